@@ -1,0 +1,77 @@
+# Helpers that turn the source folders into the project's layered libraries.
+#
+# Each library collects every .cpp/.h under its folders, so a new class needs no
+# CMake edit. A library without sources yet is an INTERFACE target that only
+# forwards its dependencies, so the chain platform -> core -> document -> render
+# -> ui always links.
+
+set(TQ_PCH_HEADER ${CMAKE_CURRENT_LIST_DIR}/tq_pch.h)
+
+function(tq_set_warnings target)
+  target_compile_options(${target} PRIVATE -Wall -Wextra)
+  if(TQ_SANITIZE)
+    target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    target_link_options(${target} PRIVATE -fsanitize=address,undefined)
+  endif()
+endfunction()
+
+function(tq_add_library name)
+  cmake_parse_arguments(ARG "" "" "DIRS;DEPS;QT;EXCLUDE" ${ARGN})
+  set(sources)
+  foreach(dir IN LISTS ARG_DIRS)
+    file(GLOB_RECURSE found CONFIGURE_DEPENDS
+      ${PROJECT_SOURCE_DIR}/${dir}/*.cpp ${PROJECT_SOURCE_DIR}/${dir}/*.h ${PROJECT_SOURCE_DIR}/${dir}/*.ui)
+    list(APPEND sources ${found})
+  endforeach()
+  foreach(excluded IN LISTS ARG_EXCLUDE)
+    list(REMOVE_ITEM sources ${PROJECT_SOURCE_DIR}/${excluded})
+  endforeach()
+  set(qt_targets)
+  foreach(component IN LISTS ARG_QT)
+    list(APPEND qt_targets Qt6::${component})
+  endforeach()
+
+  set(cpp_sources ${sources})
+  list(FILTER cpp_sources INCLUDE REGEX "\\.cpp$")
+  if(cpp_sources)
+    add_library(${name} STATIC ${sources})
+    target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} PUBLIC ${ARG_DEPS} ${qt_targets})
+    target_precompile_headers(${name} PRIVATE ${TQ_PCH_HEADER})
+    set_target_properties(${name} PROPERTIES AUTOUIC_SEARCH_PATHS ${PROJECT_SOURCE_DIR}/resources/interface)
+    tq_set_warnings(${name})
+  else()
+    add_library(${name} INTERFACE)
+    target_include_directories(${name} INTERFACE ${PROJECT_SOURCE_DIR})
+    target_link_libraries(${name} INTERFACE ${ARG_DEPS} ${qt_targets})
+  endif()
+  set(TQ_TOP_LIBRARY ${name} PARENT_SCOPE)
+endfunction()
+
+# One GoogleTest executable per test folder; every test case becomes its own
+# CTest test so the suite runs in parallel. Label "unit" runs headless on the
+# offscreen platform, label "gl" needs a display (xvfb-run).
+function(tq_add_test_folder folder)
+  cmake_parse_arguments(ARG "" "LABEL" "DEPS" ${ARGN})
+  if(NOT ARG_LABEL)
+    set(ARG_LABEL unit)
+  endif()
+  file(GLOB_RECURSE sources CONFIGURE_DEPENDS ${CMAKE_CURRENT_SOURCE_DIR}/${folder}/*.cpp)
+  if(NOT sources)
+    return()
+  endif()
+  string(REPLACE "/" "_" target_suffix ${folder})
+  set(target tq_tests_${target_suffix})
+  add_executable(${target} ${sources})
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS} tq_test_main GTest::gtest GTest::gmock)
+  target_precompile_headers(${target} PRIVATE ${TQ_PCH_HEADER})
+  tq_set_warnings(${target})
+  set(env "TQ_RESOURCES_DIR=${PROJECT_SOURCE_DIR}/resources")
+  if(ARG_LABEL STREQUAL "unit")
+    list(APPEND env "QT_QPA_PLATFORM=offscreen")
+  endif()
+  gtest_discover_tests(${target}
+    DISCOVERY_MODE PRE_TEST
+    TEST_PREFIX "${folder}."
+    PROPERTIES LABELS ${ARG_LABEL} ENVIRONMENT "${env}" TIMEOUT 300)
+endfunction()

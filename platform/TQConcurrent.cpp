@@ -1,0 +1,90 @@
+#include "platform/TQConcurrent.h"
+
+#include <QThreadPool>
+
+#include <algorithm>
+#include <atomic>
+#include <condition_variable>
+#include <exception>
+#include <memory>
+#include <mutex>
+
+namespace {
+
+// Shared between the caller and the pool tasks; a task that starts after the
+// loop has finished finds no indices left and only drops its reference.
+struct LoopState {
+    std::function<void(std::size_t)> body;
+    std::size_t count = 0;
+    std::size_t batch = 1;
+    std::atomic<std::size_t> next{0};
+    std::atomic<std::size_t> done{0};
+    std::mutex mutex;
+    std::condition_variable finished;
+    std::exception_ptr failure;
+
+    void work()
+    {
+        for (;;) {
+            const std::size_t first = next.fetch_add(batch);
+            if (first >= count)
+                return;
+            const std::size_t last = std::min(count, first + batch);
+            for (std::size_t index = first; index < last; ++index) {
+                try {
+                    body(index);
+                } catch (...) {
+                    std::lock_guard lock(mutex);
+                    if (!failure)
+                        failure = std::current_exception();
+                }
+            }
+            if (done.fetch_add(last - first) + (last - first) == count) {
+                std::lock_guard lock(mutex);
+                finished.notify_all();
+            }
+        }
+    }
+};
+
+} // namespace
+
+void TQConcurrent::concurrentFor(std::size_t count, const std::function<void(std::size_t)> &body)
+{
+    if (count == 0 || !body)
+        return;
+    QThreadPool *pool = QThreadPool::globalInstance();
+    const int helpers = std::max(0, pool->maxThreadCount() - 1);
+    if (count == 1 || helpers == 0) {
+        for (std::size_t index = 0; index < count; ++index)
+            body(index);
+        return;
+    }
+
+    auto state = std::make_shared<LoopState>();
+    state->body = body;
+    state->count = count;
+    // Small batches keep the threads balanced without an atomic per index.
+    const std::size_t workers = std::size_t(helpers) + 1;
+    state->batch = std::clamp<std::size_t>(count / (workers * 16), 1, 1024);
+
+    const int tasks = int(std::min<std::size_t>(std::size_t(helpers), count - 1));
+    for (int task = 0; task < tasks; ++task)
+        pool->start([state] { state->work(); });
+    state->work();
+
+    std::unique_lock lock(state->mutex);
+    state->finished.wait(lock, [&] { return state->done.load() == state->count; });
+    if (state->failure)
+        std::rethrow_exception(state->failure);
+}
+
+int TQConcurrent::maximumThreadCount()
+{
+    return QThreadPool::globalInstance()->maxThreadCount();
+}
+
+void TQConcurrent::setMaximumThreadCount(int count)
+{
+    QThreadPool::globalInstance()->setMaxThreadCount(std::max(1, count));
+}

@@ -1,0 +1,71 @@
+#pragma once
+
+#include <QByteArray>
+#include <QString>
+#include <QVariant>
+#include <QVariantList>
+#include <QVariantMap>
+
+#include <memory>
+#include <mutex>
+
+class QSettings;
+
+// The user's settings in two domains: the registration domain holds every
+// class's factory values (registered at start-up, never written to disk), the
+// persistent domain holds what the user changed (an INI file under the user's
+// config folder). A read answers the stored value, else the registered one.
+// Safe to use from any thread.
+class TQUserDefaults
+{
+public:
+    // The program-wide store. Tests call useIsolatedStore first.
+    static TQUserDefaults &standardUserDefaults();
+
+    // Points the program-wide store at its own file (tests, tools); the
+    // registration domain starts empty again.
+    static void useIsolatedStore(const QString &iniFilePath);
+
+    explicit TQUserDefaults(const QString &iniFilePath);
+    ~TQUserDefaults();
+
+    // Merges into the registration domain; a key registered again replaces the
+    // earlier value.
+    void registerDefaults(const QVariantMap &defaults);
+    QVariantMap registeredDefaults() const;
+
+    QVariant objectForKey(const QString &key) const;
+    bool boolForKey(const QString &key) const;
+    qint64 integerForKey(const QString &key) const;
+    double doubleForKey(const QString &key) const;
+    // Null string / empty data / empty containers when the value is absent or of
+    // another kind.
+    QString stringForKey(const QString &key) const;
+    QByteArray dataForKey(const QString &key) const;
+    QVariantList arrayForKey(const QString &key) const;
+    QVariantMap dictionaryForKey(const QString &key) const;
+
+    void setObject(const QVariant &value, const QString &key);
+    void setBool(bool value, const QString &key) { setObject(value, key); }
+    void setInteger(qint64 value, const QString &key) { setObject(value, key); }
+    void setDouble(double value, const QString &key) { setObject(value, key); }
+    void setString(const QString &value, const QString &key) { setObject(value, key); }
+    void setData(const QByteArray &value, const QString &key) { setObject(value, key); }
+
+    bool hasStoredValueForKey(const QString &key) const;
+    void removeObjectForKey(const QString &key);
+    // Reverting to factory settings: every stored key goes, the registered
+    // values remain.
+    void removeAllStoredValues();
+
+    void synchronize();
+    QString filePath() const;
+
+private:
+    static QVariant normalisedStoredValue(const QVariant &value);
+
+    mutable std::mutex m_mutex;
+    std::unique_ptr<QSettings> m_settings;
+    QVariantMap m_registered;
+    QVariantMap m_stored;
+};

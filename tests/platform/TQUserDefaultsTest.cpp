@@ -1,0 +1,98 @@
+#include "platform/TQUserDefaults.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class TQUserDefaultsTest : public ::testing::Test
+{
+protected:
+    QTemporaryDir folder;
+    QString path() const { return folder.filePath(QStringLiteral("defaults.ini")); }
+};
+
+TEST_F(TQUserDefaultsTest, RegisteredValueAnswersUntilAValueIsStored)
+{
+    TQUserDefaults defaults(path());
+    defaults.registerDefaults({{QStringLiteral("Scale"), 50.0}, {QStringLiteral("Show"), true}});
+    EXPECT_EQ(defaults.doubleForKey(QStringLiteral("Scale")), 50.0);
+    EXPECT_FALSE(defaults.hasStoredValueForKey(QStringLiteral("Scale")));
+
+    defaults.setDouble(75.5, QStringLiteral("Scale"));
+    EXPECT_EQ(defaults.doubleForKey(QStringLiteral("Scale")), 75.5);
+    EXPECT_TRUE(defaults.boolForKey(QStringLiteral("Show")));
+}
+
+TEST_F(TQUserDefaultsTest, LaterRegistrationOfTheSameKeyWins)
+{
+    TQUserDefaults defaults(path());
+    defaults.registerDefaults({{QStringLiteral("A"), 1}, {QStringLiteral("B"), 2}});
+    defaults.registerDefaults({{QStringLiteral("A"), 10}});
+    EXPECT_EQ(defaults.integerForKey(QStringLiteral("A")), 10);
+    EXPECT_EQ(defaults.integerForKey(QStringLiteral("B")), 2);
+}
+
+TEST_F(TQUserDefaultsTest, RemovalAndRevertToFactorySettings)
+{
+    TQUserDefaults defaults(path());
+    defaults.registerDefaults({{QStringLiteral("Name"), QStringLiteral("factory")}});
+    defaults.setString(QStringLiteral("mine"), QStringLiteral("Name"));
+    defaults.setInteger(3, QStringLiteral("Other"));
+
+    defaults.removeObjectForKey(QStringLiteral("Other"));
+    EXPECT_EQ(defaults.integerForKey(QStringLiteral("Other")), 0);
+    EXPECT_EQ(defaults.stringForKey(QStringLiteral("Name")), QStringLiteral("mine"));
+
+    defaults.removeAllStoredValues();
+    EXPECT_EQ(defaults.stringForKey(QStringLiteral("Name")), QStringLiteral("factory"));
+    TQUserDefaults reopened(path());
+    EXPECT_FALSE(reopened.hasStoredValueForKey(QStringLiteral("Name")));
+}
+
+TEST_F(TQUserDefaultsTest, StoredValuesOfEveryKindSurviveARestart)
+{
+    const QVariantList list{1, QStringLiteral("x")};
+    const QVariantMap map{{QStringLiteral("k"), 2.5}};
+    {
+        TQUserDefaults defaults(path());
+        defaults.setBool(true, QStringLiteral("bool"));
+        defaults.setInteger(42, QStringLiteral("int"));
+        defaults.setDouble(0.125, QStringLiteral("double"));
+        defaults.setString(QStringLiteral("Helvetica"), QStringLiteral("string"));
+        defaults.setData(QByteArray("\x01\x02", 2), QStringLiteral("data"));
+        defaults.setObject(list, QStringLiteral("array"));
+        defaults.setObject(map, QStringLiteral("dictionary"));
+        defaults.synchronize();
+    }
+    TQUserDefaults defaults(path());
+    EXPECT_TRUE(defaults.boolForKey(QStringLiteral("bool")));
+    EXPECT_EQ(defaults.integerForKey(QStringLiteral("int")), 42);
+    EXPECT_EQ(defaults.doubleForKey(QStringLiteral("double")), 0.125);
+    EXPECT_EQ(defaults.stringForKey(QStringLiteral("string")), QStringLiteral("Helvetica"));
+    EXPECT_EQ(defaults.dataForKey(QStringLiteral("data")), QByteArray("\x01\x02", 2));
+    EXPECT_EQ(defaults.arrayForKey(QStringLiteral("array")).size(), 2);
+    EXPECT_EQ(defaults.dictionaryForKey(QStringLiteral("dictionary")).value(QStringLiteral("k")).toDouble(), 2.5);
+}
+
+TEST_F(TQUserDefaultsTest, TypedGettersAnswerNothingForAbsentOrOtherKinds)
+{
+    TQUserDefaults defaults(path());
+    defaults.registerDefaults({{QStringLiteral("Number"), 3}});
+    EXPECT_FALSE(defaults.boolForKey(QStringLiteral("absent")));
+    EXPECT_TRUE(defaults.stringForKey(QStringLiteral("absent")).isNull());
+    EXPECT_TRUE(defaults.dataForKey(QStringLiteral("Number")).isEmpty());
+    EXPECT_TRUE(defaults.arrayForKey(QStringLiteral("Number")).isEmpty());
+    EXPECT_TRUE(defaults.dictionaryForKey(QStringLiteral("Number")).isEmpty());
+}
+
+TEST_F(TQUserDefaultsTest, IsolatedStandardStoreUsesItsOwnFile)
+{
+    TQUserDefaults::useIsolatedStore(path());
+    TQUserDefaults::standardUserDefaults().setInteger(7, QStringLiteral("Isolated"));
+    EXPECT_EQ(TQUserDefaults::standardUserDefaults().filePath(), path());
+    EXPECT_EQ(TQUserDefaults::standardUserDefaults().integerForKey(QStringLiteral("Isolated")), 7);
+}
+
+} // namespace
