@@ -87,6 +87,16 @@ double matrixDeterminant(const MatrixRec &matrix)
            matrix.m13 * cofactor(matrix, 0, 2);
 }
 
+MatrixRec matrixCofactors(const MatrixRec &matrix)
+{
+    MatrixRec cofactors;
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j)
+            cofactors.m[i][j] = cofactor(matrix, i, j);
+    }
+    return cofactors;
+}
+
 bool matrixInverse(const MatrixRec &matrix, MatrixRec *inverse)
 {
     const double determinant = matrixDeterminant(matrix);
@@ -96,10 +106,10 @@ bool matrixInverse(const MatrixRec &matrix, MatrixRec *inverse)
     }
     if (inverse == nullptr)
         return true;
-    // adj(M) is the transpose of the cofactor matrix.
+    const MatrixRec adjugate = matrixTranspose(matrixCofactors(matrix));
     for (int i = 0; i < 3; ++i) {
         for (int j = 0; j < 3; ++j)
-            inverse->m[i][j] = cofactor(matrix, j, i) / determinant;
+            inverse->m[i][j] = adjugate.m[i][j] / determinant;
     }
     return true;
 }

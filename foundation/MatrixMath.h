@@ -20,6 +20,8 @@ MatrixRec matrixMultiply(const MatrixRec &a, const MatrixRec &b);
 MatrixRec matrixScale(const MatrixRec &matrix, double s);
 MatrixRec matrixTranspose(const MatrixRec &matrix);
 double matrixDeterminant(const MatrixRec &matrix);
+// The matrix of signed minors; its transpose is the adjugate.
+MatrixRec matrixCofactors(const MatrixRec &matrix);
 // Stores the inverse and answers true. A singular matrix (determinant exactly
 // 0 or not a number) writes a message to standard error, leaves *inverse as it
 // was and answers false.
