@@ -1,0 +1,273 @@
+#include "document/TQDecoder.h"
+
+#include "document/TQDocumentBytes.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr qint64 kRecordHeaderSize = 8;
+
+std::uint32_t tagCode(const char *bytes)
+{
+    std::uint32_t code;
+    std::memcpy(&code, bytes, sizeof code);
+    return code;
+}
+
+bool tagIsText(const char *bytes)
+{
+    const auto *raw = reinterpret_cast<const unsigned char *>(bytes);
+    if ((raw[0] | raw[1] | raw[2] | raw[3]) < 0x80)
+        return true;
+    return TQDocumentBytes::textFromUtf8(QByteArrayView(bytes, 4)).has_value();
+}
+
+// Walks the records of a container, calling visit(tagBytes, offset, length)
+// for each complete record whose tag is text. A record needs its header and at
+// least one byte after it; fewer trailing bytes are ignored. Returns false
+// when a record's payload runs past the end.
+template <class Visitor>
+bool scanRecords(QByteArrayView data, Visitor &&visit)
+{
+    const qint64 size = data.size();
+    qint64 start = 0;
+    while (size - start > kRecordHeaderSize) {
+        const char *header = data.data() + start;
+        const qint64 length = TQDocumentBytes::u32(header + 4);
+        if (start + kRecordHeaderSize + length > size)
+            return false;
+        // A tag that is not text can never be asked for: skip its record.
+        if (tagIsText(header))
+            visit(header, start + kRecordHeaderSize, length);
+        start += kRecordHeaderSize + length;
+    }
+    return true;
+}
+
+} // namespace
+
+void TQDecoder::initWithData(QByteArrayView data)
+{
+    m_sourceData = data;
+    m_entries.clear();
+    const bool complete = scanRecords(data, [this](const char *tag, qint64 offset, qint64 length) {
+        m_entries.append(Entry{tagCode(tag), std::uint32_t(length), offset});
+    });
+    if (!complete) {
+        m_entries.clear();
+        return;
+    }
+    // Order by tag, keeping the file order within a tag, then keep the last
+    // record of each tag.
+    std::stable_sort(m_entries.begin(), m_entries.end(),
+                     [](const Entry &a, const Entry &b) { return a.tag < b.tag; });
+    qsizetype kept = 0;
+    for (qsizetype i = 0; i < m_entries.size(); ++i) {
+        const bool lastOfTag = i + 1 == m_entries.size() || m_entries[i + 1].tag != m_entries[i].tag;
+        if (lastOfTag)
+            m_entries[kept++] = m_entries[i];
+    }
+    m_entries.resize(kept);
+}
+
+std::optional<TQDecoder::TagMap> TQDecoder::dictionaryForData(QByteArrayView data)
+{
+    TagMap map;
+    const bool complete = scanRecords(data, [&map, data](const char *tag, qint64 offset, qint64 length) {
+        map.insert(QString::fromUtf8(tag, 4), data.sliced(offset, length));
+    });
+    if (!complete)
+        return std::nullopt;
+    return map;
+}
+
+const TQDecoder::Entry *TQDecoder::entryForKey(Tag tag) const
+{
+    if (tag.size() != 4)
+        return nullptr;
+    const std::uint32_t code = tagCode(tag.data());
+    const auto found = std::lower_bound(m_entries.begin(), m_entries.end(), code,
+                                        [](const Entry &entry, std::uint32_t value) { return entry.tag < value; });
+    if (found == m_entries.end() || found->tag != code)
+        return nullptr;
+    return &*found;
+}
+
+bool TQDecoder::hasKey(Tag tag) const
+{
+    return entryForKey(tag) != nullptr;
+}
+
+std::optional<QByteArrayView> TQDecoder::dataForKey(Tag tag) const
+{
+    const Entry *entry = entryForKey(tag);
+    if (entry == nullptr)
+        return std::nullopt;
+    return payloadOf(*entry);
+}
+
+std::optional<QByteArray> TQDecoder::copyDataForKey(Tag tag) const
+{
+    const Entry *entry = entryForKey(tag);
+    if (entry == nullptr)
+        return std::nullopt;
+    return payloadOf(*entry).toByteArray();
+}
+
+std::unique_ptr<std::uint8_t[]> TQDecoder::copyBytesForKey_length(Tag tag, qsizetype &length) const
+{
+    const Entry *entry = entryForKey(tag);
+    if (entry == nullptr) {
+        length = 0;
+        return nullptr;
+    }
+    const QByteArrayView payload = payloadOf(*entry);
+    length = payload.size();
+    auto bytes = std::make_unique<std::uint8_t[]>(std::size_t(std::max<qsizetype>(length, 1)));
+    if (length > 0)
+        std::memcpy(bytes.get(), payload.data(), std::size_t(length));
+    return bytes;
+}
+
+bool TQDecoder::getBytes_forKey(void *buffer, qsizetype width, Tag tag) const
+{
+    const Entry *entry = entryForKey(tag);
+    if (entry == nullptr || width < 0)
+        return false;
+    const qsizetype copied = std::min<qsizetype>(entry->length, width);
+    if (copied > 0)
+        std::memcpy(buffer, m_sourceData.data() + entry->offset, std::size_t(copied));
+    if (copied < width)
+        std::memset(static_cast<char *>(buffer) + copied, 0, std::size_t(width - copied));
+    return true;
+}
+
+template <class Value, class Unsigned>
+Value TQDecoder::decodeLittleEndian(Tag tag, Value defaultValue) const
+{
+    unsigned char bytes[sizeof(Unsigned)];
+    if (!getBytes_forKey(bytes, sizeof bytes, tag))
+        return defaultValue;
+    return std::bit_cast<Value>(TQDocumentBytes::unsignedFromLittleEndian<Unsigned>(bytes));
+}
+
+qint32 TQDecoder::decodeIntForKey_default(Tag tag, qint32 defaultValue) const
+{
+    return decodeLittleEndian<qint32, std::uint32_t>(tag, defaultValue);
+}
+
+qint64 TQDecoder::decodeIntegerForKey_default(Tag tag, qint64 defaultValue) const
+{
+    return decodeLittleEndian<qint64, std::uint64_t>(tag, defaultValue);
+}
+
+qint64 TQDecoder::decodeLongForKey_default(Tag tag, qint64 defaultValue) const
+{
+    return decodeLittleEndian<qint64, std::uint64_t>(tag, defaultValue);
+}
+
+qint16 TQDecoder::decodeShortForKey_default(Tag tag, qint16 defaultValue) const
+{
+    return decodeLittleEndian<qint16, std::uint16_t>(tag, defaultValue);
+}
+
+std::uint8_t TQDecoder::decodeCharForKey_default(Tag tag, std::uint8_t defaultValue) const
+{
+    return decodeLittleEndian<std::uint8_t, std::uint8_t>(tag, defaultValue);
+}
+
+float TQDecoder::decodeFloatForKey_default(Tag tag, float defaultValue) const
+{
+    return decodeLittleEndian<float, std::uint32_t>(tag, defaultValue);
+}
+
+double TQDecoder::decodeDoubleForKey_default(Tag tag, double defaultValue) const
+{
+    return decodeLittleEndian<double, std::uint64_t>(tag, defaultValue);
+}
+
+bool TQDecoder::decodeBoolForKey_default(Tag tag, bool defaultValue) const
+{
+    std::uint8_t byte = 0;
+    if (!getBytes_forKey(&byte, 1, tag))
+        return defaultValue;
+    return byte != 0;
+}
+
+QPointF TQDecoder::decodePointForKey(Tag tag) const
+{
+    unsigned char bytes[16] = {};
+    getBytes_forKey(bytes, sizeof bytes, tag);
+    return {TQDocumentBytes::f64(bytes), TQDocumentBytes::f64(bytes + 8)};
+}
+
+QSizeF TQDecoder::decodeSizeForKey(Tag tag) const
+{
+    unsigned char bytes[16] = {};
+    getBytes_forKey(bytes, sizeof bytes, tag);
+    return {TQDocumentBytes::f64(bytes), TQDocumentBytes::f64(bytes + 8)};
+}
+
+QRectF TQDecoder::decodeCGRectForKey(Tag tag) const
+{
+    unsigned char bytes[32] = {};
+    getBytes_forKey(bytes, sizeof bytes, tag);
+    return {TQDocumentBytes::f64(bytes), TQDocumentBytes::f64(bytes + 8), TQDocumentBytes::f64(bytes + 16),
+            TQDocumentBytes::f64(bytes + 24)};
+}
+
+std::optional<QString> TQDecoder::decodeStringForKey(Tag tag) const
+{
+    const std::optional<QByteArrayView> payload = dataForKey(tag);
+    if (!payload || payload->isEmpty())
+        return std::nullopt;
+    return TQDocumentBytes::textFromNulTerminatedUtf8(*payload);
+}
+
+std::optional<QString> TQDecoder::decodeStringForKey_default(Tag tag, const std::optional<QString> &defaultValue) const
+{
+    if (!hasKey(tag))
+        return defaultValue;
+    return decodeStringForKey(tag);
+}
+
+std::optional<QStringList> TQDecoder::decodeArrayOfStringsForKey(Tag tag) const
+{
+    const std::optional<QByteArrayView> payload = dataForKey(tag);
+    if (!payload || payload->size() < 4)
+        return std::nullopt;
+    const std::uint32_t count = TQDocumentBytes::u32(payload->data());
+    // Each entry needs at least its length field.
+    if (count > std::uint64_t(payload->size() - 4) / 4)
+        return std::nullopt;
+    QStringList texts;
+    qsizetype position = 4;
+    for (std::uint32_t i = 0; i < count; ++i) {
+        if (payload->size() - position < 4)
+            return std::nullopt;
+        const qint64 length = TQDocumentBytes::u32(payload->data() + position);
+        position += 4;
+        if (length > payload->size() - position)
+            return std::nullopt;
+        const QByteArrayView entry = payload->sliced(position, length);
+        position += length;
+        if (entry.isEmpty())
+            continue;
+        if (std::optional<QString> text = TQDocumentBytes::textFromNulTerminatedUtf8(entry))
+            texts.append(*text);
+    }
+    return texts;
+}
+
+std::optional<QImage> TQDecoder::decodeImageForKey(Tag tag) const
+{
+    const std::optional<QByteArrayView> payload = dataForKey(tag);
+    if (!payload || payload->isEmpty())
+        return std::nullopt;
+    QImage image = QImage::fromData(*payload);
+    if (image.isNull())
+        return std::nullopt;
+    return image;
+}

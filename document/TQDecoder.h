@@ -1,0 +1,112 @@
+#pragma once
+
+#include <QByteArray>
+#include <QByteArrayView>
+#include <QHash>
+#include <QImage>
+#include <QPointF>
+#include <QRectF>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+#include <QVarLengthArray>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+// The tag map over one tagged record container: records of a four-byte tag, a
+// u32 little-endian length and the payload, back to back with no header. The
+// decoder indexes the records once (tag -> payload range, the last record of a
+// tag wins) and converts payloads to typed values on request, with a default
+// when the tag is absent. It never copies or owns the container's bytes: the
+// caller keeps them alive while it reads. Immutable after construction, so any
+// number of threads may read one decoder at once.
+//
+// Tags are given as their UTF-8 bytes ("FVER"); a tag that is not four bytes
+// long is never present.
+class TQDecoder
+{
+public:
+    using Tag = QByteArrayView;
+    // The top-level form: tag text to payload, referring into the caller's bytes.
+    using TagMap = QHash<QString, QByteArrayView>;
+
+    TQDecoder() = default;
+    explicit TQDecoder(QByteArrayView data) { initWithData(data); }
+    // The decoder keeps no copy: it must not outlive a temporary.
+    explicit TQDecoder(QByteArray &&) = delete;
+    explicit TQDecoder(const QByteArray &&) = delete;
+
+    // A decoder over a nested container. A record running past the end leaves
+    // the decoder without entries, as does missing data.
+    void initWithData(QByteArrayView data);
+    void initWithData(QByteArray &&) = delete;
+    void initWithData(const QByteArray &&) = delete;
+
+    // The map of a whole document, or none when a record runs past the end.
+    static std::optional<TagMap> dictionaryForData(QByteArrayView data);
+    static std::optional<TagMap> dictionaryForData(QByteArray &&) = delete;
+    static std::optional<TagMap> dictionaryForData(const QByteArray &&) = delete;
+
+    QByteArrayView sourceData() const { return m_sourceData; }
+    qsizetype sourceLength() const { return m_sourceData.size(); }
+    // Number of distinct tags found.
+    qsizetype count() const { return m_entries.size(); }
+
+    bool hasKey(Tag tag) const;
+    std::optional<QByteArrayView> dataForKey(Tag tag) const;
+    std::optional<QByteArray> copyDataForKey(Tag tag) const;
+    std::unique_ptr<std::uint8_t[]> copyBytesForKey_length(Tag tag, qsizetype &length) const;
+    // Copies min(payload, width) bytes into the buffer and zero-fills the rest;
+    // false (and nothing written) when the tag is absent.
+    bool getBytes_forKey(void *buffer, qsizetype width, Tag tag) const;
+
+    qint32 decodeIntForKey(Tag tag) const { return decodeIntForKey_default(tag, 0); }
+    qint32 decodeIntForKey_default(Tag tag, qint32 defaultValue) const;
+    qint64 decodeIntegerForKey(Tag tag) const { return decodeIntegerForKey_default(tag, 0); }
+    qint64 decodeIntegerForKey_default(Tag tag, qint64 defaultValue) const;
+    qint64 decodeLongForKey(Tag tag) const { return decodeLongForKey_default(tag, 0); }
+    qint64 decodeLongForKey_default(Tag tag, qint64 defaultValue) const;
+    qint16 decodeShortForKey(Tag tag) const { return decodeShortForKey_default(tag, 0); }
+    qint16 decodeShortForKey_default(Tag tag, qint16 defaultValue) const;
+    std::uint8_t decodeCharForKey(Tag tag) const { return decodeCharForKey_default(tag, '0'); }
+    std::uint8_t decodeCharForKey_default(Tag tag, std::uint8_t defaultValue) const;
+    float decodeFloatForKey(Tag tag) const { return decodeFloatForKey_default(tag, 0.0f); }
+    float decodeFloatForKey_default(Tag tag, float defaultValue) const;
+    double decodeDoubleForKey(Tag tag) const { return decodeDoubleForKey_default(tag, 0.0); }
+    double decodeDoubleForKey_default(Tag tag, double defaultValue) const;
+    bool decodeBoolForKey(Tag tag) const { return decodeBoolForKey_default(tag, false); }
+    bool decodeBoolForKey_default(Tag tag, bool defaultValue) const;
+
+    QPointF decodePointForKey(Tag tag) const;
+    QSizeF decodeSizeForKey(Tag tag) const;
+    QRectF decodeCGRectForKey(Tag tag) const;
+
+    // Text: none when absent, empty or not UTF-8; one trailing NUL is dropped.
+    std::optional<QString> decodeStringForKey(Tag tag) const;
+    std::optional<QString> decodeStringForKey_default(Tag tag, const std::optional<QString> &defaultValue) const;
+    // u32 count, then count entries of u32 length and UTF-8 bytes. Entries of
+    // length 0 or not UTF-8 are skipped. None when absent or when the count or
+    // a length runs past the payload.
+    std::optional<QStringList> decodeArrayOfStringsForKey(Tag tag) const;
+    // An image file in any format Qt reads; none when absent or unreadable.
+    std::optional<QImage> decodeImageForKey(Tag tag) const;
+
+private:
+    struct Entry {
+        std::uint32_t tag;
+        std::uint32_t length;
+        qint64 offset;
+    };
+
+    template <class Value, class Unsigned>
+    Value decodeLittleEndian(Tag tag, Value defaultValue) const;
+
+    const Entry *entryForKey(Tag tag) const;
+    QByteArrayView payloadOf(const Entry &entry) const { return m_sourceData.sliced(entry.offset, entry.length); }
+
+    QByteArrayView m_sourceData;
+    // Sorted by tag, one entry per tag.
+    QVarLengthArray<Entry, 32> m_entries;
+};

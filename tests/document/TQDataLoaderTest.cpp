@@ -1,0 +1,174 @@
+#include "document/TQDataLoader.h"
+
+#include "tests/support/TQTestRecordWriter.h"
+
+#include <gtest/gtest.h>
+
+#include <QBuffer>
+
+namespace {
+
+using Writer = TQTestRecordWriter;
+
+TEST(TQDataLoader, ReadsValuesInSequenceAndAdvancesTheCursor)
+{
+    const QByteArray data = Writer::uint16Bytes(0xBEEF) + Writer::uint32Bytes(0xFFFFFFFEu)
+                            + Writer::uint64Bytes(1ULL << 40) + Writer::floatBytes(0.75f)
+                            + Writer::doubleBytes(-3.5) + QByteArray("\x80\x00\x02", 3) + QByteArray("SrPR");
+    TQDataLoader loader;
+    ASSERT_TRUE(loader.initWithData(data));
+    EXPECT_EQ(loader.getTwoBytes(), 0xBEEF);
+    EXPECT_EQ(loader.getInt(), -2);
+    EXPECT_EQ(loader.getInteger(), 1LL << 40);
+    EXPECT_EQ(loader.getFloat(), 0.75f);
+    EXPECT_EQ(loader.getDouble(), -3.5);
+    EXPECT_EQ(loader.dataLoc(), 26u);
+    EXPECT_EQ(loader.getChar(), -128);
+    EXPECT_FALSE(loader.getBool());
+    EXPECT_TRUE(loader.getBoolean());
+    EXPECT_EQ(loader.getTag(), 0x53725052u);
+    EXPECT_TRUE(loader.atEnd());
+    EXPECT_FALSE(loader.overrun());
+}
+
+TEST(TQDataLoader, FlippedBytesSwapIntegersAndFloatsButNotDoubles)
+{
+    QByteArray data("\x12\x34", 2);
+    data += QByteArray("\x00\x00\x00\x05", 4);
+    data += QByteArray("\x3F\x40\x00\x00", 4); // 0.75f big-endian
+    data += Writer::doubleBytes(2.5);
+    data += QByteArray("\x00\x41\x00\x42", 4);
+    TQDataLoader loader(data);
+    loader.setFlipBytes(true);
+    EXPECT_EQ(loader.getTwoBytes(), 0x1234);
+    EXPECT_EQ(loader.getFourBytes(), 5u);
+    EXPECT_EQ(loader.getFloat(), 0.75f);
+    EXPECT_EQ(loader.getDouble(), 2.5);
+    EXPECT_EQ(loader.getUnicodeStringWithLength(4), QStringLiteral("AB"));
+}
+
+TEST(TQDataLoader, TagWithNulFourthCharacterEndsInABlank)
+{
+    const QByteArray data("ABC\0", 4);
+    TQDataLoader loader(data);
+    EXPECT_EQ(loader.getTag(), (std::uint32_t('A') << 24) | (std::uint32_t('B') << 16) | (std::uint32_t('C') << 8) | ' ');
+}
+
+TEST(TQDataLoader, StringsAndData)
+{
+    QByteArray data = Writer::uint32Bytes(5) + "hello";
+    data += Writer::uint32Bytes(2) + Writer::uint32Bytes(1) + "a" + Writer::uint32Bytes(0);
+    data += QByteArray("\x41\x00\xE5\x00", 4);
+    data += "rest";
+    TQDataLoader loader(data);
+    EXPECT_EQ(loader.getString(), QStringLiteral("hello"));
+    EXPECT_EQ(loader.getArrayOfStrings(), QStringList({"a", ""}));
+    EXPECT_EQ(loader.getUnicodeStringWithLength(4), QStringLiteral(u"Aå"));
+    const std::optional<QByteArrayView> view = loader.getDataViewWithLength(2);
+    ASSERT_TRUE(view.has_value());
+    EXPECT_EQ(view->toByteArray(), QByteArray("re"));
+    EXPECT_EQ(loader.getDataWithLength(2), QByteArray("st"));
+    EXPECT_FALSE(loader.overrun());
+}
+
+TEST(TQDataLoader, InvalidUtf8GivesNoneButMovesOn)
+{
+    const QByteArray data("\xFF\xFEok");
+    TQDataLoader loader(data);
+    EXPECT_FALSE(loader.getStringWithLength(2).has_value());
+    EXPECT_EQ(loader.getStringWithLength(2), QStringLiteral("ok"));
+    EXPECT_FALSE(loader.overrun());
+}
+
+TEST(TQDataLoader, ReadsPastTheEndAnswerZeroAndMarkTheOverrun)
+{
+    struct Case {
+        const char *name;
+        std::function<bool(TQDataLoader &)> readIsEmpty;
+    };
+    const Case cases[] = {
+        {"u16", [](TQDataLoader &l) { return l.getTwoBytes() == 0; }},
+        {"u32", [](TQDataLoader &l) { return l.getFourBytes() == 0; }},
+        {"u64", [](TQDataLoader &l) { return l.getEightBytes() == 0; }},
+        {"f64", [](TQDataLoader &l) { return l.getDouble() == 0.0; }},
+        {"rect", [](TQDataLoader &l) { return l.getCGRect() == QRectF(); }},
+        {"data", [](TQDataLoader &l) { return !l.getDataWithLength(3).has_value(); }},
+        {"huge data", [](TQDataLoader &l) { return !l.getDataWithLength(~0ULL).has_value(); }},
+        {"string", [](TQDataLoader &l) { return !l.getString().has_value(); }},
+        {"strings", [](TQDataLoader &l) { return !l.getArrayOfStrings().has_value(); }},
+        {"image", [](TQDataLoader &l) { return !l.getImage().has_value(); }},
+        {"bytes",
+         [](TQDataLoader &l) {
+             char buffer[4] = {1, 1, 1, 1};
+             return !l.getBytes_length(buffer, sizeof buffer) && buffer[0] == 0 && buffer[3] == 0;
+         }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const QByteArray data("\x02", 1);
+        TQDataLoader loader(data);
+        EXPECT_TRUE(c.readIsEmpty(loader));
+        EXPECT_TRUE(loader.overrun());
+        EXPECT_TRUE(loader.atEnd());
+        EXPECT_EQ(loader.getByte(), 0);
+    }
+}
+
+TEST(TQDataLoader, DeclaredLengthsBeyondTheDataAreRefused)
+{
+    const QByteArray stringData = Writer::uint32Bytes(10) + "short";
+    TQDataLoader string(stringData);
+    EXPECT_FALSE(string.getString().has_value());
+    EXPECT_TRUE(string.overrun());
+
+    const QByteArray imageData = Writer::uint32Bytes(0xFFFFFFFFu) + "png?";
+    TQDataLoader image(imageData);
+    EXPECT_FALSE(image.getImage().has_value());
+    EXPECT_TRUE(image.overrun());
+}
+
+TEST(TQDataLoader, CountOfStringsBeyondTheDataIsRefusedWithoutAllocating)
+{
+    const QByteArray data = Writer::uint32Bytes(0x7FFFFFFF) + Writer::uint32Bytes(0);
+    TQDataLoader loader(data);
+    EXPECT_FALSE(loader.getArrayOfStrings().has_value());
+    EXPECT_TRUE(loader.overrun());
+}
+
+TEST(TQDataLoader, NoDataGivesNoReaderAndCursorStaysInBounds)
+{
+    TQDataLoader empty;
+    EXPECT_FALSE(empty.initWithData(QByteArrayView()));
+    EXPECT_EQ(empty.getFourBytes(), 0u);
+    EXPECT_TRUE(empty.overrun());
+
+    const QByteArray data("abcdef");
+    TQDataLoader loader(data);
+    loader.setDataLoc(100);
+    EXPECT_EQ(loader.dataLoc(), 6u);
+    loader.setDataLoc(2);
+    loader.setDataLength(4);
+    EXPECT_EQ(loader.dataLength(), 4u);
+    EXPECT_EQ(loader.getDataWithLength(2), QByteArray("cd"));
+    EXPECT_FALSE(loader.getDataWithLength(1).has_value());
+    loader.setDataLength(1000);
+    EXPECT_EQ(loader.dataLength(), 6u);
+}
+
+TEST(TQDataLoader, ImageWithLengthPrefix)
+{
+    QImage image(2, 2, QImage::Format_RGB32);
+    image.fill(Qt::red);
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(image.save(&buffer, "PNG"));
+    const QByteArray data = Writer::uint32Bytes(std::uint32_t(png.size())) + png + "x";
+    TQDataLoader loader(data);
+    const std::optional<QImage> decoded = loader.getImage();
+    ASSERT_TRUE(decoded.has_value());
+    EXPECT_EQ(decoded->size(), QSize(2, 2));
+    EXPECT_EQ(loader.bytesRemaining(), 1u);
+}
+
+} // namespace
