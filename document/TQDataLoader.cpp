@@ -229,3 +229,86 @@ QRectF TQDataLoader::getCGRect()
     const double height = getDouble();
     return {x, y, width, height};
 }
+
+VectorRec TQDataLoader::getVectorRec()
+{
+    VectorRec vector;
+    for (double &component : vector.xyz)
+        component = getDouble();
+    return vector;
+}
+
+VectorRec TQDataLoader::getVectorRecFromFloatArray()
+{
+    VectorRec vector;
+    for (double &component : vector.xyz)
+        component = getFloat();
+    return vector;
+}
+
+IntVectorRec TQDataLoader::getIntVectorRec()
+{
+    IntVectorRec vector;
+    for (std::int32_t &component : vector.xyz)
+        component = std::int32_t(getFourBytes());
+    return vector;
+}
+
+MatrixRec TQDataLoader::getMatrixRec()
+{
+    MatrixRec matrix;
+    for (VectorRec &row : matrix.row)
+        row = getVectorRec();
+    return matrix;
+}
+
+IntMatrixRec TQDataLoader::getIntMatrixRec()
+{
+    IntMatrixRec matrix;
+    for (IntVectorRec &row : matrix.row)
+        row = getIntVectorRec();
+    return matrix;
+}
+
+RangeRec TQDataLoader::getRangeRec()
+{
+    const double min = getDouble();
+    const double max = getDouble();
+    return rangeRecMake(min, max);
+}
+
+ColorRec TQDataLoader::getColorRec()
+{
+    ColorRec color;
+    for (double &component : color.components)
+        component = getDouble();
+    return color;
+}
+
+ColorRec TQDataLoader::getColorRecFromRGBColor()
+{
+    const double red = getTwoBytes() / 65535.0;
+    const double green = getTwoBytes() / 65535.0;
+    const double blue = getTwoBytes() / 65535.0;
+    return colorRecMake(red, green, blue, 1.0);
+}
+
+ReflectivityRec TQDataLoader::getReflectivityRec()
+{
+    ReflectivityRec material;
+    material.diffuse = getDouble();
+    material.ambient = getDouble();
+    material.specular = getDouble();
+    material.focus = std::int32_t(getFourBytes());
+    return material;
+}
+
+ReflectivityRec TQDataLoader::getReflectivityRecFromLegacyRec()
+{
+    ReflectivityRec material;
+    material.diffuse = getFloat();
+    material.ambient = getFloat();
+    material.specular = getFloat();
+    material.focus = getTwoBytes();
+    return material;
+}

@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "foundation/ValueRecords.h"
+
 #include <cstdint>
 #include <optional>
 
@@ -81,6 +83,23 @@ public:
     std::optional<QString> getUnicodeStringWithLength(std::uint64_t length);
     // u32 length, then that many bytes of an image file.
     std::optional<QImage> getImage();
+
+    VectorRec getVectorRec();
+    // Three f32 widened to doubles.
+    VectorRec getVectorRecFromFloatArray();
+    // Three u32.
+    IntVectorRec getIntVectorRec();
+    MatrixRec getMatrixRec();
+    IntMatrixRec getIntMatrixRec();
+    RangeRec getRangeRec();
+    ColorRec getColorRec();
+    // Three u16 divided by 65535, alpha 1.
+    ColorRec getColorRecFromRGBColor();
+    // f64 diffuse, f64 ambient, f64 specular, u32 focus: the diffuse term
+    // comes first here, unlike the tag map's material payload.
+    ReflectivityRec getReflectivityRec();
+    // f32 diffuse, f32 ambient, f32 specular, u16 focus.
+    ReflectivityRec getReflectivityRecFromLegacyRec();
 
     QPointF getPoint();
     QSizeF getSize();

@@ -218,6 +218,102 @@ QRectF TQDecoder::decodeCGRectForKey(Tag tag) const
             TQDocumentBytes::f64(bytes + 24)};
 }
 
+bool TQDecoder::decodeDoubles(Tag tag, double *values, int count) const
+{
+    unsigned char bytes[9 * 8];
+    Q_ASSERT(count <= 9);
+    if (!getBytes_forKey(bytes, qsizetype(count) * 8, tag))
+        return false;
+    for (int i = 0; i < count; ++i)
+        values[i] = TQDocumentBytes::f64(bytes + 8 * i);
+    return true;
+}
+
+bool TQDecoder::decodeInt32s(Tag tag, qint32 *values, int count) const
+{
+    unsigned char bytes[9 * 4];
+    Q_ASSERT(count <= 9);
+    if (!getBytes_forKey(bytes, qsizetype(count) * 4, tag))
+        return false;
+    for (int i = 0; i < count; ++i)
+        values[i] = TQDocumentBytes::i32(bytes + 4 * i);
+    return true;
+}
+
+VectorRec TQDecoder::decodeVectorForKey_default(Tag tag, VectorRec defaultValue) const
+{
+    VectorRec vector;
+    return decodeDoubles(tag, vector.xyz, 3) ? vector : defaultValue;
+}
+
+IntVectorRec TQDecoder::decodeIntVectorForKey_default(Tag tag, IntVectorRec defaultValue) const
+{
+    IntVectorRec vector;
+    return decodeInt32s(tag, vector.xyz, 3) ? vector : defaultValue;
+}
+
+MatrixRec TQDecoder::decodeMatrixForKey(Tag tag) const
+{
+    MatrixRec matrix;
+    return decodeDoubles(tag, &matrix.m[0][0], 9) ? matrix : MatrixRec();
+}
+
+IntMatrixRec TQDecoder::decodeIntMatrixForKey(Tag tag) const
+{
+    IntMatrixRec matrix;
+    return decodeInt32s(tag, &matrix.m[0][0], 9) ? matrix : IntMatrixRec();
+}
+
+RangeRec TQDecoder::decodeRangeRecForKey_default(Tag tag, RangeRec defaultValue) const
+{
+    double values[2];
+    return decodeDoubles(tag, values, 2) ? rangeRecMake(values[0], values[1]) : defaultValue;
+}
+
+ColorRec TQDecoder::decodeColorRecForKey_default(Tag tag, ColorRec defaultValue) const
+{
+    ColorRec color;
+    return decodeDoubles(tag, color.components, 4) ? color : defaultValue;
+}
+
+ColorRec TQDecoder::legacyDecodeColorRecForKey_default(Tag tag, ColorRec defaultValue) const
+{
+    unsigned char bytes[16];
+    if (!getBytes_forKey(bytes, sizeof bytes, tag))
+        return defaultValue;
+    return colorRecMake(TQDocumentBytes::f32(bytes), TQDocumentBytes::f32(bytes + 4), TQDocumentBytes::f32(bytes + 8),
+                        TQDocumentBytes::f32(bytes + 12));
+}
+
+ReflectivityRec TQDecoder::decodeReflectivityRecForKey_default(Tag tag, ReflectivityRec defaultValue) const
+{
+    unsigned char bytes[32];
+    if (!getBytes_forKey(bytes, sizeof bytes, tag))
+        return defaultValue;
+    return reflectivityRecMake(TQDocumentBytes::f64(bytes), TQDocumentBytes::f64(bytes + 8),
+                               TQDocumentBytes::f64(bytes + 16), TQDocumentBytes::i32(bytes + 24));
+}
+
+std::optional<std::vector<VectorRec>> TQDecoder::decodeArrayOfVectorsWithCount_forKey(qsizetype &count, Tag tag) const
+{
+    const std::optional<QByteArrayView> payload = dataForKey(tag);
+    if (!payload || payload->size() < 4)
+        return std::nullopt;
+    const std::uint32_t stored = TQDocumentBytes::u32(payload->data());
+    if (stored > std::uint64_t(payload->size() - 4) / sizeof(VectorRec))
+        return std::nullopt;
+    std::vector<VectorRec> vectors(stored);
+    const char *bytes = payload->data() + 4;
+    for (VectorRec &vector : vectors) {
+        for (double &component : vector.xyz) {
+            component = TQDocumentBytes::f64(bytes);
+            bytes += 8;
+        }
+    }
+    count = qsizetype(stored);
+    return vectors;
+}
+
 std::optional<QString> TQDecoder::decodeStringForKey(Tag tag) const
 {
     const std::optional<QByteArrayView> payload = dataForKey(tag);

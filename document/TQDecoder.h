@@ -11,9 +11,12 @@
 #include <QStringList>
 #include <QVarLengthArray>
 
+#include "foundation/ValueRecords.h"
+
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <vector>
 
 // The tag map over one tagged record container: records of a four-byte tag, a
 // u32 little-endian length and the payload, back to back with no header. The
@@ -83,6 +86,31 @@ public:
     QSizeF decodeSizeForKey(Tag tag) const;
     QRectF decodeCGRectForKey(Tag tag) const;
 
+    VectorRec decodeVectorForKey(Tag tag) const { return decodeVectorForKey_default(tag, VectorRec()); }
+    VectorRec decodeVectorForKey_default(Tag tag, VectorRec defaultValue) const;
+    IntVectorRec decodeIntVectorForKey(Tag tag) const { return decodeIntVectorForKey_default(tag, IntVectorRec()); }
+    IntVectorRec decodeIntVectorForKey_default(Tag tag, IntVectorRec defaultValue) const;
+    MatrixRec decodeMatrixForKey(Tag tag) const;
+    IntMatrixRec decodeIntMatrixForKey(Tag tag) const;
+    // Absent: min 0, max 1.
+    RangeRec decodeRangeRecForKey(Tag tag) const { return decodeRangeRecForKey_default(tag, rangeRecMake(0.0, 1.0)); }
+    RangeRec decodeRangeRecForKey_default(Tag tag, RangeRec defaultValue) const;
+    // Four f64; absent: opaque black.
+    ColorRec decodeColorRecForKey(Tag tag) const { return decodeColorRecForKey_default(tag, kOpaqueBlack); }
+    ColorRec decodeColorRecForKey_default(Tag tag, ColorRec defaultValue) const;
+    // Four f32 widened to doubles; absent: opaque black.
+    ColorRec legacyDecodeColorRecForKey(Tag tag) const { return legacyDecodeColorRecForKey_default(tag, kOpaqueBlack); }
+    ColorRec legacyDecodeColorRecForKey_default(Tag tag, ColorRec defaultValue) const;
+    // f64 ambient, diffuse, specular, i32 focus, four bytes of padding.
+    ReflectivityRec decodeReflectivityRecForKey(Tag tag) const
+    {
+        return decodeReflectivityRecForKey_default(tag, ReflectivityRec());
+    }
+    ReflectivityRec decodeReflectivityRecForKey_default(Tag tag, ReflectivityRec defaultValue) const;
+    // u32 count, then count VectorRec; none (count untouched) when absent or
+    // when the count runs past the payload.
+    std::optional<std::vector<VectorRec>> decodeArrayOfVectorsWithCount_forKey(qsizetype &count, Tag tag) const;
+
     // Text: none when absent, empty or not UTF-8; one trailing NUL is dropped.
     std::optional<QString> decodeStringForKey(Tag tag) const;
     std::optional<QString> decodeStringForKey_default(Tag tag, const std::optional<QString> &defaultValue) const;
@@ -94,6 +122,8 @@ public:
     std::optional<QImage> decodeImageForKey(Tag tag) const;
 
 private:
+    static constexpr ColorRec kOpaqueBlack{0.0, 0.0, 0.0, 1.0};
+
     struct Entry {
         std::uint32_t tag;
         std::uint32_t length;
@@ -102,6 +132,10 @@ private:
 
     template <class Value, class Unsigned>
     Value decodeLittleEndian(Tag tag, Value defaultValue) const;
+
+    // count f64 values in order; false when the tag is absent.
+    bool decodeDoubles(Tag tag, double *values, int count) const;
+    bool decodeInt32s(Tag tag, qint32 *values, int count) const;
 
     const Entry *entryForKey(Tag tag) const;
     QByteArrayView payloadOf(const Entry &entry) const { return m_sourceData.sliced(entry.offset, entry.length); }

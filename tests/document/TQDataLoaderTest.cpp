@@ -1,4 +1,5 @@
 #include "document/TQDataLoader.h"
+#include "document/TQDecoder.h"
 
 #include "tests/support/TQTestRecordWriter.h"
 
@@ -45,6 +46,71 @@ TEST(TQDataLoader, FlippedBytesSwapIntegersAndFloatsButNotDoubles)
     EXPECT_EQ(loader.getFloat(), 0.75f);
     EXPECT_EQ(loader.getDouble(), 2.5);
     EXPECT_EQ(loader.getUnicodeStringWithLength(4), QStringLiteral("AB"));
+}
+
+TEST(TQDataLoader, RecordReads)
+{
+    QByteArray data;
+    for (double value : {1.0, 2.0, 3.0, -1.0, -2.0, -3.0, 0.5, 0.25, 0.125, 7.0, 8.0, 9.0, 0.5})
+        data += Writer::doubleBytes(value);
+    for (float value : {0.5f, -0.25f, 8.0f})
+        data += Writer::floatBytes(value);
+    for (std::uint32_t value : {1u, 0xFFFFFFFFu, 0u, 2u, 3u, 4u, 5u, 6u, 7u})
+        data += Writer::uint32Bytes(value);
+    data += Writer::uint16Bytes(65535) + Writer::uint16Bytes(0) + Writer::uint16Bytes(32768);
+    TQDataLoader loader(data);
+    const MatrixRec matrix = loader.getMatrixRec();
+    EXPECT_EQ(matrix.m13, 3.0);
+    EXPECT_EQ(matrix.m21, -1.0);
+    EXPECT_EQ(matrix.m33, 0.125);
+    const ColorRec color = loader.getColorRec();
+    EXPECT_EQ(color.red, 7.0);
+    EXPECT_EQ(color.blue, 9.0);
+    EXPECT_EQ(color.alpha, 0.5);
+    const VectorRec widened = loader.getVectorRecFromFloatArray();
+    EXPECT_EQ(widened.x, 0.5);
+    EXPECT_EQ(widened.y, -0.25);
+    EXPECT_EQ(widened.z, 8.0);
+    const IntMatrixRec rotation = loader.getIntMatrixRec();
+    EXPECT_EQ(rotation.m11, 1);
+    EXPECT_EQ(rotation.m12, -1);
+    EXPECT_EQ(rotation.m21, 2);
+    EXPECT_EQ(rotation.m33, 7);
+    const ColorRec rgb = loader.getColorRecFromRGBColor();
+    EXPECT_EQ(rgb.red, 1.0);
+    EXPECT_EQ(rgb.green, 0.0);
+    EXPECT_EQ(rgb.blue, 32768 / 65535.0);
+    EXPECT_EQ(rgb.alpha, 1.0);
+    EXPECT_TRUE(loader.atEnd());
+    EXPECT_FALSE(loader.overrun());
+}
+
+TEST(TQDataLoader, MaterialComesDiffuseFirstUnlikeTheTagMap)
+{
+    const QByteArray material = Writer::doubleBytes(0.1) + Writer::doubleBytes(0.2) + Writer::doubleBytes(0.3)
+                                + Writer::uint32Bytes(25) + QByteArray(4, '\0');
+    TQDataLoader loader(material);
+    const ReflectivityRec cursor = loader.getReflectivityRec();
+    EXPECT_EQ(cursor.diffuse, 0.1);
+    EXPECT_EQ(cursor.ambient, 0.2);
+    EXPECT_EQ(cursor.specular, 0.3);
+    EXPECT_EQ(cursor.focus, 25);
+    EXPECT_EQ(loader.dataLoc(), 28u);
+
+    const QByteArray record = Writer().addRecord("REFL", material).data();
+    const ReflectivityRec tagged = TQDecoder(record).decodeReflectivityRecForKey("REFL");
+    EXPECT_EQ(tagged.ambient, 0.1);
+    EXPECT_EQ(tagged.diffuse, 0.2);
+
+    const QByteArray legacy = Writer::floatBytes(0.5f) + Writer::floatBytes(0.75f) + Writer::floatBytes(1.0f)
+                              + Writer::uint16Bytes(30);
+    TQDataLoader legacyLoader(legacy);
+    const ReflectivityRec old = legacyLoader.getReflectivityRecFromLegacyRec();
+    EXPECT_EQ(old.diffuse, 0.5);
+    EXPECT_EQ(old.ambient, 0.75);
+    EXPECT_EQ(old.specular, 1.0);
+    EXPECT_EQ(old.focus, 30);
+    EXPECT_TRUE(legacyLoader.atEnd());
 }
 
 TEST(TQDataLoader, TagWithNulFourthCharacterEndsInABlank)

@@ -88,6 +88,133 @@ TEST(TQDecoder, DefaultsApplyOnlyToAbsentTags)
     EXPECT_EQ(decoder.decodeStringForKey_default("TEXT", QStringLiteral("fallback")), QString());
 }
 
+void expectColor(const ColorRec &color, double red, double green, double blue, double alpha)
+{
+    EXPECT_EQ(color.red, red);
+    EXPECT_EQ(color.green, green);
+    EXPECT_EQ(color.blue, blue);
+    EXPECT_EQ(color.alpha, alpha);
+}
+
+TEST(TQDecoder, AbsentRecordsReadTheirDocumentedDefaults)
+{
+    const TQDecoder decoder;
+    const RangeRec range = decoder.decodeRangeRecForKey("RNGE");
+    EXPECT_EQ(range.min, 0.0);
+    EXPECT_EQ(range.max, 1.0);
+    expectColor(decoder.decodeColorRecForKey("COLR"), 0, 0, 0, 1);
+    expectColor(decoder.legacyDecodeColorRecForKey("COLR"), 0, 0, 0, 1);
+    const ReflectivityRec material = decoder.decodeReflectivityRecForKey("REFL");
+    EXPECT_EQ(material.ambient, 0.0);
+    EXPECT_EQ(material.diffuse, 0.0);
+    EXPECT_EQ(material.specular, 0.0);
+    EXPECT_EQ(material.focus, 0);
+    const VectorRec vector = decoder.decodeVectorForKey("FRAC");
+    EXPECT_EQ(vector.x, 0.0);
+    EXPECT_EQ(vector.z, 0.0);
+    EXPECT_EQ(decoder.decodeMatrixForKey("ORI!").m33, 0.0);
+    EXPECT_EQ(decoder.decodeIntMatrixForKey("ROT!").m11, 0);
+
+    expectColor(decoder.decodeColorRecForKey_default("COLR", colorRecMake(0.1, 0.2, 0.3, 0.4)), 0.1, 0.2, 0.3, 0.4);
+    expectColor(decoder.legacyDecodeColorRecForKey_default("COLR", colorRecMake(1, 1, 0, 1)), 1, 1, 0, 1);
+    EXPECT_EQ(decoder.decodeVectorForKey_default("FRAC", vectorRecMake(1, 2, 3)).y, 2.0);
+    EXPECT_EQ(decoder.decodeIntVectorForKey_default("NVOX", intVectorRecMake(4, 5, 6)).z, 6);
+    EXPECT_EQ(decoder.decodeRangeRecForKey_default("RNGE", rangeRecMake(-1, 2)).min, -1.0);
+    EXPECT_EQ(decoder.decodeReflectivityRecForKey_default("REFL", reflectivityRecMake(0.5, 0.6, 0.7, 8)).focus, 8);
+}
+
+TEST(TQDecoder, RecordsReadTheirByteLayouts)
+{
+    const MatrixRec matrix(1, 2, 3, 4, 5, 6, 7, 8, 9);
+    const IntMatrixRec rotation(0, -1, 0, 1, 0, 0, 0, 0, -1);
+    const QByteArray data = Writer()
+                                .addVector("FRAC", vectorRecMake(0.25, -0.5, 1e-9))
+                                .addIntVector("NVOX", intVectorRecMake(-3, 40, 7))
+                                .addMatrix("ORI!", matrix)
+                                .addIntMatrix("ROT!", rotation)
+                                .addRange("RNGE", rangeRecMake(-2.5, 7.25))
+                                .addColor("BCOL", colorRecMake(0.1, 0.2, 0.3, 0.4))
+                                .addFloats("COLR", {0.5f, 0.25f, 1.0f, 1.0f})
+                                .addReflectivity("REFL", reflectivityRecMake(0.3, 0.6, 0.9, 40))
+                                .data();
+    const TQDecoder decoder(data);
+    const VectorRec vector = decoder.decodeVectorForKey("FRAC");
+    EXPECT_EQ(vector.x, 0.25);
+    EXPECT_EQ(vector.y, -0.5);
+    EXPECT_EQ(vector.z, 1e-9);
+    const IntVectorRec counts = decoder.decodeIntVectorForKey("NVOX");
+    EXPECT_EQ(counts.x, -3);
+    EXPECT_EQ(counts.y, 40);
+    EXPECT_EQ(counts.z, 7);
+    const MatrixRec readMatrix = decoder.decodeMatrixForKey("ORI!");
+    EXPECT_EQ(readMatrix.m12, 2.0);
+    EXPECT_EQ(readMatrix.m21, 4.0);
+    EXPECT_EQ(readMatrix.m33, 9.0);
+    const IntMatrixRec readRotation = decoder.decodeIntMatrixForKey("ROT!");
+    EXPECT_EQ(readRotation.m12, -1);
+    EXPECT_EQ(readRotation.m21, 1);
+    EXPECT_EQ(readRotation.m33, -1);
+    const RangeRec range = decoder.decodeRangeRecForKey("RNGE");
+    EXPECT_EQ(range.min, -2.5);
+    EXPECT_EQ(range.max, 7.25);
+    expectColor(decoder.decodeColorRecForKey("BCOL"), 0.1, 0.2, 0.3, 0.4);
+    // The legacy colour widens each f32 exactly.
+    expectColor(decoder.legacyDecodeColorRecForKey("COLR"), 0.5, 0.25, 1.0, 1.0);
+    const ReflectivityRec material = decoder.decodeReflectivityRecForKey("REFL");
+    EXPECT_EQ(material.ambient, 0.3);
+    EXPECT_EQ(material.diffuse, 0.6);
+    EXPECT_EQ(material.specular, 0.9);
+    EXPECT_EQ(material.focus, 40);
+}
+
+TEST(TQDecoder, MaterialPayloadsOfOtherLengths)
+{
+    QByteArray forty = Writer::doubleBytes(0.1) + Writer::doubleBytes(0.2) + Writer::doubleBytes(0.3)
+                       + Writer::uint32Bytes(12) + QByteArray(4, '\0') + Writer::doubleBytes(99.0);
+    ASSERT_EQ(forty.size(), 40);
+    const QByteArray data =
+        Writer().addRecord("LONG", forty).addRecord("SHRT", Writer::doubleBytes(0.75)).data();
+    const TQDecoder decoder(data);
+    const ReflectivityRec longer = decoder.decodeReflectivityRecForKey("LONG");
+    EXPECT_EQ(longer.ambient, 0.1);
+    EXPECT_EQ(longer.specular, 0.3);
+    EXPECT_EQ(longer.focus, 12);
+    const ReflectivityRec shorter = decoder.decodeReflectivityRecForKey_default("SHRT", reflectivityRecMake(1, 1, 1, 1));
+    EXPECT_EQ(shorter.ambient, 0.75);
+    EXPECT_EQ(shorter.diffuse, 0.0);
+    EXPECT_EQ(shorter.specular, 0.0);
+    EXPECT_EQ(shorter.focus, 0);
+}
+
+TEST(TQDecoder, ListOfVectors)
+{
+    const QByteArray data = Writer()
+                                .addVectorList("VTXS", {vectorRecMake(1, 2, 3), vectorRecMake(-4, 5.5, 6)})
+                                .addVectorList("NONE", {})
+                                .addRecord("CUT!", Writer::uint32Bytes(2) + QByteArray(47, '\1'))
+                                .addRecord("HUGE", Writer::uint32Bytes(0xFFFFFFFFu) + QByteArray(24, '\0'))
+                                .data();
+    const TQDecoder decoder(data);
+    qsizetype count = -1;
+    const std::optional<std::vector<VectorRec>> vertices = decoder.decodeArrayOfVectorsWithCount_forKey(count, "VTXS");
+    ASSERT_TRUE(vertices.has_value());
+    ASSERT_EQ(count, 2);
+    EXPECT_EQ((*vertices)[1].x, -4.0);
+    EXPECT_EQ((*vertices)[1].y, 5.5);
+    EXPECT_EQ((*vertices)[0].z, 3.0);
+
+    const std::optional<std::vector<VectorRec>> none = decoder.decodeArrayOfVectorsWithCount_forKey(count, "NONE");
+    ASSERT_TRUE(none.has_value());
+    EXPECT_EQ(count, 0);
+
+    for (const char *tag : {"CUT!", "HUGE", "ABSN"}) {
+        SCOPED_TRACE(tag);
+        count = 77;
+        EXPECT_FALSE(decoder.decodeArrayOfVectorsWithCount_forKey(count, tag).has_value());
+        EXPECT_EQ(count, 77);
+    }
+}
+
 TEST(TQDecoder, LastRecordOfATagWins)
 {
     const QByteArray data =

@@ -108,11 +108,47 @@ TQTestRecordWriter &TQTestRecordWriter::addRect(QByteArrayView tag, const QRectF
     return addDoubles(tag, {rect.x(), rect.y(), rect.width(), rect.height()});
 }
 
-TQTestRecordWriter &TQTestRecordWriter::addReflectivity(QByteArrayView tag, double ambient, double diffuse,
-                                                        double specular, std::int32_t focus)
+TQTestRecordWriter &TQTestRecordWriter::addVector(QByteArrayView tag, const VectorRec &vector)
 {
-    QByteArray payload = doubleBytes(ambient) + doubleBytes(diffuse) + doubleBytes(specular);
-    payload.append(uint32Bytes(std::uint32_t(focus)));
+    return addDoubles(tag, {vector.x, vector.y, vector.z});
+}
+
+TQTestRecordWriter &TQTestRecordWriter::addIntVector(QByteArrayView tag, const IntVectorRec &vector)
+{
+    return addInt32s(tag, {vector.x, vector.y, vector.z});
+}
+
+TQTestRecordWriter &TQTestRecordWriter::addMatrix(QByteArrayView tag, const MatrixRec &matrix)
+{
+    return addDoubles(tag, {matrix.m11, matrix.m12, matrix.m13, matrix.m21, matrix.m22, matrix.m23, matrix.m31,
+                            matrix.m32, matrix.m33});
+}
+
+TQTestRecordWriter &TQTestRecordWriter::addIntMatrix(QByteArrayView tag, const IntMatrixRec &matrix)
+{
+    return addInt32s(tag, {matrix.m11, matrix.m12, matrix.m13, matrix.m21, matrix.m22, matrix.m23, matrix.m31,
+                           matrix.m32, matrix.m33});
+}
+
+TQTestRecordWriter &TQTestRecordWriter::addRange(QByteArrayView tag, const RangeRec &range)
+{
+    return addDoubles(tag, {range.min, range.max});
+}
+
+TQTestRecordWriter &TQTestRecordWriter::addColor(QByteArrayView tag, const ColorRec &color)
+{
+    return addDoubles(tag, {color.red, color.green, color.blue, color.alpha});
+}
+
+TQTestRecordWriter &TQTestRecordWriter::addLegacyColor(QByteArrayView tag, const ColorRec &color)
+{
+    return addFloats(tag, {float(color.red), float(color.green), float(color.blue), float(color.alpha)});
+}
+
+TQTestRecordWriter &TQTestRecordWriter::addReflectivity(QByteArrayView tag, const ReflectivityRec &material)
+{
+    QByteArray payload = doubleBytes(material.ambient) + doubleBytes(material.diffuse) + doubleBytes(material.specular);
+    payload.append(uint32Bytes(std::uint32_t(material.focus)));
     payload.append(QByteArray(4, '\0'));
     return addRecord(tag, payload);
 }
@@ -131,11 +167,11 @@ TQTestRecordWriter &TQTestRecordWriter::addTextList(QByteArrayView tag, const QS
     return addRecord(tag, textListPayload(entries));
 }
 
-TQTestRecordWriter &TQTestRecordWriter::addVectorList(QByteArrayView tag, const QList<std::array<double, 3>> &vectors)
+TQTestRecordWriter &TQTestRecordWriter::addVectorList(QByteArrayView tag, const QList<VectorRec> &vectors)
 {
     QByteArray payload = uint32Bytes(std::uint32_t(vectors.size()));
-    for (const auto &vector : vectors)
-        for (double value : vector)
+    for (const VectorRec &vector : vectors)
+        for (double value : vector.xyz)
             payload.append(doubleBytes(value));
     return addRecord(tag, payload);
 }

@@ -7,8 +7,9 @@
 #include <QString>
 #include <QStringList>
 
+#include "foundation/ValueRecords.h"
+
 #include <cstdint>
-#include <array>
 #include <initializer_list>
 
 // Builds tagged record containers the way documents store them: records of a
@@ -45,16 +46,24 @@ public:
     TQTestRecordWriter &addFloats(QByteArrayView tag, std::initializer_list<float> values);
     TQTestRecordWriter &addInt32s(QByteArrayView tag, std::initializer_list<std::int32_t> values);
     TQTestRecordWriter &addRect(QByteArrayView tag, const QRectF &rect);
+    TQTestRecordWriter &addVector(QByteArrayView tag, const VectorRec &vector);
+    TQTestRecordWriter &addIntVector(QByteArrayView tag, const IntVectorRec &vector);
+    TQTestRecordWriter &addMatrix(QByteArrayView tag, const MatrixRec &matrix);
+    TQTestRecordWriter &addIntMatrix(QByteArrayView tag, const IntMatrixRec &matrix);
+    TQTestRecordWriter &addRange(QByteArrayView tag, const RangeRec &range);
+    // Four f64.
+    TQTestRecordWriter &addColor(QByteArrayView tag, const ColorRec &color);
+    // Four f32, the form of older colour records.
+    TQTestRecordWriter &addLegacyColor(QByteArrayView tag, const ColorRec &color);
     // A material as the tag map reads it: ambient, diffuse, specular, i32
     // focus and four bytes of padding.
-    TQTestRecordWriter &addReflectivity(QByteArrayView tag, double ambient, double diffuse, double specular,
-                                        std::int32_t focus);
+    TQTestRecordWriter &addReflectivity(QByteArrayView tag, const ReflectivityRec &material);
 
     TQTestRecordWriter &addText(QByteArrayView tag, const QString &text, Termination termination = Termination::Nul);
     TQTestRecordWriter &addTextList(QByteArrayView tag, const QStringList &texts,
                                     Termination termination = Termination::Nul);
-    // u32 count, then count vectors of three doubles (values in x, y, z order).
-    TQTestRecordWriter &addVectorList(QByteArrayView tag, const QList<std::array<double, 3>> &vectors);
+    // u32 count, then count vectors of three doubles.
+    TQTestRecordWriter &addVectorList(QByteArrayView tag, const QList<VectorRec> &vectors);
     TQTestRecordWriter &addContainer(QByteArrayView tag, const TQTestRecordWriter &container);
     TQTestRecordWriter &addBlockList(QByteArrayView tag, const QList<QByteArray> &blocks);
     TQTestRecordWriter &addCountedList(QByteArrayView tag, std::uint32_t count, const QList<QByteArray> &blocks);
