@@ -69,12 +69,17 @@ function(tq_add_test_folder folder)
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} tq_test_main GTest::gtest GTest::gmock)
   target_precompile_headers(${target} PRIVATE ${TQ_PCH_HEADER})
   tq_set_warnings(${target})
-  set(env "TQ_RESOURCES_DIR=${PROJECT_SOURCE_DIR}/resources")
+  # Test discovery flattens list-valued properties, so each property here
+  # carries a single value: the resources folder as an environment change,
+  # the offscreen platform as the environment.
+  set(properties LABELS ${ARG_LABEL}
+    ENVIRONMENT_MODIFICATION "TQ_RESOURCES_DIR=set:${PROJECT_SOURCE_DIR}/resources"
+    TIMEOUT 300)
   if(ARG_LABEL STREQUAL "unit")
-    list(APPEND env "QT_QPA_PLATFORM=offscreen")
+    list(APPEND properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
   endif()
   gtest_discover_tests(${target}
     DISCOVERY_MODE PRE_TEST
     TEST_PREFIX "${folder}."
-    PROPERTIES LABELS ${ARG_LABEL} ENVIRONMENT "${env}" TIMEOUT 300)
+    PROPERTIES ${properties})
 endfunction()

@@ -1,0 +1,102 @@
+#include "foundation/TQAppController.h"
+
+#include "platform/TQInternalInconsistency.h"
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QThread>
+
+#include <chrono>
+#include <future>
+#include <thread>
+
+namespace {
+
+// Waits on the main thread, without running its event loop, for a worker's
+// result: the way the document reader waits for its decoding workers. A
+// worker that needed the main thread would never finish; the events are run
+// afterwards only so that such a worker can end before the test fails.
+template <typename T>
+T waitWithoutEventLoop(std::future<T> &future, bool &finishedInTime)
+{
+    finishedInTime = future.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    while (future.wait_for(std::chrono::milliseconds(10)) != std::future_status::ready)
+        QCoreApplication::processEvents();
+    return future.get();
+}
+
+} // namespace
+
+TEST(TQAppController, WorkerReachesTheControllerWhileTheMainThreadWaitsForIt)
+{
+    EXPECT_EQ(TQAppController::appController(), nullptr);
+    {
+        TQAppController controller;
+        std::future<TQAppController *> fromWorker = std::async(std::launch::async, [] {
+            return TQAppController::appController();
+        });
+        bool finishedInTime = false;
+        EXPECT_EQ(waitWithoutEventLoop(fromWorker, finishedInTime), &controller);
+        EXPECT_TRUE(finishedInTime);
+        EXPECT_EQ(TQAppController::appController(), &controller);
+    }
+    EXPECT_EQ(TQAppController::appController(), nullptr);
+}
+
+TEST(TQAppController, OnlyOneControllerAtATime)
+{
+    TQAppController first;
+    EXPECT_THROW(TQAppController second, TQInternalInconsistency);
+    EXPECT_EQ(TQAppController::appController(), &first);
+}
+
+TEST(TQAppController, RunBlockOnMainThreadRunsOnTheGuiThreadBeforeReturning)
+{
+    QThread *const guiThread = QCoreApplication::instance()->thread();
+
+    // On the main thread: inline, before returning, without the event loop.
+    QThread *ranOn = nullptr;
+    TQAppController::runBlockOnMainThread([&] { ranOn = QThread::currentThread(); });
+    EXPECT_EQ(ranOn, guiThread);
+
+    // From a worker: on the GUI thread, and done when the call returns.
+    std::future<std::pair<QThread *, bool>> fromWorker = std::async(std::launch::async, [] {
+        QThread *thread = nullptr;
+        bool ran = false;
+        TQAppController::runBlockOnMainThread([&] {
+            thread = QThread::currentThread();
+            ran = true;
+        });
+        return std::make_pair(thread, ran);
+    });
+    while (fromWorker.wait_for(std::chrono::milliseconds(5)) != std::future_status::ready)
+        QCoreApplication::processEvents();
+    const auto [workerBlockThread, ranBeforeReturn] = fromWorker.get();
+    EXPECT_TRUE(ranBeforeReturn);
+    EXPECT_EQ(workerBlockThread, guiThread);
+
+    // An empty block is not run (and does not fail).
+    TQAppController::runBlockOnMainThread({});
+}
+
+TEST(TQAppController, PropertiesHoldWhatIsSetAcrossThreads)
+{
+    TQAppController controller;
+    EXPECT_EQ(controller.elementsController(), nullptr);
+    EXPECT_TRUE(controller.crystalImage().isNull());
+
+    QImage logo(8, 8, QImage::Format_ARGB32);
+    logo.fill(Qt::red);
+    const QDateTime launch = QDateTime::currentDateTimeUtc();
+    std::thread writer([&] {
+        controller.setCrystalImage(logo);
+        controller.setAppVersionString(QStringLiteral("1.2.3"));
+        controller.setLaunchDate(launch);
+    });
+    writer.join();
+    EXPECT_EQ(controller.crystalImage(), logo);
+    EXPECT_EQ(controller.appVersionString(), QStringLiteral("1.2.3"));
+    EXPECT_EQ(controller.launchDate(), launch);
+    EXPECT_EQ(controller.frontWindowController(), controller.windowController());
+}
