@@ -1,6 +1,7 @@
 #include "foundation/RecordConversions.h"
 
 #include "foundation/MatrixMath.h"
+#include "render/settings/StereoColorRemap.h"
 
 #include <cstring>
 
@@ -15,6 +16,13 @@ ColorRec colorRecFromColor(const QColor &color)
         return ColorRec(0.0, 0.0, 0.0, 1.0);
     const QColor rgb = color.toRgb();
     return ColorRec(rgb.redF(), rgb.greenF(), rgb.blueF(), rgb.alphaF());
+}
+
+QColor redBlueAdjustedColor(const QColor &color, bool grey)
+{
+    ColorRec adjusted = colorRecFromColor(color);
+    stereoColorFromColor(adjusted, grey);
+    return colorFromColorRec(adjusted);
 }
 
 QByteArray dataWithMatrixRec(const MatrixRec &matrix)

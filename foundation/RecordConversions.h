@@ -14,6 +14,9 @@ QColor colorFromColorRec(ColorRec color);
 // The colour's RGB components and alpha; an invalid colour (no colour) gives
 // opaque black (0,0,0,1).
 ColorRec colorRecFromColor(const QColor &color);
+// A new colour remapped for red/blue anaglyph stereo (stereoColorFromColor),
+// grey when the flag is set; the alpha is the colour's own.
+QColor redBlueAdjustedColor(const QColor &color, bool grey);
 
 // The nine doubles, row-major, in the machine's byte order: 72 bytes.
 QByteArray dataWithMatrixRec(const MatrixRec &matrix);

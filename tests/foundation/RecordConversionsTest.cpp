@@ -25,6 +25,24 @@ TEST(RecordConversions, ColourObjects)
     EXPECT_NEAR(fromHsv.alpha, 0.5, 1e-4);
 }
 
+TEST(RecordConversions, RedBlueAdjustedColours)
+{
+    const QColor red = QColor::fromRgbF(1.0f, 0.0f, 0.0f, 0.4f);
+    const ColorRec adjusted = colorRecFromColor(redBlueAdjustedColor(red, false));
+    EXPECT_NEAR(adjusted.red, 1.0, 1e-4);
+    EXPECT_NEAR(adjusted.green, 0.5, 1e-4);
+    EXPECT_NEAR(adjusted.blue, 0.0, 1e-4);
+    EXPECT_NEAR(adjusted.alpha, 0.4, 1e-4);
+    EXPECT_EQ(red, QColor::fromRgbF(1.0f, 0.0f, 0.0f, 0.4f));
+
+    const ColorRec grey = colorRecFromColor(redBlueAdjustedColor(red, true));
+    for (double component : {grey.red, grey.green, grey.blue})
+        EXPECT_NEAR(component, 0.3, 1e-4);
+    EXPECT_NEAR(grey.alpha, 0.4, 1e-4);
+
+    EXPECT_THAT(colorRecFromColor(redBlueAdjustedColor(QColor(), false)), ColorEq(ColorRec(0, 0, 0, 1)));
+}
+
 TEST(RecordConversions, RawMatrixData)
 {
     const MatrixRec matrix(1, 2, 3, 4, 5, 6, 7, 8, -0.125);
