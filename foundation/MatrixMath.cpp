@@ -17,6 +17,30 @@ double cofactor(const MatrixRec &a, int i, int j)
     return a.m[i1][j1] * a.m[i2][j2] - a.m[i1][j2] * a.m[i2][j1];
 }
 
+// Element-wise helpers shared by the double and the integer matrices.
+template <class Matrix>
+bool elementsEqual(const Matrix &a, const Matrix &b)
+{
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j) {
+            if (a.m[i][j] != b.m[i][j])
+                return false;
+        }
+    }
+    return true;
+}
+
+template <class Matrix>
+Matrix product(const Matrix &a, const Matrix &b)
+{
+    Matrix result;
+    for (int i = 0; i < 3; ++i) {
+        for (int j = 0; j < 3; ++j)
+            result.m[i][j] = a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j];
+    }
+    return result;
+}
+
 } // namespace
 
 MatrixRec matrixMake(double m11, double m12, double m13, double m21, double m22, double m23, double m31, double m32,
@@ -53,12 +77,7 @@ VectorRec matrixTimesVector(const MatrixRec &matrix, VectorRec v)
 
 MatrixRec matrixMultiply(const MatrixRec &a, const MatrixRec &b)
 {
-    MatrixRec product;
-    for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 3; ++j)
-            product.m[i][j] = a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j];
-    }
-    return product;
+    return product(a, b);
 }
 
 MatrixRec matrixScale(const MatrixRec &matrix, double s)
@@ -116,13 +135,7 @@ bool matrixInverse(const MatrixRec &matrix, MatrixRec *inverse)
 
 bool matricesEqual(const MatrixRec &a, const MatrixRec &b)
 {
-    for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 3; ++j) {
-            if (a.m[i][j] != b.m[i][j])
-                return false;
-        }
-    }
-    return true;
+    return elementsEqual(a, b);
 }
 
 bool matrixIsZero(const MatrixRec &matrix)
@@ -160,12 +173,7 @@ void intMatrixCopy(const IntMatrixRec *source, IntMatrixRec *destination)
 
 IntMatrixRec intMatrixMultiply(const IntMatrixRec &a, const IntMatrixRec &b)
 {
-    IntMatrixRec product;
-    for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 3; ++j)
-            product.m[i][j] = a.m[i][0] * b.m[0][j] + a.m[i][1] * b.m[1][j] + a.m[i][2] * b.m[2][j];
-    }
-    return product;
+    return product(a, b);
 }
 
 VectorRec intMatrixTimesVector(const IntMatrixRec &matrix, VectorRec v)
@@ -178,13 +186,7 @@ VectorRec intMatrixTimesVector(const IntMatrixRec &matrix, VectorRec v)
 
 bool intMatricesEqual(const IntMatrixRec &a, const IntMatrixRec &b)
 {
-    for (int i = 0; i < 3; ++i) {
-        for (int j = 0; j < 3; ++j) {
-            if (a.m[i][j] != b.m[i][j])
-                return false;
-        }
-    }
-    return true;
+    return elementsEqual(a, b);
 }
 
 bool intMatrixIsIdentity(const IntMatrixRec &matrix)
