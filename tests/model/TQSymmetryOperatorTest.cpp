@@ -4,6 +4,7 @@
 #include "platform/TQInternalInconsistency.h"
 #include "platform/TQKeyedArchiver.h"
 #include "platform/TQKeyedUnarchiver.h"
+#include "tests/support/RecordMatchers.h"
 
 #include <QCborMap>
 #include <QCborValue>
@@ -36,9 +37,7 @@ std::string rowsText(const IntMatrixRec &m)
 void expectOperator(const Operator &op, const IntMatrixRec &rotation, const VectorRec &translation)
 {
     EXPECT_EQ(rowsText(op->rot()), rowsText(rotation));
-    const VectorRec t = op->trans();
-    for (int axis = 0; axis < 3; ++axis)
-        EXPECT_NEAR(t.xyz[axis], translation.xyz[axis], 1e-12) << "axis " << axis;
+    EXPECT_THAT(op->trans(), VectorNear(translation, 1e-12));
 }
 
 VectorRec wrapped(VectorRec v)
@@ -49,12 +48,6 @@ VectorRec wrapped(VectorRec v)
             c = 0.0;
     }
     return v;
-}
-
-void expectSamePoint(const VectorRec &a, const VectorRec &b)
-{
-    for (int axis = 0; axis < 3; ++axis)
-        EXPECT_NEAR(a.xyz[axis], b.xyz[axis], 1e-9) << "axis " << axis;
 }
 
 const IntMatrixRec kIdentity(1, 0, 0, 0, 1, 0, 0, 0, 1);
@@ -205,12 +198,13 @@ TEST(TQSymmetryOperator, TransformsFractionalPoints)
 {
     const Operator op = parse("-y,x-y,z+1/3");
     const VectorRec p(0.1, 0.25, 0.4);
-    expectSamePoint(op->rotateVector(p), {-0.25, -0.15, 0.4});
-    expectSamePoint(op->transformVector(p), {-0.25, -0.15, 0.4 + 1.0 / 3.0});
+    EXPECT_THAT(op->rotateVector(p), VectorNear(VectorRec(-0.25, -0.15, 0.4), 1e-12));
+    EXPECT_THAT(op->transformVector(p), VectorNear(VectorRec(-0.25, -0.15, 0.4 + 1.0 / 3.0), 1e-12));
     const VectorRec origin(0.5, 0.0, 0.25);
     // rot(v + o) - o and rot(v + o) + t - o.
-    expectSamePoint(op->rotateVector_withDisplacedOrigin(p, origin), {-0.25 - 0.5, 0.6 - 0.25 - 0.0, 0.4});
-    expectSamePoint(op->transformVector_withDisplacedOrigin(p, origin), {-0.75, 0.35, 0.4 + 1.0 / 3.0});
+    EXPECT_THAT(op->rotateVector_withDisplacedOrigin(p, origin), VectorNear(VectorRec(-0.75, 0.35, 0.4), 1e-12));
+    EXPECT_THAT(op->transformVector_withDisplacedOrigin(p, origin),
+                VectorNear(VectorRec(-0.75, 0.35, 0.4 + 1.0 / 3.0), 1e-12));
     // The operator itself is unchanged.
     EXPECT_EQ(op->commaDelimitedString(), QStringLiteral("-y,+x-y,1/3+z"));
 }
@@ -221,7 +215,8 @@ TEST(TQSymmetryOperator, ComposesOperatorsInOrder)
     const Operator second = parse("-y,x-y,z+1/3");
     const Operator composed = second->applyOperator(first);
     const VectorRec p(0.12, 0.34, 0.56);
-    expectSamePoint(wrapped(composed->transformVector(p)), wrapped(second->transformVector(first->transformVector(p))));
+    EXPECT_THAT(wrapped(composed->transformVector(p)),
+                VectorNear(wrapped(second->transformVector(first->transformVector(p))), 1e-9));
     EXPECT_EQ(rowsText(composed->rot()), rowsText(intMatrixMultiply(second->rot(), first->rot())));
 
     // The composed translation is wrapped into the cell.
@@ -243,8 +238,8 @@ TEST(TQSymmetryOperator, InverseUndoesTheOperator)
         const Operator op = parse(text);
         const Operator inverse = op->inverse();
         ASSERT_NE(inverse, nullptr);
-        expectSamePoint(inverse->transformVector(op->transformVector(p)), p);
-        expectSamePoint(op->transformVector(inverse->transformVector(p)), p);
+        EXPECT_THAT(inverse->transformVector(op->transformVector(p)), VectorNear(p, 1e-9));
+        EXPECT_THAT(op->transformVector(inverse->transformVector(p)), VectorNear(p, 1e-9));
         EXPECT_TRUE(op->applyOperator(inverse)->isIdentityOperator());
         EXPECT_EQ(inverse->isInversionOperator(), op->isInversionOperator());
     }
