@@ -10,7 +10,7 @@ packages=(
   xvfb xauth
   fonts-urw-base35 fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
-  zlib1g-dev gemmi-dev
+  zlib1g-dev gemmi-dev tao-pegtl-dev
   clang libclang-rt-14-dev
 )
 
