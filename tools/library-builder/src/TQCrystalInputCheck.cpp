@@ -169,6 +169,21 @@ double TQCrystalInputCheck::density(double cellMass, double volume)
     return cellMass * kGramsPerCm3FromUPerA3 / volume;
 }
 
+std::vector<std::pair<double, std::string>> TQCrystalInputCheck::neighbours(const TQCrystalInput &input,
+                                                                         const TQUnitCellContents &contents, int site,
+                                                                         double reach)
+{
+    std::vector<std::pair<double, std::string>> found;
+    const gemmi::Fractional &from = input.sites[static_cast<size_t>(site)].fract;
+    for (const TQCellAtom &atom : contents.atoms)
+        forEachDistance(input.cell, from, atom.fract, reach, [&](double distance) {
+            if (distance > TQUnitCellContents::kMergeTolerance)
+                found.emplace_back(distance, input.sites[static_cast<size_t>(atom.site)].label);
+        });
+    std::sort(found.begin(), found.end());
+    return found;
+}
+
 TQInputCheckResult TQCrystalInputCheck::checkFile(const std::string &path, const std::string &displayPath)
 {
     try {

@@ -22,4 +22,9 @@ public:
     static TQInputCheckResult check(const TQCrystalInput &input, const std::string &displayPath);
 
     static double density(double cellMass, double volume);  // g/cm^3 from u and Angstrom^3
+
+    // Distances (Angstrom) from a site to every atom within `reach`, nearest
+    // first, each with the label of the neighbour's site.
+    static std::vector<std::pair<double, std::string>> neighbours(const TQCrystalInput &input, const TQUnitCellContents &contents,
+                                                                  int site, double reach);
 };

@@ -2,7 +2,9 @@
 // expanded unit cell against the volume, density, formula and multiplicities
 // its source publishes, each molecule's atoms against its formula, and the
 // folder tree against the titles the library controller looks up.
-// Usage: check-library-inputs <inputs folder>. Exits 1 when anything fails.
+// Usage: check-library-inputs <inputs folder> [--neighbours <cif file>]
+// Exits 1 when anything fails. With --neighbours it lists each site's
+// neighbours within 3.2 A in the given crystal instead.
 
 #include "TQCrystalInputCheck.h"
 #include "TQLibraryLayoutCheck.h"
@@ -45,8 +47,23 @@ void print(const TQInputCheckResult &result)
 
 } // namespace
 
+int printNeighbours(const std::string &path)
+{
+    const TQCrystalInput input = TQCrystalInput::readFile(path);
+    const TQUnitCellContents contents = TQUnitCellContents::expand(input);
+    for (size_t site = 0; site < input.sites.size(); ++site) {
+        std::printf("%s:", input.sites[site].label.c_str());
+        for (const auto &[distance, label] : TQCrystalInputCheck::neighbours(input, contents, static_cast<int>(site), 3.2))
+            std::printf(" %s %.4f", label.c_str(), distance);
+        std::printf("\n");
+    }
+    return 0;
+}
+
 int main(int argc, char **argv)
 {
+    if (argc == 4 && std::string(argv[2]) == "--neighbours")
+        return printNeighbours(argv[3]);
     if (argc != 2 || !fs::is_directory(argv[1])) {
         std::fprintf(stderr, "usage: check-library-inputs <inputs folder>\n");
         return 2;
