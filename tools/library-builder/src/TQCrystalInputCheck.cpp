@@ -186,22 +186,13 @@ std::vector<std::pair<double, std::string>> TQCrystalInputCheck::neighbours(cons
 
 TQInputCheckResult TQCrystalInputCheck::checkFile(const std::string &path, const std::string &displayPath)
 {
-    try {
-        return check(TQCrystalInput::readFile(path), displayPath);
-    } catch (const std::exception &error) {
-        TQInputCheckResult result;
-        result.file = displayPath;
-        result.problems.push_back(error.what());
-        return result;
-    }
+    return TQInputCheckResult::readAndCheck(
+        displayPath, [&] { return TQCrystalInput::readFile(path); }, [&](const TQCrystalInput &input) { return check(input, displayPath); });
 }
 
 TQInputCheckResult TQCrystalInputCheck::check(const TQCrystalInput &input, const std::string &displayPath)
 {
-    TQInputCheckResult result;
-    result.file = displayPath;
-    result.name = input.name;
-    result.reference = input.reference;
+    TQInputCheckResult result = TQInputCheckResult::forInput(input, displayPath);
 
     const TQUnitCellContents contents = TQUnitCellContents::expand(input);
     const TQChemicalFormula::Amounts cellFormula = contents.cellFormula(input);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -13,4 +14,29 @@ struct TQInputCheckResult {
     std::vector<std::string> problems;
 
     bool passed() const { return problems.empty(); }
+
+    // A result that names the input and carries no figures yet.
+    template <typename Input>
+    static TQInputCheckResult forInput(const Input &input, const std::string &file)
+    {
+        TQInputCheckResult result;
+        result.file = file;
+        result.name = input.name;
+        result.reference = input.reference;
+        return result;
+    }
+
+    // Reads an input and checks it; a file that cannot be read is one problem.
+    template <typename Read, typename Check>
+    static TQInputCheckResult readAndCheck(const std::string &file, Read read, Check check)
+    {
+        try {
+            return check(read());
+        } catch (const std::exception &error) {
+            TQInputCheckResult result;
+            result.file = file;
+            result.problems.push_back(error.what());
+            return result;
+        }
+    }
 };

@@ -10,22 +10,13 @@
 
 TQInputCheckResult TQMoleculeInputCheck::checkFile(const std::string &path, const std::string &displayPath)
 {
-    try {
-        return check(TQMoleculeInput::readFile(path), displayPath);
-    } catch (const std::exception &error) {
-        TQInputCheckResult result;
-        result.file = displayPath;
-        result.problems.push_back(error.what());
-        return result;
-    }
+    return TQInputCheckResult::readAndCheck(
+        displayPath, [&] { return TQMoleculeInput::readFile(path); }, [&](const TQMoleculeInput &input) { return check(input, displayPath); });
 }
 
 TQInputCheckResult TQMoleculeInputCheck::check(const TQMoleculeInput &input, const std::string &displayPath)
 {
-    TQInputCheckResult result;
-    result.file = displayPath;
-    result.name = input.name;
-    result.reference = input.reference;
+    TQInputCheckResult result = TQInputCheckResult::forInput(input, displayPath);
 
     TQChemicalFormula::Amounts formula;
     double mass = 0.0;
