@@ -1,6 +1,10 @@
-// Text helpers.
+// Text helpers and the lines of text files.
 #include "foundation/TQAppController.h"
 
+#include "foundation/TextHelpers.h"
+#include "platform/TQLog.h"
+
+#include <QFile>
 #include <QStringList>
 
 namespace {
@@ -65,4 +69,26 @@ QString TQAppController::wrapString_maxLength(const QString &string, int maxLeng
         wrapped += current + (line.isEmpty() ? QStringLiteral("\n") : QStringLiteral("\n\n"));
     }
     return wrapped;
+}
+
+std::optional<QStringList> TQAppController::loadLinesFromTextFile(const QString &path)
+{
+    QFile file(path);
+    std::optional<QByteArray> data;
+    if (file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
+        data = file.readAll();
+        if (file.error() != QFileDevice::NoError)
+            data.reset();
+    }
+    if (!data) {
+        TQLog::processLog(QStringLiteral("Error loading data from path: %1").arg(path));
+        TQLog::processLog(QStringLiteral("...dataWithContentsOfFile returned the error message:\"%1\"").arg(file.errorString()));
+        return std::nullopt;
+    }
+    std::optional<QStringList> lines = asciiLinesFromData(data);
+    if (!lines || lines->isEmpty()) {
+        TQLog::processLog(QStringLiteral("No lines found in file"));
+        return std::nullopt;
+    }
+    return lines;
 }

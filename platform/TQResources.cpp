@@ -3,6 +3,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 
 #include <mutex>
 
@@ -70,4 +71,18 @@ void TQResources::setResourcesPath(const QString &path)
 {
     std::lock_guard lock(resourcesMutex());
     overridePath() = path;
+}
+
+QImage TQResources::imageNamed(const QString &name)
+{
+    static std::mutex cacheMutex;
+    static QHash<QString, QImage> cache;
+    const QString path = pathForResource(QStringLiteral("images/%1.png").arg(name));
+    if (path.isEmpty())
+        return QImage();
+    std::lock_guard lock(cacheMutex);
+    auto found = cache.constFind(path);
+    if (found == cache.constEnd())
+        found = cache.insert(path, QImage(path));
+    return *found;
 }

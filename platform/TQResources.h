@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QImage>
 #include <QString>
 
 // Finds the program's resources folder (shaders, element tables, the structure
@@ -13,6 +14,10 @@ public:
     static QString resourcesPath();
     // Absolute path of an item inside it, empty when the item does not exist.
     static QString pathForResource(const QString &relativePath);
+
+    // The picture "images/<name>.png" of the resources folder, loaded once and
+    // kept; a null image when there is none.
+    static QImage imageNamed(const QString &name);
 
     // Replaces the folder found by the search (tests, tools); empty restores it.
     static void setResourcesPath(const QString &path);
