@@ -2,6 +2,8 @@
 // window-modal on the active window for sheets.
 #include "foundation/TQAppController.h"
 
+#include "platform/TQLog.h"
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
@@ -14,6 +16,12 @@ void TQAppController::showAlertWithMessageText_infoText(const std::optional<QStr
 {
     if (!messageText)
         return;
+    // Command-line tools that read documents have no widgets to show: the
+    // message goes to the process log instead.
+    if (qobject_cast<QApplication *>(QCoreApplication::instance()) == nullptr) {
+        TQLog::processLog(infoText ? QStringLiteral("%1 %2").arg(*messageText, *infoText) : *messageText);
+        return;
+    }
     QMessageBox alert;
     alert.setWindowModality(Qt::ApplicationModal);
     alert.setText(*messageText);
