@@ -11,11 +11,45 @@
 #include <QPointer>
 #include <QPushButton>
 
+#include <mutex>
+#include <utility>
+
+namespace {
+
+std::mutex &alertPresenterMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+TQAppController::AlertPresenter &alertPresenter()
+{
+    static TQAppController::AlertPresenter presenter;
+    return presenter;
+}
+
+} // namespace
+
+TQAppController::AlertPresenter TQAppController::setAlertPresenter(AlertPresenter presenter)
+{
+    std::lock_guard lock(alertPresenterMutex());
+    return std::exchange(alertPresenter(), std::move(presenter));
+}
+
 void TQAppController::showAlertWithMessageText_infoText(const std::optional<QString> &messageText,
                                                         const std::optional<QString> &infoText)
 {
     if (!messageText)
         return;
+    AlertPresenter presenter;
+    {
+        std::lock_guard lock(alertPresenterMutex());
+        presenter = alertPresenter();
+    }
+    if (presenter) {
+        presenter(*messageText, infoText);
+        return;
+    }
     // Command-line tools that read documents have no widgets to show: the
     // message goes to the process log instead.
     if (qobject_cast<QApplication *>(QCoreApplication::instance()) == nullptr) {

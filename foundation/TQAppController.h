@@ -90,6 +90,11 @@ public:
     static void showAlertWithMessageText_infoText(const std::optional<QString> &messageText,
                                                   const std::optional<QString> &infoText);
 
+    // Receives every alert in place of the modal box (tests, batch tools).
+    // Returns the previous presenter; an empty one restores the box.
+    using AlertPresenter = std::function<void(const QString &messageText, const std::optional<QString> &infoText)>;
+    static AlertPresenter setAlertPresenter(AlertPresenter presenter);
+
     // A window-modal alert on the active window with an OK and a cancel button
     // (each only when its text is given, in that order; an alert given neither
     // shows a plain OK button). The handler runs, through runBlockOnMainThread,

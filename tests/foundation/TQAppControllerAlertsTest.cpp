@@ -131,3 +131,15 @@ TEST(TQAppControllerAlerts, FindsANamedViewInATableCell)
     EXPECT_EQ(TQAppController::findViewWithIdentifier_inTable_atRow_column(QStringLiteral("field"), &table, 0, 0), nullptr);
     EXPECT_EQ(TQAppController::findViewWithIdentifier_inTable_atRow_column(QStringLiteral("field"), &table, 5, 0), nullptr);
 }
+
+TEST(TQAppControllerAlerts, PresenterReceivesAlertsInPlaceOfTheBox)
+{
+    QStringList received;
+    auto previous = TQAppController::setAlertPresenter(
+        [&](const QString &text, const std::optional<QString> &info) { received << text << info.value_or(QStringLiteral("-")); });
+    TQAppController::showAlertWithMessageText_infoText(QStringLiteral("Version too new"), std::nullopt);
+    TQAppController::showAlertWithMessageText_infoText(std::nullopt, QStringLiteral("ignored"));
+    TQAppController::setAlertPresenter(previous);
+    EXPECT_EQ(received, (QStringList{QStringLiteral("Version too new"), QStringLiteral("-")}));
+    EXPECT_FALSE(anyMessageBoxShown());
+}
