@@ -11,6 +11,7 @@
 namespace {
 
 constexpr std::size_t kStoredPrefixLength = 3;
+constexpr std::size_t kFastCopy = 16;
 // The longest copy and the fewest bits that can encode it (flag, width bit, 8-bit length).
 constexpr std::uint64_t kLongestCopy = 255;
 constexpr std::uint64_t kLongestCopyBits = 10;
@@ -52,28 +53,17 @@ private:
     unsigned m_count = 0;
 };
 
-} // namespace
-
-std::size_t decompressTQDZStream(std::uint8_t *out, std::size_t capacity, const std::uint8_t *stream,
-                                 std::size_t streamLength, TQDZStreamEnd *end)
+// The step loop over a prediction table of output positions; Position is
+// wide enough for every position of the output.
+template <class Position>
+std::size_t decodeSteps(std::uint8_t *out, std::size_t capacity, const std::uint8_t *stream, std::size_t streamLength,
+                        TQDZStreamEnd &result)
 {
-    TQDZStreamEnd unused;
-    TQDZStreamEnd &result = end != nullptr ? *end : unused;
-    result = TQDZStreamEnd::MissingInput;
-    if (out == nullptr || stream == nullptr)
+    std::unique_ptr<Position[]> table(new (std::nothrow) Position[TQCompressedDocument::kPredictionTableSize]());
+    if (!table) {
+        result = TQDZStreamEnd::MissingInput;
         return 0;
-
-    // A stream no longer than the stored prefix is the output itself.
-    if (streamLength <= kStoredPrefixLength || capacity < kStoredPrefixLength) {
-        const std::size_t copied = std::min(streamLength, capacity);
-        std::memcpy(out, stream, copied);
-        result = copied < streamLength ? TQDZStreamEnd::OutputFull : TQDZStreamEnd::Complete;
-        return copied;
     }
-
-    std::unique_ptr<std::size_t[]> table(new (std::nothrow) std::size_t[TQCompressedDocument::kPredictionTableSize]());
-    if (!table)
-        return 0;
 
     std::memcpy(out, stream, kStoredPrefixLength);
     std::size_t o = kStoredPrefixLength;
@@ -84,7 +74,7 @@ std::size_t decompressTQDZStream(std::uint8_t *out, std::size_t capacity, const 
         bits.refill();
         const std::uint32_t h = TQCompressedDocument::contextHash(out[o - 3], out[o - 2], out[o - 1]);
         const std::size_t predicted = table[h];
-        table[h] = o;
+        table[h] = Position(o);
 
         bool literal = true;
         if (predicted != 0) {
@@ -116,7 +106,11 @@ std::size_t decompressTQDZStream(std::uint8_t *out, std::size_t capacity, const 
                 result = TQDZStreamEnd::UnwrittenCopy;
                 break;
             }
-            if (predicted + length <= o) {
+            if (length <= kFastCopy && kFastCopy <= capacity - o && predicted + kFastCopy <= o) {
+                // Most copies are short: one fixed-size move, whose extra bytes
+                // lie inside the output and are overwritten by later steps.
+                std::memcpy(out + o, out + predicted, kFastCopy);
+            } else if (predicted + length <= o) {
                 std::memcpy(out + o, out + predicted, length);
             } else {
                 // The source reaches the bytes this copy writes: a run.
@@ -129,6 +123,30 @@ std::size_t decompressTQDZStream(std::uint8_t *out, std::size_t capacity, const 
             break;
     }
     return o;
+}
+
+} // namespace
+
+std::size_t decompressTQDZStream(std::uint8_t *out, std::size_t capacity, const std::uint8_t *stream,
+                                 std::size_t streamLength, TQDZStreamEnd *end)
+{
+    TQDZStreamEnd unused;
+    TQDZStreamEnd &result = end != nullptr ? *end : unused;
+    result = TQDZStreamEnd::MissingInput;
+    if (out == nullptr || stream == nullptr)
+        return 0;
+
+    // A stream no longer than the stored prefix is the output itself.
+    if (streamLength <= kStoredPrefixLength || capacity < kStoredPrefixLength) {
+        const std::size_t copied = std::min(streamLength, capacity);
+        std::memcpy(out, stream, copied);
+        result = copied < streamLength ? TQDZStreamEnd::OutputFull : TQDZStreamEnd::Complete;
+        return copied;
+    }
+    // Half the table to clear for every output below 4 GiB.
+    if (capacity <= std::numeric_limits<std::uint32_t>::max())
+        return decodeSteps<std::uint32_t>(out, capacity, stream, streamLength, result);
+    return decodeSteps<std::size_t>(out, capacity, stream, streamLength, result);
 }
 
 bool TQCompressedDocument::isCompressedData(QByteArrayView data)
