@@ -103,6 +103,17 @@ TEST(TQCompressedDocument, DecoderNeverWritesPastItsCapacity)
                          reinterpret_cast<const std::uint8_t *>(stream.constData()), std::size_t(stream.size()), &end);
     EXPECT_EQ(end, TQDZStreamEnd::OutputFull);
     EXPECT_EQ(buffer.sliced(8), QByteArray(8, '\x5A'));
+
+    // A short copy from far back that ends exactly at the capacity.
+    const QByteArray plain = QByteArray("ABCDEFGHIJKLMNOPQRST") + "DEFGHIJKLM";
+    const QByteArray farStream = TQTestCompressor::compressedStream(plain);
+    QByteArray guarded(plain.size() + 16, '\x5A');
+    const std::size_t produced = decompressTQDZStream(
+        reinterpret_cast<std::uint8_t *>(guarded.data()), std::size_t(plain.size()),
+        reinterpret_cast<const std::uint8_t *>(farStream.constData()), std::size_t(farStream.size()), &end);
+    EXPECT_EQ(end, TQDZStreamEnd::Complete);
+    EXPECT_EQ(guarded.first(qsizetype(produced)), plain);
+    EXPECT_EQ(guarded.sliced(plain.size()), QByteArray(16, '\x5A'));
 }
 
 TEST(TQCompressedDocument, MissingInputProducesNothing)
