@@ -1,0 +1,262 @@
+#include "document/TQFileImporter.h"
+
+#include "document/TQDocumentBytes.h"
+#include "document/TQDocumentImporter.h"
+#include "foundation/TQAppController.h"
+#include "foundation/TextHelpers.h"
+#include "platform/TQLog.h"
+#include "platform/TQResources.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QMimeDatabase>
+
+namespace {
+
+struct DocumentType {
+    QString name;
+    QStringList extensions;
+    QStringList identifiers;
+};
+
+QList<DocumentType> readDocumentTypes()
+{
+    const QString path = TQResources::pathForResource(QStringLiteral("DocumentTypes.json"));
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+        TQLog::processLog(QStringLiteral("TQFileImporter found no document types (DocumentTypes.json)"));
+        return {};
+    }
+    QList<DocumentType> types;
+    const QJsonArray entries =
+        QJsonDocument::fromJson(file.readAll()).object().value(QStringLiteral("CFBundleDocumentTypes")).toArray();
+    for (const QJsonValue &entry : entries) {
+        const QJsonObject object = entry.toObject();
+        DocumentType type;
+        type.name = object.value(QStringLiteral("CFBundleTypeName")).toString();
+        for (const QJsonValue &extension : object.value(QStringLiteral("CFBundleTypeExtensions")).toArray())
+            type.extensions.append(extension.toString());
+        for (const QJsonValue &identifier : object.value(QStringLiteral("LSItemContentTypes")).toArray())
+            type.identifiers.append(identifier.toString());
+        types.append(type);
+    }
+    return types;
+}
+
+const QList<DocumentType> &documentTypes()
+{
+    static const QList<DocumentType> types = readDocumentTypes();
+    return types;
+}
+
+bool isSpaceOrTab(QChar character)
+{
+    return character == QLatin1Char(' ') || character == QLatin1Char('\t');
+}
+
+} // namespace
+
+TQFileImporter::~TQFileImporter() = default;
+
+std::shared_ptr<TQFileImporter> TQFileImporter::importerForURL(const QUrl &url)
+{
+    return importerForURL_fileType(url, fileTypeWithURL(url));
+}
+
+std::shared_ptr<TQFileImporter> TQFileImporter::importerForURL_fileType(const QUrl &url,
+                                                                        const std::optional<QString> &fileType)
+{
+    if (url.isEmpty())
+        return nullptr;
+    const QString type = fileType.value_or(QFileInfo(url.path()).suffix());
+    if (type.isEmpty())
+        return nullptr;
+    if (type == QLatin1String("pdf") || type == QLatin1String("html"))
+        return nullptr;
+    if (type == QLatin1String("tqdx") || type == QLatin1String("tqdz")) {
+        auto importer = std::make_shared<TQDocumentImporter>();
+        if (!importer->initWithURL(url))
+            return nullptr;
+        return importer;
+    }
+    TQLog::processLog(QStringLiteral("Unable to find importer for '%1' (unknown typename: '%2')")
+                          .arg(url.fileName(), type));
+    return nullptr;
+}
+
+std::optional<QString> TQFileImporter::fileTypeWithURL(const QUrl &url)
+{
+    // Linux has no file-type codes: the type is the extension.
+    QString type = QFileInfo(url.path()).suffix().toLower();
+    if (type.size() == 6 && type.startsWith(QLatin1Char('\'')) && type.endsWith(QLatin1Char('\'')))
+        type.remove(QLatin1Char('\''));
+    if (importFileTypes().contains(type))
+        return type;
+    return std::nullopt;
+}
+
+QStringList TQFileImporter::importFileTypes()
+{
+    QStringList extensions;
+    for (const DocumentType &type : documentTypes())
+        extensions += type.extensions;
+    return extensions;
+}
+
+QStringList TQFileImporter::importFileUTIs()
+{
+    QStringList identifiers;
+    for (const DocumentType &type : documentTypes())
+        identifiers += type.identifiers;
+    return identifiers;
+}
+
+std::optional<QString> TQFileImporter::humanReadableFileTypeForURL(const QUrl &url)
+{
+    const QString extension = QFileInfo(url.path()).suffix().toLower();
+    for (const DocumentType &type : documentTypes()) {
+        if (type.extensions.contains(extension) && !type.name.isEmpty())
+            return type.name;
+    }
+    const QMimeType mimeType = QMimeDatabase().mimeTypeForFile(url.path());
+    if (!mimeType.isValid() || mimeType.isDefault() || mimeType.comment().isEmpty())
+        return std::nullopt;
+    return mimeType.comment();
+}
+
+std::optional<QStringList> TQFileImporter::linesFromFileURL(const QUrl &url)
+{
+    QFile file(url.toLocalFile());
+    if (!url.isLocalFile() || !file.open(QIODevice::ReadOnly))
+        return std::nullopt;
+    return linesFromData(file.readAll());
+}
+
+std::optional<QStringList> TQFileImporter::linesFromData(const std::optional<QByteArray> &data)
+{
+    return asciiLinesFromData(data);
+}
+
+std::optional<QStringList> TQFileImporter::spaceDelimitedComponentsOfString(const QString &text)
+{
+    QStringList components = splitString(text);
+    if (components.isEmpty())
+        return std::nullopt;
+    return components;
+}
+
+QStringList TQFileImporter::splitString(const QString &text)
+{
+    QStringList components;
+    qsizetype start = -1;
+    for (qsizetype i = 0; i <= text.size(); ++i) {
+        const bool separator = i == text.size() || isSpaceOrTab(text[i]);
+        if (separator && start >= 0) {
+            components.append(text.mid(start, i - start));
+            start = -1;
+        } else if (!separator && start < 0) {
+            start = i;
+        }
+    }
+    return components;
+}
+
+bool TQFileImporter::initWithURL(const QUrl &url)
+{
+    if (url.isEmpty() || !url.isLocalFile() || url.toLocalFile().isEmpty())
+        return false;
+    const QString path = url.toLocalFile();
+    QFile file(path);
+    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
+        const QString reason = QFileInfo(path).isDir() ? QStringLiteral("Is a directory") : file.errorString();
+        TQLog::processLog(QStringLiteral("error creating file importer object (%1)").arg(reason));
+        return false;
+    }
+    m_data = file.readAll();
+    if (file.error() != QFileDevice::NoError) {
+        TQLog::processLog(QStringLiteral("error creating file importer object (%1)").arg(file.errorString()));
+        return false;
+    }
+    m_filename = QFileInfo(path).completeBaseName();
+    m_structures.clear();
+    m_winState.reset();
+    m_formulaeStrings.reset();
+    m_isNativeFormat = false;
+    m_hideErrors = false;
+    m_containsCrystal = false;
+    m_containsMolecule = false;
+    return true;
+}
+
+bool TQFileImporter::importData()
+{
+    TQLog::processLog(QStringLiteral("importData called for superclass!"));
+    return false;
+}
+
+bool TQFileImporter::verifyData()
+{
+    TQLog::processLog(QStringLiteral("verifyData called for superclass!"));
+    return false;
+}
+
+bool TQFileImporter::loadAnimationTimePerFrame_loopBack(double &, bool &) const
+{
+    return false;
+}
+
+QImage TQFileImporter::iconImage() const
+{
+    return QImage(TQResources::pathForResource(QStringLiteral("images/doc-text.png")));
+}
+
+std::optional<QList<QImage>> TQFileImporter::previewImages() const
+{
+    const std::optional<QImage> preview = previewImage();
+    if (!preview)
+        return std::nullopt;
+    return QList<QImage>{*preview};
+}
+
+std::optional<QList<QImage>> TQFileImporter::previewImagesWithMaxCount(int) const
+{
+    return previewImages();
+}
+
+std::optional<std::vector<QByteArrayView>> TQFileImporter::splitData(QByteArrayView data)
+{
+    const qint64 size = data.size();
+    if (size == 0)
+        return std::nullopt;
+    std::vector<QByteArrayView> blocks;
+    qint64 start = 0;
+    while (start < size) {
+        if (size - start < 4) {
+            TQLog::processLog(QStringLiteral("Block list ends with %1 bytes that cannot hold a block length (%2)")
+                                  .arg(size - start)
+                                  .arg(size));
+            return std::nullopt;
+        }
+        const qint64 length = TQDocumentBytes::u32(data.data() + start);
+        if (start + 4 + length > size) {
+            TQLog::processLog(QStringLiteral("Block length of %1 exceeds valid range (%2)").arg(length).arg(size));
+            return std::nullopt;
+        }
+        blocks.push_back(data.sliced(start + 4, length));
+        start += 4 + length;
+    }
+    return blocks;
+}
+
+void TQFileImporter::showErrorAlertWithMessage_informativeText(const QString &message,
+                                                               const std::optional<QString> &informativeText) const
+{
+    if (m_hideErrors)
+        return;
+    TQAppController::runBlockOnMainThread([message, informativeText] {
+        TQAppController::showAlertWithMessageText_infoText(message, informativeText);
+    });
+}
