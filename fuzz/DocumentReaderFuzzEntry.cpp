@@ -5,6 +5,8 @@
 #include "document/TQCompressedDocument.h"
 #include "document/TQDataLoader.h"
 #include "document/TQDecoder.h"
+#include "document/TQFileImporter.h"
+#include "platform/TQLog.h"
 
 #include <QByteArrayView>
 
@@ -72,6 +74,21 @@ void exerciseCursor(QByteArrayView bytes)
     }
 }
 
+void exerciseContainer(QByteArrayView bytes, int depth);
+
+// The payload as a block list and as a counted list, each block a container.
+void exerciseLists(QByteArrayView bytes, int depth)
+{
+    if (const auto blocks = TQFileImporter::splitData(bytes)) {
+        for (QByteArrayView block : *blocks)
+            exerciseContainer(block, depth + 1);
+    }
+    if (bytes.size() >= 4) {
+        if (const auto blocks = TQFileImporter::splitData(bytes.sliced(4)))
+            consume(std::uint64_t(blocks->size()));
+    }
+}
+
 void exerciseContainer(QByteArrayView bytes, int depth)
 {
     const TQDecoder decoder(bytes);
@@ -79,8 +96,10 @@ void exerciseContainer(QByteArrayView bytes, int depth)
         for (auto entry = map->cbegin(); entry != map->cend(); ++entry) {
             const QByteArray tag = entry.key().toUtf8();
             exerciseTypedReads(decoder, tag);
-            if (depth < 3)
+            if (depth < 3) {
                 exerciseContainer(entry.value(), depth + 1);
+                exerciseLists(entry.value(), depth);
+            }
             exerciseCursor(entry.value());
         }
     }
@@ -108,6 +127,9 @@ void exerciseDecompressor(QByteArrayView bytes)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
+    // The readers' diagnostics would drown the fuzzer's output.
+    static const bool quiet = (TQLog::setProcessLogSink([](const QString &) {}), true);
+    (void)quiet;
     const QByteArrayView bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     exerciseContainer(bytes, 0);
     exerciseDecompressor(bytes);
