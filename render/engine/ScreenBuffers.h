@@ -1,0 +1,38 @@
+#pragma once
+
+#include <array>
+#include <cstdint>
+
+// The offscreen targets of one kind of drawing (the view's display, style
+// previews, structure thumbnails, the tiled export): peel layers, the
+// minimum-depth pair, the opaque image, the output, the background, the layer
+// masks and the anti-aliasing target. A plain record, passed by value to the
+// passes; GL names are 0 until the target is first allocated.
+struct ScreenBuffers {
+    static constexpr int kPeelLayers = 9;
+
+    std::uint32_t ABufferTexture = 0;
+    std::array<std::uint32_t, kPeelLayers> ABufferTextures{};
+    std::uint32_t ABufferFramebuffer = 0;
+    std::uint32_t ABufferDepthTexture = 0;
+    std::uint32_t ABufferDepthFramebuffer = 0;
+    std::array<std::uint32_t, 2> ABufferMinDepthTexture{};
+    std::array<std::uint32_t, 2> ABufferMinDepthFBO{};
+    std::uint32_t IntermediateBuffer = 0;
+    std::uint32_t IntermediateFramebuffer = 0;
+    std::uint32_t IntermediateDepthRenderbuffer = 0;
+    std::uint32_t OutputBuffer = 0;
+    std::uint32_t OutputFramebuffer = 0;
+    std::uint32_t OutputDepthRenderbuffer = 0;
+    std::uint32_t BackgroundTexture = 0;
+    std::uint32_t BackgroundFramebuffer = 0;
+    std::uint32_t PolyMaskTexture = 0;
+    std::array<std::uint32_t, kPeelLayers> PolyMaskTextures{};
+    std::uint32_t PolyMaskFramebuffer = 0;
+    std::uint32_t AABuffer = 0;
+    std::uint32_t AAFramebuffer = 0;
+    bool Ready = false;
+    bool isPreview = false;
+    bool transparentBackground = false;
+    std::array<std::uint32_t, 2> size{};
+};

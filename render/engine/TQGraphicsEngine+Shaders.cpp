@@ -1,0 +1,174 @@
+#include "render/engine/TQGraphicsEngine.h"
+
+#include "platform/TQLog.h"
+#include "platform/TQResources.h"
+#include "render/engine/TQGraphicsProtoTFShader.h"
+#include "render/engine/TQGraphicsShader.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+QString stagePath(const QString &stageName, const QString &extension)
+{
+    return TQResources::resourcesPath() + QStringLiteral("/Shaders/%1.%2").arg(stageName, extension);
+}
+
+QString shaderInfoLog(GLuint shader)
+{
+    GLint length = 0;
+    glGetShaderiv(shader, GL_INFO_LOG_LENGTH, &length);
+    if (length <= 0)
+        return QString();
+    QByteArray text(length, '\0');
+    glGetShaderInfoLog(shader, length, nullptr, text.data());
+    return QString::fromUtf8(text.constData());
+}
+
+// Files an entry, deleting the stage objects of the entry it replaces.
+void storeCatalogueEntry(const QString &name, std::shared_ptr<TQGraphicsProtoShader> entry)
+{
+    std::shared_ptr<TQGraphicsProtoShader> &slot = TQGraphicsEngine::shaderPrograms()[name];
+    if (slot)
+        slot->deleteStages();
+    slot = std::move(entry);
+}
+
+} // namespace
+
+TQGraphicsEngine::ShaderCatalogue &TQGraphicsEngine::shaderPrograms()
+{
+    static ShaderCatalogue catalogue;
+    return catalogue;
+}
+
+GLuint TQGraphicsEngine::loadShaderProgram_shaderType(const QString &path, GLenum shaderType)
+{
+    QFile file(path);
+    if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
+        TQLog::processLog(QStringLiteral("Null source for shader %1").arg(path));
+        return 0;
+    }
+    const QByteArray source = m_shaderConstants.toUtf8() + file.readAll();
+    const char *text = source.constData();
+    const GLint length = GLint(source.size());
+
+    const GLuint shader = glCreateShader(shaderType);
+    glShaderSource(shader, 1, &text, &length);
+    glCompileShader(shader);
+    GLint status = GL_FALSE;
+    glGetShaderiv(shader, GL_COMPILE_STATUS, &status);
+    if (status != GL_TRUE) {
+        TQLog::processLog(QStringLiteral("Shader compilation failed for %1").arg(path));
+        TQLog::processLog(shaderInfoLog(shader));
+        glDeleteShader(shader);
+        return 0;
+    }
+    return shader;
+}
+
+void TQGraphicsEngine::compileShaderSource(const QString &name)
+{
+    std::vector<GLuint> stages;
+    for (const auto &[extension, shaderType] : m_shaderExtensions) {
+        const QString path = stagePath(name, extension);
+        if (QFileInfo::exists(path))
+            stages.push_back(loadShaderProgram_shaderType(path, shaderType));
+    }
+    if (stages.empty()) {
+        TQLog::processLog(QStringLiteral("Source code for shader '%1' does not exist!").arg(name));
+        return;
+    }
+    storeCatalogueEntry(name, std::make_shared<TQGraphicsProtoShader>(std::move(stages)));
+}
+
+void TQGraphicsEngine::addStageFile(std::vector<GLuint> &stages, const QString &stageName, const QString &extension)
+{
+    if (stageName.isNull())
+        return;
+    stages.push_back(loadShaderProgram_shaderType(stagePath(stageName, extension), m_shaderExtensions.at(extension)));
+}
+
+void TQGraphicsEngine::
+    compileShaderSourceFromVertexShader_TessControlShader_TessEvalShader_GeometryShader_FragmentShader_withName(
+        const QString &vertex, const QString &tessControl, const QString &tessEval, const QString &geometry,
+        const QString &fragment, const QString &name)
+{
+    std::vector<GLuint> stages;
+    addStageFile(stages, vertex, QStringLiteral("vert"));
+    addStageFile(stages, tessControl, QStringLiteral("tcnt"));
+    addStageFile(stages, tessEval, QStringLiteral("tevl"));
+    addStageFile(stages, geometry, QStringLiteral("geom"));
+    addStageFile(stages, fragment, QStringLiteral("frag"));
+    storeCatalogueEntry(name, std::make_shared<TQGraphicsProtoShader>(std::move(stages)));
+}
+
+void TQGraphicsEngine::compileTFShader_withVaryings_count(const QString &name, const char *const *varyings, int count)
+{
+    std::vector<GLuint> stages;
+    addStageFile(stages, name, QStringLiteral("vert"));
+    if (QFileInfo::exists(stagePath(name, QStringLiteral("geom"))))
+        addStageFile(stages, name, QStringLiteral("geom"));
+    std::vector<QByteArray> names;
+    for (int index = 0; index < count; ++index)
+        names.emplace_back(varyings[index]);
+    storeCatalogueEntry(name, std::make_shared<TQGraphicsProtoTFShader>(std::move(stages), std::move(names)));
+}
+
+GLuint TQGraphicsEngine::setActiveShaderProgram(const QString &name)
+{
+    requireGUIThread("setActiveShaderProgram");
+    std::shared_ptr<TQGraphicsShader> linked;
+    const auto local = m_localShaderPrograms.find(name);
+    if (local != m_localShaderPrograms.end())
+        linked = local->second;
+    else
+        linked = linkCatalogueEntry(name);
+
+    const GLuint program = linked ? linked->shaderProgram() : 0;
+    glUseProgram(program);
+    m_currentShaderProgram = program;
+    return program;
+}
+
+std::shared_ptr<TQGraphicsShader> TQGraphicsEngine::linkCatalogueEntry(const QString &name)
+{
+    const auto entry = shaderPrograms().find(name);
+    if (entry == shaderPrograms().end()) {
+        TQLog::processLog(QStringLiteral("Shader code does not exist for a program named %1!").arg(name));
+        return nullptr;
+    }
+    activateContext();
+    const GLuint program = entry->second->compile();
+    if (program == 0) {
+        TQLog::processLog(QStringLiteral("Failed to compile shader Program: %1").arg(name));
+        return nullptr;
+    }
+    auto linked = std::make_shared<TQGraphicsShader>();
+    linked->initWithShaderProgram_name(program, name);
+    m_localShaderPrograms[name] = linked;
+    return linked;
+}
+
+GLuint TQGraphicsEngine::createProgram(const std::vector<GLuint> &stages)
+{
+    const GLuint program = TQGraphicsProtoShader::linkStages(stages, {});
+    if (program == 0) {
+        for (GLuint stage : stages) {
+            if (stage != 0)
+                glDeleteShader(stage);
+        }
+    }
+    return program;
+}
+
+void TQGraphicsEngine::printProgramLog(GLuint program)
+{
+    GLint length = 0;
+    glGetProgramiv(program, GL_INFO_LOG_LENGTH, &length);
+    QByteArray text(std::max(length, 1), '\0');
+    if (length > 0)
+        glGetProgramInfoLog(program, length, nullptr, text.data());
+    TQLog::processLog(QString::fromUtf8(text.constData()));
+}

@@ -1,0 +1,339 @@
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include "render/engine/ScreenBuffers.h"
+#include "render/engine/TQPixelFormat.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QString>
+
+#include <array>
+#include <functional>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+class TQGraphicsAtomsManager;
+class TQGraphicsBondsManager;
+class TQGraphicsContext;
+class TQGraphicsCylinder;
+class TQGraphicsGrid;
+class TQGraphicsLatticePlaneManager;
+class TQGraphicsPolyhedraManager;
+class TQGraphicsPolyhedron;
+class TQGraphicsProtoShader;
+class TQGraphicsRenderCommand;
+class TQGraphicsShader;
+class TQGraphicsSphere;
+class TQGraphicsStructureCard;
+class TQGraphicsSurfaceManager;
+class TQGraphicsUnitCellManager;
+class TQGraphicsVolumeManager;
+class TQGraphViewInterface;
+class TQPlotSpecs;
+class TQStructure;
+
+// Draws the structures of one graph view with OpenGL, in that view's context.
+//
+// One master engine per process decides the drawing path (3.2 or 4.1 core),
+// runs the transform-feedback self-test and compiles every shader stage into
+// the process-wide catalogue; it draws nothing. Each graph view then owns an
+// engine that links its own copies of the programs, keeps the registry of the
+// GL names it made and deletes them when it goes.
+//
+// Threads: every operation that issues GL commands, the busy lock included,
+// runs on the GUI thread. getBusyLock refuses any other thread: a holder that
+// waited for the GUI thread to activate its context could deadlock against a
+// GUI thread waiting for the lock. Background work hands its drawing to the
+// GUI thread (TQMainThread::runBlockOnMainThread) before it takes the lock.
+class TQGraphicsEngine : public std::enable_shared_from_this<TQGraphicsEngine>
+{
+public:
+    using PixelFormatProvider = std::function<std::optional<TQPixelFormat>(const TQPixelFormatAttributes &)>;
+
+    // Root initialiser: nothing set up. Engines are made with the create
+    // operations below (they live in a shared pointer, which the busy lock and
+    // the graphics objects refer to).
+    TQGraphicsEngine();
+    ~TQGraphicsEngine();
+    TQGraphicsEngine(const TQGraphicsEngine &) = delete;
+    TQGraphicsEngine &operator=(const TQGraphicsEngine &) = delete;
+
+    // --- Lifecycle and contexts --------------------------------------------
+
+    // An engine needs a view or the master's context: always throws.
+    void init();
+
+    // The master engine: decides the profile, reads the constants file of the
+    // profile (throws TQInternalInconsistency "Unable to find GLSL constants
+    // file, terminating" when it cannot) and, for 4.1, runs the
+    // transform-feedback self-test. False (null from create) when the 4.1
+    // self-test fails.
+    bool initMasterWithGLProfile_context_textureRAM(int profile, std::shared_ptr<TQGraphicsContext> context,
+                                                    int textureMegabytes);
+    static std::shared_ptr<TQGraphicsEngine>
+    createMasterWithGLProfile_context_textureRAM(int profile, std::shared_ptr<TQGraphicsContext> context,
+                                                 int textureMegabytes);
+
+    // A per-view engine drawing in the view's context. The profile argument is
+    // not consulted: the process-wide 3.2 flag decides every profile branch.
+    void initWithGraphView_profile(TQGraphViewInterface *graphView, int profile);
+    static std::shared_ptr<TQGraphicsEngine> createWithGraphView_profile(TQGraphViewInterface *graphView,
+                                                                         int profile);
+
+    // Feeds one atom record through "atomTFShader" and checks the captured
+    // location; empties the shader catalogue afterwards.
+    bool doesTransformFeedbackWork();
+
+    // The first pixel format the system grants among lists A (only when the
+    // user default "UseLatestGraphics" is on), C, B and D; the profile of the
+    // list that succeeded goes to *profile (0 when none did).
+    static std::optional<TQPixelFormat> choosePixelFormat(int *profile);
+    // Replaces the platform query behind choosePixelFormat (tests); an empty
+    // provider restores the platform's. Returns the previous one.
+    static PixelFormatProvider setPixelFormatProvider(PixelFormatProvider provider);
+
+    // The drawing path of the process, set once by the master engine.
+    static bool use320Profile();
+    static void setUse320Profile(bool use320);
+    // Largest texture memory among the renderers (megabytes, 0 when not
+    // reported) and GL_MAX_3D_TEXTURE_SIZE, recorded by the master engine.
+    static int textureMemoryMegabytes();
+    static int maximum3DTextureSize();
+
+    std::shared_ptr<TQGraphicsContext> context() const { return m_context; }
+    TQGraphViewInterface *graphView() const { return m_graphView; }
+    int ABufferLayers() const { return m_ABufferLayers; }
+    std::array<int, 2> maxViewportSize() const { return m_maxViewportSize; }
+    std::array<bool, 3> colorMask() const { return m_colorMask; }
+
+    // --- Busy lock and active engine -----------------------------------------
+
+    // Waits until the process-wide busy lock is free, takes it, makes this
+    // engine's context current and makes this engine the active engine. GUI
+    // thread only (throws TQInternalInconsistency elsewhere); not re-entrant.
+    void getBusyLock();
+    // Frees the lock and clears the active engine when this engine holds the
+    // lock; otherwise (a free lock, or one another engine holds) does nothing.
+    void releaseBusyLock();
+    static std::shared_ptr<TQGraphicsEngine> activeEngine();
+
+    // --- GL name registry -------------------------------------------------------
+
+    // Each makes count names (none for count <= 0) into names[] and records
+    // them as in use by this engine.
+    void generateBuffers_count(GLuint *names, GLsizei count);
+    void generateVertexArrays_count(GLuint *names, GLsizei count);
+    void generateTextures_count(GLuint *names, GLsizei count);
+    void generateFrameBuffers_count(GLuint *names, GLsizei count);
+    void generateRenderBuffers_count(GLuint *names, GLsizei count);
+
+    // Each queues the name for deletion at the end of the next frame; it stays
+    // in use until then.
+    void deleteBuffer(GLuint name);
+    void deleteVertexArray(GLuint name);
+    void deleteTexture(GLuint name);
+    void deleteFramebuffer(GLuint name);
+    void deleteShader(GLuint name);
+
+    // Deletes the buffer at once and forgets it.
+    void destroyBuffer(GLuint name);
+
+    // Deletes every queued name (vertex arrays, buffers, textures, shader
+    // objects, framebuffers, in that order) and forgets it: the frame's last
+    // GL step.
+    void deleteGLObjects();
+
+    const std::vector<GLuint> &buffersInUse() const { return m_buffersInUse; }
+    const std::vector<GLuint> &vertexArraysInUse() const { return m_vertexArraysInUse; }
+    const std::vector<GLuint> &texturesInUse() const { return m_texturesInUse; }
+    const std::vector<GLuint> &framebuffersInUse() const { return m_framebuffersInUse; }
+    const std::vector<GLuint> &renderbuffersInUse() const { return m_renderbuffersInUse; }
+    const std::vector<GLuint> &buffersToDelete() const { return m_buffersToDelete; }
+    const std::vector<GLuint> &vertexArraysToDelete() const { return m_vertexArraysToDelete; }
+    const std::vector<GLuint> &texturesToDelete() const { return m_texturesToDelete; }
+    const std::vector<GLuint> &framebuffersToDelete() const { return m_framebuffersToDelete; }
+    const std::vector<GLuint> &shadersToDelete() const { return m_shadersToDelete; }
+
+    // Lends the first free texture unit of 8 to 15 for the rest of the frame:
+    // its enumerant (GL_TEXTURE0 + n), or nothing when all eight are lent.
+    std::optional<GLenum> getTextureUnit();
+    // Gives one unit back; a unit that is not lent is ignored.
+    void releaseTextureUnit(GLenum unit);
+    void releaseAllTextureUnits();
+    const std::vector<int> &textureUnits() const { return m_textureUnits; }
+
+    // --- Shader catalogue and programs ---------------------------------------
+
+    using ShaderCatalogue = std::map<QString, std::shared_ptr<TQGraphicsProtoShader>>;
+
+    // The process-wide catalogue: program name -> compiled stages.
+    static ShaderCatalogue &shaderPrograms();
+
+    // Fills the catalogue for the process's profile (nothing when it is not
+    // empty), under the busy lock.
+    void compileShaderPrograms();
+    // An entry from every stage file present for the name; logs and makes no
+    // entry when there is none.
+    void compileShaderSource(const QString &name);
+    // An entry from stage files named one by one (a null name: no such stage),
+    // replacing any earlier entry of that name.
+    void compileShaderSourceFromVertexShader_TessControlShader_TessEvalShader_GeometryShader_FragmentShader_withName(
+        const QString &vertex, const QString &tessControl, const QString &tessEval, const QString &geometry,
+        const QString &fragment, const QString &name);
+    // A transform-feedback entry: the vertex stage and, when present, the
+    // geometry stage of the name, with the varyings captured interleaved.
+    void compileTFShader_withVaryings_count(const QString &name, const char *const *varyings, int count);
+    // Compiles one stage file behind the constants of the profile: the shader
+    // object, or 0 (logged) when the file cannot be read or does not compile.
+    GLuint loadShaderProgram_shaderType(const QString &path, GLenum shaderType);
+
+    // Makes this engine's program of the name current, linking it in this
+    // engine's context on first use: the program, or 0 (with program 0 current)
+    // when the name has no entry or its link fails.
+    GLuint setActiveShaderProgram(const QString &name);
+    // Links the stages into a new program in the current context; 0 on failure.
+    static GLuint createProgram(const std::vector<GLuint> &stages);
+    static void printProgramLog(GLuint program);
+
+    GLuint currentShaderProgram() const { return m_currentShaderProgram; }
+    const std::map<QString, std::shared_ptr<TQGraphicsShader>> &localShaderPrograms() const
+    {
+        return m_localShaderPrograms;
+    }
+    const std::map<QString, GLenum> &shaderExtensions() const { return m_shaderExtensions; }
+    const QString &shaderConstants() const { return m_shaderConstants; }
+
+    // --- GL checks -------------------------------------------------------------
+
+    static QString translateGLError(GLenum code);
+    // Logs one pending GL error, if any, and lets drawing go on.
+    static void checkGLError();
+    // Logs the completeness problem of the framebuffer bound for drawing.
+    static void checkFrameBufferObject();
+
+private:
+    static PixelFormatProvider &pixelFormatProvider();
+    void requireGUIThread(const char *operation) const;
+    void activateContext();
+    void applyPerViewDefaults(TQGraphViewInterface *graphView);
+    void setUpPerViewGLState();
+    void deleteEverythingInUse();
+    void destroyVertexArray(GLuint name);
+    void destroyFramebuffer(GLuint name);
+    void addStageFile(std::vector<GLuint> &stages, const QString &stageName, const QString &extension);
+    std::shared_ptr<TQGraphicsShader> linkCatalogueEntry(const QString &name);
+    void compileProfileSpecificPrograms();
+    void compileProgramsOfBothProfiles();
+    bool runTransformFeedbackSelfTest();
+
+    // Fields in the order the engine keeps them; a later step of the frame, the
+    // viewport, the prefab set-up or the scene managers fills most of them.
+    std::array<std::array<float, 2>, 12> m_depthProfile{};
+    float m_aspectRatio = 0.0f;
+    std::map<QString, GLenum> m_shaderExtensions;
+    QString m_shaderConstants;
+    GLuint m_currentShaderProgram = 0;
+    std::shared_ptr<TQGraphicsSphere> m_graphicsSphere;
+    std::shared_ptr<TQGraphicsCylinder> m_graphicsCylinder;
+    std::shared_ptr<TQGraphicsPolyhedron> m_graphicsPolyhedron;
+    GLuint m_AxesVAO = 0;
+    GLuint m_AxesVertices = 0;
+    GLuint m_AxesElements = 0;
+    GLuint m_AxesColors = 0;
+    GLuint m_AxesRotations = 0;
+    GLuint m_DSVAO = 0;
+    std::array<GLuint, 3> m_DSArrayBuffers{};
+    GLuint m_TTSVAO = 0;
+    std::array<GLuint, 3> m_TTSArrayBuffers{};
+    int m_ABufferLayers = 0;
+    ScreenBuffers m_displayBuffers;
+    ScreenBuffers m_previewBuffers;
+    ScreenBuffers m_structurePreviewBuffers;
+    ScreenBuffers m_imageExportBuffers;
+    std::vector<std::shared_ptr<TQStructure>> m_allStructures;
+    std::shared_ptr<TQPlotSpecs> m_previewPlotSpecs;
+    GLuint m_backgroundTexture = 0;
+    std::uint32_t m_backgroundTextureUnit = 0;
+    std::array<int, 2> m_backgroundTextureSize{};
+    GLuint m_unitCellVAO = 0;
+    GLuint m_unitCellVertexBuffer = 0;
+    GLuint m_unitCellElementBuffer = 0;
+    GLuint m_unitCellFaceElementBuffer = 0;
+    GLuint m_unitCellLabelTexture = 0;
+    GLuint m_unitCellLabelElementBuffer = 0;
+    GLuint m_unitCellLabelTexCoordBuffer = 0;
+    GLuint m_axisLabelTexture = 0;
+    GLuint m_axisTexCoordsABC = 0;
+    GLuint m_axisTexCoordsXYZ = 0;
+    std::vector<std::shared_ptr<TQGraphicsRenderCommand>> m_renderCommands;
+    GLuint m_extrasVAO = 0;
+    int m_viewportWidth = 0;
+    int m_viewportHeight = 0;
+    int m_imageWidth = 0;
+    int m_imageHeight = 0;
+    int m_bufferWidth = 0;
+    int m_bufferHeight = 0;
+    std::shared_ptr<TQGraphicsAtomsManager> m_atomsManager;
+    std::shared_ptr<TQGraphicsBondsManager> m_bondsManager;
+    std::shared_ptr<TQGraphicsPolyhedraManager> m_polyManager;
+    std::shared_ptr<TQGraphicsUnitCellManager> m_unitCellManager;
+    std::shared_ptr<TQGraphicsGrid> m_gridManager;
+    std::shared_ptr<TQGraphicsLatticePlaneManager> m_latticePlaneManager;
+    std::shared_ptr<TQGraphicsVolumeManager> m_volumeManager;
+    std::shared_ptr<TQGraphicsSurfaceManager> m_surfaceManager;
+    std::array<int, 2> m_maxViewportSize{};
+    std::array<double, 2> m_projectionMatrixOffset{};
+    std::array<double, 2> m_projectionMatrixScale{};
+    std::array<int, 2> m_screenSection{};
+    std::array<double, 2> m_bitmapImageSize{};
+    std::vector<std::shared_ptr<TQGraphicsRenderCommand>> m_discs;
+    bool m_isViewportSplit = false;
+    // Keyed by the structure object itself, without keeping it alive.
+    std::map<std::weak_ptr<TQStructure>, std::shared_ptr<TQGraphicsStructureCard>, std::owner_less<>>
+        m_structureCards;
+    // Background picture data (compared by content) -> texture name.
+    QHash<QByteArray, GLuint> m_backgroundTextureObjects;
+    std::vector<int> m_textureUnits;
+    std::array<bool, 3> m_colorMask{};
+    GLuint m_transferFunctionTextureObject = 0;
+    std::array<float, 16> m_overallProjectionMatrix{};
+    std::map<QString, std::shared_ptr<TQGraphicsShader>> m_localShaderPrograms;
+    bool m_canDrawOversized = false;
+    bool m_useArrayTextures = false;
+    std::vector<GLuint> m_vertexArraysToDelete;
+    std::vector<GLuint> m_buffersToDelete;
+    std::vector<GLuint> m_texturesToDelete;
+    std::vector<GLuint> m_shadersToDelete;
+    std::vector<GLuint> m_framebuffersToDelete;
+    std::vector<GLuint> m_vertexArraysInUse;
+    std::vector<GLuint> m_buffersInUse;
+    std::vector<GLuint> m_texturesInUse;
+    std::vector<GLuint> m_framebuffersInUse;
+    std::vector<GLuint> m_renderbuffersInUse;
+    std::shared_ptr<TQGraphicsContext> m_context;
+    bool m_axesShowCones = false;
+    double m_axesShaftLengthFactor = 0.0;
+    double m_axesWidthFactor = 0.0;
+    QString m_axesFontName;
+    double m_axesFontSize = 0.0;
+    std::array<int, 2> m_exportDivisions{};
+    bool m_generatingPreview = false;
+    bool m_isExportingGraphics = false;
+    bool m_drawOversized = false;
+    float m_exportScale = 0.0f;
+    int m_detailLevel = 0;
+    float m_depthCentre = 0.0f;
+    // Atomic properties: read by whoever asks while a frame may replace them.
+    mutable std::mutex m_propertyMutex;
+    std::shared_ptr<TQPlotSpecs> m_activePlotSpecs;
+    // The view owns this engine, so the pointer outlives it.
+    TQGraphViewInterface *m_graphView = nullptr;
+    double m_oversizeAmount = 0.0;
+    std::array<double, 2> m_labelScale{};
+    std::array<double, 2> m_viewport{};
+};

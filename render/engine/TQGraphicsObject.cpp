@@ -1,0 +1,70 @@
+#include "render/engine/TQGraphicsObject.h"
+
+#include "render/engine/TQGraphicsEngine.h"
+
+#include <QOpenGLContext>
+
+namespace {
+
+bool hadEngine(const std::weak_ptr<TQGraphicsEngine> &reference)
+{
+    // A weak reference that never pointed anywhere shares ownership with an empty one.
+    const std::weak_ptr<TQGraphicsEngine> empty;
+    return reference.owner_before(empty) || empty.owner_before(reference);
+}
+
+bool hasCurrentContext()
+{
+    return QOpenGLContext::currentContext() != nullptr;
+}
+
+} // namespace
+
+void TQGraphicsObject::init()
+{
+    m_creator = TQGraphicsEngine::activeEngine();
+}
+
+std::shared_ptr<TQGraphicsEngine> TQGraphicsObject::engineForNames()
+{
+    if (std::shared_ptr<TQGraphicsEngine> engine = m_creator.lock())
+        return engine;
+    std::shared_ptr<TQGraphicsEngine> active = TQGraphicsEngine::activeEngine();
+    if (active && !hadEngine(m_creator))
+        m_creator = active;
+    return active;
+}
+
+void TQGraphicsObject::releaseName(GLuint &name, void (TQGraphicsEngine::*queueForDeletion)(GLuint),
+                                   void (*deleteNow)(GLuint))
+{
+    if (name == 0)
+        return;
+    if (std::shared_ptr<TQGraphicsEngine> engine = m_creator.lock())
+        (engine.get()->*queueForDeletion)(name);
+    else if (!hadEngine(m_creator) && hasCurrentContext())
+        deleteNow(name);
+    name = 0;
+}
+
+void TQGraphicsObject::releaseBuffer(GLuint &name)
+{
+    releaseName(name, &TQGraphicsEngine::deleteBuffer, [](GLuint buffer) { glDeleteBuffers(1, &buffer); });
+}
+
+void TQGraphicsObject::releaseVertexArray(GLuint &name)
+{
+    releaseName(name, &TQGraphicsEngine::deleteVertexArray,
+                [](GLuint vertexArray) { glDeleteVertexArrays(1, &vertexArray); });
+}
+
+void TQGraphicsObject::releaseTexture(GLuint &name)
+{
+    releaseName(name, &TQGraphicsEngine::deleteTexture, [](GLuint texture) { glDeleteTextures(1, &texture); });
+}
+
+void TQGraphicsObject::releaseFramebuffer(GLuint &name)
+{
+    releaseName(name, &TQGraphicsEngine::deleteFramebuffer,
+                [](GLuint framebuffer) { glDeleteFramebuffers(1, &framebuffer); });
+}

@@ -1,0 +1,144 @@
+#include "TQRenderTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+bool contains(const std::vector<GLuint> &names, GLuint name)
+{
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+class GraphicsRegistry : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        engine = TQGraphicsEngine::createWithGraphView_profile(&view, kTQProfile410Core);
+        engine->getBusyLock();
+    }
+    void TearDown() override { engine->releaseBusyLock(); }
+
+    TestGraphView view{nullptr};
+    std::shared_ptr<TQGraphicsEngine> engine;
+};
+
+TEST_F(GraphicsRegistry, AReleasedBufferStaysInUseUntilTheFrameDrainsTheQueue)
+{
+    GLuint buffers[2] = {0, 0};
+    engine->generateBuffers_count(buffers, 2);
+    ASSERT_NE(buffers[0], 0u);
+    for (GLuint buffer : buffers)
+        glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    EXPECT_EQ(engine->buffersInUse(), (std::vector<GLuint>{buffers[0], buffers[1]}));
+
+    engine->deleteBuffer(buffers[0]);
+    EXPECT_TRUE(contains(engine->buffersInUse(), buffers[0]));
+    EXPECT_EQ(engine->buffersToDelete(), std::vector<GLuint>{buffers[0]});
+    EXPECT_TRUE(glIsBuffer(buffers[0]));
+
+    engine->deleteGLObjects();
+    EXPECT_EQ(engine->buffersInUse(), std::vector<GLuint>{buffers[1]});
+    EXPECT_TRUE(engine->buffersToDelete().empty());
+    EXPECT_FALSE(glIsBuffer(buffers[0]));
+    EXPECT_TRUE(glIsBuffer(buffers[1]));
+}
+
+TEST_F(GraphicsRegistry, EveryKindIsDrainedAndForgotten)
+{
+    GLuint vertexArray = 0, texture = 0, framebuffer = 0;
+    engine->generateVertexArrays_count(&vertexArray, 1);
+    engine->generateTextures_count(&texture, 1);
+    engine->generateFrameBuffers_count(&framebuffer, 1);
+    glBindVertexArray(vertexArray);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    glBindVertexArray(0);
+    glBindTexture(GL_TEXTURE_2D, 0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    const GLuint shader = glCreateShader(GL_VERTEX_SHADER);
+
+    engine->deleteVertexArray(vertexArray);
+    engine->deleteTexture(texture);
+    engine->deleteFramebuffer(framebuffer);
+    engine->deleteShader(shader);
+    engine->deleteGLObjects();
+
+    EXPECT_TRUE(engine->vertexArraysInUse().empty());
+    EXPECT_TRUE(engine->texturesInUse().empty());
+    EXPECT_TRUE(engine->framebuffersInUse().empty());
+    EXPECT_TRUE(engine->shadersToDelete().empty());
+    EXPECT_FALSE(glIsVertexArray(vertexArray));
+    EXPECT_FALSE(glIsTexture(texture));
+    EXPECT_FALSE(glIsFramebuffer(framebuffer));
+    EXPECT_FALSE(glIsShader(shader));
+}
+
+TEST_F(GraphicsRegistry, ACountOfZeroOrLessRecordsNothing)
+{
+    GLuint names[1] = {0};
+    engine->generateBuffers_count(names, 0);
+    engine->generateTextures_count(names, -1);
+    EXPECT_TRUE(engine->buffersInUse().empty());
+    EXPECT_TRUE(engine->texturesInUse().empty());
+    EXPECT_EQ(names[0], 0u);
+}
+
+TEST_F(GraphicsRegistry, ADestroyedBufferSkipsTheQueue)
+{
+    GLuint buffer = 0;
+    engine->generateBuffers_count(&buffer, 1);
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    engine->destroyBuffer(buffer);
+    EXPECT_TRUE(engine->buffersInUse().empty());
+    EXPECT_TRUE(engine->buffersToDelete().empty());
+    EXPECT_FALSE(glIsBuffer(buffer));
+}
+
+TEST_F(GraphicsRegistry, TheNinthTextureUnitLoanFailsCleanly)
+{
+    for (int unit = 8; unit <= 15; ++unit)
+        EXPECT_EQ(engine->getTextureUnit(), std::optional<GLenum>(GL_TEXTURE0 + unit));
+    EXPECT_EQ(engine->getTextureUnit(), std::nullopt);
+    EXPECT_EQ(engine->textureUnits().size(), 8u) << "a failed loan lends nothing";
+
+    engine->releaseTextureUnit(GL_TEXTURE0 + 11);
+    EXPECT_EQ(engine->getTextureUnit(), std::optional<GLenum>(GL_TEXTURE0 + 11));
+
+    engine->releaseAllTextureUnits();
+    EXPECT_EQ(engine->getTextureUnit(), std::optional<GLenum>(GL_TEXTURE0 + 8));
+}
+
+TEST_F(GraphicsRegistry, GivingBackAUnitThatIsNotLentChangesNothing)
+{
+    engine->getTextureUnit();
+    for (GLenum unit : {GLenum(GL_TEXTURE0 + 3), GLenum(GL_TEXTURE0 + 12), GLenum(GL_TEXTURE0), GLenum(7)})
+        engine->releaseTextureUnit(unit);
+    EXPECT_EQ(engine->textureUnits(), std::vector<int>{8});
+}
+
+TEST(GraphicsEngineTearDown, DeletesEveryNameStillInUse)
+{
+    TestGraphView view{nullptr};
+    GLuint buffer = 0, texture = 0;
+    {
+        auto engine = TQGraphicsEngine::createWithGraphView_profile(&view, kTQProfile410Core);
+        engine->getBusyLock();
+        engine->generateBuffers_count(&buffer, 1);
+        engine->generateTextures_count(&texture, 1);
+        glBindBuffer(GL_ARRAY_BUFFER, buffer);
+        glBindTexture(GL_TEXTURE_2D, texture);
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        glBindTexture(GL_TEXTURE_2D, 0);
+        engine->releaseBusyLock();
+    }
+    ASSERT_TRUE(view.graphicsContext()->makeCurrent());
+    EXPECT_FALSE(glIsBuffer(buffer));
+    EXPECT_FALSE(glIsTexture(texture));
+}
+
+} // namespace

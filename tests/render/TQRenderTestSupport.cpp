@@ -1,0 +1,138 @@
+#include "TQRenderTestSupport.h"
+
+#include "platform/TQLog.h"
+#include "platform/TQResources.h"
+#include "platform/TQUserDefaults.h"
+#include "render/engine/TQPixelFormatAttributes.h"
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+
+namespace {
+
+// The view and tests share the master context directly; the software renderer
+// grants every version, so a 4.1 format serves both paths' contexts.
+QSurfaceFormat testFormat()
+{
+    return TQPixelFormatAttributes::listB().surfaceFormat();
+}
+
+} // namespace
+
+ScopedUserDefaults::ScopedUserDefaults()
+{
+    TQUserDefaults::useIsolatedStore(m_folder.filePath(QStringLiteral("defaults.ini")));
+}
+
+ScopedUserDefaults::~ScopedUserDefaults()
+{
+    TQUserDefaults::useIsolatedStore(m_folder.filePath(QStringLiteral("after.ini")));
+}
+
+ScopedLogCapture::ScopedLogCapture()
+{
+    TQLog::setProcessLogSink([this](const QString &line) {
+        std::lock_guard guard(m_mutex);
+        m_lines.append(line);
+    });
+}
+
+ScopedLogCapture::~ScopedLogCapture()
+{
+    TQLog::setProcessLogSink({});
+}
+
+QStringList ScopedLogCapture::lines() const
+{
+    std::lock_guard guard(m_mutex);
+    return m_lines;
+}
+
+void ScopedLogCapture::clear()
+{
+    std::lock_guard guard(m_mutex);
+    m_lines.clear();
+}
+
+ScopedShaderFolder::ScopedShaderFolder()
+    : m_realShaders(TQResources::pathForResource(QStringLiteral("Shaders")))
+{
+    QDir(m_folder.path()).mkpath(QStringLiteral("Shaders"));
+    copyRealStage(QStringLiteral("_constants320.glsl"));
+    copyRealStage(QStringLiteral("_constants410.glsl"));
+    TQResources::setResourcesPath(m_folder.path());
+}
+
+void ScopedShaderFolder::copyRealStage(const QString &fileName)
+{
+    EXPECT_TRUE(QFile::copy(m_realShaders + QLatin1Char('/') + fileName, stagePath(fileName))) << qPrintable(fileName);
+}
+
+ScopedShaderFolder::~ScopedShaderFolder()
+{
+    TQResources::setResourcesPath(QString());
+}
+
+QString ScopedShaderFolder::stagePath(const QString &fileName) const
+{
+    return m_folder.filePath(QStringLiteral("Shaders/") + fileName);
+}
+
+void ScopedShaderFolder::writeStage(const QString &fileName, const QByteArray &source)
+{
+    QFile file(stagePath(fileName));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(source);
+}
+
+void ScopedShaderFolder::removeConstantsFiles()
+{
+    QFile::remove(stagePath(QStringLiteral("_constants320.glsl")));
+    QFile::remove(stagePath(QStringLiteral("_constants410.glsl")));
+}
+
+TestGraphView::TestGraphView(const std::shared_ptr<TQGraphicsContext> &shareWith)
+    : m_context(TQOffscreenGraphicsContext::create(testFormat(), shareWith ? shareWith->openGLContext() : nullptr))
+{
+    if (m_context)
+        m_context->makeCurrent();
+}
+
+ScopedMasterEngine::ScopedMasterEngine(int profile)
+{
+    m_context = TQOffscreenGraphicsContext::create(testFormat(), QOpenGLContext::globalShareContext());
+    if (!m_context)
+        return;
+    m_engine = TQGraphicsEngine::createMasterWithGLProfile_context_textureRAM(profile, m_context, 0);
+}
+
+ScopedMasterEngine::~ScopedMasterEngine()
+{
+    if (m_context && m_context->makeCurrent()) {
+        for (const auto &[name, entry] : TQGraphicsEngine::shaderPrograms())
+            entry->deleteStages();
+    }
+    TQGraphicsEngine::shaderPrograms().clear();
+}
+
+std::optional<TQPixelFormat> grantIgnoringAcceleration(const TQPixelFormatAttributes &attributes)
+{
+    TQPixelFormatAttributes anyRenderer = attributes;
+    anyRenderer.accelerated = false;
+    std::optional<TQPixelFormat> format = TQPixelFormat::formatForAttributes(anyRenderer);
+    if (format)
+        format->profile = attributes.profile;
+    return format;
+}
+
+QByteArray minimalVertexStage()
+{
+    return "layout(location = 0) in vec3 vPosition;\nvoid main() { gl_Position = vec4(vPosition, 1.0); }\n";
+}
+
+QByteArray minimalFragmentStage()
+{
+    return "out vec4 colour;\nvoid main() { colour = vec4(1.0); }\n";
+}
