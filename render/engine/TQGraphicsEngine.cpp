@@ -1,5 +1,6 @@
 #include "render/engine/TQGraphicsEngine.h"
 
+#include "foundation/TQAppController.h"
 #include "platform/TQInternalInconsistency.h"
 #include "platform/TQLog.h"
 #include "platform/TQMainThread.h"
@@ -36,7 +37,7 @@ TQGraphicsEngine::~TQGraphicsEngine()
     TQBusyLock::sharedLock().release(this);
     if (!m_context)
         return;
-    TQMainThread::runBlockOnMainThread([this] {
+    TQAppController::runBlockOnMainThread([this] {
         if (m_context->makeCurrent())
             deleteEverythingInUse();
     });

@@ -2,6 +2,8 @@
 
 #include "render/engine/TQPixelFormat.h"
 
+#include "render/engine/TQRendererInfo.h"
+
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 
@@ -57,16 +59,7 @@ std::optional<TQPixelFormat> TQPixelFormat::formatForAttributes(const TQPixelFor
         return std::nullopt;
     if (granted.depthBufferSize() >= 0 && granted.depthBufferSize() < attributes.depthSize)
         return std::nullopt;
-    if (attributes.accelerated && (renderer.isEmpty() || isSoftwareRenderer(renderer)))
+    if (attributes.accelerated && (renderer.isEmpty() || TQRendererInfo::isSoftwareRenderer(renderer)))
         return std::nullopt;
     return TQPixelFormat{requested, attributes.profile, renderer};
-}
-
-bool TQPixelFormat::isSoftwareRenderer(const QString &renderer)
-{
-    for (const char *software : {"llvmpipe", "softpipe", "swrast"}) {
-        if (renderer.contains(QLatin1String(software), Qt::CaseInsensitive))
-            return true;
-    }
-    return false;
 }

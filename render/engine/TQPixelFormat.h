@@ -21,7 +21,4 @@ struct TQPixelFormat {
     // acceleration, its renderer is not a software one. The context current
     // before the call is current again afterwards.
     static std::optional<TQPixelFormat> formatForAttributes(const TQPixelFormatAttributes &attributes);
-
-    // llvmpipe, softpipe and swrast draw in software: not "accelerated".
-    static bool isSoftwareRenderer(const QString &renderer);
 };

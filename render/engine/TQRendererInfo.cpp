@@ -26,3 +26,17 @@ int TQRendererInfo::currentTextureMemoryMegabytes()
 #endif
     return nvidiaMemoryMegabytes();
 }
+
+bool TQRendererInfo::isSoftwareRenderer(const QString &renderer)
+{
+    for (const char *software : {"llvmpipe", "softpipe", "swrast"}) {
+        if (renderer.contains(QLatin1String(software), Qt::CaseInsensitive))
+            return true;
+    }
+    return false;
+}
+
+bool TQRendererInfo::isIntegratedRendererName(const QString &renderer)
+{
+    return renderer.contains(QLatin1String("Intel"), Qt::CaseSensitive);
+}

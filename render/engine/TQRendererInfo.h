@@ -13,6 +13,11 @@ public:
     // GLX context, or the NVIDIA memory query.
     static int currentTextureMemoryMegabytes();
 
+    // llvmpipe, softpipe and swrast draw in software: not "accelerated".
+    static bool isSoftwareRenderer(const QString &renderer);
+    // An Intel renderer: the name contains "Intel" (case-sensitive).
+    static bool isIntegratedRendererName(const QString &renderer);
+
 private:
     // Kept in a file of their own, away from Qt's headers (see there).
     static int glxRendererMemoryMegabytes();

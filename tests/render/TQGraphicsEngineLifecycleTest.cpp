@@ -3,6 +3,7 @@
 #include "platform/TQInternalInconsistency.h"
 #include "platform/TQUserDefaults.h"
 #include "render/engine/TQBusyLock.h"
+#include "render/engine/TQRendererInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -120,10 +121,10 @@ TEST(PixelFormatOnThisMachine, ASoftwareRendererIsNotAccelerated)
     const std::optional<TQPixelFormat> format = TQGraphicsEngine::choosePixelFormat(&profile);
     ASSERT_TRUE(format.has_value());
     // Without an accelerated renderer list C fails and list B grants 4.1.
-    const int expected = TQPixelFormat::isSoftwareRenderer(format->renderer) ? kTQProfile410Core : kTQProfile320Core;
+    const int expected = TQRendererInfo::isSoftwareRenderer(format->renderer) ? kTQProfile410Core : kTQProfile320Core;
     EXPECT_EQ(profile, expected) << qPrintable(format->renderer);
-    EXPECT_TRUE(TQPixelFormat::isSoftwareRenderer(QStringLiteral("llvmpipe (LLVM 15.0.6, 256 bits)")));
-    EXPECT_FALSE(TQPixelFormat::isSoftwareRenderer(QStringLiteral("Mesa Intel(R) UHD Graphics 620")));
+    EXPECT_TRUE(TQRendererInfo::isSoftwareRenderer(QStringLiteral("llvmpipe (LLVM 15.0.6, 256 bits)")));
+    EXPECT_FALSE(TQRendererInfo::isSoftwareRenderer(QStringLiteral("Mesa Intel(R) UHD Graphics 620")));
 }
 
 TEST(TransformFeedbackSelfTest, PassesOnThisRenderer)
@@ -140,11 +141,7 @@ TEST(TransformFeedbackSelfTest, PassesOnThisRenderer)
 TEST(TransformFeedbackSelfTest, FailsWhenTheCapturedLocationIsZero)
 {
     ScopedShaderFolder folder;
-    folder.writeStage(QStringLiteral("atomTFShader.vert"),
-                      "layout(location = 0) in vec3 vPosition;\n"
-                      "out float tfAlpha;\nout vec3 tfLocation;\nflat out int tfStyle;\nout mat3 tfAxes;\n"
-                      "void main() { tfAlpha = 1.0; tfLocation = vec3(0.0); tfStyle = 0; tfAxes = mat3(1.0);"
-                      " gl_Position = vec4(vPosition, 1.0); }\n");
+    folder.writeStage(QStringLiteral("atomTFShader.vert"), zeroLocationTransformFeedbackStage());
     ScopedMasterEngine master(kTQProfile410Core);
     EXPECT_EQ(master.engine(), nullptr);
     EXPECT_TRUE(TQGraphicsEngine::shaderPrograms().empty());

@@ -7,7 +7,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QDir>
+#include <QMessageBox>
+#include <QTimer>
 #include <QFile>
 
 namespace {
@@ -135,4 +138,30 @@ QByteArray minimalVertexStage()
 QByteArray minimalFragmentStage()
 {
     return "out vec4 colour;\nvoid main() { colour = vec4(1.0); }\n";
+}
+
+QByteArray zeroLocationTransformFeedbackStage()
+{
+    return "layout(location = 0) in vec3 vPosition;\n"
+           "out float tfAlpha;\nout vec3 tfLocation;\nflat out int tfStyle;\nout mat3 tfAxes;\n"
+           "void main() { tfAlpha = 1.0; tfLocation = vec3(0.0); tfStyle = 0; tfAxes = mat3(1.0);"
+           " gl_Position = vec4(vPosition, 1.0); }\n";
+}
+
+AlertCatcher::AlertCatcher()
+    : m_timer(new QTimer)
+{
+    QObject::connect(m_timer, &QTimer::timeout, [this] {
+        auto *alert = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        if (alert == nullptr)
+            return;
+        m_alerts.append(alert->text() + QLatin1Char('|') + alert->informativeText());
+        alert->accept();
+    });
+    m_timer->start(10);
+}
+
+AlertCatcher::~AlertCatcher()
+{
+    delete m_timer;
 }

@@ -7,7 +7,6 @@
 #include "render/engine/TQGraphViewInterface.h"
 #include "render/engine/TQGraphicsProtoShader.h"
 #include "render/engine/TQGraphicsEngine.h"
-#include "render/engine/TQMasterGraphics.h"
 #include "render/engine/TQOffscreenGraphicsContext.h"
 
 #include <QOpenGLContext>
@@ -97,6 +96,23 @@ private:
 // counts as granting every list (tests choose the profile through this).
 std::optional<TQPixelFormat> grantIgnoringAcceleration(const TQPixelFormatAttributes &attributes);
 
+// Answers every application-modal alert shown while it lives with OK and
+// keeps "message|informative text" of each.
+class AlertCatcher
+{
+public:
+    AlertCatcher();
+    ~AlertCatcher();
+    QStringList alerts() const { return m_alerts; }
+
+private:
+    QStringList m_alerts;
+    class QTimer *m_timer;
+};
+
 // Vertex and fragment stages that link (a single coloured point).
 QByteArray minimalVertexStage();
 QByteArray minimalFragmentStage();
+// An "atomTFShader" vertex stage that captures a location of zero: the
+// transform-feedback self-test must fail with it.
+QByteArray zeroLocationTransformFeedbackStage();

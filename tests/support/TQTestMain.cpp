@@ -16,6 +16,8 @@ int main(int argc, char **argv)
             return RUN_ALL_TESTS();
         }
     }
+    // As the program does: every GL widget shares objects with the master context.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Pavrolinsketh"));
     QCoreApplication::setOrganizationName(QStringLiteral("PavrolinskethTests"));

@@ -1,7 +1,9 @@
 #include "TQRenderTestSupport.h"
 
+#include "foundation/TQAppController.h"
 #include "platform/TQUserDefaults.h"
 #include "render/engine/TQGraphicsProtoTFShader.h"
+#include "render/engine/TQRendererInfo.h"
 
 #include <gtest/gtest.h>
 
@@ -9,21 +11,14 @@ namespace {
 
 const QString kUseLatestGraphics = QStringLiteral("UseLatestGraphics");
 
-// Start-up from scratch, with its own settings, log and alert handler.
+// Start-up from scratch, with its own settings and log; alerts are answered.
 class MasterGraphicsStartup : public ::testing::Test
 {
 protected:
-    void SetUp() override
-    {
-        TQMasterGraphics::discardMasterGraphics();
-        TQMasterGraphics::setFatalAlertHandler([this](const QString &message, const QString &informativeText) {
-            alerts.append(message + QLatin1Char('|') + informativeText);
-        });
-    }
+    void SetUp() override { TQAppController::releaseMasterGraphics(); }
     void TearDown() override
     {
-        TQMasterGraphics::discardMasterGraphics();
-        TQMasterGraphics::setFatalAlertHandler({});
+        TQAppController::releaseMasterGraphics();
         TQGraphicsEngine::setPixelFormatProvider({});
     }
 
@@ -38,16 +33,16 @@ protected:
 
     ScopedUserDefaults defaults;
     ScopedLogCapture log;
-    QStringList alerts;
+    AlertCatcher alerts;
 };
 
 TEST_F(MasterGraphicsStartup, The41PathPassesItsSelfTestHere)
 {
     TQUserDefaults::standardUserDefaults().setBool(true, kUseLatestGraphics);
-    ASSERT_TRUE(TQMasterGraphics::createMasterGraphicsEngine());
-    EXPECT_TRUE(alerts.isEmpty());
-    EXPECT_NE(TQMasterGraphics::masterContext(), nullptr);
-    ASSERT_NE(TQMasterGraphics::masterEngine(), nullptr);
+    ASSERT_TRUE(TQAppController::createMasterGraphicsEngine());
+    EXPECT_TRUE(alerts.alerts().isEmpty());
+    EXPECT_NE(TQAppController::masterContext(), nullptr);
+    ASSERT_NE(TQAppController::masterGraphicsEngine(), nullptr);
     EXPECT_FALSE(TQGraphicsEngine::use320Profile());
     EXPECT_TRUE(TQUserDefaults::standardUserDefaults().boolForKey(kUseLatestGraphics));
     EXPECT_FALSE(log.contains(QStringLiteral("Failed to reset glProfile to 3.2 Core")));
@@ -59,16 +54,12 @@ TEST_F(MasterGraphicsStartup, The41PathPassesItsSelfTestHere)
 TEST_F(MasterGraphicsStartup, AFailedSelfTestSwitchesToThe32PathForGood)
 {
     ScopedShaderFolder folder;
-    folder.writeStage(QStringLiteral("atomTFShader.vert"),
-                      "layout(location = 0) in vec3 vPosition;\n"
-                      "out float tfAlpha;\nout vec3 tfLocation;\nflat out int tfStyle;\nout mat3 tfAxes;\n"
-                      "void main() { tfAlpha = 1.0; tfLocation = vec3(0.0); tfStyle = 0; tfAxes = mat3(1.0);"
-                      " gl_Position = vec4(vPosition, 1.0); }\n");
+    folder.writeStage(QStringLiteral("atomTFShader.vert"), zeroLocationTransformFeedbackStage());
     TQUserDefaults::standardUserDefaults().setBool(true, kUseLatestGraphics);
 
-    ASSERT_TRUE(TQMasterGraphics::createMasterGraphicsEngine());
-    EXPECT_TRUE(alerts.isEmpty());
-    ASSERT_NE(TQMasterGraphics::masterEngine(), nullptr);
+    ASSERT_TRUE(TQAppController::createMasterGraphicsEngine());
+    EXPECT_TRUE(alerts.alerts().isEmpty());
+    ASSERT_NE(TQAppController::masterGraphicsEngine(), nullptr);
     EXPECT_TRUE(TQGraphicsEngine::use320Profile());
     EXPECT_TRUE(TQUserDefaults::standardUserDefaults().hasStoredValueForKey(kUseLatestGraphics));
     EXPECT_FALSE(TQUserDefaults::standardUserDefaults().boolForKey(kUseLatestGraphics));
@@ -76,7 +67,7 @@ TEST_F(MasterGraphicsStartup, AFailedSelfTestSwitchesToThe32PathForGood)
     EXPECT_FALSE(TQGraphicsEngine::shaderPrograms().empty()) << "the 3.2 catalogue was compiled";
     // With "UseLatestGraphics" off a software renderer still gets list B
     // (4.1); the process draws with the 3.2 path all the same.
-    const bool software = TQPixelFormat::isSoftwareRenderer(
+    const bool software = TQRendererInfo::isSoftwareRenderer(
         TQGraphicsEngine::choosePixelFormat(nullptr).value_or(TQPixelFormat{}).renderer);
     EXPECT_EQ(log.contains(QStringLiteral("Failed to reset glProfile to 3.2 Core")), software);
 }
@@ -84,25 +75,33 @@ TEST_F(MasterGraphicsStartup, AFailedSelfTestSwitchesToThe32PathForGood)
 TEST_F(MasterGraphicsStartup, AnAccelerated32FormatGivesThe32PathWithoutTheSelfTest)
 {
     TQGraphicsEngine::setPixelFormatProvider(&grantIgnoringAcceleration);
-    ASSERT_TRUE(TQMasterGraphics::createMasterGraphicsEngine());
+    ASSERT_TRUE(TQAppController::createMasterGraphicsEngine());
     EXPECT_TRUE(TQGraphicsEngine::use320Profile());
     EXPECT_FALSE(TQUserDefaults::standardUserDefaults().hasStoredValueForKey(kUseLatestGraphics));
     EXPECT_FALSE(hasTransformFeedbackEntries());
 }
 
+TEST_F(MasterGraphicsStartup, TheMasterContextJoinsTheGroupOfTheGLWidgets)
+{
+    ASSERT_TRUE(TQAppController::createMasterGraphicsEngine());
+    ASSERT_NE(QOpenGLContext::globalShareContext(), nullptr);
+    EXPECT_TRUE(QOpenGLContext::areSharing(TQAppController::masterContext()->openGLContext(),
+                                           QOpenGLContext::globalShareContext()));
+}
+
 TEST_F(MasterGraphicsStartup, RunsOnce)
 {
-    ASSERT_TRUE(TQMasterGraphics::createMasterGraphicsEngine());
-    const auto context = TQMasterGraphics::masterContext();
-    const auto engine = TQMasterGraphics::masterEngine();
+    ASSERT_TRUE(TQAppController::createMasterGraphicsEngine());
+    const auto context = TQAppController::masterContext();
+    const auto engine = TQAppController::masterGraphicsEngine();
     const auto catalogue = TQGraphicsEngine::shaderPrograms();
     log.clear();
 
     TestGraphView view(context);
     auto viewEngine = TQGraphicsEngine::createWithGraphView_profile(&view, kTQProfile410Core);
-    ASSERT_TRUE(TQMasterGraphics::createMasterGraphicsEngine());
-    EXPECT_EQ(TQMasterGraphics::masterContext(), context);
-    EXPECT_EQ(TQMasterGraphics::masterEngine(), engine);
+    ASSERT_TRUE(TQAppController::createMasterGraphicsEngine());
+    EXPECT_EQ(TQAppController::masterContext(), context);
+    EXPECT_EQ(TQAppController::masterGraphicsEngine(), engine);
     EXPECT_EQ(TQGraphicsEngine::shaderPrograms(), catalogue);
     EXPECT_TRUE(log.lines().isEmpty());
 }
@@ -110,12 +109,12 @@ TEST_F(MasterGraphicsStartup, RunsOnce)
 TEST_F(MasterGraphicsStartup, WithoutAnyPixelFormatTheProgramStopsWithItsAlert)
 {
     TQGraphicsEngine::setPixelFormatProvider([](const TQPixelFormatAttributes &) { return std::nullopt; });
-    EXPECT_FALSE(TQMasterGraphics::createMasterGraphicsEngine());
-    EXPECT_EQ(alerts, QStringList{QStringLiteral("No 3D Graphics Available!|Pavrolinsketh has failed to detect any "
+    EXPECT_FALSE(TQAppController::createMasterGraphicsEngine());
+    EXPECT_EQ(alerts.alerts(), QStringList{QStringLiteral("No 3D Graphics Available!|Pavrolinsketh has failed to detect any "
                                                  "support for OpenGL graphics on this computer. The program will "
                                                  "now quit.")});
-    EXPECT_EQ(TQMasterGraphics::masterContext(), nullptr);
-    EXPECT_EQ(TQMasterGraphics::masterEngine(), nullptr);
+    EXPECT_EQ(TQAppController::masterContext(), nullptr);
+    EXPECT_EQ(TQAppController::masterGraphicsEngine(), nullptr);
     EXPECT_TRUE(TQGraphicsEngine::shaderPrograms().empty());
 }
 
@@ -130,7 +129,7 @@ TEST(IntegratedGraphics, TheRendererNameMustSayIntelExactly)
         {"", false},
     };
     for (const auto &[renderer, integrated] : cases)
-        EXPECT_EQ(TQMasterGraphics::isIntegratedRendererName(QString::fromLatin1(renderer)), integrated) << renderer;
+        EXPECT_EQ(TQRendererInfo::isIntegratedRendererName(QString::fromLatin1(renderer)), integrated) << renderer;
 }
 
 } // namespace
