@@ -1,5 +1,6 @@
 #include "TQRenderTestSupport.h"
 
+#include "foundation/TQAppController.h"
 #include "platform/TQLog.h"
 #include "platform/TQResources.h"
 #include "platform/TQUserDefaults.h"
@@ -7,10 +8,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
 #include <QDir>
-#include <QMessageBox>
-#include <QTimer>
 #include <QFile>
 
 namespace {
@@ -149,19 +147,13 @@ QByteArray zeroLocationTransformFeedbackStage()
 }
 
 AlertCatcher::AlertCatcher()
-    : m_timer(new QTimer)
 {
-    QObject::connect(m_timer, &QTimer::timeout, [this] {
-        auto *alert = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
-        if (alert == nullptr)
-            return;
-        m_alerts.append(alert->text() + QLatin1Char('|') + alert->informativeText());
-        alert->accept();
+    TQAppController::setAlertPresenter([this](const QString &messageText, const std::optional<QString> &infoText) {
+        m_alerts.append(messageText + QLatin1Char('|') + infoText.value_or(QString()));
     });
-    m_timer->start(10);
 }
 
 AlertCatcher::~AlertCatcher()
 {
-    delete m_timer;
+    TQAppController::setAlertPresenter({});
 }

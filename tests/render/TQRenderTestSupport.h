@@ -96,8 +96,8 @@ private:
 // counts as granting every list (tests choose the profile through this).
 std::optional<TQPixelFormat> grantIgnoringAcceleration(const TQPixelFormatAttributes &attributes);
 
-// Answers every application-modal alert shown while it lives with OK and
-// keeps "message|informative text" of each.
+// Takes every alert of the application controller while it lives and keeps
+// "message|informative text" of each.
 class AlertCatcher
 {
 public:
@@ -107,7 +107,6 @@ public:
 
 private:
     QStringList m_alerts;
-    class QTimer *m_timer;
 };
 
 // Vertex and fragment stages that link (a single coloured point).
