@@ -1,5 +1,8 @@
 #include "TQRenderTestSupport.h"
 
+#include "tests/support/TQAlertCapture.h"
+#include "tests/support/TQTestLogCapture.h"
+
 #include "foundation/TQAppController.h"
 #include "platform/TQUserDefaults.h"
 #include "render/engine/TQGraphicsProtoTFShader.h"
@@ -32,8 +35,8 @@ protected:
     }
 
     ScopedUserDefaults defaults;
-    ScopedLogCapture log;
-    AlertCatcher alerts;
+    TQTestLogCapture log;
+    TQAlertCapture alerts;
 };
 
 TEST_F(MasterGraphicsStartup, The41PathPassesItsSelfTestHere)

@@ -1,7 +1,5 @@
 #include "TQRenderTestSupport.h"
 
-#include "foundation/TQAppController.h"
-#include "platform/TQLog.h"
 #include "platform/TQResources.h"
 #include "platform/TQUserDefaults.h"
 #include "render/engine/TQPixelFormatAttributes.h"
@@ -30,31 +28,6 @@ ScopedUserDefaults::ScopedUserDefaults()
 ScopedUserDefaults::~ScopedUserDefaults()
 {
     TQUserDefaults::useIsolatedStore(m_folder.filePath(QStringLiteral("after.ini")));
-}
-
-ScopedLogCapture::ScopedLogCapture()
-{
-    TQLog::setProcessLogSink([this](const QString &line) {
-        std::lock_guard guard(m_mutex);
-        m_lines.append(line);
-    });
-}
-
-ScopedLogCapture::~ScopedLogCapture()
-{
-    TQLog::setProcessLogSink({});
-}
-
-QStringList ScopedLogCapture::lines() const
-{
-    std::lock_guard guard(m_mutex);
-    return m_lines;
-}
-
-void ScopedLogCapture::clear()
-{
-    std::lock_guard guard(m_mutex);
-    m_lines.clear();
 }
 
 ScopedShaderFolder::ScopedShaderFolder()
@@ -144,16 +117,4 @@ QByteArray zeroLocationTransformFeedbackStage()
            "out float tfAlpha;\nout vec3 tfLocation;\nflat out int tfStyle;\nout mat3 tfAxes;\n"
            "void main() { tfAlpha = 1.0; tfLocation = vec3(0.0); tfStyle = 0; tfAxes = mat3(1.0);"
            " gl_Position = vec4(vPosition, 1.0); }\n";
-}
-
-AlertCatcher::AlertCatcher()
-{
-    TQAppController::setAlertPresenter([this](const QString &messageText, const std::optional<QString> &infoText) {
-        m_alerts.append(messageText + QLatin1Char('|') + infoText.value_or(QString()));
-    });
-}
-
-AlertCatcher::~AlertCatcher()
-{
-    TQAppController::setAlertPresenter({});
 }

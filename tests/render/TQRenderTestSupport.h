@@ -15,7 +15,6 @@
 #include <QTemporaryDir>
 
 #include <memory>
-#include <mutex>
 
 // Settings in a folder of their own for the test's lifetime.
 class ScopedUserDefaults
@@ -26,23 +25,6 @@ public:
 
 private:
     QTemporaryDir m_folder;
-};
-
-// Collects process-log lines while it lives.
-class ScopedLogCapture
-{
-public:
-    ScopedLogCapture();
-    ~ScopedLogCapture();
-
-    QStringList lines() const;
-    int count(const QString &line) const { return int(lines().count(line)); }
-    bool contains(const QString &line) const { return lines().contains(line); }
-    void clear();
-
-private:
-    mutable std::mutex m_mutex;
-    QStringList m_lines;
 };
 
 // A resources folder whose Shaders/ holds the real constants files and only
@@ -95,19 +77,6 @@ private:
 // A core context made current on an offscreen surface: the software renderer
 // counts as granting every list (tests choose the profile through this).
 std::optional<TQPixelFormat> grantIgnoringAcceleration(const TQPixelFormatAttributes &attributes);
-
-// Takes every alert of the application controller while it lives and keeps
-// "message|informative text" of each.
-class AlertCatcher
-{
-public:
-    AlertCatcher();
-    ~AlertCatcher();
-    QStringList alerts() const { return m_alerts; }
-
-private:
-    QStringList m_alerts;
-};
 
 // Vertex and fragment stages that link (a single coloured point).
 QByteArray minimalVertexStage();

@@ -1,5 +1,7 @@
 #include "TQRenderTestSupport.h"
 
+#include "tests/support/TQTestLogCapture.h"
+
 #include "platform/TQInternalInconsistency.h"
 #include "render/engine/TQGraphicsProtoTFShader.h"
 #include "render/engine/TQGraphicsShader.h"
@@ -46,7 +48,7 @@ protected:
     }
 
     ScopedShaderFolder folder;
-    ScopedLogCapture log;
+    TQTestLogCapture log;
     std::unique_ptr<ScopedMasterEngine> master;
 };
 
@@ -55,7 +57,7 @@ INSTANTIATE_TEST_SUITE_P(BothProfiles, ShaderCatalogue, ::testing::Values(kTQPro
 
 TEST_P(ShaderCatalogue, AnEntryWithoutStageFilesIsLoggedAndLeftOut)
 {
-    EXPECT_EQ(log.count(QStringLiteral("Source code for shader 'aaShader' does not exist!")), 1);
+    EXPECT_EQ(log.lines().count(QStringLiteral("Source code for shader 'aaShader' does not exist!")), 1);
     EXPECT_EQ(entry(QStringLiteral("aaShader")), nullptr);
 
     const auto axes = entry(QStringLiteral("axesShader"));
@@ -81,8 +83,8 @@ TEST_P(ShaderCatalogue, AMissingStageOfACompositeEntryIsZeroAndItsLinkFailsEvery
         EXPECT_EQ(engine->setActiveShaderProgram(QStringLiteral("backgroundShader")), 0u);
         EXPECT_EQ(engine->currentShaderProgram(), 0u);
     }
-    EXPECT_EQ(log.count(QStringLiteral("Program linking failed")), 2);
-    EXPECT_EQ(log.count(QStringLiteral("Failed to compile shader Program: backgroundShader")), 2);
+    EXPECT_EQ(log.lines().count(QStringLiteral("Program linking failed")), 2);
+    EXPECT_EQ(log.lines().count(QStringLiteral("Failed to compile shader Program: backgroundShader")), 2);
     EXPECT_TRUE(engine->localShaderPrograms().empty());
     GLint current = -1;
     glGetIntegerv(GL_CURRENT_PROGRAM, &current);
@@ -172,7 +174,7 @@ TEST_P(ShaderCatalogue, ANameOutsideTheCatalogueAnswersZeroEachTime)
     log.clear();
     EXPECT_EQ(engine->setActiveShaderProgram(QStringLiteral("noSuchShader")), 0u);
     EXPECT_EQ(engine->setActiveShaderProgram(QStringLiteral("noSuchShader")), 0u);
-    EXPECT_EQ(log.count(QStringLiteral("Shader code does not exist for a program named noSuchShader!")), 2);
+    EXPECT_EQ(log.lines().count(QStringLiteral("Shader code does not exist for a program named noSuchShader!")), 2);
 }
 
 TEST(ShaderConstants, AMissingConstantsFileStopsTheMasterEngine)

@@ -4,6 +4,8 @@
 // the real constants file of each path.
 #include "TQRenderTestSupport.h"
 
+#include "tests/support/TQTestLogCapture.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -108,7 +110,7 @@ TEST_P(ShaderConstants, StagesReadInstancesAtExplicitLocations)
         GetParam() == kTQProfile320Core ? QStringLiteral("#version 330 core") : QStringLiteral("#version 410 core");
     EXPECT_TRUE(master.engine()->shaderConstants().startsWith(expectedVersion));
 
-    ScopedLogCapture log;
+    TQTestLogCapture log;
     const GLuint program = TQGraphicsEngine::createProgram(
         {master.engine()->loadShaderProgram_shaderType(folder.stagePath("instanced.vert"), GL_VERTEX_SHADER),
          master.engine()->loadShaderProgram_shaderType(folder.stagePath("instanced.frag"), GL_FRAGMENT_SHADER)});
