@@ -54,6 +54,11 @@ MATCHER_P(VectorEq, expected, "")
     return arg.x == expected.x && arg.y == expected.y && arg.z == expected.z;
 }
 
+MATCHER_P(IntVectorEq, expected, "")
+{
+    return arg.x == expected.x && arg.y == expected.y && arg.z == expected.z;
+}
+
 MATCHER_P2(MatrixNear, expected, tolerance, "")
 {
     for (int i = 0; i < 3; ++i) {
