@@ -7,7 +7,9 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
+class TQVolumetricDataset;
 class TQWindowState;
 
 // The importer of the program's own documents, plain ("tqdx") or compressed
@@ -35,4 +37,17 @@ public:
     // A window state filled from the document's "WINS" record; none without
     // a record.
     static std::shared_ptr<TQWindowState> winStateWithData(const std::optional<QByteArrayView> &data);
+
+    // The volumetric datasets of a structure record ("DATA"): an i32 count
+    // (0 or less: none), then count blocks of a u32 length and a dataset
+    // record, read one after another. An absent payload gives an empty list;
+    // a count or length running past the payload keeps the datasets read
+    // completely before it. See TQDocumentImporter+Dataset.cpp.
+    static std::vector<std::shared_ptr<TQVolumetricDataset>>
+    decodeVolumetricDataWithData(const std::optional<QByteArrayView> &data);
+    // One dataset record, its drawing side requested; never fails. A grid
+    // block that does not fit its dimensions, or dimensions that are negative
+    // or too large, leave the dataset empty (no values, no voxels, zero
+    // dimensions) with a log line.
+    static std::shared_ptr<TQVolumetricDataset> decodeVolumetricDatasetWithData(QByteArrayView data);
 };

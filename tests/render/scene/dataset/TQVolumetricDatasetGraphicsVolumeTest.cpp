@@ -1,6 +1,6 @@
 #include "render/scene/dataset/TQVolumetricDataset.h"
 
-#include "tests/render/scene/dataset/DatasetTestSupport.h"
+#include "tests/support/DatasetTestSupport.h"
 #include "tests/support/RecordMatchers.h"
 
 #include <gmock/gmock.h>

@@ -1,7 +1,7 @@
 #include "render/scene/dataset/TQVolumetricDataset.h"
 
 #include "foundation/MatrixMath.h"
-#include "tests/render/scene/dataset/DatasetTestSupport.h"
+#include "tests/support/DatasetTestSupport.h"
 #include "tests/support/RecordMatchers.h"
 
 #include <gmock/gmock.h>

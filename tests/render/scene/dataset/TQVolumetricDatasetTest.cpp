@@ -5,7 +5,7 @@
 #include "platform/TQKeyedArchiver.h"
 #include "platform/TQKeyedUnarchiver.h"
 #include "platform/TQLog.h"
-#include "tests/render/scene/dataset/DatasetTestSupport.h"
+#include "tests/support/DatasetTestSupport.h"
 #include "tests/support/RecordMatchers.h"
 
 #include <gmock/gmock.h>

@@ -1,0 +1,347 @@
+#include "document/TQDocumentImporter.h"
+
+#include "foundation/RecordConversions.h"
+#include "platform/TQLog.h"
+#include "render/scene/dataset/TQVolumetricDataset.h"
+#include "tests/support/DatasetTestSupport.h"
+#include "tests/support/RecordMatchers.h"
+#include "tests/support/TQTestRecordWriter.h"
+
+#include <gmock/gmock.h>
+#include <gtest/gtest.h>
+
+namespace {
+
+using ::testing::ElementsAre;
+using ::testing::ElementsAreArray;
+using Writer = TQTestRecordWriter;
+
+QByteArray bytes(std::initializer_list<int> values)
+{
+    QByteArray result;
+    for (int value : values)
+        result.append(char(value));
+    return result;
+}
+
+QByteArray doubles(std::initializer_list<double> values)
+{
+    QByteArray result;
+    for (double value : values)
+        result += Writer::doubleBytes(value);
+    return result;
+}
+
+// Collects process-log lines while it lives.
+class LogCapture
+{
+public:
+    LogCapture()
+    {
+        m_previous = TQLog::setProcessLogSink([this](const QString &line) { lines << line; });
+    }
+    ~LogCapture() { TQLog::setProcessLogSink(m_previous); }
+    QStringList lines;
+
+private:
+    TQLog::Sink m_previous;
+};
+
+std::shared_ptr<TQVolumetricDataset> decode(const Writer &record)
+{
+    const QByteArray data = record.data();
+    return TQDocumentImporter::decodeVolumetricDatasetWithData(data);
+}
+
+std::shared_ptr<TQVolumetricDataset> decodeGrid(IntVectorRec dimensions, const QByteArray &rawd)
+{
+    return decode(Writer().addIntVector("NRAW", dimensions).addRecord("RAWD", rawd));
+}
+
+std::shared_ptr<TQVolumetricDataset> decodeVoxels(IntVectorRec dimensions, const QByteArray &voxd)
+{
+    return decode(Writer().addIntVector("NVOX", dimensions).addRecord("VOXD", voxd));
+}
+
+struct VoxelExpectation {
+    float value;
+    int visible;
+    int selected;
+};
+
+void expectVoxels(const TQVolumetricDataset &dataset, std::initializer_list<VoxelExpectation> expected)
+{
+    ASSERT_EQ(dataset.voxels().size(), expected.size());
+    size_t n = 0;
+    for (const VoxelExpectation &e : expected) {
+        const VoxelRec &voxel = dataset.voxels()[n];
+        EXPECT_EQ(voxel.value, e.value) << "voxel " << n;
+        EXPECT_EQ(voxel.visible, e.visible) << "voxel " << n;
+        EXPECT_EQ(voxel.selected, e.selected) << "voxel " << n;
+        ++n;
+    }
+}
+
+class TQDocumentImporterDataset : public DatasetDefaultsTest
+{
+};
+
+TEST_F(TQDocumentImporterDataset, GridValuesInBitByteAndDoubleForms)
+{
+    const IntVectorRec cube(2, 2, 2);
+
+    const auto bits = decodeGrid(cube, bytes({0b10100101}));
+    EXPECT_THAT(bits->inputData(), ElementsAreArray({1.0, 0.0, 1.0, 0.0, 0.0, 1.0, 0.0, 1.0}));
+    EXPECT_EQ(bits->voxelType(), VoxelDataTypeBinary);
+
+    const auto byteValues = decodeGrid(cube, bytes({0, 1, 2, 127, 128, 200, 254, 255}));
+    EXPECT_THAT(byteValues->inputData(), ElementsAreArray({0.0, 1.0, 2.0, 127.0, 128.0, 200.0, 254.0, 255.0}));
+    EXPECT_EQ(byteValues->voxelType(), VoxelDataTypeBinary);
+
+    // Up to 2N - 1 bytes still read as bytes; the rest is ignored.
+    const auto paddedBytes = decodeGrid(cube, bytes({9, 8, 7, 6, 5, 4, 3, 2, 1, 1, 1, 1, 1, 1, 1}));
+    EXPECT_THAT(paddedBytes->inputData(), ElementsAreArray({9.0, 8.0, 7.0, 6.0, 5.0, 4.0, 3.0, 2.0}));
+
+    const auto doubleValues = decodeGrid(cube, doubles({-1.5, 0.0, 2.25, 1e-300, 3.0, -0.0, 1e300, 7.125}));
+    EXPECT_THAT(doubleValues->inputData(), ElementsAreArray({-1.5, 0.0, 2.25, 1e-300, 3.0, -0.0, 1e300, 7.125}));
+    EXPECT_EQ(doubleValues->voxelType(), VoxelDataTypeDouble);
+
+    const auto column = decodeGrid(intVectorRecMake(1, 1, 3), doubles({0.5, 1.5, 2.5}));
+    EXPECT_THAT(column->inputData(), ElementsAreArray({0.5, 1.5, 2.5}));
+    EXPECT_EQ(column->inputGridCount(), 3);
+}
+
+TEST_F(TQDocumentImporterDataset, VoxelRecordsInEveryStoredForm)
+{
+    // Packed: 0x0A = 0b001010, voxel 0 bits 0..2 = 0,1,0 and voxel 1 bits 3..5 = 1,0,0.
+    expectVoxels(*decodeVoxels(intVectorRecMake(1, 1, 8), bytes({0x0A, 0x00, 0x00})),
+                 {{0, 1, 0}, {1, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}});
+    // Packed over two groups: voxel 7 is bits 21..23 of the first, voxel 9
+    // bits 3..5 of the second (value and selected).
+    expectVoxels(*decodeVoxels(intVectorRecMake(2, 1, 5), bytes({0, 0, 0b11100000, 0b00101000, 0, 0})),
+                 {{0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {0, 0, 0}, {1, 1, 1},
+                  {0, 0, 0}, {1, 0, 1}});
+
+    // One byte a voxel.
+    expectVoxels(*decodeVoxels(intVectorRecMake(1, 2, 2), bytes({0b001, 0b010, 0b100, 0b111})),
+                 {{1, 0, 0}, {0, 1, 0}, {0, 0, 1}, {1, 1, 1}});
+
+    // Five bytes a voxel: bit 0 of the flag byte is not read.
+    QByteArray five = Writer::floatBytes(2.5f) + bytes({0x06}) + Writer::floatBytes(-1.0f) + bytes({0x01});
+    expectVoxels(*decodeVoxels(intVectorRecMake(1, 1, 2), five), {{2.5f, 1, 1}, {-1.0f, 0, 0}});
+
+    // Six bytes a voxel.
+    QByteArray six = Writer::floatBytes(0.25f) + bytes({1, 0}) + Writer::floatBytes(4.0f) + bytes({0, 1});
+    expectVoxels(*decodeVoxels(intVectorRecMake(2, 1, 1), six), {{0.25f, 1, 0}, {4.0f, 0, 1}});
+
+    // Eight bytes a voxel, copied as held (padding up to 8M + 7 ignored).
+    QByteArray eight = Writer::floatBytes(3.5f) + bytes({1, 1, 0, 0}) + Writer::floatBytes(-7.0f) +
+                       bytes({0, 1, 0xAA, 0xBB}) + bytes({1});
+    const auto held = decodeVoxels(intVectorRecMake(1, 2, 1), eight);
+    expectVoxels(*held, {{3.5f, 1, 1}, {-7.0f, 0, 1}});
+    EXPECT_EQ(held->voxels()[1].reserved[0], 0xAA);
+}
+
+TEST_F(TQDocumentImporterDataset, RecordWithoutTagsTakesTheStatedDefaults)
+{
+    const QByteArray empty;
+    const auto dataset = TQDocumentImporter::decodeVolumetricDatasetWithData(empty);
+    EXPECT_FALSE(dataset->title().has_value());
+    EXPECT_FALSE(dataset->visible());
+    EXPECT_EQ(dataset->displayMode(), 0);
+    EXPECT_EQ(dataset->voxelType(), VoxelDataTypeDouble);
+    EXPECT_EQ(dataset->colorScale(), 0);
+    EXPECT_TRUE(dataset->remapColorScale());
+    EXPECT_FALSE(dataset->lockDataRange());
+    EXPECT_FALSE(dataset->minSurfaceColor().has_value());
+    EXPECT_EQ(dataset->maxSurfaceColor(), colorFromColorRec(colorRecMake(1, 0, 0, 1)));
+    EXPECT_EQ(dataset->truncationColor(), colorFromColorRec(colorRecMake(1, 1, 1, 1)));
+    EXPECT_EQ(dataset->threshold().min, 0.0);
+    EXPECT_EQ(dataset->threshold().max, 1.0);
+    EXPECT_EQ(dataset->pointSize(), 0.0);
+    EXPECT_EQ(dataset->opacity(), 0.0);
+    EXPECT_EQ(dataset->inputDataRange().min, 0.0);
+    EXPECT_EQ(dataset->inputDataRange().max, 1.0);
+    EXPECT_FALSE(dataset->showAbsoluteValues());
+    EXPECT_FALSE(dataset->showSaturation());
+    EXPECT_FALSE(dataset->showExpandedView());
+    EXPECT_THAT(dataset->inputPlotRangeMin(), VectorEq(vectorRecMake(0, 0, 0)));
+    EXPECT_THAT(dataset->inputPlotRangeMax(), VectorEq(vectorRecMake(1, 1, 1)));
+    EXPECT_TRUE(dataset->inputData().empty());
+    EXPECT_TRUE(dataset->voxels().empty());
+}
+
+TEST_F(TQDocumentImporterDataset, EveryStoredSettingIsRead)
+{
+    const auto dataset = decode(Writer()
+                                    .addText("TITL", QStringLiteral("Density ρ"))
+                                    .addBool("VISI", true)
+                                    .addInt32("MODE", 4)
+                                    .addInt32("VOX#", 1)
+                                    .addInt32("SCAL", 13)
+                                    .addBool("RMAP", false)
+                                    .addBool("LOCK", true)
+                                    .addLegacyColor("COLR", colorRecMake(0.5, 0.25, 1, 1))
+                                    .addLegacyColor("MAXC", colorRecMake(0, 1, 0, 0.5))
+                                    .addLegacyColor("TRNC", colorRecMake(0, 0, 0, 1))
+                                    .addRange("THRS", rangeRecMake(0.2, 0.7))
+                                    .addDouble("SIZE", 4.5)
+                                    .addDouble("OPAC", 0.75)
+                                    .addRange("RANG", rangeRecMake(-3, 9))
+                                    .addBool("*ABS", true)
+                                    .addBool("*SAT", true)
+                                    .addVector("RMIN", vectorRecMake(-0.5, 0, 0.25))
+                                    .addVector("RMAX", vectorRecMake(0.5, 2, 1.25))
+                                    .addBool("*EXP", true));
+    EXPECT_EQ(dataset->title(), QStringLiteral("Density ρ"));
+    EXPECT_TRUE(dataset->visible());
+    EXPECT_EQ(dataset->displayMode(), 4);
+    // Without a grid the stored voxel type stands.
+    EXPECT_EQ(dataset->voxelType(), 1);
+    EXPECT_EQ(dataset->colorScale(), 13);
+    EXPECT_FALSE(dataset->remapColorScale());
+    EXPECT_TRUE(dataset->lockDataRange());
+    EXPECT_EQ(dataset->minSurfaceColor(), colorFromColorRec(colorRecMake(0.5, 0.25, 1, 1)));
+    EXPECT_EQ(dataset->maxSurfaceColor(), colorFromColorRec(colorRecMake(0, 1, 0, 0.5)));
+    EXPECT_EQ(dataset->truncationColor(), colorFromColorRec(colorRecMake(0, 0, 0, 1)));
+    EXPECT_EQ(dataset->threshold().min, 0.2);
+    EXPECT_EQ(dataset->threshold().max, 0.7);
+    EXPECT_EQ(dataset->pointSize(), 4.5);
+    EXPECT_EQ(dataset->opacity(), 0.75);
+    EXPECT_EQ(dataset->inputDataRange().min, -3.0);
+    EXPECT_EQ(dataset->inputDataRange().max, 9.0);
+    EXPECT_TRUE(dataset->showAbsoluteValues());
+    EXPECT_TRUE(dataset->showSaturation());
+    EXPECT_THAT(dataset->inputPlotRangeMin(), VectorEq(vectorRecMake(-0.5, 0, 0.25)));
+    EXPECT_THAT(dataset->inputPlotRangeMax(), VectorEq(vectorRecMake(0.5, 2, 1.25)));
+    EXPECT_TRUE(dataset->showExpandedView());
+}
+
+TEST_F(TQDocumentImporterDataset, EmptyGridsKeepTheStoredVoxelType)
+{
+    LogCapture log;
+    // A zero dimension: no values, whatever the block holds.
+    const auto flat = decode(Writer().addInt32("VOX#", 1).addIntVector("NRAW", intVectorRecMake(4, 0, 4))
+                                 .addRecord("RAWD", doubles({1, 2})));
+    EXPECT_TRUE(flat->inputData().empty());
+    EXPECT_EQ(flat->voxelType(), 1);
+    // Dimensions without a block: no values, the dimensions kept.
+    const auto blockless = decode(Writer().addIntVector("NRAW", intVectorRecMake(3, 3, 3))
+                                      .addIntVector("NVOX", intVectorRecMake(2, 2, 2)));
+    EXPECT_TRUE(blockless->inputData().empty());
+    EXPECT_TRUE(blockless->voxels().empty());
+    EXPECT_THAT(blockless->numInputData(), IntVectorEq(intVectorRecMake(3, 3, 3)));
+    EXPECT_EQ(blockless->voxelType(), VoxelDataTypeDouble);
+    EXPECT_TRUE(log.lines.isEmpty());
+}
+
+TEST_F(TQDocumentImporterDataset, BlocksThatDoNotFitTheirGridLeaveTheDatasetEmpty)
+{
+    struct Case {
+        const char *name;
+        IntVectorRec nraw;
+        QByteArray rawd;
+        IntVectorRec nvox;
+        QByteArray voxd;
+    };
+    const IntVectorRec cube(2, 2, 2);
+    const QByteArray goodRawd = bytes({1, 0, 1, 0, 1, 0, 1, 0});
+    const QByteArray goodVoxd = bytes({1, 1, 1, 1, 1, 1, 1, 1});
+    const Case cases[] = {
+        {"bit form short of its bytes", {8, 8, 8}, QByteArray(63, '\xFF'), cube, goodVoxd},
+        {"double form short of 8N", cube, QByteArray(63, '\x00'), cube, goodVoxd},
+        {"double form longer than 8N", cube, QByteArray(65, '\x00'), cube, goodVoxd},
+        {"negative grid dimension", {-2, -2, 2}, goodRawd, cube, goodVoxd},
+        {"negative dimension without a block", {2, -1, 2}, QByteArray(), cube, goodVoxd},
+        {"grid too large for the format", {1024, 1024, 1024}, goodRawd, cube, goodVoxd},
+        {"grid beyond 32 bits", {65536, 65536, 1}, goodRawd, cube, goodVoxd},
+        {"packed voxels short of a group", cube, goodRawd, {4, 2, 2}, bytes({1, 2, 3, 4, 5})},
+        {"packed voxels without a byte", cube, goodRawd, cube, QByteArray(0, '\0')},
+        {"three bytes a voxel", cube, goodRawd, cube, QByteArray(24, '\x01')},
+        {"seven bytes a voxel", cube, goodRawd, cube, QByteArray(56, '\x01')},
+        {"nine bytes a voxel", cube, goodRawd, cube, QByteArray(72, '\x01')},
+        {"negative voxel dimension", cube, goodRawd, {2, 2, -2}, goodVoxd},
+        {"voxel grid beyond 32 bits", cube, goodRawd, {2147483647, 2147483647, 2147483647}, goodVoxd},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        Writer record;
+        record.addText("TITL", QStringLiteral("kept")).addIntVector("NRAW", c.nraw);
+        if (!c.rawd.isNull())
+            record.addRecord("RAWD", c.rawd);
+        // The voxel block goes before a record of its own, so an empty one is
+        // still present.
+        record.addRecord("VOXD", c.voxd).addIntVector("NVOX", c.nvox);
+
+        LogCapture log;
+        const auto dataset = decode(record);
+        EXPECT_EQ(dataset->title(), QStringLiteral("kept"));
+        EXPECT_TRUE(dataset->inputData().empty());
+        EXPECT_TRUE(dataset->voxels().empty());
+        EXPECT_THAT(dataset->numInputData(), IntVectorEq(intVectorRecMake(0, 0, 0)));
+        EXPECT_THAT(dataset->numVoxels(), IntVectorEq(intVectorRecMake(0, 0, 0)));
+        EXPECT_EQ(dataset->voxelType(), VoxelDataTypeDouble);
+        ASSERT_EQ(log.lines.size(), 1);
+        EXPECT_TRUE(log.lines[0].startsWith(QStringLiteral("TQDocumentImporter: a dataset's"))) << log.lines[0].toStdString();
+    }
+}
+
+TEST_F(TQDocumentImporterDataset, EachDatasetAsksForItsDrawingSide)
+{
+    RecordingVolumeBuilder builder;
+    const auto dataset = decode(Writer()
+                                    .addIntVector("NRAW", intVectorRecMake(1, 1, 2))
+                                    .addRecord("RAWD", bytes({3, 4}))
+                                    .addIntVector("NVOX", intVectorRecMake(1, 1, 2))
+                                    .addRecord("VOXD", bytes({0b011, 0b010})));
+    ASSERT_EQ(builder.built.size(), 1u);
+    EXPECT_EQ(dataset->graphicsVolume(), builder.built[0]);
+    EXPECT_TRUE(dataset->needsCompleting());
+    EXPECT_EQ(builder.built[0]->request.voxels->data(), dataset->voxels().data());
+    // Byte input is two-valued data: never oversampled.
+    EXPECT_FALSE(builder.built[0]->request.oversampling);
+}
+
+TEST_F(TQDocumentImporterDataset, DatasetListReadsCountBlocksAndStopsAtTheEnd)
+{
+    auto titled = [](const char *title) { return Writer().addText("TITL", QString::fromLatin1(title)).data(); };
+    auto list = [](qint32 count, const QList<QByteArray> &records, const QByteArray &tail = QByteArray()) {
+        QByteArray payload = Writer::uint32Bytes(std::uint32_t(count));
+        for (const QByteArray &record : records)
+            payload += Writer::uint32Bytes(std::uint32_t(record.size())) + record;
+        return payload + tail;
+    };
+    auto titles = [](const std::optional<QByteArrayView> &payload) {
+        QStringList result;
+        for (const auto &dataset : TQDocumentImporter::decodeVolumetricDataWithData(payload))
+            result << dataset->title().value_or(QStringLiteral("(none)"));
+        return result;
+    };
+
+    const QByteArray two = list(2, {titled("A"), titled("B")});
+    EXPECT_THAT(titles(two), ElementsAre("A", "B"));
+    // Only count records are read; what follows is ignored.
+    const QByteArray oneOfTwo = list(1, {titled("A"), titled("B")});
+    EXPECT_THAT(titles(oneOfTwo), ElementsAre("A"));
+    // A count beyond the records, a length past the end, a cut length field.
+    const QByteArray threeOfTwo = list(3, {titled("A"), titled("B")});
+    EXPECT_THAT(titles(threeOfTwo), ElementsAre("A", "B"));
+    const QByteArray pastTheEnd = list(2, {titled("A")}, Writer::uint32Bytes(500) + titled("B"));
+    EXPECT_THAT(titles(pastTheEnd), ElementsAre("A"));
+    const QByteArray cutLength = list(2, {titled("A")}, bytes({1, 0}));
+    EXPECT_THAT(titles(cutLength), ElementsAre("A"));
+    // An empty record is a dataset of defaults.
+    const QByteArray emptyRecord = list(1, {QByteArray()});
+    EXPECT_THAT(titles(emptyRecord), ElementsAre("(none)"));
+
+    const QByteArray none = list(0, {titled("A")});
+    const QByteArray negative = list(-1, {titled("A")});
+    const QByteArray hugeCount = list(0x7FFFFFFF, {});
+    const QByteArray cutCount = bytes({2, 0});
+    const QByteArray emptyPayload;
+    for (const QByteArray &payload : {none, negative, hugeCount, cutCount, emptyPayload})
+        EXPECT_TRUE(titles(payload).isEmpty());
+    EXPECT_TRUE(titles(std::nullopt).isEmpty());
+}
+
+} // namespace
