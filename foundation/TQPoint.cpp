@@ -1,21 +1,9 @@
 #include "foundation/TQPoint.h"
 
+#include "foundation/Comparisons.h"
 #include "foundation/NumberHelpers.h"
 #include "platform/TQKeyedArchiver.h"
 #include "platform/TQKeyedUnarchiver.h"
-
-namespace {
-
-int compareCoordinates(double mine, double theirs)
-{
-    if (mine > theirs)
-        return 1;
-    if (mine < theirs)
-        return -1;
-    return 0;
-}
-
-} // namespace
 
 std::shared_ptr<TQPoint> TQPoint::createWithX_y_z(double x, double y, double z)
 {
@@ -63,17 +51,17 @@ VectorRec TQPoint::vectorRec() const
 
 int TQPoint::compareByX(const std::shared_ptr<const TQPoint> &other) const
 {
-    return other ? compareCoordinates(x(), other->x()) : 1;
+    return other ? compareValues(x(), other->x()) : 1;
 }
 
 int TQPoint::compareByY(const std::shared_ptr<const TQPoint> &other) const
 {
-    return other ? compareCoordinates(y(), other->y()) : 1;
+    return other ? compareValues(y(), other->y()) : 1;
 }
 
 int TQPoint::compareByZ(const std::shared_ptr<const TQPoint> &other) const
 {
-    return other ? compareCoordinates(z(), other->z()) : 1;
+    return other ? compareValues(z(), other->z()) : 1;
 }
 
 void TQPoint::moveIntoCell()
