@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QDateTime>
 #include <QFont>
+#include <QHash>
 #include <QImage>
 #include <QList>
 #include <QObject>
@@ -226,6 +227,18 @@ public:
     void setHandTracker(std::shared_ptr<TQHandTracker> tracker);
 
     // ---- Element-table forwarders (foundation/TQAppController+Elements.cpp)
+
+    // Each passes its question unchanged to elementsController and returns
+    // its answer; without an elements controller: no colour (an invalid
+    // QColor, the radius pointer untouched), radius 1.0, empty lists, nothing.
+    QColor colorForElement_radius(const QString &symbol, double *radius) const;
+    QColor colorForElement(const QString &symbol) const;
+    double radiusForElement(const QString &symbol) const;
+    double vanDerWaalsRadiusForElement(const QString &symbol) const;
+    QStringList elementSymbols() const;
+    QList<QColor> elementTableColors() const;
+    std::optional<QHash<QString, QColor>> dictionaryOfCPKColorsForSymbols(const QStringList &symbols) const;
+    std::optional<QHash<QString, QColor>> dictionaryOfTQColorsForSymbols(const QStringList &symbols) const;
 
     // ---- Master graphics engine (render/engine/TQAppController+Graphics.cpp)
     //

@@ -1,0 +1,277 @@
+// Element table files: the text parser, export and import, the presets of
+// the resources folder "Element Tables", the factory table and the archived
+// form the user defaults keep.
+#include "model/TQElementsController.h"
+
+#include "foundation/TQAppController.h"
+#include "platform/TQKeyedArchiver.h"
+#include "platform/TQKeyedUnarchiver.h"
+#include "platform/TQLog.h"
+#include "platform/TQResources.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <charconv>
+
+namespace {
+
+const QString kElementTablesFolder = QStringLiteral("Element Tables");
+const QString kFactoryTableName = QStringLiteral("Ionic Radii (S&P)");
+const QString kArchivedTableKey = QStringLiteral("elements");
+
+bool isScanSpace(char c)
+{
+    return c == ' ' || c == '\t' || c == '\n' || c == '\v' || c == '\f' || c == '\r';
+}
+
+// Reads the fields of an element line the way a scanf of "%31s %f %f %f %f"
+// does, but always with the C number format whatever the user's locale.
+class ElementLineScanner
+{
+public:
+    explicit ElementLineScanner(const QByteArray &line) : m_position(line.constData()), m_end(m_position + line.size()) {}
+
+    bool scanSymbol(QString *symbol)
+    {
+        skipSpace();
+        const char *start = m_position;
+        while (m_position < m_end && !isScanSpace(*m_position) && m_position - start < 31)
+            ++m_position;
+        if (m_position == start)
+            return false;
+        *symbol = QString::fromLatin1(start, m_position - start);
+        return true;
+    }
+
+    bool scanFloat(float *value)
+    {
+        skipSpace();
+        const char *start = m_position;
+        if (start < m_end && *start == '+') {
+            ++start;
+            if (start < m_end && *start == '-')
+                return false;
+        }
+        const std::from_chars_result result = std::from_chars(start, m_end, *value);
+        if (result.ec != std::errc() || result.ptr == start)
+            return false;
+        m_position = result.ptr;
+        return true;
+    }
+
+private:
+    void skipSpace()
+    {
+        while (m_position < m_end && isScanSpace(*m_position))
+            ++m_position;
+    }
+
+    const char *m_position;
+    const char *m_end;
+};
+
+// Symbol, radius, red, green, blue; further fields are ignored. Values are
+// taken as written, without range checks.
+std::shared_ptr<TQElement> elementFromLine(const QString &line)
+{
+    ElementLineScanner scanner(line.toLatin1());
+    QString symbol;
+    float radius = 0;
+    float red = 0;
+    float green = 0;
+    float blue = 0;
+    if (!scanner.scanSymbol(&symbol) || !scanner.scanFloat(&radius) || !scanner.scanFloat(&red)
+        || !scanner.scanFloat(&green) || !scanner.scanFloat(&blue))
+        return nullptr;
+    auto element = std::make_shared<TQElement>();
+    element->setSymbol(symbol);
+    element->setColorRec(ColorRec(red, green, blue, 1.0));
+    element->setRadius(radius);
+    return element;
+}
+
+bool isCommentLine(const QString &line)
+{
+    for (const QChar character : line) {
+        if (character.unicode() <= 0x20 || character.unicode() == 0x7F)
+            continue;
+        return character == QLatin1Char('!') || character == QLatin1Char('/');
+    }
+    return false;
+}
+
+bool startsWithCard(const QString &line, QLatin1String card)
+{
+    return line.size() >= 4 && line.startsWith(card, Qt::CaseSensitive);
+}
+
+} // namespace
+
+std::optional<TQElementTable> TQElementsController::arrayWithContentsOfFile_note(const QString &path, QString *note)
+{
+    if (path.isEmpty())
+        return std::nullopt;
+    const std::optional<QStringList> lines = TQAppController::loadLinesFromTextFile(path);
+    if (!lines || lines->isEmpty()) {
+        TQLog::processLog(QStringLiteral("No element data found"));
+        return std::nullopt;
+    }
+
+    bool noteMode = false;
+    bool elementMode = false;
+    bool noteStarted = false;
+    QString noteText;
+    TQElementTable table;
+    for (const QString &line : *lines) {
+        if (isCommentLine(line))
+            continue;
+        if (elementMode || startsWithCard(line, QLatin1String("ELMT"))) {
+            // The card line itself is read as an element line too.
+            elementMode = true;
+            if (std::shared_ptr<TQElement> element = elementFromLine(line))
+                table.push_back(std::move(element));
+            continue;
+        }
+        if (noteMode || startsWithCard(line, QLatin1String("NOTE"))) {
+            noteMode = true;
+            if (line == QLatin1String("NOTE"))
+                continue;
+            if (noteStarted)
+                noteText += QLatin1Char('\n');
+            noteText += line;
+            noteStarted = true;
+        }
+    }
+
+    if (table.empty()) {
+        TQLog::processLog(QStringLiteral("No element data found in file with path %1").arg(path));
+        return std::nullopt;
+    }
+    if (note != nullptr)
+        *note = noteText;
+    return table;
+}
+
+bool TQElementsController::exportDataFile_error(const QString &path, QString *message) const
+{
+    const TQElementTable table = elements();
+    if (table.empty()) {
+        if (message != nullptr)
+            *message = QStringLiteral("No data to export");
+        return false;
+    }
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) {
+        if (message != nullptr)
+            *message = QStringLiteral("Error opening file with path %1").arg(path);
+        return false;
+    }
+
+    const QByteArray rule = QByteArray("!") + QByteArray(79, '-');
+    QByteArray text;
+    text += rule + '\n';
+    text += "! Element data exported from Pavrolinsketh " + TQAppController::programVersionString().toUtf8() + '\n';
+    text += "! Any notes must be preceded by the NOTE card;\n";
+    text += "! Element data must be preceded by the ELMT card.\n";
+    text += rule + '\n';
+    const QString note = elementsNote();
+    if (!note.isEmpty())
+        text += "\nNOTE\n" + note.toUtf8() + '\n';
+    text += "\nELMT\n";
+    for (const std::shared_ptr<TQElement> &element : table) {
+        const ColorRec color = element->colorRec();
+        text += QString::asprintf("%s    %5.2f    %10.5f%10.5f%10.5f\n", element->symbol().toUtf8().constData(),
+                                  element->radius(), color.red, color.green, color.blue)
+                    .toUtf8();
+    }
+    if (file.write(text) != text.size() || !file.flush()) {
+        if (message != nullptr)
+            *message = QStringLiteral("Error writing file with path %1").arg(path);
+        return false;
+    }
+    file.close();
+    return true;
+}
+
+bool TQElementsController::importDataFile_error(const QString &path, QString *message)
+{
+    QString note;
+    std::optional<TQElementTable> table = arrayWithContentsOfFile_note(path, &note);
+    if (!table) {
+        if (message != nullptr)
+            *message = QStringLiteral("Error reading data from file");
+        return false;
+    }
+    setElements(std::move(*table));
+    setElementsNote(note);
+    customizeElements();
+    recordDefaults();
+    if (message != nullptr)
+        *message = QString();
+    return true;
+}
+
+void TQElementsController::loadPresets()
+{
+    std::vector<TQElementTable> tables{elements()};
+    QStringList titles{QStringLiteral("Custom Data")};
+    QStringList notes{elementsNote()};
+
+    QStringList paths;
+    const QString folder = TQResources::pathForResource(kElementTablesFolder);
+    if (!folder.isEmpty()) {
+        const QFileInfoList entries = QDir(folder).entryInfoList(QDir::Files | QDir::Readable, QDir::NoSort);
+        for (const QFileInfo &entry : entries) {
+            if (entry.suffix() == QLatin1String("txt"))
+                paths.append(entry.absoluteFilePath());
+        }
+    }
+    std::sort(paths.begin(), paths.end());
+
+    for (const QString &path : paths) {
+        QString note;
+        std::optional<TQElementTable> table = arrayWithContentsOfFile_note(path, &note);
+        // A file without elements offers nothing to choose; it is left out.
+        if (!table)
+            continue;
+        titles.append(QFileInfo(path).completeBaseName());
+        tables.push_back(std::move(*table));
+        notes.append(note);
+    }
+    m_presets.store(std::move(tables));
+    m_presetTitles.store(titles);
+    m_presetNotes.store(notes);
+}
+
+QVariantMap TQElementsController::factoryDefaults()
+{
+    const QString path = TQResources::pathForResource(kElementTablesFolder + QLatin1Char('/') + kFactoryTableName
+                                                      + QStringLiteral(".txt"));
+    QString note;
+    const std::optional<TQElementTable> table = arrayWithContentsOfFile_note(path, &note);
+    if (!table)
+        return {};
+    return {{QStringLiteral("ElementsArray"), archivedDataWithElementTable(*table)},
+            {QStringLiteral("ElementsNote"), note}};
+}
+
+QByteArray TQElementsController::archivedDataWithElementTable(const TQElementTable &table)
+{
+    TQKeyedArchiver archiver;
+    archiver.encodeObjectArray(table, kArchivedTableKey);
+    return archiver.encodedDataWithRootObject(nullptr);
+}
+
+std::optional<TQElementTable> TQElementsController::elementTableWithArchivedData(const QByteArray &data)
+{
+    TQKeyedUnarchiver unarchiver(data, TQElement::codingClasses());
+    if (unarchiver.hasError() || !unarchiver.containsValueForKey(kArchivedTableKey))
+        return std::nullopt;
+    TQElementTable table = unarchiver.decodeArrayOfObjectsOfClass<TQElement>(kArchivedTableKey);
+    if (unarchiver.hasError())
+        return std::nullopt;
+    return table;
+}
