@@ -14,6 +14,7 @@
 #include "foundation/TQValueIsN.h"
 #include "foundation/TQValueMinusOne.h"
 #include "foundation/TQValuePlusOne.h"
+#include "model/TQThermalEllipsoidType.h"
 
 #include <QHash>
 
@@ -57,6 +58,7 @@ const QHash<QString, Factory> &factories()
         {QStringLiteral("TQValuePlusOne"), made<TQValuePlusOne>()},
         {QStringLiteral("TQInvertValueTransformer"), made<TQInvertValueTransformer>()},
         {QStringLiteral("TQDoubleToStringTransformer"), made<TQDoubleToStringTransformer>()},
+        {QStringLiteral("TQThermalEllipsoidType"), made<TQThermalEllipsoidType>()},
         {QStringLiteral("TQGreaterThanZero"), initialised<TQGreaterThanZero>()},
         {QStringLiteral("TQGreaterThanOne"), initialised<TQGreaterThanOne>()},
         {QStringLiteral("TQGreaterThanTwo"), initialised<TQGreaterThanTwo>()},

@@ -139,7 +139,7 @@ TEST(TQValueTransformer, EveryInterfaceNameHasOneSharedTransformer)
         {"TQColorButtonTransformer TQPreviewImageTransformer", TQValueTransformer::ValueClass::Image, false},
         {"TQGreaterThanN TQGreaterThanZero TQGreaterThanOne TQGreaterThanTwo TQGreaterThanThree TQGreaterThanFour "
          "TQGreaterThanFive TQLessThanN TQLessThanZero TQLessThanOne TQLessThanTwo TQLessThanThree TQLessThanFour "
-         "TQLessThanFive TQDoubleGreaterThanZero TQDoubleNonZero",
+         "TQLessThanFive TQDoubleGreaterThanZero TQDoubleNonZero TQThermalEllipsoidType",
          TQValueTransformer::ValueClass::Number, false},
         {"TQValueIsN TQValueIsZero TQValueIsOne TQValueIsTwo TQValueIsThree TQValueIsFour TQValueIsFive TQValueIsSix "
          "TQValueIsSeven TQValueIsEight TQValueIsNine TQNegateFloatValue TQMultiplierTransformer TQFractionToPercent "
