@@ -1,0 +1,137 @@
+#pragma once
+
+#include "model/TQAtomDescriptor.h"
+#include "model/TQSelection.h"
+#include "model/TQSite.h"
+#include "platform/TQCodingClass.h"
+
+#include <QRectF>
+
+#include <memory>
+
+// One displayed atom of a structure: an atom descriptor with its position in
+// the structure's oriented orthogonal frame, the end points of its ellipsoid
+// axes (in cell fractions and oriented), a weak link to the site it copies,
+// a selection flag, its label's bearing and its material. It answers its
+// chemistry from its site when it has one, and its label from itself first.
+//
+// The structure's view side rewrites orthoCoordinates and orthoAxes after
+// every rotation from a concurrent loop; each record is written whole.
+// Drawing the atom (spheres, dots, ellipsoids and previews) is the
+// renderer's part of the class and lives with the renderer.
+class TQAtom : public TQAtomDescriptor, public TQSelection
+{
+public:
+    TQ_CODING_CLASS(TQAtom)
+
+    TQAtom() = default;
+
+    void init() override;
+    void initWithAtom(const TQAtom *atom);
+    void copyAtom(const TQAtom *atom);
+    void initWithLabel_occupancy_coordinates_atomID(const QString &label, double occupancy, VectorRec coordinates,
+                                                    qint64 atomID);
+    bool initWithAtomA_atomB_fractionA(const TQAtom *a, const TQAtom *b, double fractionA);
+    bool initWithArrayOfAtoms(const std::vector<std::shared_ptr<TQAtom>> &atoms);
+
+    static std::shared_ptr<TQAtom> create();
+    static std::shared_ptr<TQAtom> createWithAtom(const TQAtom *atom);
+    static std::shared_ptr<TQAtom> createWithLabel_occupancy_coordinates_atomID(const QString &label, double occupancy,
+                                                                                VectorRec coordinates, qint64 atomID);
+    static std::shared_ptr<TQAtom> createWithAtomA_atomB_fractionA(const TQAtom *a, const TQAtom *b, double fractionA);
+    static std::shared_ptr<TQAtom> createWithArrayOfAtoms(const std::vector<std::shared_ptr<TQAtom>> &atoms);
+
+    std::shared_ptr<TQAtomDescriptor> copyWithZone() const override;
+
+    // ---- Atom-or-site answers -------------------------------------------------
+
+    // The own label, else the site's (which may be absent), else "?".
+    QString labelForAtomOrSite() const override;
+    QString labelForAtomOrSiteWithoutSpaces() const override;
+    TQOccupantListRef occupantsForAtomOrSite() const;
+    void setOccupantsForAtomOrSite(TQOccupantListRef occupants);
+    QByteArray occupancyCharsForAtomOrSite() const;
+    QString occupancyStringForAtomOrSite() const;
+    QString symbolOrOccupancyStringForAtomOrSite() const;
+    QString principalElementSymbol() const override;
+    bool hasPrincipalElementSymbol(const QString &symbol) const override;
+
+    // ---- Comparisons (-1 receiver first, 0 same, +1 receiver last) ------------
+
+    int compareByAtomOrSiteLabel(const TQAtom *other) const;
+    int compareByAtomOrSiteOccupancy(const TQAtom *other) const;
+    // By the sites' identity; an atom without a site comes first.
+    int compareBySite(const TQAtom *other) const;
+    // Ascending by one oriented coordinate; no atom counts as coordinate 0.
+    int compareByX(const TQAtom *other) const;
+    int compareByY(const TQAtom *other) const;
+    int compareByZ(const TQAtom *other) const;
+
+    // ---- Selection --------------------------------------------------------------
+
+    double zOrthoCoordinate() const override;
+    VectorRec centroid() const override;
+    int compareByZDescending(const TQSelection *other) const override;
+    // Strictly inside the disc of plotRadius about the oriented centre.
+    bool containsPoint(double x, double y) const override;
+    QRectF bounds() const;
+
+    // Width of the ring drawn round a selected atom: the view's scale (backing
+    // pixels per angstrom) times plotRadius times 0.3, held within 2..8.
+    static double selectionCircleLineWidthForScale_plotRadius(double scale, double plotRadius);
+
+    // ---- Geometry and tests ---------------------------------------------------
+
+    double xOrthoCoordinate() const;
+    double yOrthoCoordinate() const;
+    void setXOrthoCoordinate(double x);
+    void setYOrthoCoordinate(double y);
+    void setZOrthoCoordinate(double z);
+    // Fractional coordinates equal within 1e-5.
+    bool hasSameCoordinatesAsAtom(const TQAtom *other) const;
+    bool hasSameOccupancyAndCoordinatesAsAtom(const TQAtom *other) const;
+    bool hasSameSiteAndCoordinatesAsAtom(const TQAtom *other) const;
+    // The sphere of the element radius (not plotRadius).
+    double volume() const;
+    VectorRec principalAxesLengths() const;
+    QString description() const;
+
+    // ---- Style names ----------------------------------------------------------
+
+    static QString descriptionForSphereStyle(int32_t style);
+    static QString descriptionForEllipsoidStyle(int32_t style);
+
+    // ---- Accessors ------------------------------------------------------------
+
+    std::shared_ptr<TQSite> site() const { return m_site.load().lock(); }
+    void setSite(const std::shared_ptr<TQSite> &site) { m_site.store(site); }
+    bool selected() const { return m_selected.load(); }
+    void setSelected(bool selected) { m_selected.store(selected); }
+    MatrixRec xpa() const { return m_xpa.load(); }
+    void setXpa(const MatrixRec &xpa) { m_xpa.store(xpa); }
+    MatrixRec orthoAxes() const { return m_orthoAxes.load(); }
+    void setOrthoAxes(const MatrixRec &axes) { m_orthoAxes.store(axes); }
+    VectorRec orthoCoordinates() const { return m_orthoCoordinates.load(); }
+    void setOrthoCoordinates(VectorRec coordinates) { m_orthoCoordinates.store(coordinates); }
+    double labelBearing() const { return m_labelBearing.load(); }
+    void setLabelBearing(double bearing) { m_labelBearing.store(bearing); }
+    ReflectivityRec reflectivity() const { return m_reflectivity.load(); }
+    void setReflectivity(ReflectivityRec reflectivity) { m_reflectivity.store(reflectivity); }
+
+    static bool supportsSecureCoding() { return true; }
+    // The classes an atom's archive holds, its site's included.
+    static TQCodingClassList codingClasses();
+    void encodeWithCoder(TQKeyedArchiver &coder) const override;
+    void initWithCoder(TQKeyedUnarchiver &coder) override;
+
+private:
+    void resetAtomFields();
+
+    TQAtomicProperty<VectorRec> m_orthoCoordinates;
+    TQAtomicProperty<MatrixRec> m_orthoAxes;
+    TQAtomicProperty<bool> m_selected;
+    TQAtomicProperty<std::weak_ptr<TQSite>> m_site;
+    TQAtomicProperty<double> m_labelBearing;
+    TQAtomicProperty<ReflectivityRec> m_reflectivity;
+    TQAtomicProperty<MatrixRec> m_xpa;
+};

@@ -1,0 +1,37 @@
+#pragma once
+
+#include "foundation/TQAppController.h"
+#include "model/TQAtomDescriptor.h"
+#include "model/TQElementsController.h"
+#include "platform/TQUserDefaults.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <memory>
+
+// What the application sets up before any site or atom is made: a settings
+// store of the test's own with the factory defaults registered, the class-wide
+// atom styles read from it, and an application controller holding an elements
+// controller over the program's element tables.
+class TQModelTestEnvironment : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        TQUserDefaults::useIsolatedStore(folder.filePath(QStringLiteral("defaults.ini")));
+        TQUserDefaults &defaults = TQUserDefaults::standardUserDefaults();
+        defaults.registerDefaults(TQElementsController::factoryDefaults());
+        defaults.registerDefaults(TQAtomDescriptor::factoryDefaults());
+        TQAtomDescriptor::loadDefaults();
+        application = std::make_unique<TQAppController>();
+        application->setElementsController(TQElementsController::create());
+    }
+
+    void TearDown() override { application.reset(); }
+
+    QTemporaryDir folder;
+    std::unique_ptr<TQAppController> application;
+};
