@@ -1,5 +1,7 @@
 #include "model/Compare.h"
 
+#include "foundation/Comparisons.h"
+
 namespace {
 
 // Hue in 0..1 as the colour panel reads it: achromatic colours have hue 0.
@@ -14,15 +16,6 @@ double wrappedHueOf(const QColor &color)
 {
     const double hue = hueOf(color);
     return hue == 1.0 ? 0.0 : hue;
-}
-
-int compareValues(double receiver, double other)
-{
-    if (receiver > other)
-        return 1;
-    if (receiver < other)
-        return -1;
-    return 0;
 }
 
 } // namespace

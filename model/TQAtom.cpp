@@ -1,5 +1,6 @@
 #include "model/TQAtom.h"
 
+#include "foundation/Comparisons.h"
 #include "foundation/MatrixMath.h"
 #include "foundation/RecordCoding.h"
 #include "foundation/VectorMath.h"
@@ -17,15 +18,6 @@
 namespace {
 
 constexpr ReflectivityRec kDefaultReflectivity{0.25, 0.75, 1.0, 30};
-
-int compareAscending(double mine, double theirs)
-{
-    if (mine < theirs)
-        return -1;
-    if (mine > theirs)
-        return 1;
-    return 0;
-}
 
 } // namespace
 
@@ -272,17 +264,17 @@ int TQAtom::compareBySite(const TQAtom *other) const
 
 int TQAtom::compareByX(const TQAtom *other) const
 {
-    return compareAscending(orthoCoordinates().x, other != nullptr ? other->orthoCoordinates().x : 0.0);
+    return compareValues(orthoCoordinates().x, other != nullptr ? other->orthoCoordinates().x : 0.0);
 }
 
 int TQAtom::compareByY(const TQAtom *other) const
 {
-    return compareAscending(orthoCoordinates().y, other != nullptr ? other->orthoCoordinates().y : 0.0);
+    return compareValues(orthoCoordinates().y, other != nullptr ? other->orthoCoordinates().y : 0.0);
 }
 
 int TQAtom::compareByZ(const TQAtom *other) const
 {
-    return compareAscending(orthoCoordinates().z, other != nullptr ? other->orthoCoordinates().z : 0.0);
+    return compareValues(orthoCoordinates().z, other != nullptr ? other->orthoCoordinates().z : 0.0);
 }
 
 // ---- Selection ----------------------------------------------------------------------
@@ -299,7 +291,7 @@ VectorRec TQAtom::centroid() const
 
 int TQAtom::compareByZDescending(const TQSelection *other) const
 {
-    return -compareAscending(zOrthoCoordinate(), other != nullptr ? other->zOrthoCoordinate() : 0.0);
+    return -compareValues(zOrthoCoordinate(), other != nullptr ? other->zOrthoCoordinate() : 0.0);
 }
 
 bool TQAtom::containsPoint(double x, double y) const

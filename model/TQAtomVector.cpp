@@ -1,5 +1,6 @@
 #include "model/TQAtomVector.h"
 
+#include "foundation/Comparisons.h"
 #include "foundation/Geometry2D.h"
 #include "foundation/MatrixMath.h"
 #include "foundation/RecordCoding.h"
@@ -159,13 +160,7 @@ VectorRec TQAtomVector::centroid() const
 
 int TQAtomVector::compareByZDescending(const TQSelection *other) const
 {
-    const double mine = zOrthoCoordinate();
-    const double theirs = other != nullptr ? other->zOrthoCoordinate() : 0.0;
-    if (mine > theirs)
-        return -1;
-    if (mine < theirs)
-        return 1;
-    return 0;
+    return -compareValues(zOrthoCoordinate(), other != nullptr ? other->zOrthoCoordinate() : 0.0);
 }
 
 bool TQAtomVector::containsPoint(double x, double y) const

@@ -1,5 +1,6 @@
 #include "model/TQElement.h"
 
+#include "foundation/Comparisons.h"
 #include "foundation/RecordConversions.h"
 #include "foundation/TQCalibratedRGBColor.h"
 #include "model/Compare.h"
@@ -82,13 +83,7 @@ qint64 TQElement::atomicNumber() const
 
 int TQElement::compareByAtomicNumber(const TQElement *other) const
 {
-    const qint64 mine = atomicNumber();
-    const qint64 theirs = other != nullptr ? other->atomicNumber() : 0;
-    if (mine < theirs)
-        return -1;
-    if (mine > theirs)
-        return 1;
-    return 0;
+    return compareValues(atomicNumber(), other != nullptr ? other->atomicNumber() : qint64(0));
 }
 
 int TQElement::compareByColor(const TQElement *other) const

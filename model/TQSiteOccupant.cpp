@@ -1,5 +1,6 @@
 #include "model/TQSiteOccupant.h"
 
+#include "foundation/Comparisons.h"
 #include "platform/TQKeyedArchiver.h"
 #include "platform/TQKeyedUnarchiver.h"
 
@@ -47,13 +48,7 @@ bool TQSiteOccupant::isEqualToOccupant(const TQSiteOccupant *other) const
 
 int TQSiteOccupant::compareByOccupancyAscending(const TQSiteOccupant *other) const
 {
-    const double mine = occupancy();
-    const double theirs = other != nullptr ? other->occupancy() : 0.0;
-    if (theirs > mine)
-        return -1;
-    if (theirs < mine)
-        return 1;
-    return 0;
+    return compareValues(occupancy(), other != nullptr ? other->occupancy() : 0.0);
 }
 
 int TQSiteOccupant::compareByOccupancyDescending(const TQSiteOccupant *other) const
