@@ -98,6 +98,7 @@ TEST_F(TQAtomVectorTest, HitTestOfShaftAndHead)
         {4.8, 0.25, true, "in the head circle"},
         {0.5, 0.0, false, "inside the host, outside the box"},
         {2.0, 0.0, true, "on the shaft's own line"},
+        {1.02, 0.0, true, "on the line where rounding puts the cosine above 1"},
         {4.95, 0.0, true, "just short of the tip"},
         {5.25, 0.0, false, "beyond the tip, inside the grown box"},
         {5.35, 0.0, false, "beyond the grown box"},

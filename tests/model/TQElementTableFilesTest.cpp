@@ -189,6 +189,12 @@ TEST_F(TQElementTableFilesTest, ExportAndImportFailures)
     EXPECT_FALSE(controller->exportDataFile_error(unwritable, &message));
     EXPECT_EQ(message, QStringLiteral("Error opening file with path %1").arg(unwritable));
 
+    // A full disk is a failure, not a table written.
+    if (QFile::exists(QStringLiteral("/dev/full"))) {
+        EXPECT_FALSE(controller->exportDataFile_error(QStringLiteral("/dev/full"), &message));
+        EXPECT_EQ(message, QStringLiteral("Error writing file with path /dev/full"));
+    }
+
     EXPECT_FALSE(controller->importDataFile_error(writeFile(QStringLiteral("bad.txt"), "ELMT\nFe 1\n"), &message));
     EXPECT_EQ(message, QStringLiteral("Error reading data from file"));
     ASSERT_EQ(controller->elements().size(), 1u);
