@@ -177,10 +177,14 @@ bool TQElementsController::exportDataFile_error(const QString &path, QString *me
     text += "! Any notes must be preceded by the NOTE card;\n";
     text += "! Element data must be preceded by the ELMT card.\n";
     text += rule + '\n';
+    // Every line between the NOTE and ELMT cards is note text, so no blank
+    // line separates them: the note comes back as it was written.
     const QString note = elementsNote();
     if (!note.isEmpty())
         text += "\nNOTE\n" + note.toUtf8() + '\n';
-    text += "\nELMT\n";
+    else
+        text += '\n';
+    text += "ELMT\n";
     for (const std::shared_ptr<TQElement> &element : table) {
         const ColorRec color = element->colorRec();
         text += QString::asprintf("%s    %5.2f    %10.5f%10.5f%10.5f\n", element->symbol().toUtf8().constData(),

@@ -166,8 +166,7 @@ TEST_F(TQElementTableFilesTest, ExportThenImportGivesTheSameTableAndNote)
         for (int component = 0; component < 4; ++component)
             EXPECT_EQ(imported[i]->colorRec().components[component], original[i]->colorRec().components[component]);
     }
-    // The empty line written before the element card ends the note.
-    EXPECT_EQ(target->elementsNote(), note + QStringLiteral("\n"));
+    EXPECT_EQ(target->elementsNote(), note);
     // The imported table is the current one: look-ups, preset 0 and defaults.
     EXPECT_DOUBLE_EQ(target->radiusForElement(QStringLiteral("Mg")), double(0.72f));
     EXPECT_EQ(target->presets().at(0).size(), 3u);
@@ -202,17 +201,30 @@ TEST_F(TQElementTableFilesTest, ExportAndImportFailures)
     TQResources::setResourcesPath(QString());
 }
 
-TEST_F(TQElementTableFilesTest, NoteOfOneLineComesBackWithAnEmptyLastLine)
+TEST_F(TQElementTableFilesTest, NotesSurviveRepeatedRoundTrips)
 {
     TQResources::setResourcesPath(folder.path());
     auto controller = std::make_shared<TQElementsController>();
     controller->init();
     controller->setElements({TQElement::createWithSymbol_color_radius(QStringLiteral("Fe"), QColor(Qt::red), 1.0)});
-    controller->setElementsNote(QStringLiteral("a"));
     const QString path = folder.filePath(QStringLiteral("a.txt"));
+    for (const QString &note : {QStringLiteral("a"), QStringLiteral("a\n"), QStringLiteral("\nfirst\n\nlast")}) {
+        controller->setElementsNote(note);
+        // Each export and import leaves the note as it was, however often.
+        for (int cycle = 0; cycle < 3; ++cycle) {
+            ASSERT_TRUE(controller->exportDataFile_error(path, nullptr));
+            ASSERT_TRUE(controller->importDataFile_error(path, nullptr));
+        }
+        EXPECT_EQ(controller->elementsNote(), note);
+    }
+    // Without a note the file has no NOTE card and reads back an empty note.
+    controller->setElementsNote(QString());
     ASSERT_TRUE(controller->exportDataFile_error(path, nullptr));
-    QString note;
-    ASSERT_TRUE(TQElementsController::arrayWithContentsOfFile_note(path, &note));
-    EXPECT_EQ(note, QStringLiteral("a\n"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(file.readAll().contains("NOTE\n"));
+    QString read = QStringLiteral("unchanged");
+    ASSERT_TRUE(TQElementsController::arrayWithContentsOfFile_note(path, &read));
+    EXPECT_EQ(read, QString());
     TQResources::setResourcesPath(QString());
 }
