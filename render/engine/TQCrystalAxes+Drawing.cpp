@@ -7,25 +7,16 @@
 #include "foundation/GLMatrix4.h"
 #include "foundation/TQAxisBasis.h"
 
-namespace {
-
-GLint uniformLocation(GLuint program, const char *name)
-{
-    return glGetUniformLocation(program, name);
-}
-
-} // namespace
-
 void TQCrystalAxes::drawAtPlotCentre_orientationMatrix_scale_greyscale(VectorRec plotCentre,
                                                                        const MatrixRec &orientation, float scale,
                                                                        bool greyscale) const
 {
     GLint program = 0;
     glGetIntegerv(GL_CURRENT_PROGRAM, &program);
-    const GLint rotationLocation = uniformLocation(GLuint(program), "rotationMatrix");
-    const GLint translationLocation = uniformLocation(GLuint(program), "translationMatrix");
-    const GLint colorLocation = uniformLocation(GLuint(program), "color");
-    const GLint centreLocation = uniformLocation(GLuint(program), "centreOfRotation");
+    const GLint rotationLocation = glGetUniformLocation(GLuint(program), "rotationMatrix");
+    const GLint translationLocation = glGetUniformLocation(GLuint(program), "translationMatrix");
+    const GLint colorLocation = glGetUniformLocation(GLuint(program), "color");
+    const GLint centreLocation = glGetUniformLocation(GLuint(program), "centreOfRotation");
 
     glDepthMask(GL_TRUE);
     glEnable(GL_DEPTH_TEST);

@@ -4,8 +4,8 @@
 #include "foundation/OrientationMatrices.h"
 #include "foundation/VectorMath.h"
 #include "platform/TQInternalInconsistency.h"
-#include "platform/TQLog.h"
 #include "platform/TQUserDefaults.h"
+#include "tests/support/TQLogCapture.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
@@ -38,23 +38,6 @@ std::vector<VectorRec> verticesOf(const TQLatticePlane &plane)
     return std::vector<VectorRec>(vertices, vertices + count);
 }
 
-// Catches the process log for the life of the fixture.
-class LogCapture
-{
-public:
-    LogCapture()
-    {
-        m_previous = TQLog::setProcessLogSink([this](const QString &line) { m_lines << line; });
-    }
-    ~LogCapture() { TQLog::setProcessLogSink(m_previous); }
-    const QStringList &lines() const { return m_lines; }
-    void clear() { m_lines.clear(); }
-
-private:
-    QStringList m_lines;
-    TQLog::Sink m_previous;
-};
-
 // A cube of edge 4 Angstrom viewed down c, so that oriented coordinates are not
 // the fractional ones, and the box of one cell.
 class CubicBoxTest : public ::testing::Test
@@ -84,7 +67,7 @@ protected:
     VectorRec rangeMin = vectorRecMake(0, 0, 0);
     VectorRec rangeMax = vectorRecMake(1, 1, 1);
     TQLatticePlane plane;
-    LogCapture log;
+    TQLogCapture log;
 };
 
 TEST(SegmentPlaneIntersection, CrossingsTouchesAndSegmentsInThePlane)
@@ -435,7 +418,7 @@ TEST(TQLatticePlaneVertices, SortingLeavesTrianglesAndReportsAnEmptyPolygon)
     VectorRec triangle[] = {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}};
     plane.sortOrthoVertices_count(triangle, 3);
     expectVectorNear(triangle[1], vectorRecMake(0, 1, 0));
-    LogCapture log;
+    TQLogCapture log;
     plane.sortOrthoVertices_count(triangle, 0);
     EXPECT_EQ(log.lines(), QStringList{QStringLiteral("invalid plane detected at sortVertices")});
 }
