@@ -319,12 +319,19 @@ bool TQLatticePlane::hasIntercepts() const
 void TQLatticePlane::setVertices_count_forOrientationMatrix(std::vector<VectorRec> vertices, uint32_t count,
                                                             const MatrixRec &orientation)
 {
-    if (count > vertices.size() || count > kMaximumVertices)
-        throw TQInternalInconsistency(QStringLiteral("TQLatticePlane was handed %1 of %2 vertices; a plane holds "
-                                                     "at most %3")
-                                          .arg(count)
+    if (count > vertices.size())
+        throw TQInternalInconsistency(QStringLiteral("TQLatticePlane was handed %1 vertices but told of %2")
                                           .arg(vertices.size())
-                                          .arg(kMaximumVertices));
+                                          .arg(count));
+    if (count > kMaximumVertices) {
+        // No plane cuts more than a hexagon from a box: such a polygon is
+        // dropped, and the owner builds the plane's polygon afresh.
+        TQLog::processLog(QStringLiteral("TQLatticePlane ignored a polygon of %1 vertices (at most %2)")
+                              .arg(count)
+                              .arg(kMaximumVertices));
+        clearIntercepts();
+        return;
+    }
     vertices.resize(count);
     m_fracVertices = std::move(vertices);
     m_orthoPointOnPlane = orthoCentroidForOrientationMatrix(orientation);

@@ -129,8 +129,9 @@ public:
 
     void clearIntercepts();
     bool hasIntercepts() const;
-    // Takes over the first count fractional vertices (at most six) and puts the
-    // point on the plane at their oriented centroid.
+    // Takes over the first count fractional vertices and puts the point on the
+    // plane at their oriented centroid. More than six vertices are no polygon
+    // of a plane in a box: they are dropped (logged) and the plane has none.
     void setVertices_count_forOrientationMatrix(std::vector<VectorRec> vertices, uint32_t count,
                                                 const MatrixRec &orientation);
     // The vertices and their count; nullptr without vertices (count untouched).

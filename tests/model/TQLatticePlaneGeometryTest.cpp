@@ -432,8 +432,14 @@ TEST(TQLatticePlaneVertices, HandedOverVerticesSetThePointOnThePlane)
     expectVectorNear(plane.orthoPointOnPlane(), vectorRecMake(2, 1, 0));
     EXPECT_THROW(plane.setVertices_count_forOrientationMatrix({{0, 0, 0}}, 2, matrixIdentity()),
                  TQInternalInconsistency);
-    plane.clearIntercepts();
+
+    // Seven vertices (a damaged document) are no polygon: the plane keeps its
+    // point and has none, ready for its owner to build it again.
+    TQLogCapture log;
+    plane.setVertices_count_forOrientationMatrix(std::vector<VectorRec>(7), 7, matrixIdentity());
     EXPECT_FALSE(plane.hasIntercepts());
+    expectVectorNear(plane.orthoPointOnPlane(), vectorRecMake(2, 1, 0));
+    EXPECT_EQ(log.lines(), QStringList{QStringLiteral("TQLatticePlane ignored a polygon of 7 vertices (at most 6)")});
 }
 
 } // namespace
