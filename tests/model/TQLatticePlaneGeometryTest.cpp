@@ -5,7 +5,7 @@
 #include "foundation/VectorMath.h"
 #include "platform/TQInternalInconsistency.h"
 #include "platform/TQUserDefaults.h"
-#include "tests/support/TQLogCapture.h"
+#include "tests/support/TQTestLogCapture.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
@@ -67,7 +67,7 @@ protected:
     VectorRec rangeMin = vectorRecMake(0, 0, 0);
     VectorRec rangeMax = vectorRecMake(1, 1, 1);
     TQLatticePlane plane;
-    TQLogCapture log;
+    TQTestLogCapture log;
 };
 
 TEST(SegmentPlaneIntersection, CrossingsTouchesAndSegmentsInThePlane)
@@ -418,7 +418,7 @@ TEST(TQLatticePlaneVertices, SortingLeavesTrianglesAndReportsAnEmptyPolygon)
     VectorRec triangle[] = {{0, 0, 0}, {0, 1, 0}, {1, 0, 0}};
     plane.sortOrthoVertices_count(triangle, 3);
     expectVectorNear(triangle[1], vectorRecMake(0, 1, 0));
-    TQLogCapture log;
+    TQTestLogCapture log;
     plane.sortOrthoVertices_count(triangle, 0);
     EXPECT_EQ(log.lines(), QStringList{QStringLiteral("invalid plane detected at sortVertices")});
 }
@@ -435,7 +435,7 @@ TEST(TQLatticePlaneVertices, HandedOverVerticesSetThePointOnThePlane)
 
     // Seven vertices (a damaged document) are no polygon: the plane keeps its
     // point and has none, ready for its owner to build it again.
-    TQLogCapture log;
+    TQTestLogCapture log;
     plane.setVertices_count_forOrientationMatrix(std::vector<VectorRec>(7), 7, matrixIdentity());
     EXPECT_FALSE(plane.hasIntercepts());
     expectVectorNear(plane.orthoPointOnPlane(), vectorRecMake(2, 1, 0));

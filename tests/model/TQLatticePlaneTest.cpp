@@ -8,7 +8,7 @@
 #include "platform/TQKeyedArchiver.h"
 #include "platform/TQKeyedUnarchiver.h"
 #include "platform/TQUserDefaults.h"
-#include "tests/support/TQLogCapture.h"
+#include "tests/support/TQTestLogCapture.h"
 #include "render/settings/TQGraphicsOpacityVector.h"
 
 #include <QStringList>
@@ -241,7 +241,7 @@ TEST_F(TQLatticePlaneTest, SpacingParallelismAndMatching)
     const MatrixRec reciprocal = matrixScale(matrixIdentity(), 1.0 / 16.0);
     EXPECT_DOUBLE_EQ(plane.dSpacingWithReciprocalMetricTensor(reciprocal), 4.0);
     plane.setIndices(VectorRec(0, 0, 0));
-    TQLogCapture log;
+    TQTestLogCapture log;
     EXPECT_EQ(plane.dSpacingWithReciprocalMetricTensor(reciprocal), 0.0);
 
     const auto a = placedPlane(VectorRec(0, 0, 1));
@@ -325,7 +325,7 @@ TEST_F(TQLatticePlaneTest, PlanesWithoutAStackGiveOnlyThemselves)
     EXPECT_EQ(plane->interceptsForOrientationMatrix_dSpacing_rangeMin_rangeMax(orientation, 10.0, range[0], range[1]).size(),
               1u);
     // No spacing, a negative one or none at all: no stack, and no endless loop.
-    TQLogCapture log;
+    TQTestLogCapture log;
     for (double spacing : {0.0, -1.0, std::nan("")}) {
         const auto centres = plane->planeCentresWithNormal_forOrientationMatrix_dSpacing(normal, orientation, spacing);
         ASSERT_EQ(centres.size(), 1u) << spacing;

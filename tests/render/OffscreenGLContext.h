@@ -1,11 +1,11 @@
 #pragma once
 
-// A current core-profile context on an offscreen surface with a small
-// framebuffer of its own, for tests that draw and read pixels back.
+// A current core-profile context with a small framebuffer of its own, for
+// tests that draw and read pixels back.
 #include <epoxy/gl.h>
 
-#include <QOffscreenSurface>
-#include <QOpenGLContext>
+#include "render/engine/TQOffscreenGraphicsContext.h"
+
 #include <QSurfaceFormat>
 
 #include <array>
@@ -21,12 +21,8 @@ public:
         format.setRenderableType(QSurfaceFormat::OpenGL);
         format.setProfile(QSurfaceFormat::CoreProfile);
         format.setVersion(majorVersion, minorVersion);
-        m_surface = std::make_unique<QOffscreenSurface>();
-        m_surface->setFormat(format);
-        m_surface->create();
-        m_context = std::make_unique<QOpenGLContext>();
-        m_context->setFormat(format);
-        m_ready = m_context->create() && m_context->makeCurrent(m_surface.get());
+        m_context = TQOffscreenGraphicsContext::create(format, nullptr);
+        m_ready = m_context && m_context->makeCurrent();
         if (m_ready)
             makeFramebuffer();
     }
@@ -37,7 +33,6 @@ public:
             return;
         glDeleteFramebuffers(1, &m_framebuffer);
         glDeleteRenderbuffers(2, m_renderbuffers.data());
-        m_context->doneCurrent();
     }
 
     bool isReady() const { return m_ready; }
@@ -69,8 +64,7 @@ private:
 
     int m_size;
     bool m_ready = false;
-    std::unique_ptr<QOffscreenSurface> m_surface;
-    std::unique_ptr<QOpenGLContext> m_context;
+    std::shared_ptr<TQOffscreenGraphicsContext> m_context;
     GLuint m_framebuffer = 0;
     std::array<GLuint, 2> m_renderbuffers{};
 };
