@@ -27,9 +27,7 @@ const QString kReflectivityKey = QStringLiteral("AxesReflectivity");
 
 std::shared_ptr<TQReflectivity> materialWithRecord(ReflectivityRec record)
 {
-    auto material = std::make_shared<TQReflectivity>();
-    material->initWithReflectivityRec(record);
-    return material;
+    return TQReflectivity::createWithReflectivityRec(record);
 }
 
 } // namespace
@@ -57,16 +55,16 @@ void TQCrystalAxes::loadDefaults()
     m_insetAmount = defaults.doubleForKey(kInsetAmountKey);
     m_shaftLengthFactor = defaults.doubleForKey(kShaftLengthFactorKey);
     m_widthFactor = defaults.doubleForKey(kWidthFactorKey);
-    m_fontName = defaults.stringForKey(kFontNameKey);
+    setFontName(defaults.stringForKey(kFontNameKey));
     m_fontSize = defaults.doubleForKey(kFontSizeKey);
     m_type = int(defaults.integerForKey(kTypeKey));
     m_position = int(defaults.integerForKey(kPositionKey));
     // The records are kept as read: a pass through the colour object would
     // round the components to its 16-bit channels.
-    m_xColorRec = colorRecFromDefaults(defaults, kXColorKey);
-    m_yColorRec = colorRecFromDefaults(defaults, kYColorKey);
-    m_zColorRec = colorRecFromDefaults(defaults, kZColorKey);
-    m_reflectivity = materialWithRecord(reflectivityRecFromDictionary(defaults, kReflectivityKey));
+    setXColorRec(colorRecFromDefaults(defaults, kXColorKey));
+    setYColorRec(colorRecFromDefaults(defaults, kYColorKey));
+    setZColorRec(colorRecFromDefaults(defaults, kZColorKey));
+    setReflectivity(materialWithRecord(reflectivityRecFromDictionary(defaults, kReflectivityKey)));
 }
 
 ReflectivityRec TQCrystalAxes::defaultReflectivityRec()
@@ -85,12 +83,12 @@ void TQCrystalAxes::initWithCrystalAxes(const TQCrystalAxes &axes)
     m_insetAmount = axes.m_insetAmount;
     m_shaftLengthFactor = axes.m_shaftLengthFactor;
     m_widthFactor = axes.m_widthFactor;
-    m_fontName = axes.m_fontName;
+    setFontName(axes.fontName());
     m_fontSize = axes.m_fontSize;
-    m_xColorRec = axes.m_xColorRec;
-    m_yColorRec = axes.m_yColorRec;
-    m_zColorRec = axes.m_zColorRec;
-    m_reflectivity = materialWithRecord(axes.reflectivityRec());
+    setXColorRec(axes.xColorRec());
+    setYColorRec(axes.yColorRec());
+    setZColorRec(axes.zColorRec());
+    setReflectivity(materialWithRecord(axes.reflectivityRec()));
 }
 
 std::shared_ptr<TQCrystalAxes> TQCrystalAxes::copyWithZone() const
@@ -108,14 +106,15 @@ void TQCrystalAxes::encodeWithCoder(TQKeyedArchiver &coder) const
     coder.encodeDouble(m_insetAmount, QStringLiteral("insetAmount"));
     coder.encodeDouble(m_shaftLengthFactor, QStringLiteral("shaftLengthFactor"));
     coder.encodeDouble(m_widthFactor, QStringLiteral("widthFactor"));
-    if (!m_fontName.isNull())
-        coder.encodeString(m_fontName, QStringLiteral("fontName"));
+    const QString font = fontName();
+    if (!font.isNull())
+        coder.encodeString(font, QStringLiteral("fontName"));
     coder.encodeDouble(m_fontSize, QStringLiteral("fontSize"));
     coder.encodeInt32(m_type, QStringLiteral("type"));
     coder.encodeInt32(m_position, QStringLiteral("position"));
-    encodeColorRec(coder, QStringLiteral("xColorRec"), m_xColorRec);
-    encodeColorRec(coder, QStringLiteral("yColorRec"), m_yColorRec);
-    encodeColorRec(coder, QStringLiteral("zColorRec"), m_zColorRec);
+    encodeColorRec(coder, QStringLiteral("xColorRec"), xColorRec());
+    encodeColorRec(coder, QStringLiteral("yColorRec"), yColorRec());
+    encodeColorRec(coder, QStringLiteral("zColorRec"), zColorRec());
     encodeReflectivityRec(coder, QStringLiteral("reflectivityRec"), reflectivityRec());
 }
 
@@ -127,14 +126,14 @@ void TQCrystalAxes::initWithCoder(TQKeyedUnarchiver &coder)
     m_insetAmount = coder.decodeDoubleForKey(QStringLiteral("insetAmount"));
     m_shaftLengthFactor = coder.decodeDoubleForKey(QStringLiteral("shaftLengthFactor"));
     m_widthFactor = coder.decodeDoubleForKey(QStringLiteral("widthFactor"));
-    m_fontName = coder.decodeStringForKey(QStringLiteral("fontName"));
+    setFontName(coder.decodeStringForKey(QStringLiteral("fontName")));
     m_fontSize = coder.decodeDoubleForKey(QStringLiteral("fontSize"));
     m_type = coder.decodeInt32ForKey(QStringLiteral("type"));
     m_position = coder.decodeInt32ForKey(QStringLiteral("position"));
-    m_xColorRec = decodeColorRec(coder, QStringLiteral("xColorRec"));
-    m_yColorRec = decodeColorRec(coder, QStringLiteral("yColorRec"));
-    m_zColorRec = decodeColorRec(coder, QStringLiteral("zColorRec"));
-    m_reflectivity = materialWithRecord(decodeReflectivityRec(coder, QStringLiteral("reflectivityRec")));
+    setXColorRec(decodeColorRec(coder, QStringLiteral("xColorRec")));
+    setYColorRec(decodeColorRec(coder, QStringLiteral("yColorRec")));
+    setZColorRec(decodeColorRec(coder, QStringLiteral("zColorRec")));
+    setReflectivity(materialWithRecord(decodeReflectivityRec(coder, QStringLiteral("reflectivityRec"))));
     m_fitSnugly = false;
 }
 
@@ -188,40 +187,41 @@ std::array<float, 4> TQCrystalAxes::drawingColor(ColorRec color, bool greyscale)
 
 ReflectivityRec TQCrystalAxes::reflectivityRec() const
 {
-    return m_reflectivity ? m_reflectivity->reflectivityRec() : ReflectivityRec{};
+    const std::shared_ptr<TQReflectivity> material = reflectivity();
+    return material ? material->reflectivityRec() : ReflectivityRec{};
 }
 
 void TQCrystalAxes::setReflectivityRec(ReflectivityRec material)
 {
-    m_reflectivity = materialWithRecord(material);
+    setReflectivity(materialWithRecord(material));
 }
 
 QColor TQCrystalAxes::xColor() const
 {
-    return colorFromColorRec(m_xColorRec);
+    return colorFromColorRec(xColorRec());
 }
 
 void TQCrystalAxes::setXColor(const QColor &color)
 {
-    m_xColorRec = colorRecFromColor(color);
+    setXColorRec(colorRecFromColor(color));
 }
 
 QColor TQCrystalAxes::yColor() const
 {
-    return colorFromColorRec(m_yColorRec);
+    return colorFromColorRec(yColorRec());
 }
 
 void TQCrystalAxes::setYColor(const QColor &color)
 {
-    m_yColorRec = colorRecFromColor(color);
+    setYColorRec(colorRecFromColor(color));
 }
 
 QColor TQCrystalAxes::zColor() const
 {
-    return colorFromColorRec(m_zColorRec);
+    return colorFromColorRec(zColorRec());
 }
 
 void TQCrystalAxes::setZColor(const QColor &color)
 {
-    m_zColorRec = colorRecFromColor(color);
+    setZColorRec(colorRecFromColor(color));
 }

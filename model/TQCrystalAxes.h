@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/ValueRecords.h"
+#include "model/TQAtomicProperty.h"
 #include "platform/TQCodingObject.h"
 
 #include <QColor>
@@ -59,20 +60,20 @@ public:
     static std::array<float, 4> drawingColor(ColorRec color, bool greyscale);
 
     // ---- Material ----------------------------------------------------------------
-    std::shared_ptr<TQReflectivity> reflectivity() const { return m_reflectivity; }
-    void setReflectivity(std::shared_ptr<TQReflectivity> reflectivity) { m_reflectivity = std::move(reflectivity); }
+    std::shared_ptr<TQReflectivity> reflectivity() const { return m_reflectivity.load(); }
+    void setReflectivity(std::shared_ptr<TQReflectivity> reflectivity) { m_reflectivity.store(std::move(reflectivity)); }
     // All zero without a material.
     ReflectivityRec reflectivityRec() const;
     // Installs a new material made from the record.
     void setReflectivityRec(ReflectivityRec material);
 
     // ---- Colours -------------------------------------------------------------------
-    ColorRec xColorRec() const { return m_xColorRec; }
-    void setXColorRec(ColorRec color) { m_xColorRec = color; }
-    ColorRec yColorRec() const { return m_yColorRec; }
-    void setYColorRec(ColorRec color) { m_yColorRec = color; }
-    ColorRec zColorRec() const { return m_zColorRec; }
-    void setZColorRec(ColorRec color) { m_zColorRec = color; }
+    ColorRec xColorRec() const { return m_xColorRec.load(); }
+    void setXColorRec(ColorRec color) { m_xColorRec.store(color); }
+    ColorRec yColorRec() const { return m_yColorRec.load(); }
+    void setYColorRec(ColorRec color) { m_yColorRec.store(color); }
+    ColorRec zColorRec() const { return m_zColorRec.load(); }
+    void setZColorRec(ColorRec color) { m_zColorRec.store(color); }
     QColor xColor() const;
     void setXColor(const QColor &color);
     QColor yColor() const;
@@ -99,8 +100,8 @@ public:
     void setShaftLengthFactor(double shaftLengthFactor) { m_shaftLengthFactor = shaftLengthFactor; }
     double widthFactor() const { return m_widthFactor; }
     void setWidthFactor(double widthFactor) { m_widthFactor = widthFactor; }
-    QString fontName() const { return m_fontName; }
-    void setFontName(const QString &fontName) { m_fontName = fontName; }
+    QString fontName() const { return m_fontName.load(); }
+    void setFontName(const QString &fontName) { m_fontName.store(fontName); }
     double fontSize() const { return m_fontSize; }
     void setFontSize(double fontSize) { m_fontSize = fontSize; }
 
@@ -112,12 +113,12 @@ private:
     int m_type = 0;
     int m_position = 0;
     double m_insetAmount = 0.0;
-    std::shared_ptr<TQReflectivity> m_reflectivity;
+    TQAtomicProperty<std::shared_ptr<TQReflectivity>> m_reflectivity;
     double m_shaftLengthFactor = 0.0;
     double m_widthFactor = 0.0;
-    QString m_fontName;
+    TQAtomicProperty<QString> m_fontName;
     double m_fontSize = 0.0;
-    ColorRec m_xColorRec;
-    ColorRec m_yColorRec;
-    ColorRec m_zColorRec;
+    TQAtomicProperty<ColorRec> m_xColorRec;
+    TQAtomicProperty<ColorRec> m_yColorRec;
+    TQAtomicProperty<ColorRec> m_zColorRec;
 };

@@ -119,11 +119,11 @@ void TQLatticePlane::applyNewIndicesWithMetricTensor_orientationMatrix_rangeMin_
                                                                                          VectorRec rangeMin,
                                                                                          VectorRec rangeMax)
 {
-    m_fracNormal = latticePlaneNormal(m_indices, metric);
+    m_fracNormal = latticePlaneNormal(indices(), metric);
     m_orthoNormal = vectorNormalize(matrixTimesVector(orientation, m_fracNormal));
     calculateEndPointsForRangeMin_rangeMax_orientationMatrix(rangeMin, rangeMax, orientation);
     if (hasIntercepts())
-        m_orthoPointOnPlane = orthoCentroidForOrientationMatrix(orientation);
+        setOrthoPointOnPlane(orthoCentroidForOrientationMatrix(orientation));
     announcePositionChanged();
 }
 
@@ -152,7 +152,7 @@ void TQLatticePlane::calculateEndPointsForRangeMin_rangeMax_orientationMatrix(Ve
     }
     if (!chosen) {
         TQLog::processLog(indicesText(QStringLiteral("*** failed to find body diagonal for (%.0f %.0f %.0f) vector: "),
-                                      m_indices)
+                                      indices())
                           + vectorRecDescription(&m_fracNormal) + QStringLiteral(" ***"));
         chosen = diagonals[3];
     }
@@ -222,7 +222,7 @@ void TQLatticePlane::calculateInterceptsForPosition_orientationMatrix_rangeMin_r
     for (VectorRec &vertex : vertices)
         vertex = matrixTimesVector(inverse, vertex);
     m_fracVertices = std::move(vertices);
-    m_orthoPointOnPlane = orthoCentroidForOrientationMatrix(orientation);
+    setOrthoPointOnPlane(orthoCentroidForOrientationMatrix(orientation));
 }
 
 void TQLatticePlane::updateWithOrientationMatrix(const MatrixRec &orientation)
@@ -234,7 +234,7 @@ void TQLatticePlane::updateWithOrientationMatrix(const MatrixRec &orientation)
     // owner to rebuild it) the point on the plane is the only record of where
     // the plane is, so it turns with the view instead of falling to the origin.
     if (hasIntercepts()) {
-        m_orthoPointOnPlane = orthoCentroidForOrientationMatrix(orientation);
+        setOrthoPointOnPlane(orthoCentroidForOrientationMatrix(orientation));
     }
 }
 
@@ -334,7 +334,7 @@ void TQLatticePlane::setVertices_count_forOrientationMatrix(std::vector<VectorRe
     }
     vertices.resize(count);
     m_fracVertices = std::move(vertices);
-    m_orthoPointOnPlane = orthoCentroidForOrientationMatrix(orientation);
+    setOrthoPointOnPlane(orthoCentroidForOrientationMatrix(orientation));
 }
 
 const VectorRec *TQLatticePlane::fracVerticesWithCount(uint32_t &count) const
@@ -361,7 +361,7 @@ VectorRec TQLatticePlane::orthoCentroidForOrientationMatrix(const MatrixRec &ori
 
 double TQLatticePlane::signedDistanceToPoint(VectorRec orthoPoint) const
 {
-    return vectorDot(vectorSubtract(orthoPoint, m_orthoPointOnPlane), m_orthoNormal);
+    return vectorDot(vectorSubtract(orthoPoint, orthoPointOnPlane()), m_orthoNormal);
 }
 
 double TQLatticePlane::distanceToPoint(VectorRec orthoPoint) const
@@ -391,14 +391,14 @@ double TQLatticePlane::sliderFrac() const
     if (span > 0.0)
         return distanceToPoint(m_orthoNormalMin) / span;
     TQLog::processLog(indicesText(QStringLiteral("Error calculating slider fraction for plane (%.0f %.0f %.0f)"),
-                                  m_indices));
+                                  indices()));
     return 0.0;
 }
 
 void TQLatticePlane::setSliderFrac(double fraction)
 {
     const double f = clampedTo(fraction, 0.0, 1.0);
-    m_orthoPointOnPlane = vectorAdd(m_orthoNormalMin, vectorScale(vectorSubtract(m_orthoNormalMax, m_orthoNormalMin), f));
+    setOrthoPointOnPlane(vectorAdd(m_orthoNormalMin, vectorScale(vectorSubtract(m_orthoNormalMax, m_orthoNormalMin), f)));
     clearIntercepts();
 }
 
@@ -407,7 +407,7 @@ double TQLatticePlane::position() const
     const double span = vectorLength(extentAlongNormal());
     if (span == 0.0) {
         TQLog::processLog(indicesText(QStringLiteral("Error calculating relative position for plane (%.0f %.0f %.0f)"),
-                                      m_indices));
+                                      indices()));
         return 0.0;
     }
     switch (currentPositionMode()) {
@@ -434,10 +434,10 @@ void TQLatticePlane::setPosition(double position)
     const double span = vectorLength(extent);
     const int mode = currentPositionMode();
     const auto fromLowEnd = [&](double f) {
-        m_orthoPointOnPlane = vectorAdd(m_orthoNormalMin, vectorScale(extent, clampedTo(f, 0.0, 1.0)));
+        setOrthoPointOnPlane(vectorAdd(m_orthoNormalMin, vectorScale(extent, clampedTo(f, 0.0, 1.0))));
     };
     const auto fromCentre = [&](double f) {
-        m_orthoPointOnPlane = vectorAdd(boxCentre(), vectorScale(extent, clampedTo(f, -1.0, 1.0) / 2.0));
+        setOrthoPointOnPlane(vectorAdd(boxCentre(), vectorScale(extent, clampedTo(f, -1.0, 1.0) / 2.0)));
     };
     switch (mode) {
     case 1:
@@ -459,7 +459,7 @@ void TQLatticePlane::setPosition(double position)
         fromCentre(2.0 * position / span);
         break;
     default:
-        m_orthoPointOnPlane = boxCentre();
+        setOrthoPointOnPlane(boxCentre());
         TQLog::processLog(QString::asprintf("setPosition failed because the position mode was unknown (%d)", mode));
         break;
     }
@@ -482,7 +482,7 @@ void TQLatticePlane::setPositionString(const QString &text)
 void TQLatticePlane::moveToCentreForRangeMin_rangeMax_orientationMatrix(VectorRec rangeMin, VectorRec rangeMax,
                                                                         const MatrixRec &orientation)
 {
-    m_orthoPointOnPlane = matrixTimesVector(orientation, vectorMidpoint(rangeMin, rangeMax));
+    setOrthoPointOnPlane(matrixTimesVector(orientation, vectorMidpoint(rangeMin, rangeMax)));
 }
 
 void TQLatticePlane::moveToInterceptsForRangeMin_rangeMax_orientationMatrix(VectorRec rangeMin, VectorRec rangeMax,
@@ -500,10 +500,11 @@ void TQLatticePlane::moveToInterceptsForRangeMin_rangeMax_orientationMatrix(Vect
     }
     const double t = intVectorMinComponent(cells);
 
+    const VectorRec hkl = indices();
     std::vector<VectorRec> intercepts;
     VectorRec shift;
     for (int axis = 0; axis < 3; ++axis) {
-        const double index = m_indices.xyz[axis];
+        const double index = hkl.xyz[axis];
         if (std::fabs(index) <= kMinimumIndex)
             continue;
         VectorRec intercept = corner;
@@ -514,7 +515,7 @@ void TQLatticePlane::moveToInterceptsForRangeMin_rangeMax_orientationMatrix(Vect
     }
     if (intercepts.empty()) {
         TQLog::processLog(QString::asprintf("error finding intercepts for (%.1f %.1f %.1f) at moveLatticePlaneToIntercepts",
-                                            m_indices.h, m_indices.k, m_indices.l));
+                                            hkl.h, hkl.k, hkl.l));
         return;
     }
 
@@ -523,19 +524,20 @@ void TQLatticePlane::moveToInterceptsForRangeMin_rangeMax_orientationMatrix(Vect
         if (!vectorIsZero(intercept))
             sum = vectorAdd(sum, matrixTimesVector(orientation, vectorAdd(intercept, shift)));
     }
-    m_orthoPointOnPlane = vectorScale(sum, 1.0 / double(intercepts.size()));
+    setOrthoPointOnPlane(vectorScale(sum, 1.0 / double(intercepts.size())));
 }
 
 std::optional<TQLatticePlane::Stack> TQLatticePlane::stackForOrientationMatrix_dSpacing(const MatrixRec &orientation,
                                                                                        double dSpacing) const
 {
-    if (!m_showMultiple)
+    if (!showMultiple())
         return std::nullopt;
     // A spacing that is not a positive number would give a stack without end.
     if (!(dSpacing > 0.0) || !std::isfinite(dSpacing)) {
+        const VectorRec hkl = indices();
         TQLog::processLog(QString::asprintf("TQLatticePlane shows no stack for plane (%.0f %.0f %.0f): the spacing %g "
                                             "is not positive",
-                                            m_indices.h, m_indices.k, m_indices.l, dSpacing));
+                                            hkl.h, hkl.k, hkl.l, dSpacing));
         return std::nullopt;
     }
     Stack stack;

@@ -33,10 +33,10 @@ int truncatedIndex(double index)
 
 void TQLatticePlane::initWithLatticePlane(const TQLatticePlane &plane)
 {
-    m_indices = plane.m_indices;
-    m_showMultiple = plane.m_showMultiple;
-    m_visible = plane.m_visible;
-    m_colorRec = plane.m_colorRec;
+    setIndices(plane.indices());
+    setShowMultiple(plane.showMultiple());
+    setVisible(plane.visible());
+    setColorRec(plane.colorRec());
     m_fracNormal = plane.m_fracNormal;
     m_orthoNormal = plane.m_orthoNormal;
     m_fracVertices = plane.m_fracVertices;
@@ -45,19 +45,49 @@ void TQLatticePlane::initWithLatticePlane(const TQLatticePlane &plane)
     m_orthoNormalMin = plane.m_orthoNormalMin;
     m_orthoNormalMax = plane.m_orthoNormalMax;
     m_maxBodyDiagonal = plane.m_maxBodyDiagonal;
-    m_orthoPointOnPlane = plane.m_orthoPointOnPlane;
+    setOrthoPointOnPlane(plane.orthoPointOnPlane());
     m_saveColorRec = ColorRec();
     m_useFourIndexNotation = false;
 }
 
+void TQLatticePlane::setIndexH(double h)
+{
+    VectorRec changed = indices();
+    changed.h = h;
+    setIndices(changed);
+}
+
+void TQLatticePlane::setIndexK(double k)
+{
+    VectorRec changed = indices();
+    changed.k = k;
+    setIndices(changed);
+}
+
+void TQLatticePlane::setIndexL(double l)
+{
+    VectorRec changed = indices();
+    changed.l = l;
+    setIndices(changed);
+}
+
+void TQLatticePlane::setOpacity(double opacity)
+{
+    ColorRec changed = colorRec();
+    changed.alpha = opacity;
+    setColorRec(changed);
+}
+
 int TQLatticePlane::indexI() const
 {
-    return truncatedIndex(-(m_indices.h + m_indices.k));
+    const VectorRec hkl = indices();
+    return truncatedIndex(-(hkl.h + hkl.k));
 }
 
 double TQLatticePlane::nValue() const
 {
-    return m_indices.h * m_indices.h + m_indices.k * m_indices.k + m_indices.l * m_indices.l;
+    const VectorRec hkl = indices();
+    return hkl.h * hkl.h + hkl.k * hkl.k + hkl.l * hkl.l;
 }
 
 namespace {
@@ -78,15 +108,15 @@ void logNilPlane()
 void TQLatticePlane::init()
 {
     const TQUserDefaults &defaults = TQUserDefaults::standardUserDefaults();
-    m_indices = vectorRecFromDefaults(defaults, kIndicesKey);
-    m_showMultiple = defaults.boolForKey(kShowMultipleKey);
-    m_visible = true;
+    setIndices(vectorRecFromDefaults(defaults, kIndicesKey));
+    setShowMultiple(defaults.boolForKey(kShowMultipleKey));
+    setVisible(true);
     const QByteArray colorData = defaults.dataForKey(kColorKey);
     if (!colorData.isEmpty()) {
         // Data that is no colour reads as opaque black, like a missing colour object.
-        m_colorRec = TQCalibratedRGBColor::colorRecFromArchivedData(colorData).value_or(ColorRec(0, 0, 0, 1));
+        setColorRec(TQCalibratedRGBColor::colorRecFromArchivedData(colorData).value_or(ColorRec(0, 0, 0, 1)));
     }
-    m_saveColorRec = m_colorRec;
+    m_saveColorRec = colorRec();
 }
 
 std::shared_ptr<TQLatticePlane> TQLatticePlane::create()
@@ -105,11 +135,11 @@ std::shared_ptr<TQLatticePlane> TQLatticePlane::copyWithZone() const
 
 void TQLatticePlane::encodeWithCoder(TQKeyedArchiver &coder) const
 {
-    encodeVectorRec(coder, QStringLiteral("indices"), m_indices);
-    encodeVectorRec(coder, QStringLiteral("pointOnPlane"), m_orthoPointOnPlane);
-    coder.encodeBool(m_visible, QStringLiteral("show"));
-    coder.encodeBool(m_showMultiple, QStringLiteral("showMultiple"));
-    encodeColorRec(coder, QStringLiteral("colorRec"), m_colorRec);
+    encodeVectorRec(coder, QStringLiteral("indices"), indices());
+    encodeVectorRec(coder, QStringLiteral("pointOnPlane"), orthoPointOnPlane());
+    coder.encodeBool(visible(), QStringLiteral("show"));
+    coder.encodeBool(showMultiple(), QStringLiteral("showMultiple"));
+    encodeColorRec(coder, QStringLiteral("colorRec"), colorRec());
     encodeVectorRec(coder, QStringLiteral("fracNormal"), m_fracNormal);
     encodeVectorRec(coder, QStringLiteral("orthoNormal"), m_orthoNormal);
     coder.encodeInt32(qint32(m_fracVertices.size()), QStringLiteral("numIntercepts"));
@@ -123,11 +153,11 @@ void TQLatticePlane::encodeWithCoder(TQKeyedArchiver &coder) const
 
 void TQLatticePlane::initWithCoder(TQKeyedUnarchiver &coder)
 {
-    m_indices = decodeVectorRec(coder, QStringLiteral("indices"));
-    m_orthoPointOnPlane = decodeVectorRec(coder, QStringLiteral("pointOnPlane"));
-    m_showMultiple = coder.decodeBoolForKey(QStringLiteral("showMultiple"));
-    m_visible = coder.decodeBoolForKey(QStringLiteral("show"));
-    m_colorRec = decodeColorRec(coder, QStringLiteral("colorRec"));
+    setIndices(decodeVectorRec(coder, QStringLiteral("indices")));
+    setOrthoPointOnPlane(decodeVectorRec(coder, QStringLiteral("pointOnPlane")));
+    setShowMultiple(coder.decodeBoolForKey(QStringLiteral("showMultiple")));
+    setVisible(coder.decodeBoolForKey(QStringLiteral("show")));
+    setColorRec(decodeColorRec(coder, QStringLiteral("colorRec")));
     m_fracNormal = decodeVectorRec(coder, QStringLiteral("fracNormal"));
     m_orthoNormal = decodeVectorRec(coder, QStringLiteral("orthoNormal"));
     const qint32 count = coder.decodeInt32ForKey(QStringLiteral("numIntercepts"));
@@ -154,17 +184,18 @@ QVariantMap TQLatticePlane::factoryDefaults()
 
 QVariantMap TQLatticePlane::dictionary() const
 {
-    QVariantMap values{{kShowMultipleKey, m_showMultiple}};
-    setColorRecInDictionary(values, kColorKey, m_colorRec);
-    setVectorRecInDictionary(values, kIndicesKey, m_indices);
+    QVariantMap values{{kShowMultipleKey, showMultiple()}};
+    setColorRecInDictionary(values, kColorKey, colorRec());
+    setVectorRecInDictionary(values, kIndicesKey, indices());
     return values;
 }
 
 QString TQLatticePlane::taggedLabel() const
 {
-    const int h = truncatedIndex(m_indices.h);
-    const int k = truncatedIndex(m_indices.k);
-    const int l = truncatedIndex(m_indices.l);
+    const VectorRec hkl = indices();
+    const int h = truncatedIndex(hkl.h);
+    const int k = truncatedIndex(hkl.k);
+    const int l = truncatedIndex(hkl.l);
     if (m_useFourIndexNotation)
         return AttributedStringFromTaggedText::stringWithH_k_i_l(h, k, indexI(), l);
     return AttributedStringFromTaggedText::stringWithH_k_l(h, k, l);
@@ -197,14 +228,16 @@ void TQLatticePlane::setDisplayString(const QString &text)
 
 QString TQLatticePlane::description() const
 {
-    QString text = QString::asprintf("Lattice Plane\nIndices: (%.3f %.3f %.3f)| Visible: %d | Multiple: %d\n",
-                                     m_indices.h, m_indices.k, m_indices.l, int(m_visible), int(m_showMultiple));
-    text += QString::asprintf("colour = %.3f, %.3f, %.3f (opacity = %.3f)", m_colorRec.red, m_colorRec.green,
-                              m_colorRec.blue, m_colorRec.alpha);
+    const VectorRec hkl = indices();
+    const ColorRec color = colorRec();
+    const VectorRec point = orthoPointOnPlane();
+    QString text = QString::asprintf("Lattice Plane\nIndices: (%.3f %.3f %.3f)| Visible: %d | Multiple: %d\n", hkl.h,
+                                     hkl.k, hkl.l, int(visible()), int(showMultiple()));
+    text += QString::asprintf("colour = %.3f, %.3f, %.3f (opacity = %.3f)", color.red, color.green, color.blue,
+                              color.alpha);
     text += QString::asprintf("fracNormal: [%.3f, %.3f, %.3f]\n", m_fracNormal.x, m_fracNormal.y, m_fracNormal.z);
     text += QString::asprintf("orthNormal: {%.3f, %.3f, %.3f}\n", m_orthoNormal.x, m_orthoNormal.y, m_orthoNormal.z);
-    text += QString::asprintf("PtOnPlane: {%.3f, %.3f, %.3f}\n", m_orthoPointOnPlane.x, m_orthoPointOnPlane.y,
-                              m_orthoPointOnPlane.z);
+    text += QString::asprintf("PtOnPlane: {%.3f, %.3f, %.3f}\n", point.x, point.y, point.z);
     text += QString::asprintf("%d vertices:-\n", int(m_fracVertices.size()));
     for (const VectorRec &vertex : m_fracVertices)
         text += QString::asprintf("    (%8.3f, %8.3f, %8.3f)\n", vertex.x, vertex.y, vertex.z);
@@ -243,9 +276,10 @@ bool TQLatticePlane::matchesLatticePlane_withinDistanceFactor_angle(const std::s
 
 double TQLatticePlane::dSpacingWithReciprocalMetricTensor(const MatrixRec &g) const
 {
-    const double h = m_indices.h;
-    const double k = m_indices.k;
-    const double l = m_indices.l;
+    const VectorRec hkl = indices();
+    const double h = hkl.h;
+    const double k = hkl.k;
+    const double l = hkl.l;
     const double q = h * h * g.m11 + k * k * g.m22 + l * l * g.m33 + 2.0 * h * k * g.m12 + 2.0 * h * l * g.m13 +
                      2.0 * k * l * g.m23;
     if (q > 0.0)
@@ -256,21 +290,23 @@ double TQLatticePlane::dSpacingWithReciprocalMetricTensor(const MatrixRec &g) co
 
 QColor TQLatticePlane::color() const
 {
-    return colorFromColorRec(m_colorRec);
+    return colorFromColorRec(colorRec());
 }
 
 void TQLatticePlane::setColor(const QColor &color)
 {
-    m_colorRec = colorRecFromColor(color);
+    setColorRec(colorRecFromColor(color));
 }
 
 void TQLatticePlane::optimizeForRedBlueStereo(bool greyscale)
 {
-    m_saveColorRec = m_colorRec;
-    stereoColorFromColor(m_colorRec, greyscale);
+    m_saveColorRec = colorRec();
+    ColorRec color = m_saveColorRec;
+    stereoColorFromColor(color, greyscale);
+    setColorRec(color);
 }
 
 void TQLatticePlane::restoreFromRedBlueStereo()
 {
-    m_colorRec = m_saveColorRec;
+    setColorRec(m_saveColorRec);
 }

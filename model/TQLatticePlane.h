@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/ValueRecords.h"
+#include "model/TQAtomicProperty.h"
 #include "model/TQRedBlueStereo.h"
 #include "platform/TQCodingObject.h"
 
@@ -86,8 +87,8 @@ public:
     // ---- Colour and stereo --------------------------------------------------------
     QColor color() const;
     void setColor(const QColor &color);
-    double opacity() const { return m_colorRec.alpha; }
-    void setOpacity(double opacity) { m_colorRec.alpha = opacity; }
+    double opacity() const { return colorRec().alpha; }
+    void setOpacity(double opacity);
     void optimizeForRedBlueStereo(bool greyscale) override;
     void restoreFromRedBlueStereo() override;
 
@@ -158,27 +159,27 @@ public:
                                                                 const MatrixRec &orientation);
 
     // ---- State -----------------------------------------------------------------
-    VectorRec indices() const { return m_indices; }
-    void setIndices(VectorRec indices) { m_indices = indices; }
-    double indexH() const { return m_indices.h; }
-    void setIndexH(double h) { m_indices.h = h; }
-    double indexK() const { return m_indices.k; }
-    void setIndexK(double k) { m_indices.k = k; }
-    double indexL() const { return m_indices.l; }
-    void setIndexL(double l) { m_indices.l = l; }
+    VectorRec indices() const { return m_indices.load(); }
+    void setIndices(VectorRec indices) { m_indices.store(indices); }
+    double indexH() const { return indices().h; }
+    void setIndexH(double h);
+    double indexK() const { return indices().k; }
+    void setIndexK(double k);
+    double indexL() const { return indices().l; }
+    void setIndexL(double l);
     // -(h + k), truncated.
     int indexI() const;
     double nValue() const;
 
-    bool visible() const { return m_visible; }
-    void setVisible(bool visible) { m_visible = visible; }
-    bool showMultiple() const { return m_showMultiple; }
-    void setShowMultiple(bool showMultiple) { m_showMultiple = showMultiple; }
+    bool visible() const { return m_visible.load(); }
+    void setVisible(bool visible) { m_visible.store(visible); }
+    bool showMultiple() const { return m_showMultiple.load(); }
+    void setShowMultiple(bool showMultiple) { m_showMultiple.store(showMultiple); }
     bool useFourIndexNotation() const { return m_useFourIndexNotation; }
     void setUseFourIndexNotation(bool useFourIndexNotation) { m_useFourIndexNotation = useFourIndexNotation; }
 
-    ColorRec colorRec() const { return m_colorRec; }
-    void setColorRec(ColorRec color) { m_colorRec = color; }
+    ColorRec colorRec() const { return m_colorRec.load(); }
+    void setColorRec(ColorRec color) { m_colorRec.store(color); }
 
     uint32_t numVertices() const { return uint32_t(m_fracVertices.size()); }
     VectorRec fracNormal() const { return m_fracNormal; }
@@ -188,8 +189,8 @@ public:
     VectorRec orthoNormalMin() const { return m_orthoNormalMin; }
     VectorRec orthoNormalMax() const { return m_orthoNormalMax; }
     double maxBodyDiagonal() const { return m_maxBodyDiagonal; }
-    VectorRec orthoPointOnPlane() const { return m_orthoPointOnPlane; }
-    void setOrthoPointOnPlane(VectorRec point) { m_orthoPointOnPlane = point; }
+    VectorRec orthoPointOnPlane() const { return m_orthoPointOnPlane.load(); }
+    void setOrthoPointOnPlane(VectorRec point) { m_orthoPointOnPlane.store(point); }
 
     void setKeyChangeObserver(KeyChangeObserver observer) { m_keyChangeObserver = std::move(observer); }
 
@@ -222,11 +223,12 @@ private:
     double m_maxBodyDiagonal = 0.0;
     ColorRec m_saveColorRec;
     bool m_useFourIndexNotation = false;
-    bool m_showMultiple = false;
-    bool m_visible = false;
-    VectorRec m_indices;
-    VectorRec m_orthoPointOnPlane;
-    ColorRec m_colorRec;
+    // The five properties others may read while the plane changes.
+    TQAtomicProperty<bool> m_showMultiple;
+    TQAtomicProperty<bool> m_visible;
+    TQAtomicProperty<VectorRec> m_indices;
+    TQAtomicProperty<VectorRec> m_orthoPointOnPlane;
+    TQAtomicProperty<ColorRec> m_colorRec;
     KeyChangeObserver m_keyChangeObserver;
 };
 

@@ -125,8 +125,8 @@ void TQUnitCellFrame::loadDefaults()
     m_lineWidth = defaults.doubleForKey(kWidthKey);
     m_fillFaces = defaults.boolForKey(kFillFacesKey);
     m_faceOpacity = defaults.doubleForKey(kFaceOpacityKey);
-    m_lineColor = colorFromDefaults(defaults, kLineColorKey);
-    m_faceColor = colorFromDefaults(defaults, kFaceColorKey);
+    setLineColor(colorFromDefaults(defaults, kLineColorKey));
+    setFaceColor(colorFromDefaults(defaults, kFaceColorKey));
     resetBlock();
 }
 
@@ -139,9 +139,9 @@ void TQUnitCellFrame::copySettings(const TQUnitCellFrame &frame)
     m_emphasizeFrontEdges = frame.m_emphasizeFrontEdges;
     m_showLabels = frame.m_showLabels;
     m_lineWidth = frame.m_lineWidth;
-    m_lineColor = frame.m_lineColor;
+    setLineColor(frame.lineColor());
     m_fillFaces = frame.m_fillFaces;
-    m_faceColor = frame.m_faceColor;
+    setFaceColor(frame.faceColor());
     m_faceOpacity = frame.m_faceOpacity;
 }
 
@@ -173,9 +173,9 @@ void TQUnitCellFrame::encodeWithCoder(TQKeyedArchiver &coder) const
     coder.encodeBool(m_emphasizeFrontEdges, QStringLiteral("emphasizeFrontEdges"));
     coder.encodeBool(m_showLabels, QStringLiteral("showLabels"));
     coder.encodeDouble(m_lineWidth, QStringLiteral("lineWidth"));
-    encodeColor(coder, m_lineColor, QStringLiteral("lineColor"));
+    encodeColor(coder, lineColor(), QStringLiteral("lineColor"));
     coder.encodeBool(m_fillFaces, QStringLiteral("fillFaces"));
-    encodeColor(coder, m_faceColor, QStringLiteral("faceColor"));
+    encodeColor(coder, faceColor(), QStringLiteral("faceColor"));
     coder.encodeDouble(m_faceOpacity, QStringLiteral("faceOpacity"));
 }
 
@@ -188,9 +188,9 @@ void TQUnitCellFrame::initWithCoder(TQKeyedUnarchiver &coder)
     m_emphasizeFrontEdges = coder.decodeBoolForKey(QStringLiteral("emphasizeFrontEdges"));
     m_showLabels = coder.decodeBoolForKey(QStringLiteral("showLabels"));
     m_lineWidth = coder.decodeDoubleForKey(QStringLiteral("lineWidth"));
-    m_lineColor = decodeColor(coder, QStringLiteral("lineColor"));
+    setLineColor(decodeColor(coder, QStringLiteral("lineColor")));
     m_fillFaces = coder.decodeBoolForKey(QStringLiteral("fillFaces"));
-    m_faceColor = decodeColor(coder, QStringLiteral("faceColor"));
+    setFaceColor(decodeColor(coder, QStringLiteral("faceColor")));
     m_faceOpacity = coder.decodeDoubleForKey(QStringLiteral("faceOpacity"));
     resetBlock();
 }
@@ -263,18 +263,18 @@ void TQUnitCellFrame::calculateBoundsForRangeMin_rangeMax(VectorRec, VectorRec)
 
 void TQUnitCellFrame::optimizeForRedBlueStereo(bool greyscale)
 {
-    m_saveFaceColor = m_faceColor;
-    m_saveLineColor = m_lineColor;
-    m_faceColor = redBlueAdjustedColor(m_faceColor, greyscale);
-    m_lineColor = redBlueAdjustedColor(m_lineColor, greyscale);
+    m_saveFaceColor = faceColor();
+    m_saveLineColor = lineColor();
+    setFaceColor(redBlueAdjustedColor(faceColor(), greyscale));
+    setLineColor(redBlueAdjustedColor(lineColor(), greyscale));
 }
 
 void TQUnitCellFrame::restoreFromRedBlueStereo()
 {
     if (m_saveFaceColor)
-        m_faceColor = *m_saveFaceColor;
+        setFaceColor(*m_saveFaceColor);
     if (m_saveLineColor)
-        m_lineColor = *m_saveLineColor;
+        setLineColor(*m_saveLineColor);
     m_saveFaceColor.reset();
     m_saveLineColor.reset();
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/ValueRecords.h"
+#include "model/TQAtomicProperty.h"
 #include "model/TQRedBlueStereo.h"
 #include "platform/TQCodingObject.h"
 
@@ -73,10 +74,10 @@ public:
     void setStyle(int style) { m_style = style; }
     double lineWidth() const { return m_lineWidth; }
     void setLineWidth(double lineWidth) { m_lineWidth = lineWidth; }
-    QColor lineColor() const { return m_lineColor; }
-    void setLineColor(const QColor &color) { m_lineColor = color; }
-    QColor faceColor() const { return m_faceColor; }
-    void setFaceColor(const QColor &color) { m_faceColor = color; }
+    QColor lineColor() const { return m_lineColor.load(); }
+    void setLineColor(const QColor &color) { m_lineColor.store(color); }
+    QColor faceColor() const { return m_faceColor.load(); }
+    void setFaceColor(const QColor &color) { m_faceColor.store(color); }
     double faceOpacity() const { return m_faceOpacity; }
     void setFaceOpacity(double faceOpacity) { m_faceOpacity = faceOpacity; }
 
@@ -98,7 +99,7 @@ private:
     bool m_fillFaces = false;
     int m_style = 0;
     double m_lineWidth = 0.0;
-    QColor m_lineColor;
-    QColor m_faceColor;
+    TQAtomicProperty<QColor> m_lineColor;
+    TQAtomicProperty<QColor> m_faceColor;
     double m_faceOpacity = 0.0;
 };

@@ -34,7 +34,7 @@ void TQCrystalAxes::drawAtPlotCentre_orientationMatrix_scale_greyscale(VectorRec
 
     const GLMatrix4 scaling = glMatrixMakeScale(scale, scale, scale);
     const std::array<std::array<float, 3>, 3> axes{{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
-    const ColorRec colors[3] = {m_xColorRec, m_yColorRec, m_zColorRec};
+    const ColorRec colors[3] = {xColorRec(), yColorRec(), zColorRec()};
     for (size_t axis = 0; axis < axes.size(); ++axis) {
         const GLMatrix4 rotation =
             glMatrixMultiply(scaling, basisForAxis_withOrientationMatrix(axes[axis], orientation));
