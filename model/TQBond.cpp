@@ -1,0 +1,245 @@
+#include "model/TQBond.h"
+
+#include "foundation/RecordCoding.h"
+#include "foundation/RecordConversions.h"
+#include "foundation/TQCalibratedRGBColor.h"
+#include "foundation/VectorMath.h"
+#include "model/TQBondSpecification.h"
+#include "platform/TQKeyedArchiver.h"
+#include "platform/TQKeyedUnarchiver.h"
+#include "platform/TQUserDefaults.h"
+#include "render/settings/StereoColorRemap.h"
+
+#include <atomic>
+#include <mutex>
+
+namespace {
+
+const QString kStyleKey = QStringLiteral("BondStyle");
+const QString kColor1Key = QStringLiteral("BondColor1");
+const QString kColor2Key = QStringLiteral("BondColor2");
+const QString kShowLabelKey = QStringLiteral("BondShowLabel");
+const QString kRadiusKey = QStringLiteral("BondRadius");
+// Registered with the structure's factory defaults.
+const QString kReflectivityKey = QStringLiteral("BondReflectivity");
+
+struct ClassDefaults {
+    std::atomic<int32_t> style{0};
+    TQAtomicProperty<ColorRec> color1;
+    TQAtomicProperty<ColorRec> color2;
+    TQAtomicProperty<ReflectivityRec> reflectivity;
+    std::atomic<bool> showLabel{false};
+    std::atomic<double> radius{0.0};
+    std::atomic<bool> loaded{false};
+};
+
+ClassDefaults &classDefaults()
+{
+    static ClassDefaults defaults;
+    return defaults;
+}
+
+// A colour stored in the defaults as an archived colour object; anything
+// else, or nothing, reads as opaque black.
+ColorRec archivedColorForKey(const TQUserDefaults &defaults, const QString &key)
+{
+    return TQCalibratedRGBColor::colorRecFromArchivedData(defaults.dataForKey(key)).value_or(ColorRec(0, 0, 0, 1));
+}
+
+QString labelOf(const std::shared_ptr<TQAtom> &atom)
+{
+    return atom ? atom->labelForAtomOrSite() : QStringLiteral("(undefined)");
+}
+
+VectorRec orthoCoordinatesOf(const std::shared_ptr<TQAtom> &atom)
+{
+    return atom ? atom->orthoCoordinates() : VectorRec();
+}
+
+} // namespace
+
+// ---- Class-wide defaults ------------------------------------------------------
+
+QVariantMap TQBond::factoryDefaults()
+{
+    QVariantMap defaults{{kStyleKey, 1}, {kShowLabelKey, false}, {kRadiusKey, 0.2}};
+    setColorRecInDictionary(defaults, kColor1Key, ColorRec(0.5, 0.5, 0.5, 1.0));
+    setColorRecInDictionary(defaults, kColor2Key, ColorRec(1.0, 0.2, 0.2, 1.0));
+    return defaults;
+}
+
+void TQBond::loadDefaults()
+{
+    const TQUserDefaults &defaults = TQUserDefaults::standardUserDefaults();
+    ClassDefaults &values = classDefaults();
+    values.style.store(int32_t(defaults.integerForKey(kStyleKey)));
+    values.color1.store(archivedColorForKey(defaults, kColor1Key));
+    values.color2.store(archivedColorForKey(defaults, kColor2Key));
+    values.reflectivity.store(reflectivityRecFromDictionary(defaults, kReflectivityKey));
+    values.showLabel.store(defaults.boolForKey(kShowLabelKey));
+    values.radius.store(defaults.doubleForKey(kRadiusKey));
+    values.loaded.store(true);
+}
+
+void TQBond::loadDefaultsOnce()
+{
+    // The document reader makes bonds on several threads at once; start-up
+    // normally has loaded the values already.
+    static std::once_flag once;
+    std::call_once(once, [] {
+        if (!classDefaults().loaded.load())
+            loadDefaults();
+    });
+}
+
+// ---- Creation and copying -----------------------------------------------------
+
+void TQBond::init()
+{
+    loadDefaultsOnce();
+    const ClassDefaults &values = classDefaults();
+    setAtom1(nullptr);
+    setAtom2(nullptr);
+    setSpec(nullptr);
+    setStyle(values.style.load());
+    setColor1(values.color1.load());
+    setColor2(values.color2.load());
+    setReflectivity(values.reflectivity.load());
+    setShowLabel(values.showLabel.load());
+    setRadius(values.radius.load());
+    setIsPrimaryBond(true);
+    setSelected(false);
+}
+
+void TQBond::initWithBond(const TQBond *bond)
+{
+    if (bond == nullptr) {
+        *this = TQBond();
+        return;
+    }
+    setSpec(bond->spec());
+    setAtom1(bond->atom1());
+    setAtom2(bond->atom2());
+    setStyle(bond->style());
+    setColor1(bond->color1());
+    setColor2(bond->color2());
+    setReflectivity(bond->reflectivity());
+    setShowLabel(bond->showLabel());
+    setIsPrimaryBond(bond->isPrimaryBond());
+    setSelected(bond->selected());
+    setRadius(bond->radius());
+}
+
+std::shared_ptr<TQBond> TQBond::create()
+{
+    auto bond = std::make_shared<TQBond>();
+    bond->init();
+    return bond;
+}
+
+std::shared_ptr<TQBond> TQBond::createWithBond(const TQBond *bond)
+{
+    auto copy = std::make_shared<TQBond>();
+    copy->initWithBond(bond);
+    return copy;
+}
+
+std::shared_ptr<TQBond> TQBond::copyWithZone() const
+{
+    return createWithBond(this);
+}
+
+// ---- Red/blue stereo ------------------------------------------------------------
+
+void TQBond::optimizeForRedBlueStereo(bool greyscale)
+{
+    m_saveColor1 = color1();
+    m_saveColor2 = color2();
+    ColorRec remapped1 = m_saveColor1;
+    ColorRec remapped2 = m_saveColor2;
+    stereoColorFromColor(remapped1, greyscale);
+    stereoColorFromColor(remapped2, greyscale);
+    setColor1(remapped1);
+    setColor2(remapped2);
+}
+
+void TQBond::restoreFromRedBlueStereo()
+{
+    setColor1(m_saveColor1);
+    setColor2(m_saveColor2);
+}
+
+// ---- Colour objects and text ------------------------------------------------------
+
+QColor TQBond::color1Object() const
+{
+    return colorFromColorRec(color1());
+}
+
+QColor TQBond::color2Object() const
+{
+    return colorFromColorRec(color2());
+}
+
+void TQBond::setColor1Object(const QColor &color)
+{
+    setColor1(colorRecFromColor(color));
+}
+
+void TQBond::setColor2Object(const QColor &color)
+{
+    setColor2(colorRecFromColor(color));
+}
+
+QString TQBond::description() const
+{
+    const std::shared_ptr<TQAtom> first = atom1();
+    const std::shared_ptr<TQAtom> second = atom2();
+    const VectorRec a = orthoCoordinatesOf(first);
+    const VectorRec b = orthoCoordinatesOf(second);
+    return QString::asprintf("\nBond from %s at {%.3f, %.3f, %.3f Å} to %s at {%.3f, %.3f, %.3f Å}. "
+                             "Distance = %.4f Å; Bond style = %d; isPrimary = %d; selected = %d",
+                             qUtf8Printable(labelOf(first)), a.x, a.y, a.z, qUtf8Printable(labelOf(second)), b.x, b.y,
+                             b.z, vectorDistance(a, b), style(), int(isPrimaryBond()), int(selected()));
+}
+
+// ---- Archive ------------------------------------------------------------------------
+
+TQCodingClassList TQBond::codingClasses()
+{
+    TQCodingClassList classes = TQAtom::codingClasses();
+    const TQCodingClassList ruleClasses = TQBondSpecification::codingClasses();
+    classes.insert(classes.end(), ruleClasses.begin(), ruleClasses.end());
+    classes.push_back(TQCodingClass::of<TQBond>());
+    return classes;
+}
+
+void TQBond::encodeWithCoder(TQKeyedArchiver &coder) const
+{
+    coder.encodeConditionalObject(m_spec.load(), QStringLiteral("spec"));
+    coder.encodeConditionalObject(m_atom1.load(), QStringLiteral("atom1"));
+    coder.encodeConditionalObject(m_atom2.load(), QStringLiteral("atom2"));
+    coder.encodeInt32(style(), QStringLiteral("style"));
+    encodeColorRec(coder, QStringLiteral("color1"), color1());
+    encodeColorRec(coder, QStringLiteral("color2"), color2());
+    encodeReflectivityRec(coder, QStringLiteral("reflectivity"), reflectivity());
+    coder.encodeBool(showLabel(), QStringLiteral("showLabel"));
+    coder.encodeBool(isPrimaryBond(), QStringLiteral("isPrimaryBond"));
+    coder.encodeBool(selected(), QStringLiteral("selected"));
+    coder.encodeDouble(radius(), QStringLiteral("radius"));
+}
+
+void TQBond::initWithCoder(TQKeyedUnarchiver &coder)
+{
+    setSpec(coder.decodeObjectOfClass<TQBondSpecification>(QStringLiteral("spec")));
+    setAtom1(coder.decodeObjectOfClass<TQAtom>(QStringLiteral("atom1")));
+    setAtom2(coder.decodeObjectOfClass<TQAtom>(QStringLiteral("atom2")));
+    setStyle(coder.decodeInt32ForKey(QStringLiteral("style")));
+    setColor1(decodeColorRec(coder, QStringLiteral("color1")));
+    setColor2(decodeColorRec(coder, QStringLiteral("color2")));
+    setReflectivity(decodeReflectivityRec(coder, QStringLiteral("reflectivity")));
+    setShowLabel(coder.decodeBoolForKey(QStringLiteral("showLabel")));
+    setIsPrimaryBond(coder.decodeBoolForKey(QStringLiteral("isPrimaryBond")));
+    setSelected(coder.decodeBoolForKey(QStringLiteral("selected")));
+    setRadius(coder.decodeDoubleForKey(QStringLiteral("radius")));
+}

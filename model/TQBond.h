@@ -1,0 +1,194 @@
+#pragma once
+
+#include "foundation/ValueRecords.h"
+#include "model/TQAtom.h"
+#include "model/TQAtomicProperty.h"
+#include "model/TQRedBlueStereo.h"
+#include "model/TQSelection.h"
+#include "model/TQSite.h"
+#include "platform/TQCodingClass.h"
+#include "platform/TQCodingObject.h"
+
+#include <QColor>
+#include <QString>
+#include <QVariantMap>
+
+#include <cstdint>
+#include <memory>
+
+class TQBondSpecification;
+
+// One drawn bond: a link between two atoms of a structure under the bonding
+// rule that made it, with its own style, two colours, radius and material.
+// The structure owns its bonds; a bond points at its atoms and its rule
+// weakly, so either reads as absent once it has been destroyed.
+//
+// The class also keeps the class-wide bond settings read from the user
+// defaults and the tables of the bond styles 0..30 that the bond renderers
+// consult. Bonds are made on the document reader's worker threads: the
+// class-wide values are read once, under a once-only guard, and every record
+// property is read and written whole.
+//
+// The legend's bond preview is drawn by the graphics engine and lives with the
+// renderer.
+class TQBond : public TQCodingObject, public TQSelection, public TQRedBlueStereo
+{
+public:
+    TQ_CODING_CLASS(TQBond)
+
+    // Root initialiser: no atoms, no rule, everything zero or NO.
+    TQBond() = default;
+
+    // ---- Class-wide defaults ----------------------------------------------
+
+    // "BondStyle" 1, "BondColor1" grey (0.5, 0.5, 0.5, 1), "BondColor2"
+    // (1, 0.2, 0.2, 1), "BondShowLabel" NO, "BondRadius" 0.2.
+    static QVariantMap factoryDefaults();
+    // Reads those five keys and the material "BondReflectivity" into the
+    // class-wide values. A colour that cannot be read becomes opaque black.
+    static void loadDefaults();
+
+    // ---- Style tables ---------------------------------------------------------
+
+    // "Bond Style: ..." for 0..30; "Bond Style: Unknown" for any other value.
+    static QString descriptionForStyle(int32_t style);
+    // Styles drawn in the colours of the two atoms: 3, 7, 10, 18 and 27.
+    static bool useAtomColorsForStyle(int32_t style);
+    // Styles drawn in colour 1 alone.
+    static bool useSingleColorForStyle(int32_t style);
+
+    // ---- Creation and copying -----------------------------------------------
+
+    // No atoms, no rule; style, colours, material, label flag and radius from
+    // the class-wide values; primary; not selected.
+    void init();
+    // The same rule and atoms (weakly) and values as the given bond; no bond
+    // gives zero colours and material and NO flags.
+    void initWithBond(const TQBond *bond);
+
+    static std::shared_ptr<TQBond> create();
+    static std::shared_ptr<TQBond> createWithBond(const TQBond *bond);
+    std::shared_ptr<TQBond> copyWithZone() const;
+
+    // ---- Style predicates on the bond's own style ------------------------------
+
+    bool isThinCylinderStyle() const;
+    bool isDoubleStyle() const;
+    bool isTripleStyle() const;
+    bool isLineStyle() const;
+
+    // ---- Geometry and tests -----------------------------------------------------
+
+    // Distance of the two atoms' oriented centres in angstroms; 0 when an
+    // atom is absent.
+    double length() const;
+    bool hasValidAtoms() const;
+    bool hasVisibleAtoms() const;
+    // By identity.
+    bool containsAtom(const TQAtom *atom) const;
+    // The other end, or nothing when the atom is not an end.
+    std::shared_ptr<TQAtom> partnerForAtom(const TQAtom *atom) const;
+    // The two atoms' sites are the two sites, in either order (identity);
+    // NO when the first atom has no site.
+    bool connectsSite_toSite(const TQSite *siteA, const TQSite *siteB) const;
+    // Whether the two bonds show as one entry of the legend: the same pair of
+    // elements in either order, the same style, and matching colours (the
+    // atoms' colours, crosswise allowed, for the atom-coloured styles; the
+    // bond colours position by position otherwise), within 0.1.
+    bool shouldHaveSamePreviewAsBond(const TQBond *other) const;
+
+    // ---- Ordering (-1 receiver first, 0 same, +1 receiver last) ------------------
+    // No other bond makes the receiver answer +1.
+
+    // Longer bonds first.
+    int compareByLength(const TQBond *other) const;
+    int compareByLengthAscending(const TQBond *other) const;
+    // Natural order of the first atoms' labels, then of the second atoms';
+    // 0 when any of the four atoms is absent.
+    int compareByAtomLabels(const TQBond *other) const;
+    // By the identity of the first atom, the second atom and the rule; an
+    // absent one orders first.
+    int compareByAtom1(const TQBond *other) const;
+    int compareByAtom2(const TQBond *other) const;
+    int compareByBondSpecification(const TQBond *other) const;
+    // Afterwards atom1 never orders after atom2 by identity.
+    void sortAtoms();
+    // Exchanges the atoms, and the colours unless the style is single-coloured.
+    void swapAtoms();
+
+    // ---- Selection ----------------------------------------------------------------
+    // An absent atom counts as one at the origin.
+
+    double zOrthoCoordinate() const override;
+    VectorRec centroid() const override;
+    int compareByZDescending(const TQSelection *other) const override;
+    // The point lies on the part of the bond outside the two atom spheres,
+    // within the bond's radius of its axis, in the view plane. A bond seen
+    // end-on is never hit.
+    bool containsPoint(double x, double y) const override;
+
+    // ---- Red/blue stereo ----------------------------------------------------------
+
+    void optimizeForRedBlueStereo(bool greyscale) override;
+    void restoreFromRedBlueStereo() override;
+
+    // ---- Colour objects and text ------------------------------------------------
+
+    QColor color1Object() const;
+    QColor color2Object() const;
+    // No colour (an invalid QColor) gives opaque black.
+    void setColor1Object(const QColor &color);
+    void setColor2Object(const QColor &color);
+    QString description() const;
+
+    // ---- Accessors ----------------------------------------------------------------
+
+    std::shared_ptr<TQAtom> atom1() const { return m_atom1.load().lock(); }
+    void setAtom1(const std::shared_ptr<TQAtom> &atom) { m_atom1.store(atom); }
+    std::shared_ptr<TQAtom> atom2() const { return m_atom2.load().lock(); }
+    void setAtom2(const std::shared_ptr<TQAtom> &atom) { m_atom2.store(atom); }
+    std::shared_ptr<TQBondSpecification> spec() const { return m_spec.load().lock(); }
+    void setSpec(const std::shared_ptr<TQBondSpecification> &spec) { m_spec.store(spec); }
+    bool showLabel() const { return m_showLabel.load(); }
+    void setShowLabel(bool showLabel) { m_showLabel.store(showLabel); }
+    bool isPrimaryBond() const { return m_isPrimaryBond.load(); }
+    void setIsPrimaryBond(bool isPrimary) { m_isPrimaryBond.store(isPrimary); }
+    bool selected() const { return m_selected.load(); }
+    void setSelected(bool selected) { m_selected.store(selected); }
+    int32_t style() const { return m_style.load(); }
+    void setStyle(int32_t style) { m_style.store(style); }
+    double radius() const { return m_radius.load(); }
+    void setRadius(double radius) { m_radius.store(radius); }
+    ColorRec color1() const { return m_color1.load(); }
+    void setColor1(ColorRec color) { m_color1.store(color); }
+    ColorRec color2() const { return m_color2.load(); }
+    void setColor2(ColorRec color) { m_color2.store(color); }
+    ReflectivityRec reflectivity() const { return m_reflectivity.load(); }
+    void setReflectivity(ReflectivityRec reflectivity) { m_reflectivity.store(reflectivity); }
+
+    static bool supportsSecureCoding() { return true; }
+    // The classes a bond's archive holds: its atoms (with their sites) and
+    // its rule.
+    static TQCodingClassList codingClasses();
+    void encodeWithCoder(TQKeyedArchiver &coder) const override;
+    void initWithCoder(TQKeyedUnarchiver &coder) override;
+
+private:
+    static void loadDefaultsOnce();
+
+    TQAtomicProperty<std::weak_ptr<TQAtom>> m_atom1;
+    TQAtomicProperty<std::weak_ptr<TQAtom>> m_atom2;
+    // The real colours while a red/blue stereo frame is drawn; never archived
+    // or copied.
+    ColorRec m_saveColor1;
+    ColorRec m_saveColor2;
+    TQAtomicProperty<bool> m_showLabel;
+    TQAtomicProperty<bool> m_isPrimaryBond;
+    TQAtomicProperty<bool> m_selected;
+    TQAtomicProperty<int32_t> m_style;
+    TQAtomicProperty<std::weak_ptr<TQBondSpecification>> m_spec;
+    TQAtomicProperty<double> m_radius;
+    TQAtomicProperty<ColorRec> m_color1;
+    TQAtomicProperty<ColorRec> m_color2;
+    TQAtomicProperty<ReflectivityRec> m_reflectivity;
+};
