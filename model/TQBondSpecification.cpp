@@ -12,9 +12,9 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <cmath>
 #include <atomic>
 #include <chrono>
+#include <cmath>
 #include <mutex>
 
 namespace {

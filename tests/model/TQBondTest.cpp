@@ -88,6 +88,10 @@ TQCodingClassList holderClasses()
 
 TEST_F(TQBondTest, NewBondTakesTheFactoryDefaults)
 {
+    // The material comes from the structure's defaults, not the bond's.
+    EXPECT_EQ(TQBond::factoryDefaults().keys(),
+              QStringList({QStringLiteral("BondColor1"), QStringLiteral("BondColor2"), QStringLiteral("BondRadius"),
+                           QStringLiteral("BondShowLabel"), QStringLiteral("BondStyle")}));
     auto bond = TQBond::create();
     EXPECT_EQ(bond->style(), 1);
     expectColor(bond->color1(), ColorRec(0.5, 0.5, 0.5, 1.0));
