@@ -1,7 +1,7 @@
 #include "document/TQDocumentImporter.h"
 #include "document/TQFileImporter.h"
+#include "foundation/TQAppController.h"
 
-#include "tests/support/TQTestAlertCatcher.h"
 #include "tests/support/TQTestCompressor.h"
 #include "tests/support/TQTestLogCapture.h"
 #include "tests/support/TQTestRecordWriter.h"
@@ -169,32 +169,43 @@ TEST_F(TQFileImporterTest, BaseAnswersAreNeutral)
 
 TEST_F(TQFileImporterTest, ErrorAlertRunsOnTheMainThreadUnlessHidden)
 {
+    struct Shown {
+        QString text;
+        std::optional<QString> info;
+        bool onMainThread;
+    };
+    QList<Shown> shown;
+    const auto previous = TQAppController::setAlertPresenter([&](const QString &text, const std::optional<QString> &info) {
+        shown.append({text, info, QThread::currentThread() == QCoreApplication::instance()->thread()});
+    });
+
     TQFileImporter importer;
-    TQTestAlertCatcher catcher;
     importer.setHideErrors(true);
     importer.showErrorAlertWithMessage_informativeText("Hidden", QStringLiteral("never shown"));
-    EXPECT_TRUE(catcher.alerts().isEmpty());
+    EXPECT_TRUE(shown.isEmpty());
 
     importer.setHideErrors(false);
     importer.showErrorAlertWithMessage_informativeText("Error reading atoms!", QStringLiteral("Corrupted."));
-    ASSERT_EQ(catcher.alerts().size(), 1);
-    EXPECT_EQ(catcher.alerts()[0].text, QStringLiteral("Error reading atoms!"));
-    EXPECT_EQ(catcher.alerts()[0].informativeText, QStringLiteral("Corrupted."));
+    ASSERT_EQ(shown.size(), 1);
+    EXPECT_EQ(shown[0].text, QStringLiteral("Error reading atoms!"));
+    EXPECT_EQ(shown[0].info, QStringLiteral("Corrupted."));
 
     // From a worker the alert hops to the main thread and the worker waits.
     bool returned = false;
     QThread *worker = QThread::create([&] {
         importer.showErrorAlertWithMessage_informativeText("From a worker", std::nullopt);
-        returned = true;
+        returned = !shown.isEmpty() && shown.back().text == QStringLiteral("From a worker");
     });
     worker->start();
     while (!worker->isFinished())
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     worker->wait();
     delete worker;
+    TQAppController::setAlertPresenter(previous);
     EXPECT_TRUE(returned);
-    ASSERT_EQ(catcher.alerts().size(), 2);
-    EXPECT_EQ(catcher.alerts()[1].text, QStringLiteral("From a worker"));
+    ASSERT_EQ(shown.size(), 2);
+    EXPECT_TRUE(shown[1].onMainThread);
+    EXPECT_FALSE(shown[1].info.has_value());
 }
 
 } // namespace
