@@ -1,6 +1,7 @@
 #include "document/TQDataLoader.h"
 
 #include "document/TQDocumentBytes.h"
+#include "foundation/RecordConversions.h"
 
 #include <QStringDecoder>
 
@@ -291,6 +292,16 @@ ColorRec TQDataLoader::getColorRecFromRGBColor()
     const double green = getTwoBytes() / 65535.0;
     const double blue = getTwoBytes() / 65535.0;
     return colorRecMake(red, green, blue, 1.0);
+}
+
+QColor TQDataLoader::getColor()
+{
+    return colorFromColorRec(getColorRec());
+}
+
+QColor TQDataLoader::getColorFromRGBColor()
+{
+    return colorFromColorRec(getColorRecFromRGBColor());
 }
 
 ReflectivityRec TQDataLoader::getReflectivityRec()

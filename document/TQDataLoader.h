@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QColor>
 #include <QImage>
 #include <QPointF>
 #include <QRectF>
@@ -95,6 +96,9 @@ public:
     ColorRec getColorRec();
     // Three u16 divided by 65535, alpha 1.
     ColorRec getColorRecFromRGBColor();
+    // getColorRec and getColorRecFromRGBColor as colour objects.
+    QColor getColor();
+    QColor getColorFromRGBColor();
     // f64 diffuse, f64 ambient, f64 specular, u32 focus: the diffuse term
     // comes first here, unlike the tag map's material payload.
     ReflectivityRec getReflectivityRec();

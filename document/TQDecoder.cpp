@@ -1,6 +1,7 @@
 #include "document/TQDecoder.h"
 
 #include "document/TQDocumentBytes.h"
+#include "foundation/RecordConversions.h"
 
 #include <algorithm>
 #include <cstring>
@@ -292,6 +293,21 @@ ReflectivityRec TQDecoder::decodeReflectivityRecForKey_default(Tag tag, Reflecti
         return defaultValue;
     return reflectivityRecMake(TQDocumentBytes::f64(bytes), TQDocumentBytes::f64(bytes + 8),
                                TQDocumentBytes::f64(bytes + 16), TQDocumentBytes::i32(bytes + 24));
+}
+
+std::optional<QColor> TQDecoder::decodeColorForKey_default(Tag tag, const std::optional<QColor> &defaultValue) const
+{
+    if (!hasKey(tag))
+        return defaultValue;
+    return colorFromColorRec(decodeColorRecForKey(tag));
+}
+
+std::optional<QColor> TQDecoder::legacyDecodeColorForKey_default(Tag tag,
+                                                                 const std::optional<QColor> &defaultValue) const
+{
+    if (!hasKey(tag))
+        return defaultValue;
+    return colorFromColorRec(legacyDecodeColorRecForKey(tag));
 }
 
 std::optional<std::vector<VectorRec>> TQDecoder::decodeArrayOfVectorsWithCount_forKey(qsizetype &count, Tag tag) const

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QByteArrayView>
+#include <QColor>
 #include <QHash>
 #include <QImage>
 #include <QPointF>
@@ -107,6 +108,15 @@ public:
         return decodeReflectivityRecForKey_default(tag, ReflectivityRec());
     }
     ReflectivityRec decodeReflectivityRecForKey_default(Tag tag, ReflectivityRec defaultValue) const;
+    // Colour objects of the ColorRec and legacy payloads: none (or the
+    // default) when the tag is absent.
+    std::optional<QColor> decodeColorForKey(Tag tag) const { return decodeColorForKey_default(tag, std::nullopt); }
+    std::optional<QColor> decodeColorForKey_default(Tag tag, const std::optional<QColor> &defaultValue) const;
+    std::optional<QColor> legacyDecodeColorForKey(Tag tag) const
+    {
+        return legacyDecodeColorForKey_default(tag, std::nullopt);
+    }
+    std::optional<QColor> legacyDecodeColorForKey_default(Tag tag, const std::optional<QColor> &defaultValue) const;
     // u32 count, then count VectorRec; none (count untouched) when absent or
     // when the count runs past the payload.
     std::optional<std::vector<VectorRec>> decodeArrayOfVectorsWithCount_forKey(qsizetype &count, Tag tag) const;

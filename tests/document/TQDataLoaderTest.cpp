@@ -76,6 +76,13 @@ TEST(TQDataLoader, RecordReads)
     EXPECT_EQ(rotation.m12, -1);
     EXPECT_EQ(rotation.m21, 2);
     EXPECT_EQ(rotation.m33, 7);
+    TQDataLoader colours(data);
+    colours.setDataLoc(72);
+    const QColor colorObject = colours.getColor();
+    EXPECT_EQ(colorObject.redF(), 7.0f);
+    EXPECT_NEAR(colorObject.alphaF(), 0.5, 1e-4);
+    colours.setDataLoc(std::uint64_t(data.size()) - 6);
+    EXPECT_EQ(colours.getColorFromRGBColor().toRgb(), QColor::fromRgbF(1.0f, 0.0f, 32768 / 65535.0f).toRgb());
     const ColorRec rgb = loader.getColorRecFromRGBColor();
     EXPECT_EQ(rgb.red, 1.0);
     EXPECT_EQ(rgb.green, 0.0);

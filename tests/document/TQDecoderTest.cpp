@@ -167,6 +167,30 @@ TEST(TQDecoder, RecordsReadTheirByteLayouts)
     EXPECT_EQ(material.focus, 40);
 }
 
+TEST(TQDecoder, ColourObjects)
+{
+    const QByteArray data = Writer()
+                                .addColor("BCOL", colorRecMake(1.0, 0.5, 0.0, 0.25))
+                                .addLegacyColor("LCOL", colorRecMake(0.0, 0.0, 1.0, 1.0))
+                                .data();
+    const TQDecoder decoder(data);
+    const std::optional<QColor> color = decoder.decodeColorForKey("BCOL");
+    ASSERT_TRUE(color.has_value());
+    EXPECT_NEAR(color->redF(), 1.0, 1e-4);
+    EXPECT_NEAR(color->greenF(), 0.5, 1e-4);
+    EXPECT_NEAR(color->alphaF(), 0.25, 1e-4);
+    const std::optional<QColor> legacy = decoder.legacyDecodeColorForKey("LCOL");
+    ASSERT_TRUE(legacy.has_value());
+    EXPECT_EQ(legacy->toRgb(), QColor(Qt::blue).toRgb());
+
+    EXPECT_FALSE(decoder.decodeColorForKey("NONE").has_value());
+    EXPECT_FALSE(decoder.legacyDecodeColorForKey("NONE").has_value());
+    EXPECT_EQ(decoder.decodeColorForKey_default("NONE", QColor(Qt::green)), QColor(Qt::green));
+    EXPECT_EQ(decoder.legacyDecodeColorForKey_default("NONE", QColor(Qt::red)), QColor(Qt::red));
+    // A present colour is read even when a default is given.
+    EXPECT_EQ(decoder.legacyDecodeColorForKey_default("LCOL", QColor(Qt::red))->toRgb(), QColor(Qt::blue).toRgb());
+}
+
 TEST(TQDecoder, MaterialPayloadsOfOtherLengths)
 {
     QByteArray forty = Writer::doubleBytes(0.1) + Writer::doubleBytes(0.2) + Writer::doubleBytes(0.3)
