@@ -57,7 +57,11 @@ QByteArray gridDocument(int edge)
                 // Rounded like stored densities, so the grid compresses as real ones do.
                 values.append(Writer::doubleBytes(std::round(1000.0 * std::exp(-r2 / 200.0)) / 1000.0));
             }
-    return Writer().addInt32("FVER", 10).addIntVector("NVOX", intVectorRecMake(edge, edge, edge)).addRecord("RAWD", values).data();
+    return Writer()
+        .addInt32("FVER", 10)
+        .addIntVector("NVOX", intVectorRecMake(edge, edge, edge))
+        .addRecord("RAWD", values)
+        .data();
 }
 
 struct Fixture {

@@ -160,7 +160,8 @@ std::uint64_t TQCompressedDocument::largestOutputForStreamLength(std::uint64_t s
         return streamLength;
     const std::uint64_t bitCount = (streamLength - kStoredPrefixLength) * 8;
     const std::uint64_t rest = bitCount % kLongestCopyBits;
-    return kStoredPrefixLength + (bitCount / kLongestCopyBits) * kLongestCopy + (rest >= kShortCopyBits ? kShortCopy : 0);
+    return kStoredPrefixLength + (bitCount / kLongestCopyBits) * kLongestCopy +
+           (rest >= kShortCopyBits ? kShortCopy : 0);
 }
 
 std::optional<QByteArray> TQCompressedDocument::decompressedData(QByteArrayView fileData, QString *error)

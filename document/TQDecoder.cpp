@@ -2,6 +2,7 @@
 
 #include "document/TQDocumentBytes.h"
 #include "foundation/RecordConversions.h"
+#include "render/settings/TQReflectivity.h"
 
 #include <algorithm>
 #include <cstring>
@@ -293,6 +294,11 @@ ReflectivityRec TQDecoder::decodeReflectivityRecForKey_default(Tag tag, Reflecti
         return defaultValue;
     return reflectivityRecMake(TQDocumentBytes::f64(bytes), TQDocumentBytes::f64(bytes + 8),
                                TQDocumentBytes::f64(bytes + 16), TQDocumentBytes::i32(bytes + 24));
+}
+
+std::shared_ptr<TQReflectivity> TQDecoder::decodeReflectivityForKey(Tag tag) const
+{
+    return TQReflectivity::createWithReflectivityRec(decodeReflectivityRecForKey(tag));
 }
 
 std::optional<QColor> TQDecoder::decodeColorForKey_default(Tag tag, const std::optional<QColor> &defaultValue) const

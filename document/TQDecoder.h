@@ -29,6 +29,8 @@
 //
 // Tags are given as their UTF-8 bytes ("FVER"); a tag that is not four bytes
 // long is never present.
+class TQReflectivity;
+
 class TQDecoder
 {
 public:
@@ -117,6 +119,8 @@ public:
         return legacyDecodeColorForKey_default(tag, std::nullopt);
     }
     std::optional<QColor> legacyDecodeColorForKey_default(Tag tag, const std::optional<QColor> &defaultValue) const;
+    // A new material of the decoded record (all zero when absent), never none.
+    std::shared_ptr<TQReflectivity> decodeReflectivityForKey(Tag tag) const;
     // u32 count, then count VectorRec; none (count untouched) when absent or
     // when the count runs past the payload.
     std::optional<std::vector<VectorRec>> decodeArrayOfVectorsWithCount_forKey(qsizetype &count, Tag tag) const;

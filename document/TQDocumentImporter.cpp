@@ -17,7 +17,8 @@ bool TQDocumentImporter::initWithURL(const QUrl &url)
         QString reason;
         std::optional<QByteArray> plain = TQCompressedDocument::decompressedData(data(), &reason);
         if (!plain) {
-            TQLog::processLog(QStringLiteral("TQDocumentImporter cannot decompress %1: %2").arg(url.fileName(), reason));
+            TQLog::processLog(
+                QStringLiteral("TQDocumentImporter cannot decompress %1: %2").arg(url.fileName(), reason));
             return false;
         }
         setData(*plain);

@@ -64,8 +64,14 @@ void exerciseCursor(QByteArrayView bytes)
         case 3: consume(std::uint64_t(loader.getIntMatrixRec().m33)); break;
         case 4: if (auto text = loader.getString()) consume(std::uint64_t(text->size())); break;
         case 5: if (auto texts = loader.getArrayOfStrings()) consume(std::uint64_t(texts->size())); break;
-        case 6: if (auto data = loader.getDataWithLength(loader.getTwoBytes())) consume(std::uint64_t(data->size())); break;
-        case 7: if (auto text = loader.getUnicodeStringWithLength(loader.getByte())) consume(std::uint64_t(text->size())); break;
+        case 6:
+            if (auto data = loader.getDataWithLength(loader.getTwoBytes()))
+                consume(std::uint64_t(data->size()));
+            break;
+        case 7:
+            if (auto text = loader.getUnicodeStringWithLength(loader.getByte()))
+                consume(std::uint64_t(text->size()));
+            break;
         case 8: consume(std::uint64_t(loader.getReflectivityRec().focus)); break;
         case 9: consume(loader.getColorRecFromRGBColor().blue); break;
         case 10: consume(std::uint64_t(loader.getTag())); break;

@@ -60,7 +60,10 @@ QByteArray structureDocument()
 {
     QList<QByteArray> sites;
     for (int i = 0; i < 3; ++i)
-        sites.append(Writer().addText("LABL", QStringLiteral("O%1").arg(i)).addVector("FRAC", vectorRecMake(i / 4.0, 0, 0)).data());
+        sites.append(Writer()
+                         .addText("LABL", QStringLiteral("O%1").arg(i))
+                         .addVector("FRAC", vectorRecMake(i / 4.0, 0, 0))
+                         .data());
     const QByteArray structure = Writer()
                                      .addText("TYPE", QStringLiteral("Crystal"))
                                      .addCountedList("SITS", sites)
@@ -109,12 +112,13 @@ QList<Seed> seeds()
         {"truncated-record", Writer().addInt32("FVER", 10).addRecordDeclaringLength("STRS", 9, "12345678").data()},
         {"block-overrun", Writer().addRecord("STRS", Writer::uint32Bytes(100) + "short").data()},
         {"counted-list-overcount", Writer().addCountedList("ATMS", 9, {typed}).data()},
-        {"text-list-overcount", Writer().addRecord("VIPN", Writer::uint32Bytes(5) + Writer::uint32Bytes(1) + "A").data()},
+        {"text-list-overcount",
+         Writer().addRecord("VIPN", Writer::uint32Bytes(5) + Writer::uint32Bytes(1) + "A").data()},
         {"compressed-typed", TQTestCompressor::compressedDocument(typed)},
         {"compressed-document", TQTestCompressor::compressedDocument(document)},
         {"compressed-run", runStream},
-        {"compressed-version-2", TQTestCompressor::documentHeader(std::uint64_t(document.size()), 2)
-                                     + TQTestCompressor::compressedStream(document)},
+        {"compressed-version-2", TQTestCompressor::documentHeader(std::uint64_t(document.size()), 2) +
+                                     TQTestCompressor::compressedStream(document)},
         {"compressed-huge-size", TQTestCompressor::documentHeader(~0ULL) + TQTestCompressor::compressedStream(typed)},
         {"compressed-short-header", QByteArray("TQDZ\x01\x10", 6)},
         {"bare-stream", QByteArray("\x10", 1) + TQTestCompressor::compressedStream(typed)},

@@ -13,9 +13,9 @@ namespace {
 QByteArray decompressInto(std::size_t capacity, const QByteArray &stream, TQDZStreamEnd *end = nullptr)
 {
     QByteArray out(qsizetype(capacity), '\x5A');
-    const std::size_t produced =
-        decompressTQDZStream(reinterpret_cast<std::uint8_t *>(out.data()), capacity,
-                             reinterpret_cast<const std::uint8_t *>(stream.constData()), std::size_t(stream.size()), end);
+    const std::size_t produced = decompressTQDZStream(reinterpret_cast<std::uint8_t *>(out.data()), capacity,
+                                                      reinterpret_cast<const std::uint8_t *>(stream.constData()),
+                                                      std::size_t(stream.size()), end);
     return out.first(qsizetype(produced));
 }
 

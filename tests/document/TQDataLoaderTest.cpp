@@ -124,7 +124,8 @@ TEST(TQDataLoader, TagWithNulFourthCharacterEndsInABlank)
 {
     const QByteArray data("ABC\0", 4);
     TQDataLoader loader(data);
-    EXPECT_EQ(loader.getTag(), (std::uint32_t('A') << 24) | (std::uint32_t('B') << 16) | (std::uint32_t('C') << 8) | ' ');
+    EXPECT_EQ(loader.getTag(),
+              (std::uint32_t('A') << 24) | (std::uint32_t('B') << 16) | (std::uint32_t('C') << 8) | ' ');
 }
 
 TEST(TQDataLoader, StringsAndData)

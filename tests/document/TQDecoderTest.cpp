@@ -1,5 +1,7 @@
 #include "document/TQDecoder.h"
+#include "render/settings/TQReflectivity.h"
 
+#include "tests/support/RecordMatchers.h"
 #include "tests/support/TQTestRecordWriter.h"
 
 #include <gtest/gtest.h>
@@ -88,22 +90,14 @@ TEST(TQDecoder, DefaultsApplyOnlyToAbsentTags)
     EXPECT_EQ(decoder.decodeStringForKey_default("TEXT", QStringLiteral("fallback")), QString());
 }
 
-void expectColor(const ColorRec &color, double red, double green, double blue, double alpha)
-{
-    EXPECT_EQ(color.red, red);
-    EXPECT_EQ(color.green, green);
-    EXPECT_EQ(color.blue, blue);
-    EXPECT_EQ(color.alpha, alpha);
-}
-
 TEST(TQDecoder, AbsentRecordsReadTheirDocumentedDefaults)
 {
     const TQDecoder decoder;
     const RangeRec range = decoder.decodeRangeRecForKey("RNGE");
     EXPECT_EQ(range.min, 0.0);
     EXPECT_EQ(range.max, 1.0);
-    expectColor(decoder.decodeColorRecForKey("COLR"), 0, 0, 0, 1);
-    expectColor(decoder.legacyDecodeColorRecForKey("COLR"), 0, 0, 0, 1);
+    EXPECT_THAT(decoder.decodeColorRecForKey("COLR"), ColorEq(colorRecMake(0, 0, 0, 1)));
+    EXPECT_THAT(decoder.legacyDecodeColorRecForKey("COLR"), ColorEq(colorRecMake(0, 0, 0, 1)));
     const ReflectivityRec material = decoder.decodeReflectivityRecForKey("REFL");
     EXPECT_EQ(material.ambient, 0.0);
     EXPECT_EQ(material.diffuse, 0.0);
@@ -115,12 +109,21 @@ TEST(TQDecoder, AbsentRecordsReadTheirDocumentedDefaults)
     EXPECT_EQ(decoder.decodeMatrixForKey("ORI!").m33, 0.0);
     EXPECT_EQ(decoder.decodeIntMatrixForKey("ROT!").m11, 0);
 
-    expectColor(decoder.decodeColorRecForKey_default("COLR", colorRecMake(0.1, 0.2, 0.3, 0.4)), 0.1, 0.2, 0.3, 0.4);
-    expectColor(decoder.legacyDecodeColorRecForKey_default("COLR", colorRecMake(1, 1, 0, 1)), 1, 1, 0, 1);
+    EXPECT_THAT(decoder.decodeColorRecForKey_default("COLR", colorRecMake(0.1, 0.2, 0.3, 0.4)),
+                ColorEq(colorRecMake(0.1, 0.2, 0.3, 0.4)));
+    EXPECT_THAT(decoder.legacyDecodeColorRecForKey_default("COLR", colorRecMake(1, 1, 0, 1)),
+                ColorEq(colorRecMake(1, 1, 0, 1)));
     EXPECT_EQ(decoder.decodeVectorForKey_default("FRAC", vectorRecMake(1, 2, 3)).y, 2.0);
     EXPECT_EQ(decoder.decodeIntVectorForKey_default("NVOX", intVectorRecMake(4, 5, 6)).z, 6);
     EXPECT_EQ(decoder.decodeRangeRecForKey_default("RNGE", rangeRecMake(-1, 2)).min, -1.0);
     EXPECT_EQ(decoder.decodeReflectivityRecForKey_default("REFL", reflectivityRecMake(0.5, 0.6, 0.7, 8)).focus, 8);
+
+    const std::shared_ptr<TQReflectivity> absentMaterial = decoder.decodeReflectivityForKey("REFL");
+    ASSERT_NE(absentMaterial, nullptr);
+    EXPECT_EQ(absentMaterial->ambient(), 0.0);
+    EXPECT_EQ(absentMaterial->diffuse(), 0.0);
+    EXPECT_EQ(absentMaterial->specular(), 0.0);
+    EXPECT_EQ(absentMaterial->focus(), 0);
 }
 
 TEST(TQDecoder, RecordsReadTheirByteLayouts)
@@ -157,14 +160,17 @@ TEST(TQDecoder, RecordsReadTheirByteLayouts)
     const RangeRec range = decoder.decodeRangeRecForKey("RNGE");
     EXPECT_EQ(range.min, -2.5);
     EXPECT_EQ(range.max, 7.25);
-    expectColor(decoder.decodeColorRecForKey("BCOL"), 0.1, 0.2, 0.3, 0.4);
+    EXPECT_THAT(decoder.decodeColorRecForKey("BCOL"), ColorEq(colorRecMake(0.1, 0.2, 0.3, 0.4)));
     // The legacy colour widens each f32 exactly.
-    expectColor(decoder.legacyDecodeColorRecForKey("COLR"), 0.5, 0.25, 1.0, 1.0);
+    EXPECT_THAT(decoder.legacyDecodeColorRecForKey("COLR"), ColorEq(colorRecMake(0.5, 0.25, 1.0, 1.0)));
     const ReflectivityRec material = decoder.decodeReflectivityRecForKey("REFL");
     EXPECT_EQ(material.ambient, 0.3);
     EXPECT_EQ(material.diffuse, 0.6);
     EXPECT_EQ(material.specular, 0.9);
     EXPECT_EQ(material.focus, 40);
+    const std::shared_ptr<TQReflectivity> object = decoder.decodeReflectivityForKey("REFL");
+    EXPECT_EQ(object->diffuse(), 0.6);
+    EXPECT_EQ(object->focus(), 40);
 }
 
 TEST(TQDecoder, ColourObjects)
@@ -203,7 +209,8 @@ TEST(TQDecoder, MaterialPayloadsOfOtherLengths)
     EXPECT_EQ(longer.ambient, 0.1);
     EXPECT_EQ(longer.specular, 0.3);
     EXPECT_EQ(longer.focus, 12);
-    const ReflectivityRec shorter = decoder.decodeReflectivityRecForKey_default("SHRT", reflectivityRecMake(1, 1, 1, 1));
+    const ReflectivityRec shorter =
+        decoder.decodeReflectivityRecForKey_default("SHRT", reflectivityRecMake(1, 1, 1, 1));
     EXPECT_EQ(shorter.ambient, 0.75);
     EXPECT_EQ(shorter.diffuse, 0.0);
     EXPECT_EQ(shorter.specular, 0.0);

@@ -175,9 +175,10 @@ TEST_F(TQFileImporterTest, ErrorAlertRunsOnTheMainThreadUnlessHidden)
         bool onMainThread;
     };
     QList<Shown> shown;
-    const auto previous = TQAppController::setAlertPresenter([&](const QString &text, const std::optional<QString> &info) {
-        shown.append({text, info, QThread::currentThread() == QCoreApplication::instance()->thread()});
-    });
+    const auto previous =
+        TQAppController::setAlertPresenter([&](const QString &text, const std::optional<QString> &info) {
+            shown.append({text, info, QThread::currentThread() == QCoreApplication::instance()->thread()});
+        });
 
     TQFileImporter importer;
     importer.setHideErrors(true);

@@ -78,3 +78,18 @@ MATCHER_P(ColorEq, expected, "")
     }
     return true;
 }
+
+MATCHER_P2(ColorNear, expected, tolerance, "")
+{
+    for (int i = 0; i < 4; ++i) {
+        if (!(std::fabs(arg.components[i] - expected.components[i]) <= tolerance))
+            return false;
+    }
+    return true;
+}
+
+MATCHER_P(ReflectivityEq, expected, "")
+{
+    return arg.ambient == expected.ambient && arg.diffuse == expected.diffuse && arg.specular == expected.specular &&
+           arg.focus == expected.focus;
+}
