@@ -3,6 +3,7 @@
 #include "document/TQDocumentBytes.h"
 
 #include <algorithm>
+#include <cstdlib>
 #include <cstring>
 #include <limits>
 #include <memory>
@@ -59,7 +60,10 @@ template <class Position>
 std::size_t decodeSteps(std::uint8_t *out, std::size_t capacity, const std::uint8_t *stream, std::size_t streamLength,
                         TQDZStreamEnd &result)
 {
-    std::unique_ptr<Position[]> table(new (std::nothrow) Position[TQCompressedDocument::kPredictionTableSize]());
+    // calloc: a large block comes as fresh zero pages, so only the entries a
+    // stream touches cost anything.
+    std::unique_ptr<Position[], decltype(&std::free)> table(
+        static_cast<Position *>(std::calloc(TQCompressedDocument::kPredictionTableSize, sizeof(Position))), &std::free);
     if (!table) {
         result = TQDZStreamEnd::MissingInput;
         return 0;
