@@ -2,6 +2,7 @@
 
 #include "foundation/ValueRecords.h"
 #include "foundation/TQLockedProperties.h"
+#include "model/TQRedBlueStereo.h"
 #include "platform/TQCodingObject.h"
 
 #include <QColor>
@@ -12,7 +13,7 @@
 // angle and a style code that the background pass interprets. Held by the
 // scene settings; remapped with the structure's other colours for red/blue
 // stereo.
-class TQGradient : public TQCodingObject, private TQLockedProperties
+class TQGradient : public TQCodingObject, public TQRedBlueStereo, private TQLockedProperties
 {
 public:
     TQ_CODING_CLASS(TQGradient)
@@ -41,11 +42,9 @@ public:
     // The mean of the two colours, opaque.
     QColor averageColor() const;
 
-    // Saves both colours, then remaps them for red/blue stereo (to grey with
-    // the flag); restoring puts the saved colours back exactly. The two calls
-    // alternate.
-    void optimizeForRedBlueStereo(bool greyscale);
-    void restoreFromRedBlueStereo();
+    // Saves both colours, then remaps them (to grey with the flag).
+    void optimizeForRedBlueStereo(bool greyscale) override;
+    void restoreFromRedBlueStereo() override;
 
     ColorRec startColor() const { return locked(m_startColor); }
     void setStartColor(ColorRec color) { lockedSet(m_startColor, color); }
