@@ -12,6 +12,7 @@
 #include <QStringList>
 #include <QVarLengthArray>
 
+#include "foundation/TQAttributedString.h"
 #include "foundation/ValueRecords.h"
 
 #include <cstdint>
@@ -134,6 +135,9 @@ public:
     std::optional<QStringList> decodeArrayOfStringsForKey(Tag tag) const;
     // An image file in any format Qt reads; none when absent or unreadable.
     std::optional<QImage> decodeImageForKey(Tag tag) const;
+    // An RTF document read into attributed text (TQRTFReader); none when
+    // absent or not RTF.
+    std::optional<TQAttributedString> decodeAttributedStringForKey(Tag tag) const;
 
 private:
     static constexpr ColorRec kOpaqueBlack{0.0, 0.0, 0.0, 1.0};

@@ -1,10 +1,12 @@
 // libFuzzer entry for the document reader's byte-level parts: the tagged
-// record container (top level and nested), every typed read of the tag map,
-// the cursor reader, and the compressed-document decoder. Whatever the bytes,
+// record container (top level and nested), every typed read of the tag map
+// (RTF notes included), the cursor reader, the volumetric dataset records and
+// the compressed-document decoder. Whatever the bytes,
 // nothing may crash, hang or touch memory outside the input.
 #include "document/TQCompressedDocument.h"
 #include "document/TQDataLoader.h"
 #include "document/TQDecoder.h"
+#include "document/TQDocumentImporter.h"
 #include "document/TQFileImporter.h"
 #include "platform/TQLog.h"
 
@@ -45,6 +47,8 @@ void exerciseTypedReads(const TQDecoder &decoder, TQDecoder::Tag tag)
         consume(std::uint64_t(text->size()));
     if (const auto texts = decoder.decodeArrayOfStringsForKey(tag))
         consume(std::uint64_t(texts->size()));
+    if (const auto notes = decoder.decodeAttributedStringForKey(tag))
+        consume(std::uint64_t(notes->length()));
     qsizetype count = 0;
     if (const auto vectors = decoder.decodeArrayOfVectorsWithCount_forKey(count, tag))
         consume(vectors->empty() ? 0.0 : vectors->back().z);
@@ -106,6 +110,8 @@ void exerciseContainer(QByteArrayView bytes, int depth)
                 exerciseContainer(entry.value(), depth + 1);
                 exerciseLists(entry.value(), depth);
             }
+            if (entry.key() == QLatin1String("DATA"))
+                consume(std::uint64_t(TQDocumentImporter::decodeVolumetricDataWithData(entry.value()).size()));
             exerciseCursor(entry.value());
         }
     }

@@ -89,6 +89,43 @@ QByteArray cursorPayloads()
     return Writer().addRecord("SEQ1", ops).addRecord("SEQ2", QByteArray(64, '\x05')).data();
 }
 
+QByteArray volumetricDatasets()
+{
+    const IntVectorRec cube(2, 2, 2);
+    const QByteArray bits = Writer()
+                                .addText("TITL", QStringLiteral("bits"))
+                                .addIntVector("NRAW", cube)
+                                .addRecord("RAWD", QByteArray(1, '\xA5'))
+                                .addIntVector("NVOX", cube)
+                                .addRecord("VOXD", QByteArray("\x0A\x00\x00", 3))
+                                .data();
+    QByteArray doubles;
+    for (int k = 0; k < 8; ++k)
+        doubles += Writer::doubleBytes(k * 0.5);
+    const QByteArray full = Writer()
+                                .addInt32("MODE", 4)
+                                .addRange("THRS", rangeRecMake(0.25, 0.75))
+                                .addIntVector("NRAW", cube)
+                                .addRecord("RAWD", doubles)
+                                .addIntVector("NVOX", cube)
+                                .addRecord("VOXD", QByteArray(8 * 8, '\x01'))
+                                .addLegacyColor("COLR", colorRecMake(1, 1, 0, 1))
+                                .data();
+    const QByteArray fiveBytes =
+        Writer().addIntVector("NVOX", intVectorRecMake(1, 1, 2)).addRecord("VOXD", QByteArray(10, '\x06')).data();
+    return Writer().addCountedList("DATA", {bits, full, fiveBytes}).data();
+}
+
+QByteArray rtfNotes()
+{
+    return Writer()
+        .addRecord("NOTE", R"({\rtf1\ansi\ansicpg1252\deff0{\fonttbl{\f0\fswiss\fcharset0 Helvetica;})"
+                           R"({\f1\fcharset204 Arial;}}{\colortbl;\red255\green0\blue0;}{\*\expandedcolortbl;;})"
+                           R"(\f0\fs24 A {\b bold \i\cf1 both}\par caf\'e9 \u8364? \uc2\u945\'3f\'3f)"
+                           R"({\pict\bin3 {}}\f1 \'c0{\field{\*\fldinst HYPERLINK "u"}{\fldrslt link}}\tab\~\emdash})")
+        .data();
+}
+
 struct Seed {
     const char *name;
     QByteArray bytes;
@@ -106,6 +143,8 @@ QList<Seed> seeds()
         {"window-state", Writer().addContainer("WINS", windowState()).data()},
         {"structure-document", document},
         {"cursor-payloads", cursorPayloads()},
+        {"volumetric-datasets", volumetricDatasets()},
+        {"rtf-notes", rtfNotes()},
         {"duplicate-tags", Writer().addInt32("ATPS", 1).addInt32("ATPS", 2).data()},
         {"trailing-bytes", Writer().addInt32("LGN#", 3).appendRaw("\x01\x02\x03\x04\x05").data()},
         {"empty-payload-then-byte", Writer().addRecord("ZERO", {}).addByte("NEXT", 1).data()},
