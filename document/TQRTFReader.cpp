@@ -119,15 +119,15 @@ int hexValue(char c)
 }
 
 // Replaces UTF-16 surrogates that are not part of a pair, which \uN escapes
-// can leave, by U+FFFD.
-void repairSurrogates(QString &text)
+// can leave, by U+FFFD, one for one, so every character keeps its attributes.
+void repairSurrogates(TQAttributedString &text)
 {
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const QChar c = text.at(i);
-        if (c.isHighSurrogate() && i + 1 < text.size() && text.at(i + 1).isLowSurrogate())
+    for (int i = 0; i < text.length(); ++i) {
+        const QChar c = text.string().at(i);
+        if (c.isHighSurrogate() && i + 1 < text.length() && text.string().at(i + 1).isLowSurrogate())
             ++i;
         else if (c.isSurrogate())
-            text[i] = QChar::ReplacementCharacter;
+            text.replaceCharacters(i, 1, QString(QChar(QChar::ReplacementCharacter)));
     }
 }
 
@@ -150,6 +150,7 @@ private:
     // Groups
     void openGroup();
     void closeGroup();
+    void commitFontName();
 
     // Control words and symbols
     void controlWord(QByteArrayView word, bool hasParameter, int parameter);
@@ -169,7 +170,6 @@ private:
     void appendByte(char byte);
     void appendText(const QString &text);
     void flushBytes();
-    void tableText(const QString &text);
     QString decodeBytes(QByteArrayView bytes, int codePage);
     int currentCodePage() const;
     QTextCharFormat formatOf(const GroupState &group) const;
@@ -226,10 +226,7 @@ TQAttributedString RTFParser::parse()
     appendText(QString());
     if (!m_runText.isEmpty())
         m_result.append(TQAttributedString(m_runText, formatOf(m_runState)));
-    QString text = m_result.string();
-    repairSurrogates(text);
-    if (text != m_result.string())
-        m_result.replaceCharacters(0, m_result.length(), text);
+    repairSurrogates(m_result);
     return m_result;
 }
 
@@ -306,10 +303,7 @@ void RTFParser::readText(char c)
         return;
     }
     if (state().destination == Destination::FontTable && c == ';') {
-        flushBytes();
-        if (m_tableFont >= 0)
-            m_fonts[m_tableFont].name = m_tableText.trimmed();
-        m_tableText.clear();
+        commitFontName();
         return;
     }
     if (takeCharacter())
@@ -344,7 +338,19 @@ void RTFParser::closeGroup()
         m_finished = true; // the document's group is closed: the rest is not read
         return;
     }
+    // A font entry may end with its group instead of a semicolon.
+    if (state().destination == Destination::FontTable)
+        commitFontName();
     m_groups.pop_back();
+}
+
+void RTFParser::commitFontName()
+{
+    flushBytes();
+    const QString name = m_tableText.trimmed();
+    m_tableText.clear();
+    if (m_tableFont >= 0 && !name.isEmpty())
+        m_fonts[m_tableFont].name = name;
 }
 
 void RTFParser::controlWord(QByteArrayView word, bool hasParameter, int parameter)

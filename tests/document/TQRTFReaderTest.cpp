@@ -150,6 +150,16 @@ TEST(TQRTFReader, CharacterFormatting)
     EXPECT_EQ(fontAt("big").pointSizeF(), 18.0);
     EXPECT_EQ(attributeAt(TQAttributedString::ForegroundColorAttribute, "blue").value<QColor>(), QColor(0, 0, 255));
 
+    // A font entry ended by its group; a broken surrogate keeps the
+    // formatting of its place.
+    const std::optional<TQAttributedString> repaired =
+        TQRTFReader::attributedStringWithRTF(R"({\rtf1{\fonttbl{\f2 Courier}}{\f2\b \u-10179?x}})");
+    ASSERT_TRUE(repaired.has_value());
+    ASSERT_EQ(repaired->string(), u"\uFFFDx"_qs);
+    EXPECT_TRUE(repaired->attribute(TQAttributedString::FontAttribute, 0).value<QFont>().bold());
+    EXPECT_EQ(repaired->attribute(TQAttributedString::FontAttribute, 1).value<QFont>().family(),
+              QStringLiteral("Courier"));
+
     // Colour components outside 0..255 are held to it; an entry without
     // components is the automatic colour.
     const std::optional<TQAttributedString> clamped = TQRTFReader::attributedStringWithRTF(
