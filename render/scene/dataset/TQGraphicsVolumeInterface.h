@@ -37,14 +37,19 @@ struct TQGraphicsVolumeRequest {
     // keep it for its whole life, even after the dataset replaces its voxels.
     std::shared_ptr<const std::vector<VoxelRec>> voxels;
     IntVectorRec counts;
+    // The adjusted data range: the values that map to 0 and 1.
     RangeRec dataRange;
     VectorRec voxelSize;
-    VectorRec plotRangeMin;
-    VectorRec plotRangeMax;
+    // The box the voxel grid covers (the dataset's input box).
+    VectorRec inputRangeMin;
+    VectorRec inputRangeMax;
     bool periodic = false;
     bool absoluteValues = false;
     bool oversampling = false;
 };
 
+// Called on whichever thread decodes, copies or builds a dataset (document
+// import runs off the main thread), so a builder makes no GL call: the volume
+// meets its engine only in setCreator, on the main thread.
 using TQGraphicsVolumeBuilder =
     std::function<std::shared_ptr<TQGraphicsVolumeInterface>(const TQGraphicsVolumeRequest &request)>;

@@ -58,8 +58,8 @@ void TQVolumetricDataset::createGraphicsSurfaceWithOversampling(bool oversamplin
     }
     request.dataRange = adjustedInputDataRange();
     request.voxelSize = voxelSize();
-    request.plotRangeMin = m_inputPlotRangeMin;
-    request.plotRangeMax = m_inputPlotRangeMax;
+    request.inputRangeMin = m_inputPlotRangeMin;
+    request.inputRangeMax = m_inputPlotRangeMax;
     request.periodic = isPeriodic();
     request.absoluteValues = m_showAbsoluteValues;
     request.oversampling = oversampling && m_voxelType != VoxelDataTypeBinary;

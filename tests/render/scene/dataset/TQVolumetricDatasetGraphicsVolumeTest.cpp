@@ -38,8 +38,8 @@ TEST(TQVolumetricDatasetGraphicsVolume, BuildHandsTheVolumeTheDatasetsOwnGrid)
     EXPECT_EQ(request.dataRange.min, 0.0); // the absolute form of (-4, 2)
     EXPECT_EQ(request.dataRange.max, 4.0);
     EXPECT_THAT(request.voxelSize, VectorEq(vectorRecMake(0.25, 0.25, 0.25)));
-    EXPECT_THAT(request.plotRangeMin, VectorEq(vectorRecMake(0, 0, 0)));
-    EXPECT_THAT(request.plotRangeMax, VectorEq(vectorRecMake(1, 1, 1)));
+    EXPECT_THAT(request.inputRangeMin, VectorEq(vectorRecMake(0, 0, 0)));
+    EXPECT_THAT(request.inputRangeMax, VectorEq(vectorRecMake(1, 1, 1)));
     EXPECT_TRUE(request.periodic);
     EXPECT_TRUE(request.absoluteValues);
     EXPECT_TRUE(request.oversampling);
