@@ -215,30 +215,12 @@ void TQVolumetricDataset::setMaxInputRaw(double value)
     m_threshold.max = fractionOfValue(value, adjustedInputDataRange());
 }
 
-template <class Visit>
-void TQVolumetricDataset::forEachVisibleVoxel(Visit &&visit) const
-{
-    if (voxelGridCount() == 0)
-        return;
-    const VectorRec origin = voxelOrigin();
-    const VectorRec size = voxelSize();
-    const VoxelRec *voxel = m_voxels->data();
-    for (int32_t i = 0; i < m_numVoxels.x; ++i) {
-        for (int32_t j = 0; j < m_numVoxels.y; ++j) {
-            for (int32_t k = 0; k < m_numVoxels.z; ++k, ++voxel) {
-                if (voxel->visible != 0)
-                    visit(vectorRecMake(origin.x + i * size.x, origin.y + j * size.y, origin.z + k * size.z));
-            }
-        }
-    }
-}
-
 VectorRec TQVolumetricDataset::centreOfGravityForOrientationMatrix_count(const MatrixRec &orientation,
                                                                          int64_t &count) const
 {
     VectorRec sum;
     int64_t visible = 0;
-    forEachVisibleVoxel([&](VectorRec p) {
+    forEachVisibleVoxel([&](VectorRec p, size_t) {
         sum = vectorAdd(sum, matrixTimesVector(orientation, p));
         ++visible;
     });
@@ -251,7 +233,7 @@ VectorRec TQVolumetricDataset::centreOfGravityForOrientationMatrix_count(const M
 double TQVolumetricDataset::maxDistanceFromPoint_orientationMatrix(VectorRec point, const MatrixRec &orientation) const
 {
     double largest = 0.0;
-    forEachVisibleVoxel([&](VectorRec p) {
+    forEachVisibleVoxel([&](VectorRec p, size_t) {
         largest = std::fmax(largest, vectorDistance(matrixTimesVector(orientation, p), point));
     });
     return largest;
@@ -266,7 +248,7 @@ bool TQVolumetricDataset::foundVisibleVoxelsInXRange_yRange_zRange_orientationMa
     for (RangeRec *range : ranges)
         *range = RangeRec();
     bool found = false;
-    forEachVisibleVoxel([&](VectorRec p) {
+    forEachVisibleVoxel([&](VectorRec p, size_t) {
         const VectorRec v = matrixTimesVector(orientation, p);
         for (int axis = 0; axis < 3; ++axis) {
             RangeRec &range = *ranges[axis];

@@ -1,5 +1,8 @@
 #include "render/scene/dataset/TQVolumetricDataset.h"
 
+#include "foundation/MatrixMath.h"
+#include "model/TQLatticePlane.h"
+
 #include <cmath>
 #include <new>
 
@@ -76,6 +79,22 @@ void TQVolumetricDataset::invertSelection()
 {
     for (VoxelRec &voxel : mutableVoxels())
         voxel.selected = voxel.selected != 0 ? 0 : 1;
+}
+
+void TQVolumetricDataset::selectVoxelsAbovePlane_orientationMatrix(const std::shared_ptr<const TQLatticePlane> &plane,
+                                                                   const MatrixRec &orientation)
+{
+    if (!plane)
+        return;
+    int64_t above = 0;
+    int64_t below = 0;
+    forEachVisibleVoxel([&](VectorRec p, size_t n) {
+        const bool isAbove = plane->signedDistanceToPoint(matrixTimesVector(orientation, p)) > 0.0;
+        (*m_voxels)[n].selected = isAbove ? 1 : 0;
+        ++(isAbove ? above : below);
+    });
+    if (below < above)
+        invertSelection();
 }
 
 void TQVolumetricDataset::verifyVoxelType()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/ValueRecords.h"
+#include "model/TQRedBlueStereo.h"
 #include "platform/TQCodingClass.h"
 #include "platform/TQCodingObject.h"
 #include "render/scene/dataset/TQGraphicsVolumeInterface.h"
@@ -18,6 +19,7 @@
 #include <vector>
 
 class TQGraphicsEngine;
+class TQLatticePlane;
 
 // One scalar field sampled on a regular grid over a box of the cell, the grid
 // of voxel records the renderers draw, and the settings that say how it is
@@ -37,7 +39,7 @@ class TQGraphicsEngine;
 // Not thread-safe: a new dataset is filled by the code that makes it before
 // anything else sees it; drawing, completion, the stereo swap and the extent
 // queries then run on the main thread.
-class TQVolumetricDataset : public TQCodingObject
+class TQVolumetricDataset : public TQCodingObject, public TQRedBlueStereo
 {
 public:
     TQ_CODING_CLASS(TQVolumetricDataset)
@@ -233,6 +235,13 @@ public:
     std::optional<std::vector<double>> resampleInputWithDimensions(int32_t nx, int32_t ny, int32_t nz) const;
     void deselectAllVoxels();
     void invertSelection();
+    // Selects the visible voxels on the positive side of the plane (their
+    // M*p at a positive signed distance) and deselects the other visible
+    // ones; then inverts the whole selection when fewer visible voxels lie on
+    // the other side, so the smaller part ends up selected. Nothing without a
+    // plane.
+    void selectVoxelsAbovePlane_orientationMatrix(const std::shared_ptr<const TQLatticePlane> &plane,
+                                                  const MatrixRec &orientation);
     // Voxel type 1 when every input value is exactly 0 or 1.
     void verifyVoxelType();
 
@@ -258,9 +267,9 @@ public:
     QString thresholdString() const;
 
     // Saves the three colours and swaps in their red/blue stereo forms.
-    void optimizeForRedBlueStereo(bool greyscale);
+    void optimizeForRedBlueStereo(bool greyscale) override;
     // Puts back every saved colour and empties the save slots.
-    void restoreFromRedBlueStereo();
+    void restoreFromRedBlueStereo() override;
 
     // --- Drawing side (TQVolumetricDataset+GraphicsVolume.cpp) ---------------
 
@@ -291,10 +300,27 @@ public:
 private:
     // The two threshold values of the adjusted range.
     RangeRec thresholdValues() const;
-    // Calls visit(p) with the fractional position of every visible voxel, in
-    // grid order.
+    // Calls visit(p, n) with the fractional position and the record number of
+    // every visible voxel, in grid order; nothing for a grid that does not
+    // match its buffer.
     template <class Visit>
-    void forEachVisibleVoxel(Visit &&visit) const;
+    void forEachVisibleVoxel(Visit &&visit) const
+    {
+        if (voxelGridCount() == 0)
+            return;
+        const VectorRec origin = voxelOrigin();
+        const VectorRec size = voxelSize();
+        const VoxelRec *records = m_voxels->data();
+        size_t n = 0;
+        for (int32_t i = 0; i < m_numVoxels.x; ++i) {
+            for (int32_t j = 0; j < m_numVoxels.y; ++j) {
+                for (int32_t k = 0; k < m_numVoxels.z; ++k, ++n) {
+                    if (records[n].visible != 0)
+                        visit(vectorRecMake(origin.x + i * size.x, origin.y + j * size.y, origin.z + k * size.z), n);
+                }
+            }
+        }
+    }
 
     std::optional<QString> m_title;
     bool m_visible = false;

@@ -1,6 +1,7 @@
 #include "render/scene/dataset/TQVolumetricDataset.h"
 
 #include "foundation/MatrixMath.h"
+#include "model/TQLatticePlane.h"
 #include "tests/support/DatasetTestSupport.h"
 #include "tests/support/RecordMatchers.h"
 
@@ -206,17 +207,59 @@ TEST(TQVolumetricDatasetGrid, ExtentQueriesWithoutVisibleVoxels)
     EXPECT_FALSE(flat->hasSelectedVoxels());
 }
 
+std::vector<int> selectionOf(const TQVolumetricDataset &dataset)
+{
+    std::vector<int> selected;
+    for (const VoxelRec &record : dataset.voxels())
+        selected.push_back(record.selected);
+    return selected;
+}
+
 TEST(TQVolumetricDatasetGrid, SelectionEdits)
 {
     const auto dataset = extentDataset({voxel(1, true, true), voxel(1, false), voxel(1, true, true),
                                         voxel(1, true), voxel(1, false), voxel(1, false)});
     dataset->invertSelection();
-    std::vector<int> selected;
-    for (const VoxelRec &record : dataset->voxels())
-        selected.push_back(record.selected);
-    EXPECT_THAT(selected, ElementsAre(0, 1, 0, 1, 1, 1));
+    EXPECT_THAT(selectionOf(*dataset), ElementsAre(0, 1, 0, 1, 1, 1));
     dataset->deselectAllVoxels();
     EXPECT_FALSE(dataset->hasSelectedVoxels());
+}
+
+TEST(TQVolumetricDatasetGrid, SelectionAboveALatticePlaneEndsWithTheSmallerSide)
+{
+    // The (001) plane through the middle of the unit cell.
+    auto plane = std::make_shared<TQLatticePlane>();
+    plane->setIndices(vectorRecMake(0, 0, 1));
+    plane->applyNewIndicesWithMetricTensor_orientationMatrix_rangeMin_rangeMax(
+        matrixIdentity(), matrixIdentity(), vectorRecMake(0, 0, 0), vectorRecMake(1, 1, 1));
+    ASSERT_GT(plane->signedDistanceToPoint(vectorRecMake(0.5, 0.5, 0.9)), 0.0);
+    ASSERT_LT(plane->signedDistanceToPoint(vectorRecMake(0.5, 0.5, 0.1)), 0.0);
+
+    // Voxels at z = 0, 1/3, 2/3 and 1.
+    auto column = [](std::vector<VoxelRec> voxels) {
+        auto dataset = datasetWithVoxels(intVectorRecMake(1, 1, 4), std::move(voxels));
+        dataset->setNumInputData(intVectorRecMake(1, 1, 4));
+        dataset->setInputPlotRangeMax(vectorRecMake(0.5, 0.5, 1));
+        return dataset;
+    };
+    const auto balanced = column({voxel(1, true, true), voxel(1, true), voxel(1, true), voxel(1, true)});
+    balanced->selectVoxelsAbovePlane_orientationMatrix(plane, matrixIdentity());
+    EXPECT_THAT(selectionOf(*balanced), ElementsAre(0, 0, 1, 1));
+
+    // One visible voxel below, two above: the selection turns over, hidden
+    // voxels included.
+    const auto topHeavy = column({voxel(1, false), voxel(1, true, true), voxel(1, true), voxel(1, true)});
+    topHeavy->selectVoxelsAbovePlane_orientationMatrix(plane, matrixIdentity());
+    EXPECT_THAT(selectionOf(*topHeavy), ElementsAre(1, 1, 0, 0));
+
+    // The orientation places the voxels before they are compared.
+    const auto flipped = column({voxel(1, true), voxel(1, true), voxel(1, true), voxel(1, false, true)});
+    flipped->selectVoxelsAbovePlane_orientationMatrix(plane, MatrixRec(1, 0, 0, 0, 1, 0, 0, 0, -1));
+    // Every view z is at or below 0: none above, so nothing turns over.
+    EXPECT_THAT(selectionOf(*flipped), ElementsAre(0, 0, 0, 1));
+
+    flipped->selectVoxelsAbovePlane_orientationMatrix(nullptr, matrixIdentity());
+    EXPECT_THAT(selectionOf(*flipped), ElementsAre(0, 0, 0, 1));
 }
 
 TEST(TQVolumetricDatasetGrid, ResamplingIsLinearAndWrapsAtTheAxisEnd)
