@@ -232,6 +232,7 @@ TEST(TQVolumetricDatasetGrid, SelectionAboveALatticePlaneEndsWithTheSmallerSide)
     plane->setIndices(vectorRecMake(0, 0, 1));
     plane->applyNewIndicesWithMetricTensor_orientationMatrix_rangeMin_rangeMax(
         matrixIdentity(), matrixIdentity(), vectorRecMake(0, 0, 0), vectorRecMake(1, 1, 1));
+    plane->setOrthoPointOnPlane(vectorRecMake(0.5, 0.5, 0.5));
     ASSERT_GT(plane->signedDistanceToPoint(vectorRecMake(0.5, 0.5, 0.9)), 0.0);
     ASSERT_LT(plane->signedDistanceToPoint(vectorRecMake(0.5, 0.5, 0.1)), 0.0);
 
