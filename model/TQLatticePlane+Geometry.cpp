@@ -8,6 +8,7 @@
 #include "foundation/RecordConversions.h"
 #include "foundation/VectorMath.h"
 #include "platform/TQInternalInconsistency.h"
+#include "render/settings/TQGraphicsOpacityVector.h"
 #include "platform/TQLog.h"
 #include "platform/TQUserDefaults.h"
 
@@ -555,6 +556,57 @@ std::optional<TQLatticePlane::Stack> TQLatticePlane::stackForOrientationMatrix_d
     stack.upper = int64_t(upper);
     stack.lower = int64_t(lower);
     return stack;
+}
+
+TQLatticePlane::OpacityVectors TQLatticePlane::planeCentresWithNormal_forOrientationMatrix_dSpacing(
+    VectorRec &normal, const MatrixRec &orientation, double dSpacing) const
+{
+    normal = vectorNormalize(m_orthoNormal);
+    const std::optional<Stack> stack = stackForOrientationMatrix_dSpacing(orientation, dSpacing);
+    if (!stack)
+        return {TQGraphicsOpacityVector::vectorWithVectorRec(orthoCentroidForOrientationMatrix(orientation))};
+
+    OpacityVectors centres;
+    centres.reserve(size_t(1 + stack->upper + stack->lower));
+    centres.push_back(TQGraphicsOpacityVector::vectorWithVectorRec(stack->centre));
+    for (int64_t k = 1; k <= stack->upper; ++k)
+        centres.push_back(TQGraphicsOpacityVector::vectorWithVectorRec(vectorAdd(stack->centre, vectorScale(stack->step, double(k)))));
+    for (int64_t k = 1; k <= stack->lower; ++k)
+        centres.push_back(TQGraphicsOpacityVector::vectorWithVectorRec(vectorSubtract(stack->centre, vectorScale(stack->step, double(k)))));
+    return centres;
+}
+
+std::vector<TQLatticePlane::OpacityVectors> TQLatticePlane::interceptsForOrientationMatrix_dSpacing_rangeMin_rangeMax(
+    const MatrixRec &orientation, double dSpacing, VectorRec rangeMin, VectorRec rangeMax) const
+{
+    std::vector<OpacityVectors> polygons{fracVerticesAsGraphicsOpacityVectors()};
+    const std::optional<Stack> stack = stackForOrientationMatrix_dSpacing(orientation, dSpacing);
+    if (!stack)
+        return polygons;
+
+    TQLatticePlane member;
+    member.initWithLatticePlane(*this);
+    member.setShowMultiple(false);
+    member.calculateEndPointsForRangeMin_rangeMax_orientationMatrix(rangeMin, rangeMax, orientation);
+    const auto addMember = [&](VectorRec point) {
+        member.calculateInterceptsForPosition_orientationMatrix_rangeMin_rangeMax(point, orientation, rangeMin, rangeMax);
+        polygons.push_back(member.fracVerticesAsGraphicsOpacityVectors());
+    };
+    polygons.reserve(size_t(1 + stack->upper + stack->lower));
+    for (int64_t k = 1; k <= stack->upper; ++k)
+        addMember(vectorAdd(stack->centre, vectorScale(stack->step, double(k))));
+    for (int64_t k = 1; k <= stack->lower; ++k)
+        addMember(vectorSubtract(stack->centre, vectorScale(stack->step, double(k))));
+    return polygons;
+}
+
+TQLatticePlane::OpacityVectors TQLatticePlane::fracVerticesAsGraphicsOpacityVectors() const
+{
+    OpacityVectors vectors;
+    vectors.reserve(m_fracVertices.size());
+    for (const VectorRec &vertex : m_fracVertices)
+        vectors.push_back(TQGraphicsOpacityVector::vectorWithVectorRec(vertex));
+    return vectors;
 }
 
 void TQLatticePlane::announcePositionChanged() const

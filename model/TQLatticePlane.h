@@ -109,6 +109,18 @@ public:
                                                                             VectorRec rangeMin, VectorRec rangeMax);
     void updateWithOrientationMatrix(const MatrixRec &orientation);
 
+    // The centres of the plane and of its stack (oriented), the unit normal
+    // through normal. Without a stack (none shown, a spacing that is not
+    // positive, a centre off the box diagonal) only the plane's own centre.
+    OpacityVectors planeCentresWithNormal_forOrientationMatrix_dSpacing(VectorRec &normal, const MatrixRec &orientation,
+                                                                        double dSpacing) const;
+    // The fractional polygons of the plane and of its stack, each plane of the
+    // stack that misses the box an empty polygon.
+    std::vector<OpacityVectors> interceptsForOrientationMatrix_dSpacing_rangeMin_rangeMax(const MatrixRec &orientation,
+                                                                                          double dSpacing,
+                                                                                          VectorRec rangeMin,
+                                                                                          VectorRec rangeMax) const;
+    OpacityVectors fracVerticesAsGraphicsOpacityVectors() const;
 
     // The first count points without repeats (within 0.001 per axis); count
     // becomes the number kept.

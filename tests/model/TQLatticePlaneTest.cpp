@@ -9,6 +9,7 @@
 #include "platform/TQKeyedUnarchiver.h"
 #include "platform/TQUserDefaults.h"
 #include "tests/support/TQTestLogCapture.h"
+#include "render/settings/TQGraphicsOpacityVector.h"
 
 #include <QStringList>
 #include <QTemporaryDir>
@@ -270,6 +271,71 @@ TEST_F(TQLatticePlaneTest, DescriptionListsIndicesColourNormalsAndVertices)
                              "colour = 1.000, 0.500, 0.000 (opacity = 1.000)fracNormal: [0.000, 0.000, 0.000]\n"
                              "orthNormal: {0.000, 0.000, 0.000}\nPtOnPlane: {0.250, 0.500, 0.000}\n2 vertices:-\n"
                              "    (   0.500,    0.000,    0.000)\n    (   0.000,    1.000,    0.000)\n"));
+}
+
+// ---- Stacks of parallel planes ------------------------------------------------
+
+std::vector<double> heightsOf(const std::vector<TQLatticePlane::OpacityVectors> &polygons)
+{
+    std::vector<double> heights;
+    for (const TQLatticePlane::OpacityVectors &polygon : polygons)
+        heights.push_back(polygon.empty() ? -1.0 : polygon.front()->vec().z);
+    return heights;
+}
+
+TEST_F(TQLatticePlaneTest, StackOfPlanesOneSpacingApart)
+{
+    // (001) half way up a cube of 4 Angstrom, planes 1 Angstrom apart: the
+    // diagonal half-length 2 sqrt(3) holds three steps each way, the third of
+    // which falls outside the box.
+    const auto plane = placedPlane(VectorRec(0, 0, 1));
+    plane->setShowMultiple(true);
+    const MatrixRec orientation = defaultViewMatrix(matrixScale(matrixIdentity(), 16.0));
+
+    VectorRec normal;
+    const auto centres = plane->planeCentresWithNormal_forOrientationMatrix_dSpacing(normal, orientation, 1.0);
+    ASSERT_EQ(centres.size(), 7u);
+    EXPECT_NEAR(std::fabs(normal.z), 1.0, 1e-12);
+    const double expectedZ[] = {-2, -3, -4, -5, -1, 0, 1}; // oriented: c points away from the viewer
+    for (size_t index = 0; index < centres.size(); ++index)
+        EXPECT_NEAR(centres[index]->vec().z, expectedZ[index], 1e-9) << index;
+
+    const auto polygons =
+        plane->interceptsForOrientationMatrix_dSpacing_rangeMin_rangeMax(orientation, 1.0, VectorRec(0, 0, 0), VectorRec(1, 1, 1));
+    const std::vector<double> heights = heightsOf(polygons);
+    const std::vector<double> expectedHeights{0.5, 0.75, 1.0, -1.0, 0.25, 0.0, -1.0};
+    ASSERT_EQ(heights.size(), expectedHeights.size());
+    for (size_t index = 0; index < heights.size(); ++index)
+        EXPECT_NEAR(heights[index], expectedHeights[index], 1e-9) << index;
+    EXPECT_EQ(polygons[1].size(), 4u);
+}
+
+TEST_F(TQLatticePlaneTest, PlanesWithoutAStackGiveOnlyThemselves)
+{
+    const auto plane = placedPlane(VectorRec(0, 0, 1));
+    const MatrixRec orientation = defaultViewMatrix(matrixScale(matrixIdentity(), 16.0));
+    VectorRec normal;
+    const VectorRec range[] = {VectorRec(0, 0, 0), VectorRec(1, 1, 1)};
+
+    // Stack not shown.
+    EXPECT_EQ(plane->planeCentresWithNormal_forOrientationMatrix_dSpacing(normal, orientation, 1.0).size(), 1u);
+    plane->setShowMultiple(true);
+    // A spacing longer than the body diagonal.
+    EXPECT_EQ(plane->planeCentresWithNormal_forOrientationMatrix_dSpacing(normal, orientation, 10.0).size(), 1u);
+    EXPECT_EQ(plane->interceptsForOrientationMatrix_dSpacing_rangeMin_rangeMax(orientation, 10.0, range[0], range[1]).size(),
+              1u);
+    // No spacing, a negative one or none at all: no stack, and no endless loop.
+    TQTestLogCapture log;
+    for (double spacing : {0.0, -1.0, std::nan("")}) {
+        const auto centres = plane->planeCentresWithNormal_forOrientationMatrix_dSpacing(normal, orientation, spacing);
+        ASSERT_EQ(centres.size(), 1u) << spacing;
+        EXPECT_NEAR(centres[0]->vec().z, -2.0, 1e-9);
+        const auto polygons =
+            plane->interceptsForOrientationMatrix_dSpacing_rangeMin_rangeMax(orientation, spacing, range[0], range[1]);
+        ASSERT_EQ(polygons.size(), 1u) << spacing;
+        EXPECT_EQ(polygons[0].size(), 4u);
+    }
+    EXPECT_EQ(log.lines().size(), 6);
 }
 
 } // namespace
