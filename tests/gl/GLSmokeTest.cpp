@@ -2,6 +2,8 @@
 // offscreen surface, a second context sharing its objects, entry points through
 // libepoxy, a 4.1+ core profile, tessellation and geometry stages, and
 // transform feedback.
+#include "tests/support/GLTestStages.h"
+
 #include <epoxy/gl.h>
 
 #include <QOffscreenSurface>
@@ -44,21 +46,6 @@ struct SharedContexts {
     }
 };
 
-GLuint compileStage(GLenum type, const char *source)
-{
-    const GLuint shader = glCreateShader(type);
-    glShaderSource(shader, 1, &source, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        ADD_FAILURE() << "stage failed to compile: " << log;
-    }
-    return shader;
-}
-
 TEST(GLSmoke, SharedCoreContextsThroughEpoxy)
 {
     SharedContexts contexts;
@@ -85,18 +72,18 @@ TEST(GLSmoke, TessellationAndGeometryStagesLink)
     SharedContexts contexts;
     ASSERT_TRUE(contexts.create());
     const GLuint stages[] = {
-        compileStage(GL_VERTEX_SHADER, "#version 410 core\nlayout(location=0) in vec3 p;\nvoid main(){gl_Position=vec4(p,1);}\n"),
-        compileStage(GL_TESS_CONTROL_SHADER,
+        compileTestStage(GL_VERTEX_SHADER, "#version 410 core\nlayout(location=0) in vec3 p;\nvoid main(){gl_Position=vec4(p,1);}\n"),
+        compileTestStage(GL_TESS_CONTROL_SHADER,
                      "#version 410 core\nlayout(vertices=3) out;\nvoid main(){gl_out[gl_InvocationID].gl_Position="
                      "gl_in[gl_InvocationID].gl_Position;gl_TessLevelOuter[0]=1;gl_TessLevelOuter[1]=1;"
                      "gl_TessLevelOuter[2]=1;gl_TessLevelInner[0]=1;}\n"),
-        compileStage(GL_TESS_EVALUATION_SHADER,
+        compileTestStage(GL_TESS_EVALUATION_SHADER,
                      "#version 410 core\nlayout(triangles) in;\nvoid main(){gl_Position=gl_TessCoord.x*gl_in[0].gl_Position+"
                      "gl_TessCoord.y*gl_in[1].gl_Position+gl_TessCoord.z*gl_in[2].gl_Position;}\n"),
-        compileStage(GL_GEOMETRY_SHADER,
+        compileTestStage(GL_GEOMETRY_SHADER,
                      "#version 410 core\nlayout(triangles) in;\nlayout(triangle_strip,max_vertices=3) out;\n"
                      "void main(){for(int i=0;i<3;++i){gl_Position=gl_in[i].gl_Position;EmitVertex();}EndPrimitive();}\n"),
-        compileStage(GL_FRAGMENT_SHADER, "#version 410 core\nout vec4 c;\nvoid main(){c=vec4(1);}\n"),
+        compileTestStage(GL_FRAGMENT_SHADER, "#version 410 core\nout vec4 c;\nvoid main(){c=vec4(1);}\n"),
     };
     const GLuint program = glCreateProgram();
     for (GLuint stage : stages)
@@ -114,7 +101,7 @@ TEST(GLSmoke, TransformFeedbackCapturesTheWrittenValue)
 {
     SharedContexts contexts;
     ASSERT_TRUE(contexts.create());
-    const GLuint vertex = compileStage(GL_VERTEX_SHADER,
+    const GLuint vertex = compileTestStage(GL_VERTEX_SHADER,
                                        "#version 410 core\nlayout(location=0) in float inValue;\nout float outValue;\n"
                                        "void main(){outValue=inValue*2.0+1.0;}\n");
     const GLuint program = glCreateProgram();

@@ -1,6 +1,7 @@
 // The axes triad drawn with a program and arrow model of the test's own, as
 // the engine binds them, in both drawing paths; the frame is read back.
 #include "tests/render/OffscreenGLContext.h"
+#include "tests/support/GLTestStages.h"
 
 #include "foundation/MatrixMath.h"
 #include "model/TQCrystalAxes.h"
@@ -53,22 +54,6 @@ void main()
     fragmentColor = color;
 }
 )";
-}
-
-GLuint compileStage(GLenum type, const std::string &source)
-{
-    const GLuint shader = glCreateShader(type);
-    const char *text = source.c_str();
-    glShaderSource(shader, 1, &text, nullptr);
-    glCompileShader(shader);
-    GLint ok = 0;
-    glGetShaderiv(shader, GL_COMPILE_STATUS, &ok);
-    if (!ok) {
-        char log[1024] = {};
-        glGetShaderInfoLog(shader, sizeof log, nullptr, log);
-        ADD_FAILURE() << "stage failed to compile: " << log;
-    }
-    return shader;
 }
 
 // An arrow along +z of the test's own: two crossed strips (in the x-z and y-z
@@ -124,8 +109,8 @@ protected:
         context = std::make_unique<OffscreenGLContext>(GetParam().major, GetParam().minor, kFramebufferSize);
         ASSERT_TRUE(context->isReady());
         program = glCreateProgram();
-        glAttachShader(program, compileStage(GL_VERTEX_SHADER, vertexShader(GetParam())));
-        glAttachShader(program, compileStage(GL_FRAGMENT_SHADER, fragmentShader(GetParam())));
+        glAttachShader(program, compileTestStage(GL_VERTEX_SHADER, vertexShader(GetParam()).c_str()));
+        glAttachShader(program, compileTestStage(GL_FRAGMENT_SHADER, fragmentShader(GetParam()).c_str()));
         glLinkProgram(program);
         GLint linked = 0;
         glGetProgramiv(program, GL_LINK_STATUS, &linked);
