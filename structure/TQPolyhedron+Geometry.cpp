@@ -1,5 +1,6 @@
 #include "structure/TQPolyhedron.h"
 
+#include "foundation/Comparisons.h"
 #include "foundation/Geometry2D.h"
 #include "foundation/VectorMath.h"
 #include "render/settings/StereoColorRemap.h"
@@ -35,15 +36,6 @@ VectorRec meanOfAtoms(const TQAtomList &atoms, Coordinates coordinates)
     for (const std::shared_ptr<TQAtom> &atom : atoms)
         sum = vectorAdd(sum, coordinates(*atom));
     return vectorScale(sum, 1.0 / double(atoms.size()));
-}
-
-int compareAscending(double mine, double theirs)
-{
-    if (mine < theirs)
-        return -1;
-    if (mine > theirs)
-        return 1;
-    return 0;
 }
 
 QPointF xyOf(const TQAtom &atom)
@@ -233,37 +225,31 @@ bool TQPolyhedron::visible() const
     return allAtomsVisible();
 }
 
-bool TQPolyhedron::faceIsVisibleAboutCentroid(const TQPolyhedronFace &face, VectorRec c) const
+TQFaceList TQPolyhedron::facesTurned(bool towardsViewer) const
 {
-    return vectorSubtract(centroidForVertexAtoms(face), c).z > 0.0;
+    TQFaceList result;
+    const TQFaceListRef faceList = faces();
+    if (!faceList)
+        return result;
+    // A face is turned towards the viewer when its centre lies nearer the
+    // viewer than the polyhedron's (orthoCoordinates are already turned into
+    // the view, z towards the viewer).
+    const VectorRec c = centroid();
+    for (const TQPolyhedronFace &face : *faceList) {
+        if ((vectorSubtract(centroidForVertexAtoms(face), c).z > 0.0) == towardsViewer)
+            result.push_back(face);
+    }
+    return result;
 }
 
 TQFaceList TQPolyhedron::visibleFaces() const
 {
-    TQFaceList result;
-    const TQFaceListRef faceList = faces();
-    if (!faceList)
-        return result;
-    const VectorRec c = centroid();
-    for (const TQPolyhedronFace &face : *faceList) {
-        if (faceIsVisibleAboutCentroid(face, c))
-            result.push_back(face);
-    }
-    return result;
+    return facesTurned(true);
 }
 
 TQFaceList TQPolyhedron::hiddenFaces() const
 {
-    TQFaceList result;
-    const TQFaceListRef faceList = faces();
-    if (!faceList)
-        return result;
-    const VectorRec c = centroid();
-    for (const TQPolyhedronFace &face : *faceList) {
-        if (!faceIsVisibleAboutCentroid(face, c))
-            result.push_back(face);
-    }
-    return result;
+    return facesTurned(false);
 }
 
 TQAtomList TQPolyhedron::visibleVertices() const
@@ -378,14 +364,14 @@ double TQPolyhedron::zOrthoCoordinate() const
 int TQPolyhedron::compareByZDescending(const TQSelection *other) const
 {
     const double theirs = other != nullptr ? other->zOrthoCoordinate() : 0.0;
-    return -compareAscending(zOrthoCoordinate(), theirs);
+    return -compareValues(zOrthoCoordinate(), theirs);
 }
 
 int TQPolyhedron::compareByZ(const TQPolyhedron *other) const
 {
     if (other == nullptr)
         return 1;
-    return compareAscending(zOrthoCoordinate(), other->zOrthoCoordinate());
+    return compareValues(zOrthoCoordinate(), other->zOrthoCoordinate());
 }
 
 int TQPolyhedron::compareByHostAtom(const TQPolyhedron *other) const

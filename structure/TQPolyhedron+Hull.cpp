@@ -360,6 +360,10 @@ bool TQPolyhedron::generateFacesWithVertices_concavity_tolerance(const TQAtomLis
 bool TQPolyhedron::calculateFacesWithExternalVertices_concavity_tolerance(const TQAtomList &externalVertices,
                                                                           bool concavity, double tolerance)
 {
+    // Groups of an earlier construction belong to faces that are going.
+    setConvexFaces(nullptr);
+    setConcaveFaceGroups(nullptr);
+    setConcaveFaceEdges(nullptr);
     TQFaceList hull = externalFacesForVertexAtoms_tolerance(externalVertices, tolerance);
     if (hull.empty())
         return false;

@@ -358,9 +358,9 @@ void TQPolyhedron::encodeWithCoder(TQKeyedArchiver &coder) const
 void TQPolyhedron::initWithCoder(TQKeyedUnarchiver &coder)
 {
     setHostAtom(coder.decodeObjectOfClass<TQAtom>(QStringLiteral("hostAtom")));
-    if (coder.containsValueForKey(QStringLiteral("vertices")))
-        m_vertices.store(std::make_shared<const TQAtomList>(
-            coder.decodeArrayOfObjectsOfClass<TQAtom>(QStringLiteral("vertices"))));
+    TQAtomList vertices = coder.decodeArrayOfObjectsOfClass<TQAtom>(QStringLiteral("vertices"));
+    if (!vertices.empty())
+        m_vertices.store(std::make_shared<const TQAtomList>(std::move(vertices)));
 
     const QCborValue faceValue = coder.decodeValueForKey(QStringLiteral("faces"));
     if (faceValue.isArray()) {

@@ -295,7 +295,7 @@ public:
 
 private:
     void takeColorOfHost(const std::shared_ptr<TQAtom> &host);
-    bool faceIsVisibleAboutCentroid(const TQPolyhedronFace &face, VectorRec centroid) const;
+    TQFaceList facesTurned(bool towardsViewer) const;
 
     TQAtomicProperty<TQAtomListRef> m_vertices;
     TQAtomicProperty<TQEdgeListRef> m_edges;

@@ -453,6 +453,12 @@ TEST_F(TQPolyhedronHullTest, ConcaveGroupingTurnsAShallowRidgeIntoAValley)
         EXPECT_EQ(rim[k][1], rim[(k + 1) % rim.size()][0]);
     EXPECT_EQ(atomSet({rim[0][0], rim[1][0], rim[2][0], rim[3][0]}), atomSetOfFaces(valley));
 
+    // Made again without grouping, the old groups go with the old faces.
+    ASSERT_TRUE(polyhedron->generateFacesWithVertices_concavity_tolerance(atoms, false, kTolerance));
+    EXPECT_TRUE(sameFaces(*polyhedron->faces(), hull));
+    EXPECT_FALSE(polyhedron->isConcave());
+    EXPECT_FALSE(polyhedron->convexFaces());
+
     // Without a shallow ridge nothing is grouped, though the grouping was made.
     const auto octahedron = TQPolyhedron::createWithVertices_concavity_tolerance(octahedronCorners(2.0), true, kTolerance);
     ASSERT_TRUE(octahedron);
