@@ -5,9 +5,14 @@
 #include "model/TQSite.h"
 #include "platform/TQCodingClass.h"
 
+#include <QImage>
 #include <QRectF>
+#include <QSizeF>
 
 #include <memory>
+
+class TQDrawingView;
+class TQPreviewImageSource;
 
 // One displayed atom of a structure: an atom descriptor with its position in
 // the structure's oriented orthogonal frame, the end points of its ellipsoid
@@ -17,8 +22,8 @@
 //
 // The structure's view side rewrites orthoCoordinates and orthoAxes after
 // every rotation from a concurrent loop; each record is written whole.
-// Drawing the atom (spheres, dots, ellipsoids and previews) is the
-// renderer's part of the class and lives with the renderer.
+// It draws itself through the render commands and preview pictures that the
+// renderer provides (TQRenderCommandSink, TQPreviewImageSource).
 class TQAtom : public TQAtomDescriptor, public TQSelection
 {
 public:
@@ -95,6 +100,29 @@ public:
     double volume() const;
     VectorRec principalAxesLengths() const;
     QString description() const;
+
+    // ---- Drawing and previews (TQAtom+Drawing.cpp) ---------------------------
+
+    // Each queues its commands with the installed TQRenderCommandSink; nothing
+    // is drawn without a view or a sink. The sphere (none for sphere style 0)
+    // and, when selected, a yellow ring round it.
+    void drawInView(TQDrawingView *view) const;
+    void drawWireFrameInView(TQDrawingView *view) const;
+    // The ellipsoid of orthoAxes when the site has a thermal ellipsoid and the
+    // atom is not plotted as a sphere; otherwise the plain sphere.
+    void drawThermalEllipsoidInView(TQDrawingView *view) const;
+
+    // The engine's picture of the atom (or site) in its sphere style, or the
+    // blank style picture for sphere style 0 or no atom. A null image
+    // without an engine.
+    static QImage previewForAtom_reflectivity_size_graphicsEngine(const TQAtomDescriptor *atom,
+                                                                  ReflectivityRec reflectivity, QSizeF size,
+                                                                  TQPreviewImageSource *graphicsEngine);
+    // The engine's picture of the ellipsoid style (a sphere with sphere set),
+    // or the blank style picture for style 0. A null image without an engine.
+    static QImage previewForEllipsoidStyle_sphere_color_reflectivity_size_graphicsEngine(
+        int32_t style, bool sphere, ColorRec color, ReflectivityRec reflectivity, QSizeF size,
+        TQPreviewImageSource *graphicsEngine);
 
     // ---- Style names ----------------------------------------------------------
 
