@@ -10,6 +10,8 @@
 #include "platform/TQCodingObject.h"
 
 #include <QColor>
+#include <QImage>
+#include <QSizeF>
 #include <QString>
 #include <QVariantMap>
 
@@ -17,6 +19,7 @@
 #include <memory>
 
 class TQBondSpecification;
+class TQPreviewImageSource;
 
 // One drawn bond: a link between two atoms of a structure under the bonding
 // rule that made it, with its own style, two colours, radius and material.
@@ -29,8 +32,8 @@ class TQBondSpecification;
 // class-wide values are read once, under a once-only guard, and every record
 // property is read and written whole.
 //
-// The legend's bond preview is drawn by the graphics engine and lives with the
-// renderer.
+// The legend's picture of a bond style comes from the renderer's graphics
+// engine through TQPreviewImageSource.
 class TQBond : public TQCodingObject, public TQSelection, public TQRedBlueStereo
 {
 public:
@@ -56,6 +59,15 @@ public:
     static bool useAtomColorsForStyle(int32_t style);
     // Styles drawn in colour 1 alone.
     static bool useSingleColorForStyle(int32_t style);
+
+    // The legend's picture of the style with the two colours (no colour
+    // counts as opaque black), drawn by the engine; the blank style picture
+    // for style 0. A null image without an engine. (TQBond+Preview.cpp)
+    static QImage previewForStyle_color1_color2_reflectivity_size_graphicsEngine(int32_t style, const QColor &color1,
+                                                                                 const QColor &color2,
+                                                                                 ReflectivityRec reflectivity,
+                                                                                 QSizeF size,
+                                                                                 TQPreviewImageSource *graphicsEngine);
 
     // ---- Creation and copying -----------------------------------------------
 
