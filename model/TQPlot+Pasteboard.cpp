@@ -6,7 +6,7 @@
 #include "platform/TQLog.h"
 
 const QString TQPlot::plotPasteboardType = TQLog::programIdentifier() + QStringLiteral(".plot");
-const QString TQPlot::stringPasteboardType = QStringLiteral("text/plain");
+const QString TQPlot::stringPasteboardType = ::stringPasteboardType();
 
 namespace {
 

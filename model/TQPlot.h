@@ -2,6 +2,7 @@
 
 #include "platform/TQCodingClass.h"
 #include "foundation/TQLockedProperties.h"
+#include "foundation/TQPasteboardTypes.h"
 #include "platform/TQCodingObject.h"
 
 #include <QColor>
@@ -42,17 +43,8 @@ public:
     static const QString plotPasteboardType;
     static const QString stringPasteboardType;
 
-    enum class PasteboardWritingOptions {
-        None,
-        // The data is made only when a reader asks for it.
-        Promised,
-    };
-    enum class PasteboardReadingOptions {
-        AsData,
-        AsString,
-        // Decoded as a keyed archive with secureCodingClasses().
-        AsKeyedArchive,
-    };
+    using PasteboardWritingOptions = TQPasteboardWritingOptions;
+    using PasteboardReadingOptions = TQPasteboardReadingOptions;
 
     // Root initialiser: no title, colour, points or labels; flags NO, numbers 0.
     TQPlot() = default;

@@ -1,0 +1,546 @@
+#pragma once
+
+#include "foundation/GLMatrix4.h"
+#include "foundation/TQAttributedString.h"
+#include "foundation/TQPasteboardTypes.h"
+#include "foundation/ValueRecords.h"
+#include "model/TQAtomicProperty.h"
+#include "platform/TQCodingClass.h"
+#include "platform/TQCodingObject.h"
+#include "structure/TQStructureArrays.h"
+
+#include <QColor>
+#include <QDateTime>
+#include <QFont>
+#include <QImage>
+#include <QMimeData>
+#include <QRectF>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+#include <QVariantMap>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+class QTimer;
+class TQCrystalAxes;
+class TQPlotSpecs;
+class TQReflectivity;
+class TQSelection;
+
+// One structure in memory: its displayed atoms, bonds, coordination
+// polyhedra, bonding rules, atom vectors and volumetric datasets, its
+// orientation and plot geometry, and its display settings. TQCrystal and
+// TQMolecule build on it.
+//
+// Element arrays are immutable and replaced whole through their setters.
+// Replacing `atoms` posts "StructureAtomsArrayChanged", replacing `polyhedra`
+// posts "StructurePolyhedraArrayChanged" (each once, on the default
+// notification centre, with the structure as sender), and replacing `bonds`
+// drops the sorted bond index. These reactions run only while the structure
+// observes its own arrays, which it does from the end of every initialiser
+// (decoding included) until it is destroyed; the class's own direct stores
+// (height sorts, setAtomsOrSites, decoding) post nothing.
+//
+// Every property is read and written whole, so a reader on another thread
+// (the view side's concurrent loops) never sees half a record or a released
+// object.
+//
+// The structure's view side (orientation, view coordinates, depth fading,
+// drawing, picking, red/blue stereo colours) and the molecular-surface builder
+// live with the renderer; they keep the fields of the "view side" section.
+class TQStructure : public TQCodingObject
+{
+public:
+    TQ_CODING_CLASS(TQStructure)
+
+    // Notices posted with the structure (as `const TQStructure *`) as sender.
+    static const QString atomsArrayChangedNotification;     // "StructureAtomsArrayChanged"
+    static const QString polyhedraArrayChangedNotification; // "StructurePolyhedraArrayChanged"
+    static const QString requiresReplotNotification;        // "StructureRequiresReplot"
+    static const QString requiresOutputNotification;        // "StructureRequiresOutput"
+
+    // The private pasteboard type of a structure.
+    static const QString structurePasteboardType;
+
+    // Root initialiser: zero, NO, empty and absent everywhere; no defaults.
+    TQStructure();
+    ~TQStructure() override;
+    TQStructure(const TQStructure &) = delete;
+    TQStructure &operator=(const TQStructure &) = delete;
+
+    // ---- Creation and copying -----------------------------------------------
+
+    // An empty structure with the settings of the user defaults, observing its
+    // own arrays.
+    virtual void init();
+    // An independent copy of the source: every element copied and re-pointed
+    // at the copy's own atoms and rules; what cannot be re-pointed is dropped
+    // with a log line. The copy is never the primary selection. A subclass
+    // extends the copy through copyContentsOfStructure.
+    void initWithStructure(const TQStructure *source);
+    // Only a subclass can blend two structures: logs and makes nothing here.
+    virtual bool initWithStructureA_structureB_fractionA(const TQStructure *a, const TQStructure *b, double fractionA);
+
+    static std::shared_ptr<TQStructure> create();
+    static std::shared_ptr<TQStructure> createWithStructure(const TQStructure *source);
+    // A copy of the receiver's own class.
+    std::shared_ptr<TQStructure> copyWithZone() const;
+
+    // ---- Observation of the own arrays --------------------------------------
+
+    void startObservingAtoms();
+    void startObservingBonds();
+    void startObservingPolyhedra();
+    // Each does nothing unless its observation runs.
+    void stopObservingAtoms();
+    void stopObservingBonds();
+    void stopObservingPolyhedra();
+    bool isObservingAtoms() const { return m_isObservingAtoms.load(); }
+    bool isObservingBonds() const { return m_isObservingBonds.load(); }
+    bool isObservingPolyhedra() const { return m_isObservingPolyhedra.load(); }
+
+    // ---- Requests -------------------------------------------------------------
+
+    // Centres the plot on the centre of gravity, refits maxDim and asks the
+    // view to fit its scale (scale 0).
+    void requestAutoScale();
+    // Drops the surface points and the surface dataset, so the surface is
+    // built again at the next draw.
+    void requestNewSurface();
+    // Marks the preview stale and posts "StructureRequiresReplot".
+    void replotAndUpdatePreview();
+    // Post "StructureRequiresOutput" with {"output": text} or
+    // {"attributedString": text}.
+    void printOutput(const QString &output);
+    void printAttributedString(const TQAttributedString &text);
+
+    // ---- Fitting (view side, GL-free) -----------------------------------------
+
+    // Mean view coordinates of the visible atoms; the origin when none is.
+    virtual VectorRec centreOfGravity() const;
+    // maxDim = max(1, 2R), R the reach about the centre of gravity of the
+    // visible atoms (centre distance plus radius), of the tips of vectors on
+    // visible atoms and of the visible datasets.
+    virtual void redimensionPlot();
+
+    // ---- Derived values --------------------------------------------------------
+
+    double bondRadius() const;
+    double stickRadius() const;
+    // The surface colour, always opaque.
+    QColor surfaceColor() const;
+    // Keeps red, green and blue (an invalid colour gives black); alpha 1.
+    void setSurfaceColor(const QColor &color);
+    // Surface types 2 and 3 use van der Waals radii.
+    bool surfaceUsesVanDerWaalsRadii() const;
+    // Not empty, ASCII only, and with at least one ASCII letter.
+    static bool isValidElementSymbol(const QString &text);
+    // The 10-point overbar font of the summaries, made by the first plain
+    // initialisation.
+    static QFont overbarFont();
+
+    // ---- Answers a crystal or molecule gives for itself -----------------------
+
+    virtual double a() const { return 1.0; }
+    virtual double b() const { return 1.0; }
+    virtual double c() const { return 1.0; }
+    virtual double alpha() const { return 90.0; }
+    virtual double beta() const { return 90.0; }
+    virtual double gamma() const { return 90.0; }
+    virtual double volume() const { return 1.0; }
+    virtual MatrixRec directMetricTensor() const;
+    virtual TQSiteArrayRef sites() const { return nullptr; }
+    virtual TQAtomArrayRef visibleCellAtoms() { return nullptr; }
+    virtual TQAtomArrayRef arrayOfAtomsInZerothCell() { return nullptr; }
+    virtual VectorRec rangeMin() const { return VectorRec(0.0, 0.0, 0.0); }
+    virtual VectorRec rangeMax() const { return VectorRec(1.0, 1.0, 1.0); }
+    virtual bool rangeIncludesPoint(VectorRec) const { return true; }
+    virtual std::shared_ptr<const TQSiteIndexMap> siteIndicesForSites() const { return nullptr; }
+    virtual QString rangeStringForAxis(int) const { return QStringLiteral("-"); }
+    // The atoms as descriptors (a crystal answers its sites).
+    virtual TQAtomDescriptorArrayRef atomsOrSites() const;
+    // Stores the descriptors, which must all be atoms, as `atoms` directly
+    // (no notice).
+    virtual void setAtomsOrSites(const TQAtomDescriptorArrayRef &descriptors);
+    virtual bool isMolecule() const { return false; }
+    virtual QString description() const;
+    virtual QImage iconImage() const { return QImage(); }
+    // A structure is a leaf of the outline views, without children.
+    bool isLeaf() const { return true; }
+    TQObjectArrayRef<TQStructure> children() const { return nullptr; }
+
+    // ---- Display settings and factory defaults (TQStructure+Defaults.cpp) ----
+
+    static QVariantMap factoryDefaults();
+    static QVariantMap reflectanceFactoryDefaults();
+    static QVariantMap surfaceFactoryDefaults();
+    static QVariantMap labelFactoryDefaults();
+    static QVariantMap ballAndStickFactoryDefaults();
+    static QVariantMap ellipsoidFactoryDefaults();
+    static QVariantMap polyhedralFactoryDefaults();
+    static QVariantMap lineFactoryDefaults();
+
+    void loadDefaults();
+    virtual void loadUnitCellDefaults() {}
+    void loadAxesDefaults();
+    void loadReflectanceDefaults();
+    void loadSurfaceDefaults();
+    void loadLabelDefaults();
+    void loadBallAndStickDefaults();
+    void loadEllipsoidDefaults();
+    void loadPolyhedralDefaults();
+    void loadLineDefaults();
+    void loadBackgroundDefaults();
+    void loadLightingDefaults();
+    void loadDepthFadingDefaults();
+    void loadPerspectiveDefaults();
+    void loadStereoDefaults();
+
+    // ---- Keyed archive and pasteboard (TQStructure+Coding.cpp) ---------------
+
+    static bool supportsSecureCoding() { return true; }
+    // Every class a structure's archive may hold.
+    static TQCodingClassList codingClasses();
+    void encodeWithCoder(TQKeyedArchiver &coder) const override;
+    void initWithCoder(TQKeyedUnarchiver &coder) override;
+
+    QStringList writableTypesForPasteboard(const QMimeData *pasteboard) const;
+    // The keyed archive (QByteArray) for the private type, the description for
+    // the plain-text type, nothing otherwise.
+    QVariant pasteboardPropertyListForType(const QString &type) const;
+    TQPasteboardWritingOptions writingOptionsForType_pasteboard(const QString &type, const QMimeData *pasteboard) const;
+    static QStringList readableTypesForPasteboard(const QMimeData *pasteboard);
+    static TQPasteboardReadingOptions readingOptionsForType_pasteboard(const QString &type, const QMimeData *pasteboard);
+
+    // ---- Bond index storage --------------------------------------------------
+    //
+    // The sorted bond index of the topology queries: built on first use from
+    // `bonds` and dropped whenever `bonds` is replaced through setBonds.
+
+    TQBondArrayRef cachedBondsToSearch() const { return m_cachedBondsToSearch.load(); }
+    void setCachedBondsToSearch(TQBondArrayRef index) { m_cachedBondsToSearch.store(std::move(index)); }
+    void clearCachedBondsToSearch() { m_cachedBondsToSearch.store(nullptr); }
+
+    // ---- Topology, formula and element lists ----------------------------------
+    // (TQStructure+Topology.cpp, TQStructure+Formula.cpp, TQStructure+ElementLists.cpp)
+    // Their own sorts store m_atoms and m_polyhedra directly, which posts nothing.
+
+    // ---- Element arrays --------------------------------------------------------
+
+    TQAtomArrayRef atoms() const { return m_atoms.load(); }
+    // Posts "StructureAtomsArrayChanged" while atoms are observed.
+    void setAtoms(TQAtomArrayRef atoms);
+    TQBondArrayRef bonds() const { return m_bonds.load(); }
+    // Drops the sorted bond index while bonds are observed.
+    void setBonds(TQBondArrayRef bonds);
+    TQPolyhedronArrayRef polyhedra() const { return m_polyhedra.load(); }
+    // Posts "StructurePolyhedraArrayChanged" while polyhedra are observed.
+    void setPolyhedra(TQPolyhedronArrayRef polyhedra);
+    TQBondSpecificationArrayRef bondSpecs() const { return m_bondSpecs.load(); }
+    void setBondSpecs(TQBondSpecificationArrayRef bondSpecs) { m_bondSpecs.store(std::move(bondSpecs)); }
+    TQAtomVectorArrayRef atomVectors() const { return m_atomVectors.load(); }
+    void setAtomVectors(TQAtomVectorArrayRef atomVectors) { m_atomVectors.store(std::move(atomVectors)); }
+    TQVolumetricDatasetArrayRef datasets() const { return m_datasets.load(); }
+    void setDatasets(TQVolumetricDatasetArrayRef datasets) { m_datasets.store(std::move(datasets)); }
+
+    // ---- Properties --------------------------------------------------------------
+
+    QString name() const { return m_name.load(); }
+    void setName(const QString &name) { m_name.store(name); }
+    std::optional<TQAttributedString> notes() const { return m_notes.load(); }
+    void setNotes(std::optional<TQAttributedString> notes) { m_notes.store(std::move(notes)); }
+    std::optional<QStringList> keywords() const { return m_keywords.load(); }
+    void setKeywords(std::optional<QStringList> keywords) { m_keywords.store(std::move(keywords)); }
+    std::optional<TQAttributedString> infoOverview() const { return m_infoOverview.load(); }
+    void setInfoOverview(std::optional<TQAttributedString> text) { m_infoOverview.store(std::move(text)); }
+    std::optional<TQAttributedString> infoPositions() const { return m_infoPositions.load(); }
+    void setInfoPositions(std::optional<TQAttributedString> text) { m_infoPositions.store(std::move(text)); }
+    bool visible() const { return m_visible.load(); }
+    void setVisible(bool visible) { m_visible.store(visible); }
+    bool isPrimarySelection() const { return m_isPrimarySelection.load(); }
+    void setIsPrimarySelection(bool primary) { m_isPrimarySelection.store(primary); }
+    bool isLocked() const { return m_isLocked.load(); }
+    void setIsLocked(bool locked) { m_isLocked.store(locked); }
+    // A null image is no image.
+    QImage previewImage() const { return m_previewImage.load(); }
+    void setPreviewImage(QImage image) { m_previewImage.store(std::move(image)); }
+    bool previewImageNeedsUpdate() const { return m_previewImageNeedsUpdate.load(); }
+    void setPreviewImageNeedsUpdate(bool needsUpdate) { m_previewImageNeedsUpdate.store(needsUpdate); }
+    // No simulation engine type exists; the reference is kept for what may set one.
+    std::shared_ptr<void> simulationEngine() const { return m_simulationEngine.load(); }
+    void setSimulationEngine(std::shared_ptr<void> engine) { m_simulationEngine.store(std::move(engine)); }
+    bool hasEllipsoids() const { return m_hasEllipsoids.load(); }
+    void setHasEllipsoids(bool hasEllipsoids) { m_hasEllipsoids.store(hasEllipsoids); }
+    double maxDim() const { return m_maxDim.load(); }
+    void setMaxDim(double maxDim) { m_maxDim.store(maxDim); }
+    VectorRec plotCentre() const { return m_plotCentre.load(); }
+    void setPlotCentre(VectorRec centre) { m_plotCentre.store(centre); }
+    VectorRec viewDn() const { return m_viewDn.load(); }
+    void setViewDn(VectorRec direction) { m_viewDn.store(direction); }
+    MatrixRec oriMat() const { return m_oriMat.load(); }
+    void setOriMat(const MatrixRec &orientation) { m_oriMat.store(orientation); }
+    std::shared_ptr<TQPlotSpecs> plotSpecs() const { return m_plotSpecs.load(); }
+    void setPlotSpecs(std::shared_ptr<TQPlotSpecs> plotSpecs) { m_plotSpecs.store(std::move(plotSpecs)); }
+    int32_t modelType() const { return m_modelType.load(); }
+    void setModelType(int32_t modelType) { m_modelType.store(modelType); }
+    std::shared_ptr<TQCrystalAxes> axes() const { return m_axes.load(); }
+    void setAxes(std::shared_ptr<TQCrystalAxes> axes) { m_axes.store(std::move(axes)); }
+    std::shared_ptr<TQReflectivity> atomReflectivity() const { return m_atomReflectivity.load(); }
+    void setAtomReflectivity(std::shared_ptr<TQReflectivity> material) { m_atomReflectivity.store(std::move(material)); }
+    std::shared_ptr<TQReflectivity> bondReflectivity() const { return m_bondReflectivity.load(); }
+    void setBondReflectivity(std::shared_ptr<TQReflectivity> material) { m_bondReflectivity.store(std::move(material)); }
+    std::shared_ptr<TQReflectivity> polyReflectivity() const { return m_polyReflectivity.load(); }
+    void setPolyReflectivity(std::shared_ptr<TQReflectivity> material) { m_polyReflectivity.store(std::move(material)); }
+    std::shared_ptr<TQReflectivity> surfReflectivity() const { return m_surfReflectivity.load(); }
+    void setSurfReflectivity(std::shared_ptr<TQReflectivity> material) { m_surfReflectivity.store(std::move(material)); }
+    std::shared_ptr<TQReflectivity> planeReflectivity() const { return m_planeReflectivity.load(); }
+    void setPlaneReflectivity(std::shared_ptr<TQReflectivity> material)
+    {
+        m_planeReflectivity.store(std::move(material));
+    }
+    double atomBondLineWidth() const { return m_atomBondLineWidth.load(); }
+    void setAtomBondLineWidth(double width) { m_atomBondLineWidth.store(width); }
+    int32_t polyFrameStyle() const { return m_polyFrameStyle.load(); }
+    void setPolyFrameStyle(int32_t style) { m_polyFrameStyle.store(style); }
+    double polyFrameWidth() const { return m_polyFrameWidth.load(); }
+    void setPolyFrameWidth(double width) { m_polyFrameWidth.store(width); }
+    double polyTranslucency() const { return m_polyTranslucency.load(); }
+    void setPolyTranslucency(double translucency) { m_polyTranslucency.store(translucency); }
+    double sphereTranslucency() const { return m_sphereTranslucency.load(); }
+    void setSphereTranslucency(double translucency) { m_sphereTranslucency.store(translucency); }
+    bool showSurface() const { return m_showSurface.load(); }
+    void setShowSurface(bool show) { m_showSurface.store(show); }
+    int32_t surfaceType() const { return m_surfaceType.load(); }
+    void setSurfaceType(int32_t type) { m_surfaceType.store(type); }
+    int32_t surfaceStyle() const { return m_surfaceStyle.load(); }
+    void setSurfaceStyle(int32_t style) { m_surfaceStyle.store(style); }
+    bool useSurfaceColor() const { return m_useSurfaceColor.load(); }
+    void setUseSurfaceColor(bool use) { m_useSurfaceColor.store(use); }
+    double surfaceProbeRadius() const { return m_surfaceProbeRadius.load(); }
+    void setSurfaceProbeRadius(double radius) { m_surfaceProbeRadius.store(radius); }
+    ColorRec surfaceColorRec() const { return m_surfaceColorRec.load(); }
+    void setSurfaceColorRec(ColorRec color) { m_surfaceColorRec.store(color); }
+    double surfaceOpacity() const { return m_surfaceOpacity.load(); }
+    void setSurfaceOpacity(double opacity) { m_surfaceOpacity.store(opacity); }
+    std::shared_ptr<TQVolumetricDataset> surfaceDataset() const { return m_surfaceDataset.load(); }
+    void setSurfaceDataset(std::shared_ptr<TQVolumetricDataset> dataset) { m_surfaceDataset.store(std::move(dataset)); }
+    double minBSSphereRadius() const { return m_minBSSphereRadius.load(); }
+    void setMinBSSphereRadius(double radius) { m_minBSSphereRadius.store(radius); }
+    double bsSphereRadiusFrac() const { return m_bsSphereRadiusFrac.load(); }
+    void setBsSphereRadiusFrac(double fraction) { m_bsSphereRadiusFrac.store(fraction); }
+    double bondRadiusFrac() const { return m_bondRadiusFrac.load(); }
+    void setBondRadiusFrac(double fraction) { m_bondRadiusFrac.store(fraction); }
+    double stickRadiusFrac() const { return m_stickRadiusFrac.load(); }
+    void setStickRadiusFrac(double fraction) { m_stickRadiusFrac.store(fraction); }
+    double thinBondRadiusFrac() const { return m_thinBondRadiusFrac.load(); }
+    void setThinBondRadiusFrac(double fraction) { m_thinBondRadiusFrac.store(fraction); }
+    double ellipsoidProbability() const { return m_ellipsoidProbability.load(); }
+    void setEllipsoidProbability(double probability) { m_ellipsoidProbability.store(probability); }
+    double ellipsoidSphereRadius() const { return m_ellipsoidSphereRadius.load(); }
+    void setEllipsoidSphereRadius(double radius) { m_ellipsoidSphereRadius.store(radius); }
+    bool useEllipsoidsInPolyhedra() const { return m_useEllipsoidsInPolyhedra.load(); }
+    void setUseEllipsoidsInPolyhedra(bool use) { m_useEllipsoidsInPolyhedra.store(use); }
+    bool allowConcavePolyhedra() const { return m_allowConcavePolyhedra.load(); }
+    void setAllowConcavePolyhedra(bool allow) { m_allowConcavePolyhedra.store(allow); }
+    bool useCurvatureShadingForPolyhedra() const { return m_useCurvatureShadingForPolyhedra.load(); }
+    void setUseCurvatureShadingForPolyhedra(bool use) { m_useCurvatureShadingForPolyhedra.store(use); }
+    double maxPolyhedralOutOfPlaneTolerance() const { return m_maxPolyhedralOutOfPlaneTolerance.load(); }
+    void setMaxPolyhedralOutOfPlaneTolerance(double tolerance) { m_maxPolyhedralOutOfPlaneTolerance.store(tolerance); }
+    double latticePlaneEdgeWidth() const { return m_latticePlaneEdgeWidth.load(); }
+    void setLatticePlaneEdgeWidth(double width) { m_latticePlaneEdgeWidth.store(width); }
+    int32_t atomLabelType() const { return m_atomLabelType.load(); }
+    void setAtomLabelType(int32_t type) { m_atomLabelType.store(type); }
+    int32_t atomLabelPosition() const { return m_atomLabelPosition.load(); }
+    void setAtomLabelPosition(int32_t position) { m_atomLabelPosition.store(position); }
+    bool atomLabelAutoPosition() const { return m_atomLabelAutoPosition.load(); }
+    void setAtomLabelAutoPosition(bool automatic) { m_atomLabelAutoPosition.store(automatic); }
+    QString labelFontName() const { return m_labelFontName.load(); }
+    void setLabelFontName(const QString &fontName) { m_labelFontName.store(fontName); }
+    double labelFontSize() const { return m_labelFontSize.load(); }
+    void setLabelFontSize(double size) { m_labelFontSize.store(size); }
+    float monteCarloMinRatio() const { return m_monteCarloMinRatio.load(); }
+    void setMonteCarloMinRatio(float ratio) { m_monteCarloMinRatio.store(ratio); }
+    float monteCarloMaxRatio() const { return m_monteCarloMaxRatio.load(); }
+    void setMonteCarloMaxRatio(float ratio) { m_monteCarloMaxRatio.store(ratio); }
+    float leastSquaresGradientConvergence() const { return m_leastSquaresGradientConvergence.load(); }
+    void setLeastSquaresGradientConvergence(float value) { m_leastSquaresGradientConvergence.store(value); }
+    float leastSquaresDisplacementConvergence() const { return m_leastSquaresDisplacementConvergence.load(); }
+    void setLeastSquaresDisplacementConvergence(float value) { m_leastSquaresDisplacementConvergence.store(value); }
+    float monteCarloMinAcceptanceRatio() const { return m_monteCarloMinAcceptanceRatio.load(); }
+    void setMonteCarloMinAcceptanceRatio(float ratio) { m_monteCarloMinAcceptanceRatio.store(ratio); }
+    float monteCarloMaxAcceptanceRatio() const { return m_monteCarloMaxAcceptanceRatio.load(); }
+    void setMonteCarloMaxAcceptanceRatio(float ratio) { m_monteCarloMaxAcceptanceRatio.store(ratio); }
+    bool isSlab() const { return m_isSlab.load(); }
+    void setIsSlab(bool slab) { m_isSlab.store(slab); }
+    bool progressOK() const { return m_progressOK.load(); }
+    void setProgressOK(bool ok) { m_progressOK.store(ok); }
+    double atomZMin() const { return m_atomZMin.load(); }
+    void setAtomZMin(double z) { m_atomZMin.store(z); }
+    double atomZMax() const { return m_atomZMax.load(); }
+    void setAtomZMax(double z) { m_atomZMax.store(z); }
+    GLMatrix4 glOriMat() const { return m_glOriMat.load(); }
+    GLMatrix4 glRotationMat() const { return m_glRotationMat.load(); }
+
+    // ---- View side ---------------------------------------------------------------
+    //
+    // State kept by the view side, the preview drawing and the surface
+    // builder. None of it is archived; only minBallRadius, plotBounds and the
+    // surface's points and orientation are copied.
+
+    // Set while the structure draws a preview image: nothing drawn then is
+    // recorded for picking.
+    bool drawingPreview() const { return m_drawingPreview.load(); }
+    void setDrawingPreview(bool drawing) { m_drawingPreview.store(drawing); }
+    // The smallest ball-and-stick ball radius over the atoms (9999999 without
+    // atoms); bondRadius and stickRadius scale it.
+    double minBallRadius() const { return m_minBallRadius.load(); }
+    void setMinBallRadius(double radius) { m_minBallRadius.store(radius); }
+    std::shared_ptr<const std::vector<VectorRec>> surfacePoints() const { return m_surfacePoints.load(); }
+    void setSurfacePoints(std::shared_ptr<const std::vector<VectorRec>> points)
+    {
+        m_surfacePoints.store(std::move(points));
+    }
+    MatrixRec surfaceOriMat() const { return m_surfaceOriMat.load(); }
+    void setSurfaceOriMat(const MatrixRec &orientation) { m_surfaceOriMat.store(orientation); }
+    // View x-y box of the visible atoms and of the tips of their vectors.
+    QRectF plotBounds() const { return m_plotBounds.load(); }
+    void setPlotBounds(const QRectF &bounds) { m_plotBounds.store(bounds); }
+    // The objects drawn in the last frame, for picking (main thread only).
+    std::vector<std::shared_ptr<TQSelection>> &visibleObjects() { return m_visibleObjects; }
+    const std::vector<std::shared_ptr<TQSelection>> &visibleObjects() const { return m_visibleObjects; }
+    bool visibleObjectsAreSorted() const { return m_visibleObjectsAreSorted.load(); }
+    void setVisibleObjectsAreSorted(bool sorted) { m_visibleObjectsAreSorted.store(sorted); }
+    std::shared_ptr<TQAtom> dummyAtom() const { return m_dummyAtom.load(); }
+    void setDummyAtom(std::shared_ptr<TQAtom> atom) { m_dummyAtom.store(std::move(atom)); }
+    TQAtomArrayRef visAtomsForFastRotation() const { return m_visAtomsForFastRotation.load(); }
+    void setVisAtomsForFastRotation(TQAtomArrayRef atoms) { m_visAtomsForFastRotation.store(std::move(atoms)); }
+    // A null date is no rotation yet.
+    QDateTime dateLastRotated() const { return m_dateLastRotated.load(); }
+    void setDateLastRotated(const QDateTime &date) { m_dateLastRotated.store(date); }
+    std::shared_ptr<QTimer> refreshOrthoCoordinatesTimer() const { return m_refreshOrthoCoordinatesTimer.load(); }
+    void setRefreshOrthoCoordinatesTimer(std::shared_ptr<QTimer> timer)
+    {
+        m_refreshOrthoCoordinatesTimer.store(std::move(timer));
+    }
+    ColorRec saveBackColorRec() const { return m_saveBackColorRec.load(); }
+    void setSaveBackColorRec(ColorRec color) { m_saveBackColorRec.store(color); }
+    ColorRec saveSurfaceColorRec() const { return m_saveSurfaceColorRec.load(); }
+    void setSaveSurfaceColorRec(ColorRec color) { m_saveSurfaceColorRec.store(color); }
+    // The orientation as float matrices for the shaders, refreshed with it.
+    void setGLMatrices(const GLMatrix4 &orientation, const GLMatrix4 &rotation)
+    {
+        m_glOriMat.store(orientation);
+        m_glRotationMat.store(rotation);
+    }
+
+protected:
+    // Makes an empty object of the receiver's class for copyWithZone.
+    virtual std::shared_ptr<TQStructure> newEmptyStructure() const;
+    // Copies the source's data into this new object and re-points the copied
+    // elements at each other. A subclass adds its own data after calling this
+    // one; observation starts only when every override is done.
+    virtual void copyContentsOfStructure(const TQStructure &source);
+
+private:
+    void startObservingAllArrays();
+    void resetAfterInitialisation();
+    void copySettingsOfStructure(const TQStructure &source);
+    void copyElementArraysOfStructure(const TQStructure &source);
+    void encodeSettingsWithCoder(TQKeyedArchiver &coder) const;
+    void decodeSettingsWithCoder(TQKeyedUnarchiver &coder);
+
+    TQAtomicProperty<bool> m_drawingPreview;
+    TQAtomicProperty<double> m_minBallRadius;
+    TQAtomicProperty<TQBondArrayRef> m_cachedBondsToSearch;
+    TQAtomicProperty<std::shared_ptr<const std::vector<VectorRec>>> m_surfacePoints;
+    TQAtomicProperty<MatrixRec> m_surfaceOriMat;
+    TQAtomicProperty<QRectF> m_plotBounds;
+    std::vector<std::shared_ptr<TQSelection>> m_visibleObjects;
+    TQAtomicProperty<bool> m_visibleObjectsAreSorted;
+    TQAtomicProperty<std::shared_ptr<TQAtom>> m_dummyAtom;
+    TQAtomicProperty<TQAtomArrayRef> m_visAtomsForFastRotation;
+    TQAtomicProperty<QDateTime> m_dateLastRotated;
+    TQAtomicProperty<std::shared_ptr<QTimer>> m_refreshOrthoCoordinatesTimer;
+    TQAtomicProperty<bool> m_isObservingAtoms;
+    TQAtomicProperty<bool> m_isObservingBonds;
+    TQAtomicProperty<bool> m_isObservingPolyhedra;
+    TQAtomicProperty<ColorRec> m_saveBackColorRec;
+    TQAtomicProperty<ColorRec> m_saveSurfaceColorRec;
+
+    TQAtomicProperty<QString> m_name;
+    TQAtomicProperty<std::optional<TQAttributedString>> m_notes;
+    TQAtomicProperty<std::optional<QStringList>> m_keywords;
+    TQAtomicProperty<std::optional<TQAttributedString>> m_infoOverview;
+    TQAtomicProperty<std::optional<TQAttributedString>> m_infoPositions;
+    TQAtomicProperty<bool> m_visible;
+    TQAtomicProperty<bool> m_isPrimarySelection;
+    TQAtomicProperty<bool> m_isLocked;
+    TQAtomicProperty<QImage> m_previewImage;
+    TQAtomicProperty<bool> m_previewImageNeedsUpdate;
+    TQAtomicProperty<std::shared_ptr<void>> m_simulationEngine;
+    TQAtomicProperty<TQAtomArrayRef> m_atoms;
+    TQAtomicProperty<TQBondArrayRef> m_bonds;
+    TQAtomicProperty<TQPolyhedronArrayRef> m_polyhedra;
+    TQAtomicProperty<TQBondSpecificationArrayRef> m_bondSpecs;
+    TQAtomicProperty<TQAtomVectorArrayRef> m_atomVectors;
+    TQAtomicProperty<TQVolumetricDatasetArrayRef> m_datasets;
+    TQAtomicProperty<bool> m_hasEllipsoids;
+    TQAtomicProperty<double> m_maxDim;
+    TQAtomicProperty<VectorRec> m_plotCentre;
+    TQAtomicProperty<VectorRec> m_viewDn;
+    TQAtomicProperty<MatrixRec> m_oriMat;
+    TQAtomicProperty<std::shared_ptr<TQPlotSpecs>> m_plotSpecs;
+    TQAtomicProperty<int32_t> m_modelType;
+    TQAtomicProperty<std::shared_ptr<TQCrystalAxes>> m_axes;
+    TQAtomicProperty<std::shared_ptr<TQReflectivity>> m_atomReflectivity;
+    TQAtomicProperty<std::shared_ptr<TQReflectivity>> m_bondReflectivity;
+    TQAtomicProperty<std::shared_ptr<TQReflectivity>> m_polyReflectivity;
+    TQAtomicProperty<std::shared_ptr<TQReflectivity>> m_surfReflectivity;
+    TQAtomicProperty<std::shared_ptr<TQReflectivity>> m_planeReflectivity;
+    TQAtomicProperty<double> m_atomBondLineWidth;
+    TQAtomicProperty<int32_t> m_polyFrameStyle;
+    TQAtomicProperty<double> m_polyFrameWidth;
+    TQAtomicProperty<double> m_polyTranslucency;
+    TQAtomicProperty<double> m_sphereTranslucency;
+    TQAtomicProperty<bool> m_showSurface;
+    TQAtomicProperty<int32_t> m_surfaceType;
+    TQAtomicProperty<int32_t> m_surfaceStyle;
+    TQAtomicProperty<bool> m_useSurfaceColor;
+    TQAtomicProperty<double> m_surfaceProbeRadius;
+    TQAtomicProperty<ColorRec> m_surfaceColorRec;
+    TQAtomicProperty<double> m_surfaceOpacity;
+    TQAtomicProperty<std::shared_ptr<TQVolumetricDataset>> m_surfaceDataset;
+    TQAtomicProperty<double> m_minBSSphereRadius;
+    TQAtomicProperty<double> m_bsSphereRadiusFrac;
+    TQAtomicProperty<double> m_bondRadiusFrac;
+    TQAtomicProperty<double> m_stickRadiusFrac;
+    TQAtomicProperty<double> m_thinBondRadiusFrac;
+    TQAtomicProperty<double> m_ellipsoidProbability;
+    TQAtomicProperty<double> m_ellipsoidSphereRadius;
+    TQAtomicProperty<bool> m_useEllipsoidsInPolyhedra;
+    TQAtomicProperty<bool> m_allowConcavePolyhedra;
+    TQAtomicProperty<bool> m_useCurvatureShadingForPolyhedra;
+    TQAtomicProperty<double> m_maxPolyhedralOutOfPlaneTolerance;
+    TQAtomicProperty<double> m_latticePlaneEdgeWidth;
+    TQAtomicProperty<int32_t> m_atomLabelType;
+    TQAtomicProperty<int32_t> m_atomLabelPosition;
+    TQAtomicProperty<bool> m_atomLabelAutoPosition;
+    TQAtomicProperty<QString> m_labelFontName;
+    TQAtomicProperty<double> m_labelFontSize;
+    TQAtomicProperty<float> m_monteCarloMinRatio;
+    TQAtomicProperty<float> m_monteCarloMaxRatio;
+    TQAtomicProperty<float> m_leastSquaresGradientConvergence;
+    TQAtomicProperty<float> m_leastSquaresDisplacementConvergence;
+    TQAtomicProperty<float> m_monteCarloMinAcceptanceRatio;
+    TQAtomicProperty<float> m_monteCarloMaxAcceptanceRatio;
+    TQAtomicProperty<bool> m_isSlab;
+    TQAtomicProperty<bool> m_progressOK;
+    TQAtomicProperty<double> m_atomZMin;
+    TQAtomicProperty<double> m_atomZMax;
+    TQAtomicProperty<GLMatrix4> m_glOriMat;
+    TQAtomicProperty<GLMatrix4> m_glRotationMat;
+};
