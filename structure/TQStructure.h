@@ -225,9 +225,14 @@ public:
     void setCachedBondsToSearch(TQBondArrayRef index) { m_cachedBondsToSearch.store(std::move(index)); }
     void clearCachedBondsToSearch() { m_cachedBondsToSearch.store(nullptr); }
 
-    // ---- Topology, formula and element lists ----------------------------------
-    // (TQStructure+Topology.cpp, TQStructure+Formula.cpp, TQStructure+ElementLists.cpp)
-    // Their own sorts store m_atoms and m_polyhedra directly, which posts nothing.
+    // ==== Topology, formula and element lists ==================================
+    // (TQStructure+Topology.cpp, TQStructure+Formula.cpp,
+    // TQStructure+FormulaParsing.cpp, TQStructure+ElementLists.cpp)
+    // The height sorts store m_atoms and m_polyhedra directly, which posts
+    // nothing. Members of these concerns are declared between the markers.
+    // ---- begin topology and formula members ----
+    // ---- end topology and formula members ----
+    // ==========================================================================
 
     // ---- Element arrays --------------------------------------------------------
 
