@@ -183,6 +183,31 @@ MatrixRec decodeMatrixRec(const TQKeyedUnarchiver &coder, const QString &key)
     return matrix;
 }
 
+void encodePoint(TQKeyedArchiver &coder, const QString &key, const QPointF &point)
+{
+    coder.encodeDouble(point.x(), key + QStringLiteral(".x"));
+    coder.encodeDouble(point.y(), key + QStringLiteral(".y"));
+}
+
+QPointF decodePoint(const TQKeyedUnarchiver &coder, const QString &key)
+{
+    return QPointF(coder.decodeDoubleForKey(key + QStringLiteral(".x")),
+                   coder.decodeDoubleForKey(key + QStringLiteral(".y")));
+}
+
+void encodeRect(TQKeyedArchiver &coder, const QString &key, const QRectF &rect)
+{
+    encodePoint(coder, key, rect.topLeft());
+    coder.encodeDouble(rect.width(), key + QStringLiteral(".width"));
+    coder.encodeDouble(rect.height(), key + QStringLiteral(".height"));
+}
+
+QRectF decodeRect(const TQKeyedUnarchiver &coder, const QString &key)
+{
+    return QRectF(decodePoint(coder, key), QSizeF(coder.decodeDoubleForKey(key + QStringLiteral(".width")),
+                                                  coder.decodeDoubleForKey(key + QStringLiteral(".height"))));
+}
+
 void setVectorRecInDictionary(QVariantMap &dictionary, const QString &key, VectorRec vector)
 {
     storeVectorRec(DictionaryStore(dictionary), key, vector);

@@ -2,6 +2,8 @@
 
 #include "foundation/ValueRecords.h"
 
+#include <QPointF>
+#include <QRectF>
 #include <QString>
 #include <QVariantMap>
 
@@ -15,6 +17,8 @@ class TQUserDefaults;
 //   ColorRec         K.red K.green K.blue K.alpha             (doubles)
 //   ReflectivityRec  K.ambient K.diffuse K.specular (doubles), K.focus (32-bit int)
 //   MatrixRec        K.m11 K.m12 ... K.m33, row by row        (doubles; archives only)
+//   point            K.x K.y                                  (doubles; archives only)
+//   rectangle        K.x K.y K.width K.height (origin, size)  (doubles; archives only)
 // In dictionaries and the user defaults a material keeps its three doubles as
 // 32-bit floats, and a colour is one entry under K itself: the keyed archive
 // of a TQCalibratedRGBColor; the four suffixed colour keys are only read, as a
@@ -30,6 +34,10 @@ void encodeReflectivityRec(TQKeyedArchiver &coder, const QString &key, Reflectiv
 ReflectivityRec decodeReflectivityRec(const TQKeyedUnarchiver &coder, const QString &key);
 void encodeMatrixRec(TQKeyedArchiver &coder, const QString &key, const MatrixRec &matrix);
 MatrixRec decodeMatrixRec(const TQKeyedUnarchiver &coder, const QString &key);
+void encodePoint(TQKeyedArchiver &coder, const QString &key, const QPointF &point);
+QPointF decodePoint(const TQKeyedUnarchiver &coder, const QString &key);
+void encodeRect(TQKeyedArchiver &coder, const QString &key, const QRectF &rect);
+QRectF decodeRect(const TQKeyedUnarchiver &coder, const QString &key);
 
 // Dictionaries (factory defaults) and the user defaults
 void setVectorRecInDictionary(QVariantMap &dictionary, const QString &key, VectorRec vector);

@@ -1,6 +1,7 @@
 #include "model/TQPlotLabel.h"
 
 #include "foundation/Comparisons.h"
+#include "foundation/RecordCoding.h"
 #include "foundation/RecordConversions.h"
 #include "foundation/TQCalibratedRGBColor.h"
 #include "platform/TQKeyedArchiver.h"
@@ -45,31 +46,6 @@ QString colorDescription(const QColor &color)
         return QStringLiteral("(null)");
     const QColor rgb = color.toRgb();
     return QString::asprintf("RGB %g %g %g %g", rgb.redF(), rgb.greenF(), rgb.blueF(), rgb.alphaF());
-}
-
-void encodePoint(TQKeyedArchiver &coder, const QString &key, const QPointF &point)
-{
-    coder.encodeDouble(point.x(), key + QStringLiteral(".x"));
-    coder.encodeDouble(point.y(), key + QStringLiteral(".y"));
-}
-
-QPointF decodePoint(const TQKeyedUnarchiver &coder, const QString &key)
-{
-    return QPointF(coder.decodeDoubleForKey(key + QStringLiteral(".x")),
-                   coder.decodeDoubleForKey(key + QStringLiteral(".y")));
-}
-
-void encodeRect(TQKeyedArchiver &coder, const QString &key, const QRectF &rect)
-{
-    encodePoint(coder, key, rect.topLeft());
-    coder.encodeDouble(rect.width(), key + QStringLiteral(".width"));
-    coder.encodeDouble(rect.height(), key + QStringLiteral(".height"));
-}
-
-QRectF decodeRect(const TQKeyedUnarchiver &coder, const QString &key)
-{
-    return QRectF(decodePoint(coder, key), QSizeF(coder.decodeDoubleForKey(key + QStringLiteral(".width")),
-                                                  coder.decodeDoubleForKey(key + QStringLiteral(".height"))));
 }
 
 } // namespace

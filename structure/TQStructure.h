@@ -123,8 +123,8 @@ public:
     // Mean view coordinates of the visible atoms; the origin when none is.
     virtual VectorRec centreOfGravity() const;
     // maxDim = max(1, 2R), R the reach about the centre of gravity of the
-    // visible atoms (centre distance plus radius), of the tips of vectors on
-    // visible atoms and of the visible datasets.
+    // visible atoms (centre distance plus radius) and of the tips of vectors
+    // on visible atoms. The view side adds what else it draws.
     virtual void redimensionPlot();
 
     // ---- Derived values --------------------------------------------------------
@@ -455,6 +455,7 @@ private:
     void resetAfterInitialisation();
     void copySettingsOfStructure(const TQStructure &source);
     void copyElementArraysOfStructure(const TQStructure &source);
+    void repointCopiedElementsOfStructure(const TQStructure &source);
     void encodeSettingsWithCoder(TQKeyedArchiver &coder) const;
     void decodeSettingsWithCoder(TQKeyedUnarchiver &coder);
 
