@@ -130,10 +130,10 @@ TEST_F(TQStructureDefaultsTest, StoredSurfaceColourLoadsOpaque)
 TEST_F(TQStructureDefaultsTest, SceneSettingGroupsArePassedToThePlotSpecs)
 {
     const auto s = TQStructure::create();
-    TQUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("ShowGrid"));
-    EXPECT_FALSE(s->plotSpecs()->showGrid());
+    TQUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("UseBackGradient"));
+    EXPECT_FALSE(s->plotSpecs()->useBackGradient());
     s->loadBackgroundDefaults();
-    EXPECT_TRUE(s->plotSpecs()->showGrid());
+    EXPECT_TRUE(s->plotSpecs()->useBackGradient());
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "TQStructureTestEnvironment.h"
 
 #include "foundation/MatrixMath.h"
+#include "platform/TQInternalInconsistency.h"
 #include "render/settings/TQReflectivity.h"
 #include "tests/support/RecordMatchers.h"
 #include "tests/support/TQTestLogCapture.h"
