@@ -275,6 +275,25 @@ TEST_F(TQStructureCopyTest, CopyTakesTheSettingsAsIndependentObjects)
               TQReflectivity::reflectivityRecOf(source->atomReflectivity().get()).focus);
 }
 
+TEST_F(TQStructureCopyTest, CopyHoldsCopiesOfTheDatasetsAndTheSurface)
+{
+    const auto dataset = TQVolumetricDataset::create();
+    source->setDatasets(makeObjectArray<TQVolumetricDataset>({dataset}));
+    source->setSurfaceDataset(TQVolumetricDataset::create());
+    source->setSurfacePoints(std::make_shared<const std::vector<VectorRec>>(
+        std::vector<VectorRec>{VectorRec(1, 2, 3), VectorRec(4, 5, 6)}));
+
+    const auto copy = source->copyWithZone();
+    ASSERT_EQ(objectArrayCount(copy->datasets()), 1u);
+    EXPECT_NE(copy->datasets()->front(), dataset);
+    ASSERT_NE(copy->surfaceDataset(), nullptr);
+    EXPECT_NE(copy->surfaceDataset(), source->surfaceDataset());
+    ASSERT_NE(copy->surfacePoints(), nullptr);
+    EXPECT_NE(copy->surfacePoints(), source->surfacePoints());
+    ASSERT_EQ(copy->surfacePoints()->size(), 2u);
+    EXPECT_THAT(copy->surfacePoints()->at(1), VectorEq(VectorRec(4, 5, 6)));
+}
+
 TEST_F(TQStructureCopyTest, PreviewFlagFollowsWhetherTheSourceHasAnImage)
 {
     EXPECT_TRUE(source->copyWithZone()->previewImageNeedsUpdate());
