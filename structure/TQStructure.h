@@ -7,6 +7,7 @@
 #include "model/TQAtomicProperty.h"
 #include "platform/TQCodingClass.h"
 #include "platform/TQCodingObject.h"
+#include "structure/TQFormulaDictionary.h"
 #include "structure/TQStructureArrays.h"
 
 #include <QColor>
@@ -27,6 +28,7 @@
 
 class QTimer;
 class TQCrystalAxes;
+class TQElement;
 class TQPlotSpecs;
 class TQReflectivity;
 class TQSelection;
@@ -231,6 +233,201 @@ public:
     // The height sorts store m_atoms and m_polyhedra directly, which posts
     // nothing. Members of these concerns are declared between the markers.
     // ---- begin topology and formula members ----
+
+    // -- Sorted bond index and bonded neighbours (TQStructure+Topology.cpp) --
+    //
+    // The index lists every bond twice, once under each of its atoms as first
+    // atom (the entry under the bond's second atom is a copy with the atoms
+    // exchanged), sorted by the identity of the first atom: an atom's entries
+    // stand together and their second atoms are its bonded partners. It is
+    // built by the first query that needs it and kept in cachedBondsToSearch
+    // until `bonds` is replaced. Absent (nullptr) when there are no bonds.
+
+    static TQBondArrayRef sortedArrayForSearchingBonds(const TQBondArrayRef &bonds);
+    TQBondArrayRef sortedArrayForOneSidedBondSearch() const;
+    TQBondArrayRef sortedArrayForOneSidedPrimaryBondSearch() const;
+    // The primary bonds in `bonds` order (nullptr without bonds).
+    TQBondArrayRef primaryBonds() const;
+    // YES and the position of the atom's first entry in a non-empty index.
+    static bool findBondWithAtom1_inSortedBondsArray_index(const TQAtom *atom, const TQObjectArray<TQBond> &sorted,
+                                                           qint64 &index);
+
+    // Neighbours in index order: nullptr for no atom or no bonds, empty when
+    // the atom has no such bond.
+    TQAtomArrayRef bondedNeighboursForAtom_includeSecondary(const TQAtom *atom, bool includeSecondary);
+    TQAtomArrayRef bondedNeighboursForAtom(const TQAtom *atom);
+    TQAtomArrayRef primaryBondedNeighboursForAtom(const TQAtom *atom);
+    qint64 numPrimaryBondedNeighboursForAtom(const TQAtom *atom);
+    // The index entries of the atom: where it is a bond's second atom the
+    // entry is the index's exchanged copy, not the bond of `bonds`.
+    TQBondArrayRef bondsContainingAtom(const TQAtom *atom);
+    // nullptr when there are none.
+    TQBondArrayRef primaryBondsContainingAtom(const TQAtom *atom);
+    bool containsBondFromAtom_toAtom(const TQAtom *a, const TQAtom *b);
+    // The first bond of `bonds` joining the two atoms, in either order.
+    std::shared_ptr<TQBond> bondFromAtom_toAtom(const TQAtom *a, const TQAtom *b) const;
+
+    // -- Counts and coordination --
+
+    qint64 numVisiblePrimaryBondedNeighboursForAtom(const TQAtom *atom);
+    bool isFullyVisiblyBondedForAtom(const TQAtom *atom);
+    // Primary bonds of the atom with a length in [minLength, maxLength] to an
+    // atom of that principal element.
+    qint64 numBondsFromAtom_toElementSymbol_inRange_to(const TQAtom *atom, const QString &symbol, double minLength,
+                                                       double maxLength);
+    qint64 coordNumForAtom(const TQAtom *atom);
+    // An atom as coordNumForAtom, a site its coordination number, else 0.
+    qint64 coordNumForAtomDescriptor(const TQAtomDescriptor *descriptor);
+    // The atoms `level` primary bonds away, reached through no nearer shell;
+    // the atom alone for a level below 1.
+    TQAtomArrayRef neighboursForAtom_atNthLevel(const std::shared_ptr<TQAtom> &atom, qint64 level);
+
+    // -- Geometry of the bond renderer --
+
+    // The mean unit normal of the plane through the bond's atoms and their
+    // primary neighbours, (0, 0, 1) when there is none.
+    VectorRec vectorNormalToBondingPlaneAroundBond(const TQBond *bond);
+    bool shouldDrawElbowJointForBond_atom(const TQBond *bond, const TQAtom *atom);
+    bool shouldDrawElbow1ForBond(const TQBond *bond);
+    bool shouldDrawElbow2ForBond(const TQBond *bond);
+
+    // -- Polyhedra by host --
+
+    using TQPolyhedronHostIndex = std::unordered_map<const TQAtom *, std::shared_ptr<TQPolyhedron>>;
+    // Each host atom to its polyhedron; the later of two on one host wins.
+    TQPolyhedronHostIndex indexPolyhedraByHostAtom() const;
+    std::shared_ptr<TQPolyhedron> polyhedronWithHostAtom(const TQAtom *atom) const;
+    std::shared_ptr<TQPolyhedron> polyhedronWithHostSite(const TQSite *site) const;
+    // Bisection over polyhedra sorted by the identity of their host atoms.
+    static std::shared_ptr<TQPolyhedron> polyhedronWithHostAtom_inSortedArray(
+        const TQAtom *atom, const TQObjectArray<TQPolyhedron> &sorted);
+
+    // -- Other queries --
+
+    // In atomic mass units; 0 when an element has no known mass.
+    double molecularMassIncludeHiddenAtoms(bool includeHidden) const;
+    QString formulaString() const;
+    // The order of the kinds of structure: plain 0, crystal 1, molecule 2.
+    virtual int ranking() const { return 0; }
+    int compareByTitle(const TQStructure *other) const;
+    // Visible structures first.
+    int compareByVisibility(const TQStructure *other) const;
+    // The higher ranking first.
+    int compareByType(const TQStructure *other) const;
+    void sortAtomsByHeightAscending();
+    void sortAtomsByHeightDescending();
+    void sortPolyhedraByHeightDescending();
+    void sortAtomsAndPolyhedraByHeightDescending();
+    VectorRec relativeCoordinatesForAtom(const TQAtom *atom) const;
+    double relativeHeightForZCoordinate(double z) const;
+    TQAtomArrayRef arrayOfAtomsWithElementSymbol(const QString &symbol) const;
+    // Each non-empty atom-or-site label to the atoms bearing it.
+    QMap<QString, TQObjectArray<TQAtom>> mapAtomsToLabels() const;
+    // The first position whose label equals the label in an array sorted by
+    // label; -1 when there is none.
+    static qint64 indexOfFirstAtomOrSiteWithLabel_inSortedArray(const QString &label,
+                                                                const TQObjectArray<TQAtomDescriptor> &sorted);
+    // Keeps the bonding rules both of whose elements occur in the structure.
+    void validateBondSpecifications();
+
+    // The bond search and clusters belong to the kinds of structure that
+    // build them; a plain structure builds nothing.
+    virtual void generate() {}
+    virtual void calculateCoordinationRangeWithBondSpecification(TQBondSpecification *) {}
+    virtual void calculateCoordinationNumbers() {}
+    virtual void defineClusterAroundPoint_from_to(VectorRec, double, double) {}
+    virtual void defineClusterAroundAtomOrSiteWithLabel_from_to(const QString &, double, double) {}
+    virtual std::shared_ptr<std::unordered_map<const TQAtom *, std::shared_ptr<TQAtom>>>
+    mapAtomsToStructure_maxDistance(const TQStructure *, double) const
+    {
+        return nullptr;
+    }
+    // Hands the mean fractional coordinates of the visible selected atoms on
+    // to defineClusterAroundPoint_from_to.
+    void defineClusterAroundSelectionFrom_to(double innerDistance, double outerDistance);
+
+    // -- Element lists, colours and visibility (TQStructure+ElementLists.cpp) --
+
+    // Each principal element symbol once, in ascending order (a crystal
+    // answers from its sites).
+    virtual QStringList arrayOfElementSymbols() const;
+    static QStringList arrayOfElementSymbolsFromAtomDescriptors(TQObjectArray<TQAtomDescriptor> descriptors);
+    // One symbol per run of equal symbols, in the given order.
+    static QStringList arrayOfElementSymbolsFromSortedAtomDescriptors(const TQObjectArray<TQAtomDescriptor> &sorted);
+    // An element entry (symbol, colour, radius) per run of one symbol in the
+    // order by occupancy, from the run's first descriptor.
+    virtual TQObjectArrayRef<TQElement> arrayOfElements() const;
+    static TQObjectArrayRef<TQElement> arrayOfElementsFromAtomDescriptors(TQObjectArray<TQAtomDescriptor> descriptors);
+    // An invalid colour when no atom has the symbol.
+    QColor colorForElementSymbol(const QString &symbol) const;
+    QMap<QString, QColor> colorsForElementSymbols() const;
+    // NO, and the radius untouched, when no atom has the symbol.
+    bool findRadiusForElementSymbol_radius(const QString &symbol, double &radius) const;
+    QMap<QString, double> radiiForElementSymbols() const;
+    qint64 numVisibleAtoms() const;
+    TQAtomArrayRef visibleAtoms() const;
+    // The bonds both of whose atoms exist and are visible; nullptr when none.
+    TQBondArrayRef visibleBonds() const;
+    QStringList arrayOfAtomLabels() const;
+    TQBondSpecificationArrayRef primaryBondSpecs() const;
+    TQBondSpecificationArrayRef secondaryBondSpecs() const;
+    // Colours and radii from the element table; polyhedra take their host's
+    // colour.
+    void resetAtomColorsAndRadii();
+
+    // -- Chemical formula (TQStructure+Formula.cpp, TQStructure+FormulaParsing.cpp) --
+    //
+    // A formula dictionary maps an element symbol (or the pseudo-symbols "OH"
+    // for hydroxyl and "Wa" for water) to its amount, a number holding a
+    // double. Formula text lists the items in formula order, each a name and
+    // its amount text ending in one blank: 'Fe2 O3 ', 'Na Cl '.
+
+    // The formula of the atoms shown (all atoms with includeHidden), with
+    // absolute amounts.
+    QString formulaStringForDisplayedAtomsIncludingHidden(bool includeHidden) const;
+
+    static QString formulaStringForAtoms_useRelativeAmounts(const TQObjectArray<TQAtom> &atoms,
+                                                            bool useRelativeAmounts);
+    // Occupancies summed per symbol over the atoms (an atom with a site counts
+    // its site's occupants); reduced when useRelativeAmounts is set.
+    static TQFormulaDictionary formulaDictionaryForAtoms_useRelativeAmounts(const TQObjectArray<TQAtom> &atoms,
+                                                                            bool useRelativeAmounts);
+    // Divides every amount by their common divisor (whole thousandths) when it
+    // is above 1; a single entry becomes 1.
+    static void optimizeFormulaDictionary(TQFormulaDictionary &dictionary);
+    static QString formulaStringWithDictionary(const TQFormulaDictionary &dictionary);
+    // With relative amounts, a single entry is its bare symbol.
+    static QString formulaStringWithDictionary_useRelativeAmounts(const TQFormulaDictionary &dictionary,
+                                                                  bool useRelativeAmounts);
+    // Alphabetical, carbon and hydrogen first in an organic formula, else
+    // Al, Si, C, O, N, F, Cl, Br, I, OH and Wa moved to the end in that order.
+    static QStringList sortedElementsForFormulaDictionary(const TQFormulaDictionary &dictionary);
+    // "2 ", "0.5 ", "0.333 ", "3.0 " for 2.9996, and a blank alone for 1.
+    static QString stringForChemicalFormulaAmount(double amount);
+    static bool isOrganicStructureWithAtoms(const TQObjectArray<TQAtom> &atoms);
+    // A tagged formula wider than maxWidth points in the font, broken after
+    // blanks and subscripts into lines that start with a tab. Main thread.
+    static QString splitFormulaString_forFont_maxWidth(const QString &taggedFormula, const QFont &font,
+                                                       double maxWidth);
+
+    // The parsers. Nothing for a null or empty text, and nothing for text
+    // beyond their limits: a blank-separated token of more than 31 letters in
+    // the element lists, an amount of more than 255 characters after a symbol
+    // in the space-delimited dictionary, more than 1023 bytes of trimmed text
+    // or an amount of more than 254 characters in the arbitrary parsers.
+    static std::optional<QStringList> arrayOfElementsWithSpaceDelimitedFormulaString(const QString &text);
+    static std::optional<QStringList> arrayOfElementsWithArbitraryFormulaString(const QString &text);
+    static std::optional<TQFormulaDictionary> dictionaryWithSpaceDelimitedFormulaString(const QString &text);
+    static std::optional<TQFormulaDictionary> dictionaryWithArbitraryFormulaString(const QString &text);
+    // A missing entry counts as 0.
+    static void addElement_amount_toDictionary(const QString &symbol, double amount, TQFormulaDictionary &dictionary);
+    // The sum of the values that are numbers.
+    static double formulaSumForDictionary(const TQFormulaDictionary &dictionary);
+    // Runs of digits and points between "<sub>" and "</sub>".
+    static std::optional<QString> taggedStringForFormulaString(const QString &formula);
+    // Unicode subscript digits, blanks removed: 'Mg2 Si O4 ' gives 'Mg₂SiO₄'.
+    static std::optional<QString> subscriptedStringForFormulaString(const QString &formula);
+
     // ---- end topology and formula members ----
     // ==========================================================================
 
