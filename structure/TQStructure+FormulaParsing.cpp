@@ -92,9 +92,16 @@ QString trimmedOfBlanksAndTabs(const QString &text)
     return text.mid(start, end - start);
 }
 
-bool exceedsTypedTextLimit(const QString &trimmed)
+// The typed text the arbitrary parsers read, trimmed; nothing for empty text
+// or text beyond their limit.
+std::optional<QString> typedFormulaText(const QString &text)
 {
-    return trimmed.toUtf8().size() > kMaxArbitraryTextBytes;
+    if (text.isEmpty())
+        return std::nullopt;
+    QString trimmed = trimmedOfBlanksAndTabs(text);
+    if (trimmed.toUtf8().size() > kMaxArbitraryTextBytes)
+        return std::nullopt;
+    return trimmed;
 }
 
 // The decimal number the text starts with: an optional sign, digits with at
@@ -171,11 +178,10 @@ std::optional<QStringList> TQStructure::arrayOfElementsWithSpaceDelimitedFormula
 
 std::optional<QStringList> TQStructure::arrayOfElementsWithArbitraryFormulaString(const QString &text)
 {
-    if (text.isEmpty())
+    const std::optional<QString> typed = typedFormulaText(text);
+    if (!typed)
         return std::nullopt;
-    const QString trimmed = trimmedOfBlanksAndTabs(text);
-    if (exceedsTypedTextLimit(trimmed))
-        return std::nullopt;
+    const QString &trimmed = *typed;
     if (trimmed.contains(QLatin1Char(' ')))
         return arrayOfElementsWithSpaceDelimitedFormulaString(trimmed);
     const QString letters = asciiLettersOf(trimmed);
@@ -241,11 +247,10 @@ void TQStructure::addElement_amount_toDictionary(const QString &symbol, double a
 
 std::optional<TQFormulaDictionary> TQStructure::dictionaryWithArbitraryFormulaString(const QString &text)
 {
-    if (text.isEmpty())
+    const std::optional<QString> typed = typedFormulaText(text);
+    if (!typed)
         return std::nullopt;
-    const QString trimmed = trimmedOfBlanksAndTabs(text);
-    if (exceedsTypedTextLimit(trimmed))
-        return std::nullopt;
+    const QString &trimmed = *typed;
     if (trimmed.contains(QLatin1Char(' ')))
         return dictionaryWithSpaceDelimitedFormulaString(trimmed);
 
