@@ -158,7 +158,8 @@ QColor TQStructure::colorForElementSymbol(const QString &symbol) const
 QMap<QString, QColor> TQStructure::colorsForElementSymbols() const
 {
     QMap<QString, QColor> colors;
-    for (const std::shared_ptr<TQElement> &element : *arrayOfElements())
+    const TQObjectArrayRef<TQElement> elements = arrayOfElements();
+    for (const std::shared_ptr<TQElement> &element : *elements)
         colors.insert(element->symbol(), element->color());
     return colors;
 }
@@ -175,7 +176,8 @@ bool TQStructure::findRadiusForElementSymbol_radius(const QString &symbol, doubl
 QMap<QString, double> TQStructure::radiiForElementSymbols() const
 {
     QMap<QString, double> radii;
-    for (const std::shared_ptr<TQElement> &element : *arrayOfElements())
+    const TQObjectArrayRef<TQElement> elements = arrayOfElements();
+    for (const std::shared_ptr<TQElement> &element : *elements)
         radii.insert(element->symbol(), element->radius());
     return radii;
 }

@@ -11,6 +11,7 @@
 #include "model/TQBondSpecification.h"
 #include "model/TQElementsController.h"
 #include "model/TQSite.h"
+#include "platform/TQConcurrent.h"
 #include "platform/TQLog.h"
 #include "structure/SortedByKey.h"
 #include "structure/TQPolyhedron.h"
@@ -96,21 +97,23 @@ TQBondArrayRef TQStructure::sortedArrayForSearchingBonds(const TQBondArrayRef &b
 {
     if (!bonds || bonds->empty())
         return nullptr;
-    TQObjectArray<TQBond> entries;
-    entries.reserve(2 * bonds->size());
-    for (const std::shared_ptr<TQBond> &bond : *bonds) {
-        if (!bond)
-            continue;
-        std::shared_ptr<TQBond> turned = TQBond::createWithBond(bond.get());
-        turned->swapAtoms();
-        entries.push_back(std::move(turned));
-    }
-    for (const std::shared_ptr<TQBond> &bond : *bonds) {
-        if (bond)
-            entries.push_back(bond);
-    }
-    if (entries.empty())
+    TQObjectArray<TQBond> given;
+    given.reserve(bonds->size());
+    std::copy_if(bonds->begin(), bonds->end(), std::back_inserter(given),
+                 [](const std::shared_ptr<TQBond> &bond) { return bond != nullptr; });
+    if (given.empty())
         return nullptr;
+
+    // The turned copies first, then the bonds themselves. Copies are made on
+    // all cores: a large structure has millions of bonds.
+    const std::size_t count = given.size();
+    TQObjectArray<TQBond> entries(2 * count);
+    TQConcurrent::concurrentFor(count, [&given, &entries](std::size_t i) {
+        std::shared_ptr<TQBond> turned = TQBond::createWithBond(given[i].get());
+        turned->swapAtoms();
+        entries[i] = std::move(turned);
+    });
+    std::copy(given.begin(), given.end(), entries.begin() + static_cast<std::ptrdiff_t>(count));
     return makeObjectArray(sortedByKey(entries, firstAtomOf, precedes));
 }
 

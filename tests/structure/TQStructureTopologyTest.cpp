@@ -182,12 +182,15 @@ TEST_F(TQStructureTopologyTest, IndexIsRebuiltWhenBondsAreReplaced)
     EXPECT_EQ(identities(structure->bondedNeighboursForAtom(a.get())), identities({c}));
     EXPECT_EQ(identities(structure->bondedNeighboursForAtom(b.get())), identities({}));
 
-    // A bond changed inside the array is not seen until the array is replaced
-    // or the index dropped.
+    // A bond changed inside the array leaves the index as it was: the old
+    // partner keeps the entry turned towards it, the new one has none, until
+    // the array is replaced or the index dropped.
     structure->bonds()->front()->setAtom2(b);
-    EXPECT_EQ(identities(structure->bondedNeighboursForAtom(a.get())), identities({c}));
+    EXPECT_EQ(identities(structure->bondedNeighboursForAtom(c.get())), identities({a}));
+    EXPECT_EQ(identities(structure->bondedNeighboursForAtom(b.get())), identities({}));
     structure->clearCachedBondsToSearch();
-    EXPECT_EQ(identities(structure->bondedNeighboursForAtom(a.get())), identities({b}));
+    EXPECT_EQ(identities(structure->bondedNeighboursForAtom(c.get())), identities({}));
+    EXPECT_EQ(identities(structure->bondedNeighboursForAtom(b.get())), identities({a}));
 
     setBonds({});
     EXPECT_EQ(structure->bondedNeighboursForAtom(a.get()), nullptr);
@@ -489,7 +492,9 @@ TEST_F(TQStructureTopologyTest, AtomsByElementAndLabel)
     EXPECT_TRUE(structure->arrayOfAtomsWithElementSymbol("Fe")->empty());
 
     const QMap<QString, TQObjectArray<TQAtom>> map = structure->mapAtomsToLabels();
-    EXPECT_EQ(map.keys(), (QStringList{"O1", "O2", "Si1"})) << "atoms without a label belong to no group";
+    // An atom without any label reads "?"; one with an empty label is in no group.
+    EXPECT_EQ(map.keys(), (QStringList{"?", "O1", "O2", "Si1"}));
+    EXPECT_EQ(map.value("?"), TQObjectArray<TQAtom>{bare});
     EXPECT_EQ(identities(makeObjectArray(map.value("O1"))), identities({o1, o1b}));
     EXPECT_EQ(map.value("Si1"), TQObjectArray<TQAtom>{si1});
 }
