@@ -402,6 +402,20 @@ TEST_F(TQStructureTopologyTest, MolecularMass)
     EXPECT_EQ(structure->molecularMassIncludeHiddenAtoms(true), 0.0);
 }
 
+TEST_F(TQStructureTopologyTest, FormulaOfTheAtomsShown)
+{
+    auto site = TQSite::create();
+    site->initWithElement(QStringLiteral("Mg"));
+    const auto onSite = atom("O"), hidden = atom("Si");
+    onSite->setSite(site);
+    hidden->setVisible(false);
+    setAtoms({atom("O"), atom("O"), hidden, onSite});
+    EXPECT_EQ(structure->formulaString(), "Mg Si O2 ");
+    EXPECT_EQ(structure->formulaStringForDisplayedAtomsIncludingHidden(false), "Mg O2 ");
+    site->setVisible(false);
+    EXPECT_EQ(structure->formulaStringForDisplayedAtomsIncludingHidden(false), "O2 ");
+}
+
 // ---- Orderings of structures --------------------------------------------------------------------
 
 class RankedStructure : public TQStructure
