@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <cmath>
 #include <functional>
+#include <mutex>
 #include <unordered_set>
 
 namespace {
@@ -182,11 +183,16 @@ bool TQStructure::findBondWithAtom1_inSortedBondsArray_index(const TQAtom *atom,
 
 namespace {
 
-// The structure's bond index, built and kept when absent. An index built
-// from a `bonds` array that was replaced meanwhile is used for this query
-// but not kept.
+// The structure's bond index, built and kept when absent. The renderers ask
+// from many threads at once: one builds while the others wait for its index.
+// An index built from a `bonds` array that was replaced meanwhile is used
+// for this query but not kept.
 TQBondArrayRef bondIndexOf(TQStructure &structure)
 {
+    if (TQBondArrayRef index = structure.cachedBondsToSearch())
+        return index;
+    static std::mutex building;
+    const std::lock_guard<std::mutex> guard(building);
     if (TQBondArrayRef index = structure.cachedBondsToSearch())
         return index;
     const TQBondArrayRef source = structure.bonds();

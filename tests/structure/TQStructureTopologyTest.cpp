@@ -4,6 +4,7 @@
 #include "model/TQBondSpecification.h"
 #include "model/TQElementsController.h"
 #include "model/TQSiteOccupant.h"
+#include "platform/TQConcurrent.h"
 #include "platform/TQNotificationCenter.h"
 #include "tests/support/TQTestLogCapture.h"
 
@@ -194,6 +195,30 @@ TEST_F(TQStructureTopologyTest, IndexIsRebuiltWhenBondsAreReplaced)
 
     setBonds({});
     EXPECT_EQ(structure->bondedNeighboursForAtom(a.get()), nullptr);
+}
+
+TEST_F(TQStructureTopologyTest, NeighboursAskedFromManyThreadsAtOnce)
+{
+    // The renderers query while drawing on the pool; the first queries find
+    // no index and must agree on one.
+    TQObjectArray<TQAtom> chain;
+    TQObjectArray<TQBond> links;
+    for (int i = 0; i < 400; ++i) {
+        chain.push_back(atom("C"));
+        if (i > 0)
+            links.push_back(bond(chain[i - 1], chain[i]));
+    }
+    structure->setAtoms(makeObjectArray(chain));
+    structure->setBonds(makeObjectArray(links));
+    std::vector<qint64> counts(chain.size(), -1);
+    TQConcurrent::concurrentFor(chain.size(), [&](std::size_t i) {
+        counts[i] = structure->numPrimaryBondedNeighboursForAtom(chain[i].get());
+    });
+    for (std::size_t i = 0; i < chain.size(); ++i)
+        EXPECT_EQ(counts[i], (i == 0 || i + 1 == chain.size()) ? 1 : 2) << i;
+    const TQBondArrayRef kept = structure->cachedBondsToSearch();
+    ASSERT_TRUE(kept);
+    EXPECT_EQ(kept->size(), 2 * links.size());
 }
 
 // ---- Counts and coordination ------------------------------------------------------------
