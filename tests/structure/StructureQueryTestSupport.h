@@ -3,10 +3,9 @@
 #include "model/TQAtom.h"
 #include "model/TQBond.h"
 #include "model/TQSite.h"
-#include "platform/TQUserDefaults.h"
 #include "structure/TQPolyhedron.h"
 #include "structure/TQStructure.h"
-#include "tests/model/TQModelTestEnvironment.h"
+#include "tests/structure/TQStructureTestEnvironment.h"
 
 #include <gtest/gtest.h>
 
@@ -15,21 +14,14 @@
 #include <set>
 #include <vector>
 
-// The model environment with the structure's, bond's and polyhedron's factory
-// values registered as the application does at start-up, and small builders
-// of atoms, bonds and structures for the query tests.
-class StructureQueryTest : public TQModelTestEnvironment
+// The structure environment with a new structure, and small builders of
+// element atoms and bonds for the query tests.
+class StructureQueryTest : public TQStructureTestEnvironment
 {
 protected:
     void SetUp() override
     {
-        TQModelTestEnvironment::SetUp();
-        TQUserDefaults &defaults = TQUserDefaults::standardUserDefaults();
-        defaults.registerDefaults(TQBond::factoryDefaults());
-        defaults.registerDefaults(TQPolyhedron::factoryDefaults());
-        defaults.registerDefaults(TQStructure::factoryDefaults());
-        TQBond::loadDefaults();
-        TQPolyhedron::loadDefaults();
+        TQStructureTestEnvironment::SetUp();
         structure = TQStructure::create();
     }
 

@@ -5,6 +5,8 @@
 #include "model/TQElementsController.h"
 #include "model/TQSiteOccupant.h"
 #include "platform/TQConcurrent.h"
+#include "platform/TQKeyedArchiver.h"
+#include "platform/TQKeyedUnarchiver.h"
 #include "platform/TQNotificationCenter.h"
 #include "tests/support/TQTestLogCapture.h"
 
@@ -219,6 +221,29 @@ TEST_F(TQStructureTopologyTest, NeighboursAskedFromManyThreadsAtOnce)
     const TQBondArrayRef kept = structure->cachedBondsToSearch();
     ASSERT_TRUE(kept);
     EXPECT_EQ(kept->size(), 2 * links.size());
+}
+
+TEST_F(TQStructureTopologyTest, DecodedStructureAnswersFromItsOwnBonds)
+{
+    const auto a = atom("Si", {}, "Si1"), b = atom("O", {}, "O1"), c = atom("O", {}, "O2");
+    setAtoms({a, b, c});
+    setBonds({bond(a, b), bond(a, c, false)});
+    ASSERT_TRUE(structure->bondedNeighboursForAtom(a.get())) << "the source's index is built";
+
+    QString error;
+    const auto decoded = TQKeyedUnarchiver::unarchivedObjectOfClass<TQStructure>(
+        TQKeyedArchiver::archivedDataWithRootObject(structure), TQStructure::codingClasses(), &error);
+    ASSERT_TRUE(decoded) << error.toStdString();
+    const TQAtomArrayRef atoms = decoded->atoms();
+    ASSERT_EQ(objectArrayCount(atoms), 3u);
+    const TQAtom *si = atoms->at(0).get();
+    EXPECT_EQ(identities(decoded->bondedNeighboursForAtom(si)), identities({atoms->at(1), atoms->at(2)}));
+    EXPECT_EQ(identities(decoded->primaryBondedNeighboursForAtom(si)), identities({atoms->at(1)}));
+    EXPECT_EQ(decoded->bondsContainingAtom(a.get())->size(), 0u) << "nothing of the source's atoms";
+
+    decoded->setBonds(makeObjectArray(TQObjectArray<TQBond>{bond(atoms->at(1), atoms->at(2))}));
+    EXPECT_EQ(identities(decoded->bondedNeighboursForAtom(si)), identities({}));
+    EXPECT_EQ(identities(decoded->bondedNeighboursForAtom(atoms->at(1).get())), identities({atoms->at(2)}));
 }
 
 // ---- Counts and coordination ------------------------------------------------------------
