@@ -71,7 +71,9 @@ bool holdsInput(const fs::path &folder)
 {
     for (const fs::directory_entry &entry : fs::directory_iterator(folder)) {
         const std::string extension = entry.path().extension().string();
-        if (entry.is_regular_file() && (extension == ".cif" || extension == ".xyz"))
+        // Inputs in the input tree, documents in the built library.
+        if (entry.is_regular_file() && (extension == ".cif" || extension == ".xyz" || extension == ".compose" ||
+                                        extension == ".tqdx" || extension == ".tqdz"))
             return true;
     }
     return false;

@@ -44,7 +44,8 @@ TQUnitCellContents TQUnitCellContents::expand(const TQCrystalInput &input, doubl
     for (size_t siteIndex = 0; siteIndex < input.sites.size(); ++siteIndex) {
         const gemmi::Fractional &origin = input.sites[siteIndex].fract;
         const size_t firstOfSite = contents.atoms.size();
-        for (const gemmi::Op &op : operations) {
+        for (size_t opIndex = 0; opIndex < operations.size(); ++opIndex) {
+            const gemmi::Op &op = operations[opIndex];
             const std::array<double, 3> image = op.apply_to_xyz({origin.x, origin.y, origin.z});
             const gemmi::Fractional position = wrapped(gemmi::Fractional(image[0], image[1], image[2]));
             const bool known = std::any_of(contents.atoms.begin() + static_cast<long>(firstOfSite), contents.atoms.end(),
@@ -52,7 +53,7 @@ TQUnitCellContents TQUnitCellContents::expand(const TQCrystalInput &input, doubl
                                                return periodicDistance(input.cell, atom.fract, position) < mergeTolerance;
                                            });
             if (!known)
-                contents.atoms.push_back({static_cast<int>(siteIndex), position});
+                contents.atoms.push_back({static_cast<int>(siteIndex), position, static_cast<int>(opIndex)});
         }
         contents.atomsPerSite[siteIndex] = static_cast<int>(contents.atoms.size() - firstOfSite);
     }

@@ -10,6 +10,7 @@
 struct TQCellAtom {
     int site = 0;
     gemmi::Fractional fract;
+    int operation = 0;  // index into TQCrystalInput::allOperations that made it
 };
 
 // The contents of one unit cell: every site of the asymmetric unit carried

@@ -1,0 +1,74 @@
+#include "TQLibraryMoleculeBuilder.h"
+
+#include "TQLibraryBonding.h"
+
+#include "foundation/MatrixMath.h"
+#include "foundation/OrientationMatrices.h"
+#include "foundation/VectorMath.h"
+
+#include <algorithm>
+#include <map>
+
+namespace {
+
+// Element symbols in order of first appearance.
+QStringList symbolsOf(const std::vector<TQLibraryAtom> &atoms)
+{
+    QStringList symbols;
+    for (const TQLibraryAtom &atom : atoms)
+        if (!symbols.contains(atom.symbol))
+            symbols.append(atom.symbol);
+    return symbols;
+}
+
+} // namespace
+
+TQLibraryStructure TQLibraryMoleculeBuilder::structureFromInput(const TQMoleculeInput &input,
+                                                                const TQLibraryAppearance &appearance)
+{
+    TQLibraryStructure structure;
+    structure.isCrystal = false;
+    structure.name = QString::fromStdString(input.name);
+    structure.formula = QString::fromStdString(input.formula);
+    structure.notes = QStringLiteral("%1 (%2).\n\n%3")
+                          .arg(structure.name, structure.formula, QString::fromStdString(input.reference));
+    structure.modelType = 1;
+    // Tipped a little, so that planar molecules do not show edge-on.
+    structure.orientation = rotationMatrixFromAngles(-20.0, 15.0, 0.0);
+    structure.rangeMin = vectorRecMake(0, 0, 0);
+    structure.rangeMax = vectorRecMake(1, 1, 1);
+
+    VectorRec centre;
+    for (const TQMoleculeInputAtom &source : input.atoms)
+        centre = vectorAdd(centre, vectorRecMake(source.position.x, source.position.y, source.position.z));
+    centre = vectorScale(centre, 1.0 / double(std::max<size_t>(input.atoms.size(), 1)));
+
+    std::vector<VectorRec> positions;
+    std::map<QString, int> counters;
+    for (const TQMoleculeInputAtom &source : input.atoms) {
+        TQLibraryAtom atom;
+        atom.symbol = QString::fromStdString(source.element);
+        atom.label = atom.symbol + QString::number(++counters[atom.symbol]);
+        atom.coordinates =
+            vectorSubtract(vectorRecMake(source.position.x, source.position.y, source.position.z), centre);
+        appearance.styleMoleculeAtom(atom);
+        positions.push_back(matrixTimesVector(structure.orientation, atom.coordinates));
+        structure.atoms.push_back(atom);
+    }
+
+    const QStringList symbols = symbolsOf(structure.atoms);
+    for (qsizetype first = 0; first < symbols.size(); ++first)
+        for (qsizetype second = first; second < symbols.size(); ++second) {
+            const QString &from = symbols[first];
+            const QString &to = symbols[second];
+            if (from == QLatin1String("H") && to == QLatin1String("H"))
+                continue;
+            const double maximum = kCovalentMargin * (appearance.covalentRadius(from) + appearance.covalentRadius(to));
+            structure.bondRules.push_back(appearance.bondRule(from, to, 0.0, maximum, true));
+        }
+    structure.bonds = TQLibraryBonding::bondsForRules(structure.atoms, positions, structure.bondRules);
+    TQLibraryBonding::dropUnusedRules(structure);
+
+    setViewExtentFromPositions(structure, positions);
+    return structure;
+}

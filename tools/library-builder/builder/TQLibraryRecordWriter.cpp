@@ -1,0 +1,451 @@
+#include "TQLibraryRecordWriter.h"
+
+#include "foundation/RecordConversions.h"
+#include "model/TQCrystalAxes.h"
+#include "model/TQUnitCellFrame.h"
+#include "render/settings/TQGradient.h"
+#include "render/settings/TQPlotSpecs.h"
+#include "tests/support/TQTestRecordWriter.h"
+
+#include <QColor>
+
+namespace {
+
+// The structure's factory settings: materials, surface, ball-and-stick
+// fractions, ellipsoids, polyhedra, lines and labels.
+constexpr ReflectivityRec kAtomMaterial{0.25, 0.75, 1.0, 30};
+constexpr ReflectivityRec kBondMaterial{0.5, 0.9, 0.5, 30};
+constexpr ReflectivityRec kPolyhedronMaterial{0.5, 0.5, 0.0, 1};
+constexpr ReflectivityRec kSurfaceMaterial{0.5, 0.5, 0.0, 1};
+constexpr ReflectivityRec kPlaneMaterial{0.5, 0.5, 0.5, 1};
+constexpr int kSurfaceType = 2;
+constexpr int kSurfaceStyle = 2;
+constexpr double kSurfaceProbeRadius = 1.41;
+constexpr ColorRec kSurfaceColor{1.0, 1.0, 0.0, 1.0};
+constexpr double kSurfaceOpacity = 0.95;
+constexpr double kMinBallAndStickSphereRadius = 0.2;
+constexpr double kBallAndStickSphereRadiusFrac = 0.4;
+constexpr double kBondRadiusFrac = 0.25;
+constexpr double kStickRadiusFrac = 0.4;
+constexpr double kThinBondRadiusFrac = 0.3;
+constexpr double kAtomBondLineWidth = 1.0;
+constexpr double kSphereTranslucency = 0.5;
+constexpr double kEllipsoidProbability = 0.5;
+constexpr double kEllipsoidSphereRadius = 0.2;
+constexpr int kPolyFrameStyle = 2;
+constexpr double kPolyFrameWidth = 1.0;
+constexpr double kPolyTranslucency = 0.75;
+constexpr double kMaxPolyhedralOutOfPlaneTolerance = 0.025;
+constexpr double kLatticePlaneEdgeWidth = 2.0;
+constexpr int kAtomLabelType = 1;
+constexpr int kAtomLabelPosition = 4;
+const QString kLabelFontName = QStringLiteral("Helvetica");
+constexpr double kLabelFontSize = 12.0;
+// Polyhedra are drawn half transparent unless a record says otherwise.
+constexpr double kPolyhedronTranslucency = 0.5;
+
+QList<QByteArray> blocks(const auto &elements, auto &&recordOf)
+{
+    QList<QByteArray> list;
+    for (const auto &element : elements)
+        list.append(recordOf(element));
+    return list;
+}
+
+QByteArray int32Bytes(int value)
+{
+    return TQTestRecordWriter::uint32Bytes(std::uint32_t(value));
+}
+
+QByteArray facesPayload(const std::vector<std::vector<int>> &faces)
+{
+    QByteArray payload = int32Bytes(int(faces.size()));
+    for (const std::vector<int> &face : faces) {
+        payload.append(int32Bytes(int(face.size())));
+        for (int vertex : face)
+            payload.append(int32Bytes(vertex));
+    }
+    return payload;
+}
+
+} // namespace
+
+QByteArray TQLibraryRecordWriter::rtfFromPlainText(const QString &text)
+{
+    QByteArray rtf("{\\rtf1\\ansi\\ansicpg1252\\deff0{\\fonttbl{\\f0\\fswiss Helvetica;}}\\f0\\fs24 ");
+    for (const QChar character : text) {
+        const char16_t code = character.unicode();
+        if (code == u'\n')
+            rtf.append("\\par\n");
+        else if (code == u'\\' || code == u'{' || code == u'}')
+            rtf.append('\\').append(char(code));
+        else if (code >= 0x20 && code < 0x80)
+            rtf.append(char(code));
+        else
+            rtf.append("\\u").append(QByteArray::number(qint16(code))).append('?');
+    }
+    rtf.append('}');
+    return rtf;
+}
+
+QByteArray TQLibraryRecordWriter::occupantsPayload(const std::vector<TQLibraryOccupant> &occupants)
+{
+    QByteArray payload(1, char(occupants.size()));
+    for (const TQLibraryOccupant &occupant : occupants) {
+        const QByteArray symbolBytes = occupant.symbol.toUtf8();
+        payload.append(char(symbolBytes.size()));
+        payload.append(symbolBytes);
+        payload.append(TQTestRecordWriter::floatBytes(float(occupant.occupancy)));
+    }
+    return payload;
+}
+
+QByteArray TQLibraryRecordWriter::operatorsPayload(const std::vector<SymmetryOperatorRec> &operators)
+{
+    QByteArray payload = TQTestRecordWriter::uint32Bytes(std::uint32_t(operators.size()));
+    for (const SymmetryOperatorRec &op : operators) {
+        for (int row = 0; row < 3; ++row)
+            for (int column = 0; column < 3; ++column)
+                payload.append(int32Bytes(op.rot.m[row][column]));
+        for (int axis = 0; axis < 3; ++axis)
+            payload.append(TQTestRecordWriter::doubleBytes(op.trans.xyz[axis]));
+    }
+    return payload;
+}
+
+QByteArray TQLibraryRecordWriter::siteRecord(const TQLibrarySite &site)
+{
+    TQTestRecordWriter record;
+    record.addRecord("OCCU", occupantsPayload(site.occupants))
+        .addText("LABL", site.label)
+        .addVector("FRAC", site.frac)
+        .addBool("VIS?", true)
+        .addBool("*LBL", false)
+        .addInt32("SPH#", site.sphereStyle)
+        .addInt32("POL#", site.polyStyle)
+        .addInt32("ELL#", site.ellipsoidStyle)
+        .addBool("ELS?", false)
+        .addLegacyColor("COLR", site.color)
+        .addDouble("SRAD", site.radius)
+        .addDouble("PRAD", site.plotRadius)
+        .addVector("ERRS", VectorRec())
+        .addInt32("MULT", site.multiplicity)
+        .addInt32("CNUM", site.coordNum);
+    if (site.betas) {
+        const std::array<double, 6> &b = *site.betas;
+        record.addDoubles("BANI", {b[0], b[1], b[2], b[3], b[4], b[5]});
+    }
+    if (site.uIso > 0.0)
+        record.addDouble("UISO", site.uIso);
+    return record.data();
+}
+
+QByteArray TQLibraryRecordWriter::crystalAtomRecord(const TQLibraryAtom &atom, bool withEllipsoid)
+{
+    TQTestRecordWriter record;
+    record.addInt32("SITE", atom.site)
+        .addText("LABL", atom.label)
+        .addVector("FRAC", atom.coordinates)
+        .addBool("VISI", true)
+        .addBool("*LBL", false)
+        .addInt32("SPH#", atom.sphereStyle)
+        .addInt32("PLY#", atom.polyStyle)
+        .addLegacyColor("ACOL", atom.color)
+        .addDouble("ARAD", atom.radius)
+        .addDouble("PRAD", atom.plotRadius)
+        .addBool("SLCT", false);
+    if (withEllipsoid)
+        record.addInt32("ELL#", atom.ellipsoidStyle)
+            .addBool("ELLS", false)
+            .addMatrix("PAXS", atom.ellipsoidAxesFractional)
+            .addMatrix("AXES", atom.ellipsoidAxesOriented);
+    record.addReflectivity("REFL", kAtomMaterial);
+    return record.data();
+}
+
+QByteArray TQLibraryRecordWriter::moleculeAtomRecord(const TQLibraryAtom &atom)
+{
+    return TQTestRecordWriter()
+        .addRecord("OCCU", occupantsPayload({{atom.symbol, 1.0}}))
+        .addText("LABL", atom.label)
+        .addVector("FRAC", atom.coordinates)
+        .addBool("VISI", true)
+        .addBool("*LBL", false)
+        .addInt32("SPH#", atom.sphereStyle)
+        .addInt32("PLY#", atom.polyStyle)
+        .addLegacyColor("ACOL", atom.color)
+        .addDouble("ARAD", atom.radius)
+        .addDouble("PRAD", atom.plotRadius)
+        .addBool("SLCT", false)
+        .addReflectivity("REFL", kAtomMaterial)
+        .data();
+}
+
+QByteArray TQLibraryRecordWriter::bondRuleRecord(const TQLibraryBondRule &rule)
+{
+    return TQTestRecordWriter()
+        .addText("SYM1", rule.fromSymbol)
+        .addText("SYM2", rule.toSymbol)
+        .addDouble("minD", rule.minDistance)
+        .addDouble("maxD", rule.maxDistance)
+        .addInt32("STYL", rule.style)
+        .addLegacyColor("COL1", rule.color1)
+        .addLegacyColor("COL2", rule.color2)
+        .addBool("PRM?", rule.isPrimary)
+        .addBool("*LBL", false)
+        .data();
+}
+
+QByteArray TQLibraryRecordWriter::bondRecord(const TQLibraryBond &bond)
+{
+    return TQTestRecordWriter()
+        .addRecord("PAIR", TQTestRecordWriter::uint32Bytes(std::uint32_t(bond.atom1)) +
+                               TQTestRecordWriter::uint32Bytes(std::uint32_t(bond.atom2)))
+        .addInt32("SPEC", bond.rule)
+        .addReflectivity("REFL", kBondMaterial)
+        .addBool("*LBL", false)
+        .addBool("2ND?", false)
+        .addBool("SLCT", false)
+        .data();
+}
+
+QByteArray TQLibraryRecordWriter::polyhedronRecord(const TQLibraryPolyhedron &polyhedron)
+{
+    return TQTestRecordWriter()
+        .addInt32("HOST", polyhedron.host)
+        .addRecord("FACS", facesPayload(polyhedron.faces))
+        .addInt32("FSTY", kPolyFrameStyle)
+        .addDouble("FWID", kPolyFrameWidth)
+        .addDouble("TRNS", kPolyhedronTranslucency)
+        .addReflectivity("REFL", kPolyhedronMaterial)
+        .data();
+}
+
+QByteArray TQLibraryRecordWriter::datasetRecord(const TQLibraryDataset &dataset)
+{
+    QByteArray values;
+    values.reserve(qsizetype(dataset.values.size() * 8));
+    double minimum = dataset.values.empty() ? 0.0 : dataset.values.front();
+    double maximum = minimum;
+    for (double value : dataset.values) {
+        values.append(TQTestRecordWriter::doubleBytes(value));
+        minimum = std::min(minimum, value);
+        maximum = std::max(maximum, value);
+    }
+    return TQTestRecordWriter()
+        .addText("TITL", dataset.title)
+        .addBool("VISI", true)
+        .addInt32("MODE", dataset.displayMode)
+        .addInt32("VOX#", 2)
+        .addInt32("SCAL", dataset.colorScale)
+        .addBool("RMAP", true)
+        .addBool("LOCK", false)
+        .addLegacyColor("COLR", colorRecMake(0.0, 0.4, 1.0, 1.0))
+        .addLegacyColor("MAXC", colorRecMake(1.0, 0.0, 0.0, 1.0))
+        .addLegacyColor("TRNC", colorRecMake(1.0, 1.0, 1.0, 1.0))
+        .addRange("THRS", dataset.threshold)
+        .addDouble("SIZE", 2.0)
+        .addDouble("OPAC", dataset.opacity)
+        .addIntVector("NRAW", dataset.dimensions)
+        .addRange("RANG", rangeRecMake(minimum, maximum))
+        .addBool("*ABS", false)
+        .addBool("*SAT", false)
+        .addVector("RMIN", vectorRecMake(0, 0, 0))
+        .addVector("RMAX", vectorRecMake(1, 1, 1))
+        .addBool("*EXP", false)
+        .addRecord("RAWD", values)
+        .data();
+}
+
+QByteArray TQLibraryRecordWriter::plotSpecsRecord()
+{
+    TQPlotSpecs specs;
+    specs.loadFactoryDefaults();
+    const std::shared_ptr<TQGradient> gradient = specs.backGradient();
+    TQTestRecordWriter gradientRecord;
+    if (gradient)
+        gradientRecord.addLegacyColor("COL1", gradient->startColor())
+            .addLegacyColor("COL2", gradient->stopColor())
+            .addDouble("SCAL", gradient->scale())
+            .addDouble("ANGL", gradient->angle())
+            .addInt32("STYL", gradient->style());
+    return TQTestRecordWriter()
+        .addDouble("SCAL", specs.scale())
+        .addBool("Sp1?", specs.useSpotlight1())
+        .addVector("VEC1", specs.lightDirection1())
+        .addDouble("ISp1", specs.pointIntensity1())
+        .addBool("Sp2?", specs.useSpotlight2())
+        .addVector("VEC2", specs.lightDirection2())
+        .addDouble("ISp2", specs.pointIntensity2())
+        .addBool("Sp3?", specs.useSpotlight3())
+        .addVector("VEC3", specs.lightDirection3())
+        .addDouble("ISp3", specs.pointIntensity3())
+        .addBool("Sp4?", specs.useSpotlight4())
+        .addVector("VEC4", specs.lightDirection4())
+        .addDouble("ISp4", specs.pointIntensity4())
+        .addBool("Amb?", specs.useAmbientLighting())
+        .addDouble("IAmb", specs.ambientIntensity())
+        .addBool("FAD?", specs.useDepthFading())
+        .addDouble("DOpL", specs.depthOpacityLower())
+        .addDouble("DOpU", specs.depthOpacityUpper())
+        .addDouble("DBsL", specs.depthBaseLower())
+        .addDouble("DBsU", specs.depthBaseUpper())
+        .addDouble("DPlL", specs.depthPlateauLower())
+        .addDouble("DPlU", specs.depthPlateauUpper())
+        .addBool("PRS?", specs.usePerspective())
+        .addDouble("DIST", specs.viewDistance())
+        .addInt32("StM#", specs.stereoMode())
+        .addBool("Gry?", specs.useRedBlueGreyscale())
+        .addBool("Ste?", specs.useStereo())
+        .addDouble("StSp", specs.stereoSeparation())
+        .addDouble("StSt", specs.stereoStandout())
+        .addDouble("StRo", specs.stereoRotation())
+        .addBool("BGr?", specs.useBackGradient())
+        .addContainer("BGrd", gradientRecord)
+        .addLegacyColor("BCOL", specs.backColorRec())
+        .addInt32("BPL#", specs.backPictureLayout())
+        .addBool("*GRD", specs.showGrid())
+        .data();
+}
+
+QByteArray TQLibraryRecordWriter::axesRecord(bool show)
+{
+    const std::shared_ptr<TQCrystalAxes> axes = TQCrystalAxes::create();
+    return TQTestRecordWriter()
+        .addBool("SHOW", show)
+        .addLegacyColor("XCOL", axes->xColorRec())
+        .addLegacyColor("YCOL", axes->yColorRec())
+        .addLegacyColor("ZCOL", axes->zColorRec())
+        .addReflectivity("REFL", axes->reflectivityRec())
+        .data();
+}
+
+QByteArray TQLibraryRecordWriter::cellFrameRecord()
+{
+    const std::shared_ptr<TQUnitCellFrame> frame = TQUnitCellFrame::create();
+    return TQTestRecordWriter()
+        .addBool("SHOW", frame->show())
+        .addBool("SNG?", frame->single())
+        .addInt32("STYL", frame->style())
+        .addBool("OVL?", frame->useOverlapCorrection())
+        .addBool("EFE?", frame->emphasizeFrontEdges())
+        .addBool("*LBL", frame->showLabels())
+        .addDouble("WDTH", frame->lineWidth())
+        .addLegacyColor("LCol", colorRecFromColor(frame->lineColor()))
+        .addBool("FIL?", frame->fillFaces())
+        .addLegacyColor("FCol", colorRecFromColor(frame->faceColor()))
+        .addDouble("FOpc", frame->faceOpacity())
+        .data();
+}
+
+void TQLibraryRecordWriter::addStructureSettings(TQTestRecordWriter &record, const TQLibraryStructure &structure)
+{
+    record.addText("TYPE", structure.isCrystal ? QStringLiteral("Crystal") : QStringLiteral("Molecule"))
+        .addText("NAME", structure.name)
+        .addRecord("NOTE", rtfFromPlainText(structure.notes));
+    if (!structure.keywords.isEmpty())
+        record.addTextList("KWRD", structure.keywords);
+    record.addBool("VISI", structure.visible)
+        .addBool("LOCK", false)
+        .addBool("Ell?", structure.hasEllipsoids)
+        .addDouble("MAXD", structure.maxDimension)
+        .addVector("PLTC", structure.plotCentre)
+        .addVector("VIEW", vectorRecMake(0, 0, -1))
+        .addMatrix("OMAT", structure.orientation)
+        .addRecord("PLOT", plotSpecsRecord())
+        .addInt32("MOD#", structure.modelType)
+        .addRecord("AXES", axesRecord(structure.isCrystal))
+        .addReflectivity("AREF", kAtomMaterial)
+        .addReflectivity("BREF", kBondMaterial)
+        .addReflectivity("PREF", kPolyhedronMaterial)
+        .addReflectivity("SREF", kSurfaceMaterial)
+        .addReflectivity("NREF", kPlaneMaterial)
+        .addBool("*SRF", false)
+        .addInt32("SRFT", kSurfaceType)
+        .addInt32("SRF#", kSurfaceStyle)
+        .addDouble("SrPR", kSurfaceProbeRadius)
+        .addBool("SrC?", true)
+        .addLegacyColor("SCol", kSurfaceColor)
+        .addDouble("SOpc", kSurfaceOpacity)
+        .addDouble("mBSR", kMinBallAndStickSphereRadius)
+        .addDouble("BSSR", kBallAndStickSphereRadiusFrac)
+        .addDouble("BRFr", kBondRadiusFrac)
+        .addDouble("SRFr", kStickRadiusFrac)
+        .addDouble("tBRF", kThinBondRadiusFrac)
+        .addDouble("ABLW", kAtomBondLineWidth)
+        .addDouble("SphT", kSphereTranslucency)
+        .addDouble("ElPr", kEllipsoidProbability)
+        .addDouble("ElSR", kEllipsoidSphereRadius)
+        .addBool("EIP?", false)
+        .addInt32("PFr#", kPolyFrameStyle)
+        .addDouble("PFWD", kPolyFrameWidth)
+        .addDouble("PolT", kPolyTranslucency)
+        .addBool("Cnc?", false)
+        .addBool("Crv?", false)
+        .addDouble("OOPT", kMaxPolyhedralOutOfPlaneTolerance)
+        .addDouble("LPEW", kLatticePlaneEdgeWidth)
+        .addInt32("ALT#", kAtomLabelType)
+        .addInt32("ALP#", kAtomLabelPosition)
+        .addBool("ALA?", true)
+        .addText("LFon", kLabelFontName)
+        .addDouble("LSiz", kLabelFontSize)
+        .addBool("SLAB", false)
+        .addDouble("ZMIN", 0.0)
+        .addDouble("ZMAX", 0.0);
+}
+
+void TQLibraryRecordWriter::addCrystalSettings(TQTestRecordWriter &record, const TQLibraryStructure &structure)
+{
+    const TQLibraryCell &cell = structure.cell;
+    record.addDoubles("DCEL", {cell.a, cell.b, cell.c, cell.alpha, cell.beta, cell.gamma});
+    const TQLibraryCell reciprocal = reciprocalCellOf(cell);
+    record.addDoubles("RCEL", {reciprocal.a, reciprocal.b, reciprocal.c, reciprocal.alpha, reciprocal.beta,
+                               reciprocal.gamma})
+        .addMatrix("RMET", metricTensorOf(reciprocal))
+        .addMatrix("DMET", metricTensorOf(cell))
+        .addText("SPGR", structure.spaceGroupSymbol)
+        .addByte("LTYP", std::uint8_t(structure.latticeType))
+        .addVector("OSHF", VectorRec())
+        .addInt32("ORG#", structure.originChoice)
+        .addRecord("GEPS", operatorsPayload(structure.operators))
+        .addBool("CEN?", structure.isCentrosymmetric)
+        .addBool("INV?", structure.hasInversionOperator)
+        .addInt32("NAIC", std::int32_t(structure.numAtomsInCell))
+        .addVector("RMIN", structure.rangeMin)
+        .addVector("RMAX", structure.rangeMax)
+        .addRecord("CELF", cellFrameRecord())
+        .addCountedList("LPLS", {})
+        .addBool("LPSM", false)
+        .addCountedList("SITS", blocks(structure.sites, &TQLibraryRecordWriter::siteRecord));
+}
+
+void TQLibraryRecordWriter::addElementLists(TQTestRecordWriter &record, const TQLibraryStructure &structure)
+{
+    const bool withEllipsoids = structure.hasEllipsoids;
+    if (structure.isCrystal)
+        record.addCountedList("ATMS", blocks(structure.atoms, [withEllipsoids](const TQLibraryAtom &atom) {
+                                  return crystalAtomRecord(atom, withEllipsoids);
+                              }));
+    else
+        record.addCountedList("ATMS", blocks(structure.atoms, &TQLibraryRecordWriter::moleculeAtomRecord));
+    record.addCountedList("BSPS", blocks(structure.bondRules, &TQLibraryRecordWriter::bondRuleRecord))
+        .addCountedList("BNDS", blocks(structure.bonds, &TQLibraryRecordWriter::bondRecord))
+        .addCountedList("POLY", blocks(structure.polyhedra, &TQLibraryRecordWriter::polyhedronRecord));
+    if (!structure.datasets.empty())
+        record.addCountedList("DATA", blocks(structure.datasets, &TQLibraryRecordWriter::datasetRecord));
+}
+
+QByteArray TQLibraryRecordWriter::structureRecord(const TQLibraryStructure &structure)
+{
+    TQTestRecordWriter record;
+    addStructureSettings(record, structure);
+    if (structure.isCrystal)
+        addCrystalSettings(record, structure);
+    addElementLists(record, structure);
+    record.addText("CFOR", structure.formula);
+    if (structure.isCrystal)
+        record.addText("SPGR", structure.spaceGroupSymbol)
+            .addDouble("CVOL", structure.volume)
+            .addDouble("DENS", structure.density);
+    return record.data();
+}

@@ -1,0 +1,324 @@
+// The committed structure library against its inputs: every document opens
+// through the program's importer and its records hold the input's atoms,
+// formula, space group, cell volume and density; the library is what the
+// builder makes from the inputs today, byte for byte, every time; and its
+// folders are those the library tree looks up.
+
+#include "TQCrystalInput.h"
+#include "TQLibraryAppearance.h"
+#include "TQLibraryBuilder.h"
+#include "TQLibraryLayoutCheck.h"
+#include "TQMoleculeInput.h"
+#include "TQUnitCellContents.h"
+
+#include "document/TQDecoder.h"
+#include "document/TQDocumentImporter.h"
+#include "document/TQWindowState.h"
+#include "foundation/VectorMath.h"
+#include "platform/TQUserDefaults.h"
+#include "render/scene/dataset/TQVolumetricDataset.h"
+#include "tests/support/TQAlertCapture.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+#include <QUrl>
+
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <map>
+#include <sstream>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const fs::path kInputs = TQ_LIBRARY_INPUTS_DIR;
+const fs::path kLibrary = TQ_STRUCTURE_LIBRARY_DIR;
+
+std::string fileBytes(const fs::path &file)
+{
+    std::ifstream stream(file, std::ios::binary);
+    std::stringstream bytes;
+    bytes << stream.rdbuf();
+    return bytes.str();
+}
+
+// Relative path -> bytes of every file below a folder.
+std::map<std::string, std::string> treeContents(const fs::path &root)
+{
+    std::map<std::string, std::string> contents;
+    for (const fs::directory_entry &entry : fs::recursive_directory_iterator(root))
+        if (entry.is_regular_file())
+            contents[fs::relative(entry.path(), root).string()] = fileBytes(entry.path());
+        else if (entry.is_directory())
+            contents[fs::relative(entry.path(), root).string() + "/"] = {};
+    return contents;
+}
+
+class StructureLibrary : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_settings = new QTemporaryDir;
+        TQUserDefaults::useIsolatedStore(s_settings->filePath(QStringLiteral("builder.ini")));
+        TQLibraryAppearance::registerFactoryDefaults();
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_settings;
+        s_settings = nullptr;
+    }
+
+    static TQLibraryBuilder builder()
+    {
+        return TQLibraryBuilder(TQLibraryAppearance::loadFromResources(QStringLiteral(TQ_RESOURCES_DIR)));
+    }
+
+    static QTemporaryDir *s_settings;
+};
+
+QTemporaryDir *StructureLibrary::s_settings = nullptr;
+
+// The structure records of a document as the importer holds its bytes.
+struct OpenedDocument {
+    std::shared_ptr<TQFileImporter> importer;
+    TQDecoder::TagMap top;
+    std::vector<QByteArrayView> structures;
+};
+
+OpenedDocument openDocument(const fs::path &file)
+{
+    OpenedDocument document;
+    document.importer = TQFileImporter::importerForURL(QUrl::fromLocalFile(QString::fromStdString(file.string())));
+    if (!document.importer)
+        return document;
+    const std::optional<TQDecoder::TagMap> top = TQDecoder::dictionaryForData(document.importer->data());
+    if (!top)
+        return document;
+    document.top = *top;
+    const auto found = top->find(QStringLiteral("STRS"));
+    if (found != top->end())
+        if (const auto blocks = TQFileImporter::splitData(found.value()))
+            document.structures = *blocks;
+    return document;
+}
+
+// Element -> number of distinct atoms of the cell, from a crystal record's
+// atoms wrapped into the cell (atoms on the far faces fold onto the near ones).
+std::map<QString, int> cellAtomsByElement(const TQDecoder &record, std::vector<VectorRec> *distinctPositions)
+{
+    std::vector<QString> siteSymbols;
+    const std::optional<QByteArrayView> sites = record.dataForKey("SITS");
+    if (sites)
+        for (QByteArrayView block : TQFileImporter::splitData(sites->sliced(4)).value_or(std::vector<QByteArrayView>{})) {
+            const TQDecoder site(block);
+            const QByteArray occupants = site.copyDataForKey("OCCU").value_or(QByteArray());
+            siteSymbols.push_back(QString::fromUtf8(occupants.mid(2, occupants.size() > 1 ? occupants.at(1) : 0)));
+        }
+    std::map<QString, int> counts;
+    const std::optional<QByteArrayView> atoms = record.dataForKey("ATMS");
+    if (!atoms)
+        return counts;
+    for (QByteArrayView block : TQFileImporter::splitData(atoms->sliced(4)).value_or(std::vector<QByteArrayView>{})) {
+        const TQDecoder atom(block);
+        const VectorRec wrapped = wrapVectorIntoCell(atom.decodeVectorForKey("FRAC"));
+        const bool known = std::any_of(distinctPositions->begin(), distinctPositions->end(), [&](VectorRec seen) {
+            return fracPointsEquivalent(seen, wrapped, 1.1e-4);
+        });
+        if (known)
+            continue;
+        distinctPositions->push_back(wrapped);
+        const int site = atom.decodeIntForKey("SITE");
+        if (site >= 0 && size_t(site) < siteSymbols.size())
+            ++counts[siteSymbols[size_t(site)]];
+    }
+    return counts;
+}
+
+quint32 listCount(const TQDecoder &record, const char *tag)
+{
+    const std::optional<QByteArrayView> payload = record.dataForKey(tag);
+    if (!payload || payload->size() < 4)
+        return 0;
+    return quint32(quint8(payload->at(0))) | quint32(quint8(payload->at(1))) << 8 |
+           quint32(quint8(payload->at(2))) << 16 | quint32(quint8(payload->at(3))) << 24;
+}
+
+// The inputs of one document: itself, or the structure lines of a compose file.
+std::vector<fs::path> structureInputs(const fs::path &input)
+{
+    if (input.extension() != ".compose")
+        return {input};
+    std::vector<fs::path> inputs;
+    std::istringstream lines(fileBytes(input));
+    std::string line;
+    while (std::getline(lines, line))
+        if (line.rfind("structure ", 0) == 0)
+            inputs.push_back((input.parent_path() / line.substr(10)).lexically_normal());
+    return inputs;
+}
+
+void expectCrystalMatchesInput(const TQDecoder &record, const TQCrystalInput &input)
+{
+    EXPECT_EQ(record.decodeStringForKey("TYPE"), QStringLiteral("Crystal"));
+    EXPECT_EQ(record.decodeStringForKey("CFOR"), QString::fromStdString(input.formulaSum));
+    EXPECT_EQ(record.decodeStringForKey("SPGR"), QString::fromStdString(input.spaceGroupSymbol));
+    EXPECT_NEAR(record.decodeDoubleForKey("CVOL"), input.statedVolume, 0.003 * input.statedVolume);
+    EXPECT_NEAR(record.decodeDoubleForKey("DENS"), input.statedDensity, 0.003 * input.statedDensity);
+
+    // Sites of a mixed occupancy share a position and count as one site,
+    // shown as its first occupant.
+    std::vector<bool> principal(input.sites.size(), true);
+    for (size_t site = 0; site < input.sites.size(); ++site)
+        for (size_t earlier = 0; earlier < site; ++earlier)
+            if (principal[earlier] && TQUnitCellContents::periodicDistance(input.cell, input.sites[earlier].fract,
+                                                                           input.sites[site].fract) < 0.01)
+                principal[site] = false;
+    const TQUnitCellContents contents = TQUnitCellContents::expand(input);
+    std::map<QString, int> expected;
+    for (const TQCellAtom &atom : contents.atoms)
+        if (principal[size_t(atom.site)])
+            ++expected[QString::fromStdString(input.sites[size_t(atom.site)].element)];
+    int cellAtoms = 0;
+    for (const auto &[symbol, count] : expected)
+        cellAtoms += count;
+    EXPECT_EQ(record.decodeIntForKey("NAIC"), cellAtoms);
+    EXPECT_EQ(listCount(record, "SITS"), quint32(std::count(principal.begin(), principal.end(), true)));
+    EXPECT_EQ(record.dataForKey("GEPS").value_or(QByteArrayView()).size(),
+              qsizetype(4 + 60 * input.allOperations().size()));
+
+    // The displayed atoms fold back onto exactly the atoms of one cell.
+    std::vector<VectorRec> distinct;
+    EXPECT_EQ(cellAtomsByElement(record, &distinct), expected);
+    EXPECT_GE(listCount(record, "ATMS"), quint32(cellAtoms));
+    EXPECT_GT(listCount(record, "BNDS"), 0u);
+}
+
+void expectMoleculeMatchesInput(const TQDecoder &record, const TQMoleculeInput &input)
+{
+    EXPECT_EQ(record.decodeStringForKey("TYPE"), QStringLiteral("Molecule"));
+    EXPECT_EQ(record.decodeStringForKey("CFOR"), QString::fromStdString(input.formula));
+    EXPECT_EQ(listCount(record, "ATMS"), quint32(input.atoms.size()));
+    EXPECT_GT(listCount(record, "BNDS"), 0u);
+}
+
+} // namespace
+
+TEST_F(StructureLibrary, EveryDocumentHoldsItsInputs)
+{
+    int documents = 0;
+    for (const fs::directory_entry &entry : fs::recursive_directory_iterator(kInputs)) {
+        if (!entry.is_regular_file() || TQLibraryBuilder::documentExtensionForInput(entry.path()).isEmpty())
+            continue;
+        const fs::path relative = fs::relative(entry.path(), kInputs);
+        fs::path document = kLibrary / relative;
+        document.replace_extension(".tqdx");
+        if (!fs::exists(document))
+            document.replace_extension(".tqdz");
+        SCOPED_TRACE(document.string());
+        ASSERT_TRUE(fs::exists(document));
+
+        TQAlertCapture alerts;
+        const OpenedDocument opened = openDocument(document);
+        ASSERT_TRUE(opened.importer);
+        EXPECT_TRUE(alerts.alerts().isEmpty());
+        const auto windowState = opened.top.find(QStringLiteral("WINS"));
+        ASSERT_NE(windowState, opened.top.end());
+        EXPECT_TRUE(TQDocumentImporter::winStateWithData(windowState.value()));
+
+        const std::vector<fs::path> inputs = structureInputs(entry.path());
+        ASSERT_EQ(opened.structures.size(), inputs.size());
+        for (size_t index = 0; index < inputs.size(); ++index) {
+            const TQDecoder record(opened.structures[index]);
+            EXPECT_EQ(record.decodeBoolForKey("VISI"), index == 0);
+            if (inputs[index].extension() == ".cif")
+                expectCrystalMatchesInput(record, TQCrystalInput::readFile(inputs[index].string()));
+            else
+                expectMoleculeMatchesInput(record, TQMoleculeInput::readFile(inputs[index].string()));
+        }
+        ++documents;
+    }
+    EXPECT_GE(documents, 40);
+}
+
+TEST_F(StructureLibrary, BoundaryAtomsAreNotCountedTwice)
+{
+    struct Case {
+        const char *document;
+        std::map<QString, int> cell;
+    };
+    const std::vector<Case> cases = {
+        {"1 Reference/3 Minerals/1 Non-Silicates/Halite.tqdx", {{"Na", 4}, {"Cl", 4}}},
+        {"1 Reference/3 Minerals/1 Non-Silicates/Native Elements/Graphite.tqdx", {{"C", 4}}},
+        {"1 Reference/3 Minerals/1 Non-Silicates/Native Elements/Diamond.tqdx", {{"C", 8}}},
+        {"1 Reference/3 Minerals/2 Silicates/Alpha-Quartz.tqdx", {{"Si", 3}, {"O", 6}}},
+        {"1 Reference/3 Minerals/1 Non-Silicates/TiO2 Polymorphs/Rutile.tqdx", {{"Ti", 2}, {"O", 4}}},
+        {"2 Learning/Quiz/Caesium Chloride.tqdx", {{"Cs", 1}, {"Cl", 1}}},
+    };
+    for (const Case &crystal : cases) {
+        SCOPED_TRACE(crystal.document);
+        const OpenedDocument opened = openDocument(kLibrary / crystal.document);
+        ASSERT_EQ(opened.structures.size(), 1u);
+        const TQDecoder record(opened.structures.front());
+        std::vector<VectorRec> distinct;
+        EXPECT_EQ(cellAtomsByElement(record, &distinct), crystal.cell);
+        int total = 0;
+        for (const auto &[symbol, count] : crystal.cell)
+            total += count;
+        EXPECT_EQ(record.decodeIntForKey("NAIC"), total);
+    }
+}
+
+TEST_F(StructureLibrary, TheDensityDocumentCarriesItsGrid)
+{
+    const OpenedDocument opened = openDocument(kLibrary / "1 Reference/1 Highlights/Rock Salt Electron Density.tqdz");
+    ASSERT_TRUE(opened.importer);
+    ASSERT_EQ(opened.structures.size(), 1u);
+    const TQDecoder record(opened.structures.front());
+    const auto datasets = TQDocumentImporter::decodeVolumetricDataWithData(record.dataForKey("DATA"));
+    ASSERT_EQ(datasets.size(), 1u);
+    const TQVolumetricDataset &dataset = *datasets.front();
+    const IntVectorRec dimensions = dataset.numInputData();
+    EXPECT_EQ(dimensions.x, 24);
+    EXPECT_EQ(dimensions.y, 24);
+    EXPECT_EQ(dimensions.z, 24);
+    EXPECT_EQ(dataset.voxelType(), 2);
+    // Rock salt's density peaks on the chlorine at the origin corner and on the sodium mid-edge.
+    const RangeRec range = dataset.inputDataRange();
+    EXPECT_GT(range.max, range.min);
+}
+
+TEST_F(StructureLibrary, GeneratingTwiceGivesTheCommittedBytes)
+{
+    QTemporaryDir first;
+    QTemporaryDir second;
+    builder().build(kInputs, first.path().toStdString());
+    builder().build(kInputs, second.path().toStdString());
+    const auto firstContents = treeContents(first.path().toStdString());
+    EXPECT_EQ(firstContents, treeContents(second.path().toStdString()));
+    // A stale library means the inputs changed without the target
+    // `structure-library` being run.
+    EXPECT_EQ(firstContents, treeContents(kLibrary));
+}
+
+TEST_F(StructureLibrary, LayoutIsTheOneTheLibraryTreeLooksUp)
+{
+    EXPECT_EQ(TQLibraryLayoutCheck::check(kLibrary), std::vector<std::string>{});
+    std::vector<std::string> top;
+    for (const fs::directory_entry &entry : fs::directory_iterator(kLibrary))
+        top.push_back(entry.path().filename().string());
+    std::sort(top.begin(), top.end());
+    EXPECT_EQ(top, (std::vector<std::string>{"1 Reference", "2 Learning", "3 Personal"}));
+    // The folders the program fills itself stay, empty but for their notes.
+    for (const char *folder : {"1 Reference/4 Elements", "3 Personal/1 Recents", "3 Personal/2 Favourites",
+                               "3 Personal/3 User Files"}) {
+        SCOPED_TRACE(folder);
+        std::vector<std::string> entries;
+        for (const fs::directory_entry &entry : fs::directory_iterator(kLibrary / folder))
+            entries.push_back(entry.path().filename().string());
+        EXPECT_EQ(entries, std::vector<std::string>{"folder.txt"});
+    }
+}
