@@ -1,0 +1,171 @@
+#include "TQLibraryAppearance.h"
+#include "TQLibraryBonding.h"
+#include "TQLibraryCrystalBuilder.h"
+
+#include "foundation/MatrixMath.h"
+#include "foundation/VectorMath.h"
+#include "platform/TQUserDefaults.h"
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include <cmath>
+#include <map>
+
+namespace {
+
+// A cubic crystal of a = 5.6402 (rock salt's cell) with the given space
+// group and sites; "distances" adds a _geom_bond loop.
+std::string cubicCrystal(const std::string &spaceGroup, const std::string &number, const std::string &sites,
+                         const std::string &distances = "", const std::string &aniso = "")
+{
+    return "data_test\n_chemical_name_mineral Test\n_chemical_formula_sum 'Cl Na'\n_cell_formula_units_Z 4\n"
+           "loop_\n_publ_author_name 'A. Author'\n_journal_name_full 'J. Test'\n_journal_volume 1\n_journal_year 2000\n"
+           "_cell_length_a 5.6402\n_cell_length_b 5.6402\n_cell_length_c 5.6402\n"
+           "_cell_angle_alpha 90\n_cell_angle_beta 90\n_cell_angle_gamma 90\n"
+           "_cell_volume 179.425\n_exptl_crystal_density_diffrn 2.1634\n"
+           "_space_group_name_H-M_alt '" + spaceGroup + "'\n_space_group_IT_number " + number + "\n"
+           "loop_\n_atom_site_label\n_atom_site_type_symbol\n_atom_site_fract_x\n_atom_site_fract_y\n"
+           "_atom_site_fract_z\n_atom_site_occupancy\n" + sites +
+           (distances.empty() ? "" : "loop_\n_geom_bond_atom_site_label_1\n_geom_bond_atom_site_label_2\n"
+                                     "_geom_bond_distance\n" + distances) +
+           (aniso.empty() ? "" : "loop_\n_atom_site_aniso_label\n_atom_site_aniso_U_11\n_atom_site_aniso_U_22\n"
+                                 "_atom_site_aniso_U_33\n_atom_site_aniso_U_12\n_atom_site_aniso_U_13\n"
+                                 "_atom_site_aniso_U_23\n" + aniso);
+}
+
+const std::string kRockSaltSites = "Na1 Na 0 0 0 1\nCl1 Cl 0.5 0.5 0.5 1\n";
+
+class LibraryCrystalBuilder : public ::testing::Test
+{
+protected:
+    static void SetUpTestSuite()
+    {
+        s_settings = new QTemporaryDir;
+        TQUserDefaults::useIsolatedStore(s_settings->filePath(QStringLiteral("builder.ini")));
+        TQLibraryAppearance::registerFactoryDefaults();
+    }
+    static void TearDownTestSuite()
+    {
+        delete s_settings;
+        s_settings = nullptr;
+    }
+
+    static TQLibraryStructure build(const std::string &cif)
+    {
+        return TQLibraryCrystalBuilder::structureFromInput(
+            TQCrystalInput::readText(cif, "test"), TQLibraryAppearance::loadFromResources(QStringLiteral(TQ_RESOURCES_DIR)));
+    }
+
+    static QTemporaryDir *s_settings;
+};
+
+QTemporaryDir *LibraryCrystalBuilder::s_settings = nullptr;
+
+double bondLength(const TQLibraryStructure &structure, const TQLibraryBond &bond)
+{
+    return vectorDistance(matrixTimesVector(structure.orientation, structure.atoms[size_t(bond.atom1)].coordinates),
+                          matrixTimesVector(structure.orientation, structure.atoms[size_t(bond.atom2)].coordinates));
+}
+
+} // namespace
+
+TEST_F(LibraryCrystalBuilder, RockSaltCarriesTheWholeGroupAndOctahedra)
+{
+    const TQLibraryStructure salt = build(cubicCrystal("F m -3 m", "225", kRockSaltSites, "Na1 Cl1 2.8201\n"));
+    // 48 point operations times 4 centring translations, the identity first.
+    ASSERT_EQ(salt.operators.size(), 192u);
+    EXPECT_TRUE(intMatrixIsIdentity(salt.operators.front().rot));
+    EXPECT_TRUE(vectorIsZero(salt.operators.front().trans));
+    EXPECT_TRUE(salt.isCentrosymmetric);
+    EXPECT_TRUE(salt.hasInversionOperator);
+    EXPECT_EQ(salt.latticeType, 'F');
+    EXPECT_EQ(salt.numAtomsInCell, 8);
+    ASSERT_EQ(salt.sites.size(), 2u);
+    EXPECT_EQ(salt.sites[0].multiplicity, 4);
+    EXPECT_EQ(salt.sites[0].coordNum, 6);
+    EXPECT_NEAR(salt.volume, 179.425, 0.01);
+    EXPECT_NEAR(salt.density, 2.1634, 0.003 * 2.1634);
+
+    // Every Na inside the range keeps its six Cl neighbours, so each has a
+    // whole octahedron: eight triangles.
+    std::map<QString, int> inRange;
+    for (const TQLibraryAtom &atom : salt.atoms)
+        if (pointInBox(atom.coordinates, salt.rangeMin, salt.rangeMax))
+            ++inRange[atom.symbol];
+    EXPECT_EQ(inRange[QStringLiteral("Na")], 14);
+    EXPECT_EQ(inRange[QStringLiteral("Cl")], 13);
+    EXPECT_EQ(salt.polyhedra.size(), 14u);
+    for (const TQLibraryPolyhedron &octahedron : salt.polyhedra) {
+        EXPECT_EQ(salt.atoms[size_t(octahedron.host)].symbol, QStringLiteral("Na"));
+        EXPECT_EQ(octahedron.faces.size(), 8u);
+    }
+    for (const TQLibraryBond &bond : salt.bonds)
+        EXPECT_NEAR(bondLength(salt, bond), 2.8201, 1e-6);
+    EXPECT_EQ(salt.modelType, 3);
+}
+
+TEST_F(LibraryCrystalBuilder, SitesSharingAPositionBecomeOneSiteWithTwoOccupants)
+{
+    const TQLibraryStructure mixed =
+        build(cubicCrystal("F m -3 m", "225", "Na1 Na 0 0 0 0.75\nK1 K 0 0 0 0.25\nCl1 Cl 0.5 0.5 0.5 1\n"));
+    ASSERT_EQ(mixed.sites.size(), 2u);
+    const TQLibrarySite &shared = mixed.sites.front();
+    EXPECT_EQ(shared.label, QStringLiteral("Na1/K1"));
+    EXPECT_EQ(shared.symbol, QStringLiteral("Na"));
+    ASSERT_EQ(shared.occupants.size(), 2u);
+    EXPECT_EQ(shared.occupants[1].symbol, QStringLiteral("K"));
+    EXPECT_DOUBLE_EQ(shared.occupants[1].occupancy, 0.25);
+    // One atom per position, not one per occupant.
+    EXPECT_EQ(mixed.numAtomsInCell, 8);
+}
+
+TEST_F(LibraryCrystalBuilder, RulesComeFromPublishedDistancesOrTheNearestShell)
+{
+    // With a published Na-Cl distance the rule is 8 % above it.
+    const TQLibraryStructure published =
+        build(cubicCrystal("F m -3 m", "225", kRockSaltSites, "Na1 Cl1 2.8201\n"));
+    ASSERT_EQ(published.bondRules.size(), 1u);
+    EXPECT_NEAR(published.bondRules.front().maxDistance, 2.8201 * TQLibraryCrystalBuilder::kPublishedDistanceMargin,
+                1e-9);
+    // Without one, cation and anion bond within 15 % of their nearest distance;
+    // Na-Na and Cl-Cl, 3.99 A apart, do not.
+    const TQLibraryStructure nearest = build(cubicCrystal("F m -3 m", "225", kRockSaltSites));
+    ASSERT_EQ(nearest.bondRules.size(), 1u);
+    EXPECT_TRUE(TQLibraryBonding::ruleJoins(nearest.bondRules.front(), QStringLiteral("Na"), QStringLiteral("Cl")));
+    EXPECT_NEAR(nearest.bondRules.front().maxDistance, 2.8201 * TQLibraryCrystalBuilder::kNearestDistanceMargin, 1e-9);
+    // A metal bonds to its nearest neighbours: copper's twelve.
+    const TQLibraryStructure copper = build(cubicCrystal("F m -3 m", "225", "Cu1 Cu 0 0 0 1\n"));
+    ASSERT_EQ(copper.bondRules.size(), 1u);
+    EXPECT_EQ(copper.sites.front().coordNum, 12);
+    EXPECT_TRUE(copper.polyhedra.empty());
+}
+
+TEST_F(LibraryCrystalBuilder, EllipsoidAxesFollowTheSymmetryImage)
+{
+    // An ellipsoid elongated along a on a site of P 4 2 2 off the fourfold
+    // axis: the axis turns it along b at two of the images, and at every
+    // image its longest half-axis keeps its length.
+    const TQLibraryStructure crystal =
+        build(cubicCrystal("P 4 2 2", "89", "Na1 Na 0.3 0 0 1\nCl1 Cl 0.5 0.5 0.5 1\n", "",
+                           "Na1 0.04 0.01 0.01 0 0 0\nCl1 0.01 0.01 0.01 0 0 0\n"));
+    ASSERT_TRUE(crystal.hasEllipsoids);
+    EXPECT_EQ(crystal.modelType, 6);
+    ASSERT_TRUE(crystal.sites.front().betas.has_value());
+    const double aStar = 1.0 / 5.6402;
+    EXPECT_NEAR((*crystal.sites.front().betas)[0], 2 * M_PI * M_PI * aStar * aStar * 0.04, 1e-12);
+    for (const TQLibraryAtom &atom : crystal.atoms) {
+        if (atom.symbol != QLatin1String("Na"))
+            continue;
+        const VectorRec centre = matrixTimesVector(crystal.orientation, atom.coordinates);
+        double longest = 0.0;
+        for (int axis = 0; axis < 3; ++axis)
+            longest = std::max(longest, vectorDistance(centre, atom.ellipsoidAxesOriented.row[axis]));
+        EXPECT_NEAR(longest, 1.5382 * std::sqrt(0.04), 1e-6);
+        // The fractional end points are the oriented ones taken back through the orientation.
+        for (int axis = 0; axis < 3; ++axis)
+            EXPECT_TRUE(vectorsEqualWithin(matrixTimesVector(crystal.orientation, atom.ellipsoidAxesFractional.row[axis]),
+                                           atom.ellipsoidAxesOriented.row[axis], 1e-9));
+    }
+}
