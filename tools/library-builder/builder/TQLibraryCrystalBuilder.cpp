@@ -1,14 +1,15 @@
 #include "TQLibraryCrystalBuilder.h"
 
 #include "TQLibraryBonding.h"
-#include "TQLibraryPolyhedronFaces.h"
 #include "TQUnitCellContents.h"
 
 #include "foundation/EigenDecomposition.h"
 #include "foundation/MatrixMath.h"
 #include "foundation/OrientationMatrices.h"
 #include "foundation/VectorMath.h"
+#include "model/TQAtom.h"
 #include "model/TQElementsController.h"
+#include "structure/TQPolyhedron.h"
 
 #include <gemmi/elem.hpp>
 
@@ -24,7 +25,7 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kDensityFactor = 1.66053906660;
 // Half-axis of the 50 % probability ellipsoid in units of the root-mean-square displacement.
 constexpr double kHalfProbabilityScale = 1.5382;
-// Out-of-plane tolerance for merging coplanar vertices into one face (Angstrom).
+// How far (Angstrom) a face's atoms may leave its plane: the structure's factory value.
 constexpr double kFacePlaneTolerance = 0.025;
 
 VectorRec vectorFromFractional(const gemmi::Fractional &fract)
@@ -317,18 +318,28 @@ std::vector<TQLibraryPolyhedron> polyhedraFor(const TQLibraryStructure &structur
         });
         if (!allAnions)
             continue;
-        std::vector<VectorRec> vertices;
+        // The program's own hull of the shell, on atoms placed where the view has them.
+        auto atomAt = [&](int index) {
+            const std::shared_ptr<TQAtom> placed = TQAtom::create();
+            placed->setOrthoCoordinates(positions[size_t(index)]);
+            return placed;
+        };
+        TQAtomList vertices;
         for (int neighbour : neighbours)
-            vertices.push_back(positions[size_t(neighbour)]);
-        const auto faces = TQLibraryPolyhedronFaces::convexHullFaces(vertices, kFacePlaneTolerance);
-        if (!faces)
+            vertices.push_back(atomAt(neighbour));
+        const std::shared_ptr<TQPolyhedron> hull = TQPolyhedron::createWithHostAtom_vertices_concavity_tolerance(
+            atomAt(int(host)), vertices, false, kFacePlaneTolerance);
+        if (!hull || !hull->faces() || hull->faces()->empty())
             continue;
         TQLibraryPolyhedron polyhedron;
         polyhedron.host = int(host);
-        for (const std::vector<int> &face : *faces) {
+        for (const TQPolyhedronFace &face : *hull->faces()) {
             std::vector<int> loop;
-            for (int vertex : face)
-                loop.push_back(neighbours[size_t(vertex)]);
+            for (const std::shared_ptr<TQAtom> &vertex : face) {
+                const auto found = std::find(vertices.begin(), vertices.end(), vertex);
+                if (found != vertices.end())
+                    loop.push_back(neighbours[size_t(found - vertices.begin())]);
+            }
             polyhedron.faces.push_back(loop);
         }
         polyhedra.push_back(polyhedron);
