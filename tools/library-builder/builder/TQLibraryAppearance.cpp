@@ -32,38 +32,25 @@ TQLibraryAppearance TQLibraryAppearance::loadFromResources(const QString &resour
     return appearance;
 }
 
-void TQLibraryAppearance::styleSite(TQLibrarySite &site) const
+TQLibraryDrawingStyle TQLibraryAppearance::styleForSymbol(const QString &symbol, bool molecule) const
 {
-    site.color = m_ionic.colorForSymbol(site.symbol);
-    site.radius = m_ionic.radiusForSymbol(site.symbol);
-    site.plotRadius = site.radius;
-    site.sphereStyle = TQAtomDescriptor::defaultSphereStyle();
-    site.polyStyle = TQElementsController::isAnionWithSymbol(site.symbol) ? TQAtomDescriptor::defaultAnionPolyStyle()
-                                                                          : TQAtomDescriptor::defaultPolyStyle();
-    site.ellipsoidStyle = TQAtomDescriptor::defaultEllipsoidStyle();
-}
-
-void TQLibraryAppearance::styleMoleculeAtom(TQLibraryAtom &atom) const
-{
-    atom.color = m_covalent.colorForSymbol(atom.symbol);
-    atom.radius = m_covalent.radiusForSymbol(atom.symbol);
-    atom.plotRadius = atom.radius;
-    atom.sphereStyle = TQAtomDescriptor::defaultSphereStyle();
-    atom.polyStyle = TQElementsController::isAnionWithSymbol(atom.symbol) ? TQAtomDescriptor::defaultAnionPolyStyle()
-                                                                          : TQAtomDescriptor::defaultPolyStyle();
-    atom.ellipsoidStyle = TQAtomDescriptor::defaultEllipsoidStyle();
+    const TQLibraryElementTable &table = molecule ? m_covalent : m_ionic;
+    TQLibraryDrawingStyle style;
+    style.color = table.colorForSymbol(symbol);
+    style.radius = table.radiusForSymbol(symbol);
+    style.plotRadius = style.radius;
+    style.sphereStyle = TQAtomDescriptor::defaultSphereStyle();
+    style.polyStyle = TQElementsController::isAnionWithSymbol(symbol) ? TQAtomDescriptor::defaultAnionPolyStyle()
+                                                                      : TQAtomDescriptor::defaultPolyStyle();
+    style.ellipsoidStyle = TQAtomDescriptor::defaultEllipsoidStyle();
+    return style;
 }
 
 void TQLibraryAppearance::styleAtomFromSite(TQLibraryAtom &atom, const TQLibrarySite &site)
 {
     atom.symbol = site.symbol;
     atom.label = site.label;
-    atom.color = site.color;
-    atom.radius = site.radius;
-    atom.plotRadius = site.plotRadius;
-    atom.sphereStyle = site.sphereStyle;
-    atom.polyStyle = site.polyStyle;
-    atom.ellipsoidStyle = site.ellipsoidStyle;
+    atom.style = site.style;
 }
 
 TQLibraryBondRule TQLibraryAppearance::bondRule(const QString &fromSymbol, const QString &toSymbol,

@@ -20,8 +20,10 @@ public:
     // Reads the element tables from the program's resources folder.
     static TQLibraryAppearance loadFromResources(const QString &resourcesPath);
 
-    void styleSite(TQLibrarySite &site) const;
-    void styleMoleculeAtom(TQLibraryAtom &atom) const;
+    // The element's colour and radius from the ionic table (crystals) or the
+    // covalent one (molecules), the class-wide styles, anions in the anion
+    // polyhedron style.
+    TQLibraryDrawingStyle styleForSymbol(const QString &symbol, bool molecule) const;
     // A crystal atom shows as its site.
     static void styleAtomFromSite(TQLibraryAtom &atom, const TQLibrarySite &site);
     // A bonding rule in the class-wide bond style, coloured by its two elements.

@@ -414,7 +414,7 @@ TQLibraryStructure TQLibraryCrystalBuilder::structureFromInput(const TQCrystalIn
         site.uIso = source.uIso;
         if (source.hasAniso)
             site.betas = betasOf(source, input.cell);
-        appearance.styleSite(site);
+        site.style = appearance.styleForSymbol(site.symbol, false);
         siteOfInput[index] = int(structure.sites.size());
         firstInputOfSite.push_back(index);
         structure.sites.push_back(site);

@@ -51,7 +51,7 @@ TQLibraryStructure TQLibraryMoleculeBuilder::structureFromInput(const TQMolecule
         atom.label = atom.symbol + QString::number(++counters[atom.symbol]);
         atom.coordinates =
             vectorSubtract(vectorRecMake(source.position.x, source.position.y, source.position.z), centre);
-        appearance.styleMoleculeAtom(atom);
+        atom.style = appearance.styleForSymbol(atom.symbol, true);
         positions.push_back(matrixTimesVector(structure.orientation, atom.coordinates));
         structure.atoms.push_back(atom);
     }

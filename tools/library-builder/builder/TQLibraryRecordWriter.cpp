@@ -121,13 +121,13 @@ QByteArray TQLibraryRecordWriter::siteRecord(const TQLibrarySite &site)
         .addVector("FRAC", site.frac)
         .addBool("VIS?", true)
         .addBool("*LBL", false)
-        .addInt32("SPH#", site.sphereStyle)
-        .addInt32("POL#", site.polyStyle)
-        .addInt32("ELL#", site.ellipsoidStyle)
+        .addInt32("SPH#", site.style.sphereStyle)
+        .addInt32("POL#", site.style.polyStyle)
+        .addInt32("ELL#", site.style.ellipsoidStyle)
         .addBool("ELS?", false)
-        .addLegacyColor("COLR", site.color)
-        .addDouble("SRAD", site.radius)
-        .addDouble("PRAD", site.plotRadius)
+        .addLegacyColor("COLR", site.style.color)
+        .addDouble("SRAD", site.style.radius)
+        .addDouble("PRAD", site.style.plotRadius)
         .addVector("ERRS", VectorRec())
         .addInt32("MULT", site.multiplicity)
         .addInt32("CNUM", site.coordNum);
@@ -140,22 +140,27 @@ QByteArray TQLibraryRecordWriter::siteRecord(const TQLibrarySite &site)
     return record.data();
 }
 
-QByteArray TQLibraryRecordWriter::crystalAtomRecord(const TQLibraryAtom &atom, bool withEllipsoid)
+void TQLibraryRecordWriter::addAtomDrawingTags(TQTestRecordWriter &record, const TQLibraryAtom &atom)
 {
-    TQTestRecordWriter record;
-    record.addInt32("SITE", atom.site)
-        .addText("LABL", atom.label)
+    record.addText("LABL", atom.label)
         .addVector("FRAC", atom.coordinates)
         .addBool("VISI", true)
         .addBool("*LBL", false)
-        .addInt32("SPH#", atom.sphereStyle)
-        .addInt32("PLY#", atom.polyStyle)
-        .addLegacyColor("ACOL", atom.color)
-        .addDouble("ARAD", atom.radius)
-        .addDouble("PRAD", atom.plotRadius)
+        .addInt32("SPH#", atom.style.sphereStyle)
+        .addInt32("PLY#", atom.style.polyStyle)
+        .addLegacyColor("ACOL", atom.style.color)
+        .addDouble("ARAD", atom.style.radius)
+        .addDouble("PRAD", atom.style.plotRadius)
         .addBool("SLCT", false);
+}
+
+QByteArray TQLibraryRecordWriter::crystalAtomRecord(const TQLibraryAtom &atom, bool withEllipsoid)
+{
+    TQTestRecordWriter record;
+    record.addInt32("SITE", atom.site);
+    addAtomDrawingTags(record, atom);
     if (withEllipsoid)
-        record.addInt32("ELL#", atom.ellipsoidStyle)
+        record.addInt32("ELL#", atom.style.ellipsoidStyle)
             .addBool("ELLS", false)
             .addMatrix("PAXS", atom.ellipsoidAxesFractional)
             .addMatrix("AXES", atom.ellipsoidAxesOriented);
@@ -165,20 +170,11 @@ QByteArray TQLibraryRecordWriter::crystalAtomRecord(const TQLibraryAtom &atom, b
 
 QByteArray TQLibraryRecordWriter::moleculeAtomRecord(const TQLibraryAtom &atom)
 {
-    return TQTestRecordWriter()
-        .addRecord("OCCU", occupantsPayload({{atom.symbol, 1.0}}))
-        .addText("LABL", atom.label)
-        .addVector("FRAC", atom.coordinates)
-        .addBool("VISI", true)
-        .addBool("*LBL", false)
-        .addInt32("SPH#", atom.sphereStyle)
-        .addInt32("PLY#", atom.polyStyle)
-        .addLegacyColor("ACOL", atom.color)
-        .addDouble("ARAD", atom.radius)
-        .addDouble("PRAD", atom.plotRadius)
-        .addBool("SLCT", false)
-        .addReflectivity("REFL", kAtomMaterial)
-        .data();
+    TQTestRecordWriter record;
+    record.addRecord("OCCU", occupantsPayload({{atom.symbol, 1.0}}));
+    addAtomDrawingTags(record, atom);
+    record.addReflectivity("REFL", kAtomMaterial);
+    return record.data();
 }
 
 QByteArray TQLibraryRecordWriter::bondRuleRecord(const TQLibraryBondRule &rule)

@@ -38,6 +38,8 @@ public:
     static QByteArray rtfFromPlainText(const QString &text);
 
 private:
+    // The tags crystal and molecule atoms share, from "LABL" to "SLCT".
+    static void addAtomDrawingTags(TQTestRecordWriter &record, const TQLibraryAtom &atom);
     static void addStructureSettings(TQTestRecordWriter &record, const TQLibraryStructure &structure);
     static void addCrystalSettings(TQTestRecordWriter &record, const TQLibraryStructure &structure);
     static void addElementLists(TQTestRecordWriter &record, const TQLibraryStructure &structure);

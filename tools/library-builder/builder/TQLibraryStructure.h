@@ -13,6 +13,17 @@
 // order and units the document stores them. Atoms, bonds and polyhedra refer
 // to each other by index into these lists, as the document's records do.
 
+// How a site or an atom draws: colour, element and drawing radius (Angstrom)
+// and the sphere, polyhedron and ellipsoid styles.
+struct TQLibraryDrawingStyle {
+    ColorRec color;
+    double radius = 0.0;
+    double plotRadius = 0.0;
+    int sphereStyle = 0;
+    int polyStyle = 0;
+    int ellipsoidStyle = 0;
+};
+
 struct TQLibraryOccupant {
     QString symbol;
     double occupancy = 1.0;
@@ -23,12 +34,7 @@ struct TQLibrarySite {
     QString symbol;                          // principal element: the first occupant's
     std::vector<TQLibraryOccupant> occupants;
     VectorRec frac;
-    ColorRec color;
-    double radius = 0.0;
-    double plotRadius = 0.0;
-    int sphereStyle = 0;
-    int polyStyle = 0;
-    int ellipsoidStyle = 0;
+    TQLibraryDrawingStyle style;
     int multiplicity = 0;
     int coordNum = 0;
     double uIso = 0.0;
@@ -41,12 +47,7 @@ struct TQLibraryAtom {
     QString symbol;            // principal element
     QString label;
     VectorRec coordinates;     // fractional for crystals, Cartesian for molecules
-    ColorRec color;
-    double radius = 0.0;
-    double plotRadius = 0.0;
-    int sphereStyle = 0;
-    int polyStyle = 0;
-    int ellipsoidStyle = 0;
+    TQLibraryDrawingStyle style;
     // Ellipsoid axis end points, fractional and oriented, one row per axis.
     MatrixRec ellipsoidAxesFractional;
     MatrixRec ellipsoidAxesOriented;

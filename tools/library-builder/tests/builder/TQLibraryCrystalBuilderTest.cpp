@@ -1,14 +1,11 @@
-#include "TQLibraryAppearance.h"
 #include "TQLibraryBonding.h"
+#include "TQLibraryBuilderTestSettings.h"
 #include "TQLibraryCrystalBuilder.h"
 
 #include "foundation/MatrixMath.h"
 #include "foundation/VectorMath.h"
-#include "platform/TQUserDefaults.h"
 
 #include <gtest/gtest.h>
-
-#include <QTemporaryDir>
 
 #include <cmath>
 #include <map>
@@ -37,31 +34,14 @@ std::string cubicCrystal(const std::string &spaceGroup, const std::string &numbe
 
 const std::string kRockSaltSites = "Na1 Na 0 0 0 1\nCl1 Cl 0.5 0.5 0.5 1\n";
 
-class LibraryCrystalBuilder : public ::testing::Test
+class LibraryCrystalBuilder : public TQLibraryBuilderTestSettings
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_settings = new QTemporaryDir;
-        TQUserDefaults::useIsolatedStore(s_settings->filePath(QStringLiteral("builder.ini")));
-        TQLibraryAppearance::registerFactoryDefaults();
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_settings;
-        s_settings = nullptr;
-    }
-
     static TQLibraryStructure build(const std::string &cif)
     {
-        return TQLibraryCrystalBuilder::structureFromInput(
-            TQCrystalInput::readText(cif, "test"), TQLibraryAppearance::loadFromResources(QStringLiteral(TQ_RESOURCES_DIR)));
+        return TQLibraryCrystalBuilder::structureFromInput(TQCrystalInput::readText(cif, "test"), appearance());
     }
-
-    static QTemporaryDir *s_settings;
 };
-
-QTemporaryDir *LibraryCrystalBuilder::s_settings = nullptr;
 
 double bondLength(const TQLibraryStructure &structure, const TQLibraryBond &bond)
 {

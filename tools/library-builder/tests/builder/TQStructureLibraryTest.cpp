@@ -5,8 +5,8 @@
 // folders are those the library tree looks up.
 
 #include "TQCrystalInput.h"
-#include "TQLibraryAppearance.h"
 #include "TQLibraryBuilder.h"
+#include "TQLibraryBuilderTestSettings.h"
 #include "TQLibraryLayoutCheck.h"
 #include "TQMoleculeInput.h"
 #include "TQUnitCellContents.h"
@@ -15,7 +15,6 @@
 #include "document/TQDocumentImporter.h"
 #include "document/TQWindowState.h"
 #include "foundation/VectorMath.h"
-#include "platform/TQUserDefaults.h"
 #include "render/scene/dataset/TQVolumetricDataset.h"
 #include "tests/support/TQAlertCapture.h"
 
@@ -57,30 +56,11 @@ std::map<std::string, std::string> treeContents(const fs::path &root)
     return contents;
 }
 
-class StructureLibrary : public ::testing::Test
+class StructureLibrary : public TQLibraryBuilderTestSettings
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        s_settings = new QTemporaryDir;
-        TQUserDefaults::useIsolatedStore(s_settings->filePath(QStringLiteral("builder.ini")));
-        TQLibraryAppearance::registerFactoryDefaults();
-    }
-    static void TearDownTestSuite()
-    {
-        delete s_settings;
-        s_settings = nullptr;
-    }
-
-    static TQLibraryBuilder builder()
-    {
-        return TQLibraryBuilder(TQLibraryAppearance::loadFromResources(QStringLiteral(TQ_RESOURCES_DIR)));
-    }
-
-    static QTemporaryDir *s_settings;
+    static TQLibraryBuilder builder() { return TQLibraryBuilder(appearance()); }
 };
-
-QTemporaryDir *StructureLibrary::s_settings = nullptr;
 
 // The structure records of a document as the importer holds its bytes.
 struct OpenedDocument {
