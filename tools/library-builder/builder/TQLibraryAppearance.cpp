@@ -7,6 +7,7 @@
 #include "model/TQUnitCellFrame.h"
 #include "platform/TQUserDefaults.h"
 #include "render/settings/TQPlotSpecs.h"
+#include "structure/TQStructure.h"
 
 #include <QDir>
 
@@ -18,6 +19,7 @@ void TQLibraryAppearance::registerFactoryDefaults()
     defaults.registerDefaults(TQPlotSpecs::factoryDefaults());
     defaults.registerDefaults(TQUnitCellFrame::factoryDefaults());
     defaults.registerDefaults(TQCrystalAxes::factoryDefaults());
+    defaults.registerDefaults(TQStructure::factoryDefaults());
     TQAtomDescriptor::loadDefaults();
     TQBond::loadDefaults();
 }

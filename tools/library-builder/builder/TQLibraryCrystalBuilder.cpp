@@ -10,6 +10,7 @@
 #include "model/TQAtom.h"
 #include "model/TQElementsController.h"
 #include "structure/TQPolyhedron.h"
+#include "structure/TQStructure.h"
 
 #include <gemmi/elem.hpp>
 
@@ -25,8 +26,6 @@ constexpr double kPi = 3.14159265358979323846;
 constexpr double kDensityFactor = 1.66053906660;
 // Half-axis of the 50 % probability ellipsoid in units of the root-mean-square displacement.
 constexpr double kHalfProbabilityScale = 1.5382;
-// How far (Angstrom) a face's atoms may leave its plane: the structure's factory value.
-constexpr double kFacePlaneTolerance = 0.025;
 
 VectorRec vectorFromFractional(const gemmi::Fractional &fract)
 {
@@ -303,6 +302,8 @@ void completeCoordinationShells(const TQCrystalInput &input, const TQUnitCellCon
 
 std::vector<TQLibraryPolyhedron> polyhedraFor(const TQLibraryStructure &structure, const std::vector<VectorRec> &positions)
 {
+    // How far (Angstrom) a face's atoms may leave its plane: a new structure's value.
+    const double planeTolerance = TQStructure::create()->maxPolyhedralOutOfPlaneTolerance();
     std::vector<TQLibraryPolyhedron> polyhedra;
     for (size_t host = 0; host < structure.atoms.size(); ++host) {
         const TQLibraryAtom &atom = structure.atoms[host];
@@ -328,7 +329,7 @@ std::vector<TQLibraryPolyhedron> polyhedraFor(const TQLibraryStructure &structur
         for (int neighbour : neighbours)
             vertices.push_back(atomAt(neighbour));
         const std::shared_ptr<TQPolyhedron> hull = TQPolyhedron::createWithHostAtom_vertices_concavity_tolerance(
-            atomAt(int(host)), vertices, false, kFacePlaneTolerance);
+            atomAt(int(host)), vertices, false, planeTolerance);
         if (!hull || !hull->faces() || hull->faces()->empty())
             continue;
         TQLibraryPolyhedron polyhedron;

@@ -5,44 +5,26 @@
 #include "model/TQUnitCellFrame.h"
 #include "render/settings/TQGradient.h"
 #include "render/settings/TQPlotSpecs.h"
+#include "render/settings/TQReflectivity.h"
+#include "structure/TQStructure.h"
 #include "tests/support/TQTestRecordWriter.h"
 
 #include <QColor>
 
 namespace {
 
-// The structure's factory settings: materials, surface, ball-and-stick
-// fractions, ellipsoids, polyhedra, lines and labels.
-constexpr ReflectivityRec kAtomMaterial{0.25, 0.75, 1.0, 30};
-constexpr ReflectivityRec kBondMaterial{0.5, 0.9, 0.5, 30};
-constexpr ReflectivityRec kPolyhedronMaterial{0.5, 0.5, 0.0, 1};
-constexpr ReflectivityRec kSurfaceMaterial{0.5, 0.5, 0.0, 1};
-constexpr ReflectivityRec kPlaneMaterial{0.5, 0.5, 0.5, 1};
-constexpr int kSurfaceType = 2;
-constexpr int kSurfaceStyle = 2;
-constexpr double kSurfaceProbeRadius = 1.41;
-constexpr ColorRec kSurfaceColor{1.0, 1.0, 0.0, 1.0};
-constexpr double kSurfaceOpacity = 0.95;
-constexpr double kMinBallAndStickSphereRadius = 0.2;
-constexpr double kBallAndStickSphereRadiusFrac = 0.4;
-constexpr double kBondRadiusFrac = 0.25;
-constexpr double kStickRadiusFrac = 0.4;
-constexpr double kThinBondRadiusFrac = 0.3;
-constexpr double kAtomBondLineWidth = 1.0;
-constexpr double kSphereTranslucency = 0.5;
-constexpr double kEllipsoidProbability = 0.5;
-constexpr double kEllipsoidSphereRadius = 0.2;
-constexpr int kPolyFrameStyle = 2;
-constexpr double kPolyFrameWidth = 1.0;
-constexpr double kPolyTranslucency = 0.75;
-constexpr double kMaxPolyhedralOutOfPlaneTolerance = 0.025;
-constexpr double kLatticePlaneEdgeWidth = 2.0;
-constexpr int kAtomLabelType = 1;
-constexpr int kAtomLabelPosition = 4;
-const QString kLabelFontName = QStringLiteral("Helvetica");
-constexpr double kLabelFontSize = 12.0;
-// Polyhedra are drawn half transparent unless a record says otherwise.
-constexpr double kPolyhedronTranslucency = 0.5;
+// A new structure: its settings are the program's factory values, which
+// every library document carries.
+const TQStructure &factoryStructure()
+{
+    static const std::shared_ptr<TQStructure> structure = TQStructure::create();
+    return *structure;
+}
+
+ReflectivityRec materialOf(const std::shared_ptr<TQReflectivity> &material)
+{
+    return TQReflectivity::reflectivityRecOf(material.get());
+}
 
 QList<QByteArray> blocks(const auto &elements, auto &&recordOf)
 {
@@ -164,7 +146,7 @@ QByteArray TQLibraryRecordWriter::crystalAtomRecord(const TQLibraryAtom &atom, b
             .addBool("ELLS", false)
             .addMatrix("PAXS", atom.ellipsoidAxesFractional)
             .addMatrix("AXES", atom.ellipsoidAxesOriented);
-    record.addReflectivity("REFL", kAtomMaterial);
+    record.addReflectivity("REFL", materialOf(factoryStructure().atomReflectivity()));
     return record.data();
 }
 
@@ -173,7 +155,7 @@ QByteArray TQLibraryRecordWriter::moleculeAtomRecord(const TQLibraryAtom &atom)
     TQTestRecordWriter record;
     record.addRecord("OCCU", occupantsPayload({{atom.symbol, 1.0}}));
     addAtomDrawingTags(record, atom);
-    record.addReflectivity("REFL", kAtomMaterial);
+    record.addReflectivity("REFL", materialOf(factoryStructure().atomReflectivity()));
     return record.data();
 }
 
@@ -198,7 +180,7 @@ QByteArray TQLibraryRecordWriter::bondRecord(const TQLibraryBond &bond)
         .addRecord("PAIR", TQTestRecordWriter::uint32Bytes(std::uint32_t(bond.atom1)) +
                                TQTestRecordWriter::uint32Bytes(std::uint32_t(bond.atom2)))
         .addInt32("SPEC", bond.rule)
-        .addReflectivity("REFL", kBondMaterial)
+        .addReflectivity("REFL", materialOf(factoryStructure().bondReflectivity()))
         .addBool("*LBL", false)
         .addBool("2ND?", false)
         .addBool("SLCT", false)
@@ -210,10 +192,10 @@ QByteArray TQLibraryRecordWriter::polyhedronRecord(const TQLibraryPolyhedron &po
     return TQTestRecordWriter()
         .addInt32("HOST", polyhedron.host)
         .addRecord("FACS", facesPayload(polyhedron.faces))
-        .addInt32("FSTY", kPolyFrameStyle)
-        .addDouble("FWID", kPolyFrameWidth)
-        .addDouble("TRNS", kPolyhedronTranslucency)
-        .addReflectivity("REFL", kPolyhedronMaterial)
+        .addInt32("FSTY", factoryStructure().polyFrameStyle())
+        .addDouble("FWID", factoryStructure().polyFrameWidth())
+        .addDouble("TRNS", factoryStructure().polyTranslucency())
+        .addReflectivity("REFL", materialOf(factoryStructure().polyReflectivity()))
         .data();
 }
 
@@ -336,6 +318,7 @@ QByteArray TQLibraryRecordWriter::cellFrameRecord()
 
 void TQLibraryRecordWriter::addStructureSettings(TQTestRecordWriter &record, const TQLibraryStructure &structure)
 {
+    const TQStructure &settings = factoryStructure();
     record.addText("TYPE", structure.isCrystal ? QStringLiteral("Crystal") : QStringLiteral("Molecule"))
         .addText("NAME", structure.name)
         .addRecord("NOTE", rtfFromPlainText(structure.notes));
@@ -351,40 +334,40 @@ void TQLibraryRecordWriter::addStructureSettings(TQTestRecordWriter &record, con
         .addRecord("PLOT", plotSpecsRecord())
         .addInt32("MOD#", structure.modelType)
         .addRecord("AXES", axesRecord(structure.isCrystal))
-        .addReflectivity("AREF", kAtomMaterial)
-        .addReflectivity("BREF", kBondMaterial)
-        .addReflectivity("PREF", kPolyhedronMaterial)
-        .addReflectivity("SREF", kSurfaceMaterial)
-        .addReflectivity("NREF", kPlaneMaterial)
-        .addBool("*SRF", false)
-        .addInt32("SRFT", kSurfaceType)
-        .addInt32("SRF#", kSurfaceStyle)
-        .addDouble("SrPR", kSurfaceProbeRadius)
-        .addBool("SrC?", true)
-        .addLegacyColor("SCol", kSurfaceColor)
-        .addDouble("SOpc", kSurfaceOpacity)
-        .addDouble("mBSR", kMinBallAndStickSphereRadius)
-        .addDouble("BSSR", kBallAndStickSphereRadiusFrac)
-        .addDouble("BRFr", kBondRadiusFrac)
-        .addDouble("SRFr", kStickRadiusFrac)
-        .addDouble("tBRF", kThinBondRadiusFrac)
-        .addDouble("ABLW", kAtomBondLineWidth)
-        .addDouble("SphT", kSphereTranslucency)
-        .addDouble("ElPr", kEllipsoidProbability)
-        .addDouble("ElSR", kEllipsoidSphereRadius)
-        .addBool("EIP?", false)
-        .addInt32("PFr#", kPolyFrameStyle)
-        .addDouble("PFWD", kPolyFrameWidth)
-        .addDouble("PolT", kPolyTranslucency)
-        .addBool("Cnc?", false)
-        .addBool("Crv?", false)
-        .addDouble("OOPT", kMaxPolyhedralOutOfPlaneTolerance)
-        .addDouble("LPEW", kLatticePlaneEdgeWidth)
-        .addInt32("ALT#", kAtomLabelType)
-        .addInt32("ALP#", kAtomLabelPosition)
-        .addBool("ALA?", true)
-        .addText("LFon", kLabelFontName)
-        .addDouble("LSiz", kLabelFontSize)
+        .addReflectivity("AREF", materialOf(settings.atomReflectivity()))
+        .addReflectivity("BREF", materialOf(settings.bondReflectivity()))
+        .addReflectivity("PREF", materialOf(settings.polyReflectivity()))
+        .addReflectivity("SREF", materialOf(settings.surfReflectivity()))
+        .addReflectivity("NREF", materialOf(settings.planeReflectivity()))
+        .addBool("*SRF", settings.showSurface())
+        .addInt32("SRFT", settings.surfaceType())
+        .addInt32("SRF#", settings.surfaceStyle())
+        .addDouble("SrPR", settings.surfaceProbeRadius())
+        .addBool("SrC?", settings.useSurfaceColor())
+        .addLegacyColor("SCol", settings.surfaceColorRec())
+        .addDouble("SOpc", settings.surfaceOpacity())
+        .addDouble("mBSR", settings.minBSSphereRadius())
+        .addDouble("BSSR", settings.bsSphereRadiusFrac())
+        .addDouble("BRFr", settings.bondRadiusFrac())
+        .addDouble("SRFr", settings.stickRadiusFrac())
+        .addDouble("tBRF", settings.thinBondRadiusFrac())
+        .addDouble("ABLW", settings.atomBondLineWidth())
+        .addDouble("SphT", settings.sphereTranslucency())
+        .addDouble("ElPr", settings.ellipsoidProbability())
+        .addDouble("ElSR", settings.ellipsoidSphereRadius())
+        .addBool("EIP?", settings.useEllipsoidsInPolyhedra())
+        .addInt32("PFr#", settings.polyFrameStyle())
+        .addDouble("PFWD", settings.polyFrameWidth())
+        .addDouble("PolT", settings.polyTranslucency())
+        .addBool("Cnc?", settings.allowConcavePolyhedra())
+        .addBool("Crv?", settings.useCurvatureShadingForPolyhedra())
+        .addDouble("OOPT", settings.maxPolyhedralOutOfPlaneTolerance())
+        .addDouble("LPEW", settings.latticePlaneEdgeWidth())
+        .addInt32("ALT#", settings.atomLabelType())
+        .addInt32("ALP#", settings.atomLabelPosition())
+        .addBool("ALA?", settings.atomLabelAutoPosition())
+        .addText("LFon", settings.labelFontName())
+        .addDouble("LSiz", settings.labelFontSize())
         .addBool("SLAB", false)
         .addDouble("ZMIN", 0.0)
         .addDouble("ZMAX", 0.0);

@@ -8,7 +8,7 @@
 
 #include "platform/TQUserDefaults.h"
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <cstdio>
@@ -16,7 +16,11 @@
 
 int main(int argc, char **argv)
 {
-    QCoreApplication application(argc, argv);
+    // A structure's settings include fonts, which need the GUI application;
+    // no window is ever shown.
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QGuiApplication application(argc, argv);
     if (argc != 4) {
         std::fprintf(stderr, "usage: build-structure-library <inputs folder> <resources folder> <output folder>\n");
         return 2;

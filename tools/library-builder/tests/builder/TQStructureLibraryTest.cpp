@@ -56,6 +56,22 @@ std::map<std::string, std::string> treeContents(const fs::path &root)
     return contents;
 }
 
+// The paths whose bytes differ or that only one tree has.
+std::vector<std::string> differingFiles(const std::map<std::string, std::string> &first,
+                                        const std::map<std::string, std::string> &second)
+{
+    std::vector<std::string> paths;
+    for (const auto &[path, bytes] : first) {
+        const auto other = second.find(path);
+        if (other == second.end() || other->second != bytes)
+            paths.push_back(path);
+    }
+    for (const auto &[path, bytes] : second)
+        if (!first.count(path))
+            paths.push_back(path);
+    return paths;
+}
+
 class StructureLibrary : public TQLibraryBuilderTestSettings
 {
 protected:
@@ -278,10 +294,10 @@ TEST_F(StructureLibrary, GeneratingTwiceGivesTheCommittedBytes)
     builder().build(kInputs, first.path().toStdString());
     builder().build(kInputs, second.path().toStdString());
     const auto firstContents = treeContents(first.path().toStdString());
-    EXPECT_EQ(firstContents, treeContents(second.path().toStdString()));
+    EXPECT_EQ(differingFiles(firstContents, treeContents(second.path().toStdString())), std::vector<std::string>{});
     // A stale library means the inputs changed without the target
     // `structure-library` being run.
-    EXPECT_EQ(firstContents, treeContents(kLibrary));
+    EXPECT_EQ(differingFiles(firstContents, treeContents(kLibrary)), std::vector<std::string>{});
 }
 
 TEST_F(StructureLibrary, LayoutIsTheOneTheLibraryTreeLooksUp)
