@@ -1,14 +1,30 @@
 #pragma once
 
 #include "document/TQFileImporter.h"
+#include "foundation/ValueRecords.h"
 
 #include <QByteArrayView>
 #include <QUrl>
 
+#include <cstdint>
 #include <memory>
 #include <optional>
 #include <vector>
 
+class TQAnisotropicThermalEllipsoid;
+class TQAtom;
+class TQAtomVector;
+class TQBond;
+class TQBondSpecification;
+class TQCrystalAxes;
+class TQDecoder;
+class TQGradient;
+class TQLatticePlane;
+class TQPlotSpecs;
+class TQSite;
+class TQSiteOccupant;
+class TQSymmetryOperator;
+class TQUnitCellFrame;
 class TQVolumetricDataset;
 class TQWindowState;
 
@@ -19,6 +35,26 @@ class TQWindowState;
 class TQDocumentImporter : public TQFileImporter
 {
 public:
+    // An immutable element list; null is no list, which is not an empty one.
+    template <class T>
+    using ElementArray = std::shared_ptr<const std::vector<std::shared_ptr<T>>>;
+
+    // What the element decoders read of the structure being decoded. The
+    // structure record fills it before each list, so the decoders (and their
+    // concurrent work items) read one consistent snapshot and write nothing.
+    struct StructureContext {
+        bool isMolecule = false;
+        // From stored to oriented view coordinates (for a crystal it includes
+        // the cell).
+        MatrixRec oriMat{};
+        bool hasEllipsoids = false;
+        ElementArray<TQSite> sites;
+        ElementArray<TQAtom> atoms;
+        ElementArray<TQBondSpecification> bondSpecs;
+        int32_t polyFrameStyle = 0;
+        double polyFrameWidth = 0.0;
+    };
+
     TQDocumentImporter() = default;
 
     // The base construction, then decompression of a compressed file; false
@@ -50,4 +86,145 @@ public:
     // or too large, leave the dataset empty (no values, no voxels, zero
     // dimensions) with a log line.
     static std::shared_ptr<TQVolumetricDataset> decodeVolumetricDatasetWithData(QByteArrayView data);
+
+    // ---- State read by the element decoders ----------------------------------
+
+    const StructureContext &structureContext() const { return m_context; }
+    void setStructureContext(StructureContext context) { m_context = std::move(context); }
+    // The structure's materials: the defaults of each atom's, bond's and
+    // polyhedron's own material.
+    ReflectivityRec atomReflectivityRec() const { return m_atomReflectivityRec; }
+    void setAtomReflectivityRec(ReflectivityRec material) { m_atomReflectivityRec = material; }
+    ReflectivityRec bondReflectivityRec() const { return m_bondReflectivityRec; }
+    void setBondReflectivityRec(ReflectivityRec material) { m_bondReflectivityRec = material; }
+    ReflectivityRec polyReflectivityRec() const { return m_polyReflectivityRec; }
+    void setPolyReflectivityRec(ReflectivityRec material) { m_polyReflectivityRec = material; }
+
+    // ---- Sites and atoms (TQDocumentImporter+Atoms.cpp) ----------------------
+    //
+    // The large lists ("SITS", "ATMS", "BNDS", "POLY") are a u32 count and a
+    // block list; block i is decoded into slot i of a pre-sized array by one
+    // concurrent work item, and the list is the filled slots in order.
+
+    // No list for an absent or corrupt payload or a count above the blocks.
+    ElementArray<TQSite> decodeSitesWithData(const std::optional<QByteArrayView> &data) const;
+    static std::shared_ptr<TQSite> decodeSiteWithData(QByteArrayView data);
+    // As the sites, but a corrupt list or a count above the blocks shows
+    // "Error reading atoms!" (unless hideErrors). Each atom is placed at the
+    // orientation matrix times its stored coordinates.
+    ElementArray<TQAtom> decodeAtomsWithData(const std::optional<QByteArrayView> &data) const;
+    std::shared_ptr<TQAtom> decodeMoleculeAtomWithData(QByteArrayView data) const;
+    std::shared_ptr<TQAtom> decodeCrystalAtomWithData(QByteArrayView data) const;
+    // A signed count byte, then per occupant a u8 symbol length, the symbol
+    // and an f32 occupancy; an occupant cut off by the end is dropped.
+    static std::vector<std::shared_ptr<TQSiteOccupant>>
+    decodeOccupantsWithData(const std::optional<QByteArrayView> &data);
+    // Six f64 beta11, 22, 33, 23, 13, 12; null when absent, short or invalid.
+    static std::shared_ptr<TQAnisotropicThermalEllipsoid>
+    decodeThermalEllipsoidWithData(const std::optional<QByteArrayView> &data);
+
+    // ---- Bonding rules and bonds (TQDocumentImporter+Bonds.cpp) --------------
+
+    // Read one after another; an absent payload gives an empty list, a cut
+    // list keeps the rules read completely.
+    static ElementArray<TQBondSpecification> decodeBondSpecsWithData(const std::optional<QByteArrayView> &data);
+    static std::shared_ptr<TQBondSpecification> decodeBondSpecificationWithData(QByteArrayView data);
+    ElementArray<TQBond> decodeBondsWithData(const std::optional<QByteArrayView> &data) const;
+    // Null, with the log line "decodeBondWithData: failed", when "PAIR" is
+    // absent, short or names an atom outside the list.
+    std::shared_ptr<TQBond> decodeBondWithData(QByteArrayView data) const;
+
+    // ---- Atom vectors (TQDocumentImporter+AtomVectors.cpp) -------------------
+
+    // Read one after another; no list when absent or the count is 0.
+    ElementArray<TQAtomVector> decodeAtomVectorsWithData(const std::optional<QByteArrayView> &data) const;
+    // Null when "HOST" names no atom of the list.
+    std::shared_ptr<TQAtomVector> decodeAtomVectorWithData(QByteArrayView data) const;
+
+    // ---- Lattice planes (TQDocumentImporter+LatticePlanes.cpp) ---------------
+
+    // Exactly count blocks read one after another ("LPLS", or the legacy
+    // "PLNS"); an absent payload gives an empty list. Plane vertices are
+    // placed with the context's orientation matrix.
+    std::vector<std::shared_ptr<TQLatticePlane>>
+    decodeLatticePlanesWithData_legacyFormat(const std::optional<QByteArrayView> &data, bool legacy) const;
+    std::shared_ptr<TQLatticePlane> decodeLatticePlaneWithData(QByteArrayView data) const;
+    static std::shared_ptr<TQLatticePlane> decodeLegacyLatticePlaneWithData(QByteArrayView data);
+
+    // ---- Scene records (TQDocumentImporter+Scene.cpp) ------------------------
+    //
+    // Every field is set from the record: an absent tag gives the record's
+    // default, not the new object's own value.
+
+    // The stored scale times the screen's backing scale factor; a record
+    // without a scale leaves 0, which the view fits. Absent: a new object.
+    static std::shared_ptr<TQPlotSpecs> decodePlotSpecsWithData(const std::optional<QByteArrayView> &data);
+    static std::shared_ptr<TQGradient> decodeGradientWithData(const std::optional<QByteArrayView> &data);
+    // The stored show flag, colours and material; the rest from the user's
+    // preferences, and always the lower-left position.
+    static std::shared_ptr<TQCrystalAxes> decodeAxesWithData(const std::optional<QByteArrayView> &data);
+    // Null for an absent payload.
+    static std::shared_ptr<TQUnitCellFrame> decodeCellFrameWithData(const std::optional<QByteArrayView> &data);
+    // u32 count, then per operator nine i32 and three f64; null when absent
+    // or the count is 0; a cut list keeps the operators read completely.
+    static ElementArray<TQSymmetryOperator> decodeGepsWithData(const std::optional<QByteArrayView> &data);
+
+    // ---- Metadata and previews without an import (TQDocumentImporter+Metadata.cpp)
+    //
+    // Each read builds the top-level map afresh and decodes only the records
+    // it needs; none changes the importer, so each runs on any thread with an
+    // importer of its own. The format version is not checked here.
+
+    // The first block of "STRS"; none without one.
+    std::optional<QByteArrayView> dataForFirstStructure() const;
+    // "NOTE", "KWRD", "SPGR", "CVOL" and "DENS" of the first structure record.
+    std::optional<TQAttributedString> notes() const override;
+    std::optional<QStringList> keywords() const override;
+    std::optional<QString> spaceGroupString() const override;
+    double volume() const override;
+    double density() const override;
+    // One formula per structure record, "?" where a record has none.
+    std::optional<QStringList> generateFormulaeStrings() const override;
+    bool containsCrystal() const override { return containsStructureType(QStringLiteral("Crystal")); }
+    bool containsMolecule() const override { return containsStructureType(QStringLiteral("Molecule")); }
+    // A record of the type comes before the first record without a type.
+    bool containsStructureType(const QString &type) const;
+    // "ATPS" and "ALBF" (YES when absent) of "WINS"; NO, outputs untouched,
+    // without "ATPS".
+    bool loadAnimationTimePerFrame_loopBack(double &timePerFrame, bool &loopBack) const override;
+
+    bool hasDocumentPreview() const override;
+    std::optional<QImage> documentPreview() const;
+    std::optional<QByteArray> documentPreviewData() const;
+    // The "PREV" bytes of the structure records in order, at most max of them
+    // when max is 1 or more; none when "STRS" is missing or cannot be split.
+    std::optional<QList<QByteArray>> structurePreviewsDataArrayWithMaxCount(int max) const;
+    std::optional<QList<QByteArray>> structurePreviewsDataArrayStopAfterFirst(bool stopAfterFirst) const;
+    // Bytes that are no readable image are skipped.
+    std::optional<QList<QImage>> structurePreviewsStopAfterFirst(bool stopAfterFirst) const;
+    std::optional<QList<QImage>> structurePreviews() const { return structurePreviewsStopAfterFirst(false); }
+    std::optional<QList<QByteArray>> structurePreviewsDataArray() const
+    {
+        return structurePreviewsDataArrayStopAfterFirst(false);
+    }
+    std::optional<QImage> firstStructurePreview() const;
+    std::optional<QByteArray> firstStructurePreviewData() const;
+    // The document preview (when there is one), then every structure preview.
+    std::optional<QList<QImage>> previewImages() const override;
+    QList<QByteArray> previewDataArray() const { return previewDataArrayWithMaxCount(0); }
+    QList<QByteArray> previewDataArrayWithMaxCount(int max) const;
+    // The document preview, else the first structure preview, else the icon.
+    std::optional<QImage> previewImage() const override;
+    std::optional<QByteArray> previewData() const;
+    QImage iconImage() const override;
+
+private:
+    // The blocks of "STRS"; none without a map, without "STRS" or when it
+    // cannot be split.
+    std::optional<std::vector<QByteArrayView>> structureBlocks() const;
+
+    StructureContext m_context;
+    ReflectivityRec m_atomReflectivityRec{};
+    ReflectivityRec m_bondReflectivityRec{};
+    ReflectivityRec m_polyReflectivityRec{};
 };

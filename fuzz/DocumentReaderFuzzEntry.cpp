@@ -1,16 +1,21 @@
-// libFuzzer entry for the document reader's byte-level parts: the tagged
-// record container (top level and nested), every typed read of the tag map
-// (RTF notes included), the cursor reader, the volumetric dataset records and
-// the compressed-document decoder. Whatever the bytes,
-// nothing may crash, hang or touch memory outside the input.
+// libFuzzer entry for the document reader: the tagged record container (top
+// level and nested), every typed read of the tag map (RTF notes included), the
+// cursor reader, the element records of every structure record (sites, atoms,
+// rules, bonds, atom vectors, lattice planes, scene records, datasets), the
+// quick metadata reads and the compressed-document decoder. Whatever the
+// bytes, nothing may crash, hang or touch memory outside the input.
 #include "document/TQCompressedDocument.h"
 #include "document/TQDataLoader.h"
 #include "document/TQDecoder.h"
 #include "document/TQDocumentImporter.h"
 #include "document/TQFileImporter.h"
+#include "foundation/TQAppController.h"
 #include "platform/TQLog.h"
+#include "platform/TQUserDefaults.h"
 
 #include <QByteArrayView>
+#include <QCoreApplication>
+#include <QDir>
 
 #include <algorithm>
 #include <cstddef>
@@ -86,6 +91,63 @@ void exerciseCursor(QByteArrayView bytes)
 
 void exerciseContainer(QByteArrayView bytes, int depth);
 
+template <class List>
+void consumeList(const List &list)
+{
+    consume(std::uint64_t(list ? list->size() + 1 : 0));
+}
+
+// One structure record's element lists, each decoded with what the lists
+// before it produced, the way an import reads them.
+void exerciseStructureRecord(QByteArrayView bytes)
+{
+    const TQDecoder record(bytes);
+    TQDocumentImporter importer;
+    importer.setHideErrors(true);
+    TQDocumentImporter::StructureContext context;
+    context.isMolecule = record.decodeStringForKey("TYPE") == QStringLiteral("Molecule");
+    context.oriMat = record.decodeMatrixForKey("OMAT");
+    context.hasEllipsoids = record.decodeBoolForKey("Ell?");
+    context.polyFrameStyle = record.decodeIntForKey("PFr#");
+    context.polyFrameWidth = record.decodeDoubleForKey("PFWD");
+    importer.setStructureContext(context);
+    importer.setAtomReflectivityRec(record.decodeReflectivityRecForKey("AREF"));
+
+    consume(importer.decodePlotSpecsWithData(record.dataForKey("PLOT")) ? 1.0 : 0.0);
+    consume(importer.decodeAxesWithData(record.dataForKey("AXES")) ? 1.0 : 0.0);
+    consume(importer.decodeCellFrameWithData(record.dataForKey("CELF")) ? 1.0 : 0.0);
+    consumeList(importer.decodeGepsWithData(record.dataForKey("GEPS")));
+    consume(std::uint64_t(importer.decodeLatticePlanesWithData_legacyFormat(record.dataForKey("LPLS"), false).size()));
+    consume(std::uint64_t(importer.decodeLatticePlanesWithData_legacyFormat(record.dataForKey("PLNS"), true).size()));
+
+    context.sites = importer.decodeSitesWithData(record.dataForKey("SITS"));
+    importer.setStructureContext(context);
+    context.atoms = importer.decodeAtomsWithData(record.dataForKey("ATMS"));
+    context.bondSpecs = importer.decodeBondSpecsWithData(record.dataForKey("BSPS"));
+    importer.setStructureContext(context);
+    consumeList(context.sites);
+    consumeList(context.atoms);
+    consumeList(importer.decodeBondsWithData(record.dataForKey("BNDS")));
+    consumeList(importer.decodeAtomVectorsWithData(record.dataForKey("AVEC")));
+}
+
+// The library's reads of a document that is never imported.
+void exerciseMetadata(QByteArrayView bytes)
+{
+    TQDocumentImporter importer;
+    importer.setData(bytes.toByteArray());
+    if (const auto formulae = importer.generateFormulaeStrings())
+        consume(std::uint64_t(formulae->size()));
+    consume(std::uint64_t(importer.containsCrystal() + importer.containsMolecule()));
+    consume(importer.volume() + importer.density());
+    if (const auto keywords = importer.keywords())
+        consume(std::uint64_t(keywords->size()));
+    double time = 0;
+    bool loop = false;
+    consume(std::uint64_t(importer.loadAnimationTimePerFrame_loopBack(time, loop)));
+    consume(std::uint64_t(importer.previewDataArrayWithMaxCount(2).size()));
+}
+
 // The payload as a block list and as a counted list, each block a container.
 void exerciseLists(QByteArrayView bytes, int depth)
 {
@@ -112,6 +174,12 @@ void exerciseContainer(QByteArrayView bytes, int depth)
             }
             if (entry.key() == QLatin1String("DATA"))
                 consume(std::uint64_t(TQDocumentImporter::decodeVolumetricDataWithData(entry.value()).size()));
+            if (entry.key() == QLatin1String("STRS")) {
+                if (const auto blocks = TQFileImporter::splitData(entry.value())) {
+                    for (QByteArrayView block : *blocks)
+                        exerciseStructureRecord(block);
+                }
+            }
             exerciseCursor(entry.value());
         }
     }
@@ -142,8 +210,21 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // The readers' diagnostics would drown the fuzzer's output.
     static const bool quiet = (TQLog::setProcessLogSink([](const QString &) {}), true);
     (void)quiet;
+    // Model objects read the settings: an application object and settings of
+    // their own, never the user's; alerts are dropped.
+    static int argc = 1;
+    static char name[] = "tq_fuzz_document_reader";
+    static char *argv[] = {name, nullptr};
+    static QCoreApplication *application =
+        QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
+    static const bool isolated =
+        (TQUserDefaults::useIsolatedStore(QDir::temp().filePath(QStringLiteral("tq_fuzz_defaults.ini"))),
+         TQAppController::setAlertPresenter([](const QString &, const std::optional<QString> &) {}), true);
+    (void)application;
+    (void)isolated;
     const QByteArrayView bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     exerciseContainer(bytes, 0);
+    exerciseMetadata(bytes);
     exerciseDecompressor(bytes);
     return 0;
 }

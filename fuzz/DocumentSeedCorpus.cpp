@@ -78,6 +78,54 @@ QByteArray structureDocument()
         .data();
 }
 
+// A crystal with every element list and scene record, each element pointing
+// at others by index.
+QByteArray crystalWithElements()
+{
+    const QByteArray occupants = QByteArray("\x01\x02Si", 4) + Writer::floatBytes(1.0f);
+    const QByteArray site = Writer()
+                                .addRecord("OCCU", occupants)
+                                .addVector("FRAC", vectorRecMake(0.1, 0.2, 0.3))
+                                .addDoubles("BANI", {0.01, 0.01, 0.01, 0, 0, 0})
+                                .addDouble("UISO", 0.02)
+                                .data();
+    QList<QByteArray> atoms;
+    for (int i = 0; i < 4; ++i)
+        atoms << Writer().addInt32("SITE", i % 2).addVector("FRAC", vectorRecMake(i, 0, 0)).data();
+    QByteArray faces = Writer::uint32Bytes(2);
+    for (std::uint32_t index : {3u, 0u, 1u, 2u, 3u, 0u, 2u, 3u})
+        faces += Writer::uint32Bytes(index);
+    const QByteArray polyhedron = Writer().addInt32("HOST", 0).addRecord("FACS", faces).data();
+    QByteArray operators = Writer::uint32Bytes(1);
+    for (std::int32_t value : {1, 0, 0, 0, 1, 0, 0, 0, 1})
+        operators += Writer::uint32Bytes(std::uint32_t(value));
+    operators += Writer::doubleBytes(0) + Writer::doubleBytes(0.5) + Writer::doubleBytes(0);
+    const QByteArray structure =
+        Writer()
+            .addText("TYPE", QStringLiteral("Crystal"))
+            .addMatrix("OMAT", MatrixRec(5, 0, 0, 0, 5, 0, 0, 0, 5))
+            .addBool("Ell?", true)
+            .addContainer("PLOT", Writer().addDouble("SCAL", 40).addContainer("BGrd", Writer().addInt32("STYL", 2)))
+            .addContainer("AXES", Writer().addBool("SHOW", true))
+            .addContainer("CELF", Writer().addLegacyColor("LCol", colorRecMake(0, 0, 0, 1)))
+            .addRecord("GEPS", operators)
+            .addCountedList("LPLS", {Writer()
+                                         .addVector("iHKL", vectorRecMake(1, 0, 0))
+                                         .addVectorList("VERT", {vectorRecMake(0, 0, 0), vectorRecMake(0, 1, 0),
+                                                                 vectorRecMake(0, 1, 1)})
+                                         .data()})
+            .addCountedList("SITS", {site, site})
+            .addCountedList("ATMS", atoms)
+            .addCountedList("BSPS", {Writer().addText("SYM1", QStringLiteral("Si")).data()})
+            .addCountedList("BNDS", {Writer().addRecord("PAIR", Writer::uint32Bytes(0) + Writer::uint32Bytes(1))
+                                         .addInt32("SPEC", 0)
+                                         .data()})
+            .addCountedList("POLY", {polyhedron})
+            .addCountedList("AVEC", {Writer().addInt32("HOST", 1).addVector("AVEC", vectorRecMake(0, 0, 1)).data()})
+            .data();
+    return Writer().addInt32("FVER", 10).addBlockList("STRS", {structure}).data();
+}
+
 QByteArray cursorPayloads()
 {
     // Payloads read as cursor sequences: op bytes followed by their values.
@@ -142,6 +190,7 @@ QList<Seed> seeds()
         {"every-typed-value", typed},
         {"window-state", Writer().addContainer("WINS", windowState()).data()},
         {"structure-document", document},
+        {"crystal-with-elements", crystalWithElements()},
         {"cursor-payloads", cursorPayloads()},
         {"volumetric-datasets", volumetricDatasets()},
         {"rtf-notes", rtfNotes()},

@@ -1,0 +1,213 @@
+// The site ("SITS") and atom ("ATMS") lists of a structure record, with the
+// occupant ("OCCU") and anisotropic displacement ("BANI") records inside them.
+#include "document/ElementListDecoding.h"
+#include "document/TQDataLoader.h"
+#include "document/TQDecoder.h"
+#include "document/TQDocumentImporter.h"
+#include "foundation/MatrixMath.h"
+#include "model/TQAnisotropicThermalEllipsoid.h"
+#include "model/TQAtom.h"
+#include "model/TQSite.h"
+#include "model/TQSiteOccupant.h"
+#include "model/TQThermalEllipsoid.h"
+
+using namespace ElementListDecoding;
+
+namespace {
+
+// Older documents used other codes for some polyhedron styles.
+int32_t validatedPolyStyle(int32_t style)
+{
+    switch (style) {
+    case 3: return 8;
+    case 4: return 9;
+    case 5: return 10;
+    case 6: return 7;
+    case 11: return 12;
+    default: return style;
+    }
+}
+
+TQOccupantListRef occupantList(const std::optional<QByteArrayView> &data)
+{
+    return std::make_shared<TQOccupantList>(TQDocumentImporter::decodeOccupantsWithData(data));
+}
+
+// The values a crystal atom takes from its site when its record is silent;
+// all zero without a site.
+struct SiteDefaults {
+    int32_t sphereStyle = 0;
+    int32_t polyStyle = 0;
+    int32_t ellipsoidStyle = 0;
+    ColorRec color{0.0, 0.0, 0.0, 0.0};
+    double radius = 0.0;
+    double plotRadius = 0.0;
+
+    static SiteDefaults of(const std::shared_ptr<TQSite> &site)
+    {
+        SiteDefaults values;
+        if (site) {
+            values.sphereStyle = site->sphereStyle();
+            values.polyStyle = site->polyStyle();
+            values.ellipsoidStyle = site->ellipsoidStyle();
+            values.color = site->color();
+            values.radius = site->radius();
+            values.plotRadius = site->plotRadius();
+        }
+        return values;
+    }
+};
+
+void applyUiso(TQSite &site, double uIso)
+{
+    if (!(uIso > 0.0))
+        return;
+    if (const std::shared_ptr<TQThermalEllipsoid> ellipsoid = site.thermalEllipsoid())
+        ellipsoid->setUIso(uIso);
+    else
+        site.setThermalEllipsoid(TQThermalEllipsoid::createWithUiso(uIso));
+}
+
+} // namespace
+
+std::vector<std::shared_ptr<TQSiteOccupant>>
+TQDocumentImporter::decodeOccupantsWithData(const std::optional<QByteArrayView> &data)
+{
+    std::vector<std::shared_ptr<TQSiteOccupant>> occupants;
+    TQDataLoader loader;
+    if (!data || !loader.initWithData(*data))
+        return occupants;
+    const int count = loader.getChar();
+    for (int i = 0; i < count; ++i) {
+        const std::uint8_t length = loader.getByte();
+        const std::optional<QString> symbol = loader.getStringWithLength(length);
+        const double occupancy = loader.getFloat();
+        if (loader.overrun())
+            break;
+        if (symbol)
+            occupants.push_back(TQSiteOccupant::createWithSymbol_occupancy(*symbol, occupancy));
+    }
+    return occupants;
+}
+
+std::shared_ptr<TQAnisotropicThermalEllipsoid>
+TQDocumentImporter::decodeThermalEllipsoidWithData(const std::optional<QByteArrayView> &data)
+{
+    constexpr qsizetype kBetaBytes = 6 * 8;
+    if (!data || data->size() < kBetaBytes)
+        return nullptr;
+    double beta[6];
+    for (int i = 0; i < 6; ++i)
+        beta[i] = TQDocumentBytes::f64(data->data() + 8 * i);
+    return TQAnisotropicThermalEllipsoid::createWithBetaij(
+        symmetricMatrixMake(beta[0], beta[1], beta[2], beta[3], beta[4], beta[5]));
+}
+
+std::shared_ptr<TQSite> TQDocumentImporter::decodeSiteWithData(QByteArrayView data)
+{
+    auto site = TQSite::create();
+    const TQDecoder record(data);
+    if (const std::optional<QByteArrayView> occupants = record.dataForKey("OCCU"))
+        site->setOccupants(occupantList(occupants));
+    site->setLabel(record.decodeStringForKey("LABL").value_or(QString()));
+    site->setFracCoordinates(record.decodeVectorForKey("FRAC"));
+    site->setVisible(record.decodeBoolForKey("VIS?"));
+    site->setShowLabel(record.decodeBoolForKey("*LBL"));
+    site->setSphereStyle(record.decodeIntForKey("SPH#"));
+    site->setPolyStyle(validatedPolyStyle(record.decodeIntForKey("POL#")));
+    site->setEllipsoidStyle(record.decodeIntForKey_default("ELL#", site->ellipsoidStyle()));
+    site->setPlotEllipsoidAsSphere(record.decodeBoolForKey_default("ELS?", site->plotEllipsoidAsSphere()));
+    site->setColor(record.legacyDecodeColorRecForKey("COLR"));
+    site->setRadius(record.decodeDoubleForKey("SRAD"));
+    site->setPlotRadius(record.decodeDoubleForKey("PRAD"));
+    site->setSigmaFrac(record.decodeVectorForKey_default("ERRS", site->sigmaFrac()));
+    site->setNumInCell(record.decodeIntForKey("MULT"));
+    site->setCoordNum(record.decodeIntForKey("CNUM"));
+    if (record.hasKey("BANI"))
+        site->setThermalEllipsoid(decodeThermalEllipsoidWithData(record.dataForKey("BANI")));
+    applyUiso(*site, record.decodeDoubleForKey("UISO"));
+    if (site->label().isEmpty())
+        site->setLabel(site->principalElementSymbol());
+    return site;
+}
+
+TQDocumentImporter::ElementArray<TQSite>
+TQDocumentImporter::decodeSitesWithData(const std::optional<QByteArrayView> &data) const
+{
+    if (!data)
+        return nullptr;
+    const CountedBlocks list = countedBlocks(*data);
+    if (list.shape == ListShape::Corrupt)
+        return nullptr;
+    return decodeConcurrently<TQSite>(list, [](QByteArrayView block) { return decodeSiteWithData(block); });
+}
+
+std::shared_ptr<TQAtom> TQDocumentImporter::decodeMoleculeAtomWithData(QByteArrayView data) const
+{
+    auto atom = TQAtom::create();
+    const TQDecoder record(data);
+    atom->setOccupants(occupantList(record.dataForKey("OCCU")));
+    atom->setLabel(record.decodeStringForKey("LABL").value_or(QString()));
+    atom->setFracCoordinates(record.decodeVectorForKey("FRAC"));
+    atom->setVisible(record.decodeBoolForKey_default("VISI", true));
+    atom->setShowLabel(record.decodeBoolForKey("*LBL"));
+    atom->setSphereStyle(record.decodeIntForKey("SPH#"));
+    atom->setPolyStyle(validatedPolyStyle(record.decodeIntForKey("PLY#")));
+    atom->setColor(record.legacyDecodeColorRecForKey("ACOL"));
+    atom->setRadius(record.decodeDoubleForKey("ARAD"));
+    atom->setPlotRadius(record.decodeDoubleForKey("PRAD"));
+    atom->setSelected(record.decodeBoolForKey("SLCT"));
+    atom->setReflectivity(record.decodeReflectivityRecForKey_default("REFL", m_atomReflectivityRec));
+    return atom;
+}
+
+std::shared_ptr<TQAtom> TQDocumentImporter::decodeCrystalAtomWithData(QByteArrayView data) const
+{
+    auto atom = TQAtom::create();
+    const TQDecoder record(data);
+    const std::shared_ptr<TQSite> site = elementAt(m_context.sites, record.decodeIntForKey("SITE"));
+    atom->setSite(site);
+    const SiteDefaults fromSite = SiteDefaults::of(site);
+    atom->setLabel(record.decodeStringForKey("LABL").value_or(QString()));
+    atom->setFracCoordinates(record.decodeVectorForKey("FRAC"));
+    atom->setVisible(record.decodeBoolForKey_default("VISI", true));
+    atom->setShowLabel(record.decodeBoolForKey("*LBL"));
+    atom->setSphereStyle(record.decodeIntForKey_default("SPH#", fromSite.sphereStyle));
+    atom->setPolyStyle(validatedPolyStyle(record.decodeIntForKey_default("PLY#", fromSite.polyStyle)));
+    atom->setColor(record.legacyDecodeColorRecForKey_default("ACOL", fromSite.color));
+    atom->setRadius(record.decodeDoubleForKey_default("ARAD", fromSite.radius));
+    atom->setPlotRadius(record.decodeDoubleForKey_default("PRAD", fromSite.plotRadius));
+    atom->setSelected(record.decodeBoolForKey("SLCT"));
+    if (m_context.hasEllipsoids) {
+        atom->setEllipsoidStyle(record.decodeIntForKey_default("ELL#", fromSite.ellipsoidStyle));
+        atom->setPlotEllipsoidAsSphere(record.decodeBoolForKey("ELLS"));
+        atom->setXpa(record.decodeMatrixForKey("PAXS"));
+        atom->setOrthoAxes(record.decodeMatrixForKey("AXES"));
+    }
+    atom->setReflectivity(record.decodeReflectivityRecForKey_default("REFL", m_atomReflectivityRec));
+    return atom;
+}
+
+TQDocumentImporter::ElementArray<TQAtom>
+TQDocumentImporter::decodeAtomsWithData(const std::optional<QByteArrayView> &data) const
+{
+    if (!data)
+        return nullptr;
+    const CountedBlocks list = countedBlocks(*data);
+    if (list.shape == ListShape::Empty)
+        return emptyList<TQAtom>();
+    if (list.shape == ListShape::Corrupt) {
+        showErrorAlertWithMessage_informativeText(
+            QStringLiteral("Error reading atoms!"),
+            QStringLiteral("Unable to read atoms - this document appears to be corrupted."));
+        return nullptr;
+    }
+    // Read once for the whole list, not per atom.
+    const bool molecule = m_context.isMolecule;
+    const MatrixRec orientation = m_context.oriMat;
+    return decodeConcurrently<TQAtom>(list, [&](QByteArrayView block) {
+        std::shared_ptr<TQAtom> atom = molecule ? decodeMoleculeAtomWithData(block) : decodeCrystalAtomWithData(block);
+        atom->setOrthoCoordinates(matrixTimesVector(orientation, atom->fracCoordinates()));
+        return atom;
+    });
+}
