@@ -10,23 +10,11 @@
 #include "model/TQSite.h"
 #include "model/TQSiteOccupant.h"
 #include "model/TQThermalEllipsoid.h"
+#include "structure/TQPolyhedron.h"
 
 using namespace ElementListDecoding;
 
 namespace {
-
-// Older documents used other codes for some polyhedron styles.
-int32_t validatedPolyStyle(int32_t style)
-{
-    switch (style) {
-    case 3: return 8;
-    case 4: return 9;
-    case 5: return 10;
-    case 6: return 7;
-    case 11: return 12;
-    default: return style;
-    }
-}
 
 TQOccupantListRef occupantList(const std::optional<QByteArrayView> &data)
 {
@@ -114,7 +102,7 @@ std::shared_ptr<TQSite> TQDocumentImporter::decodeSiteWithData(QByteArrayView da
     site->setVisible(record.decodeBoolForKey("VIS?"));
     site->setShowLabel(record.decodeBoolForKey("*LBL"));
     site->setSphereStyle(record.decodeIntForKey("SPH#"));
-    site->setPolyStyle(validatedPolyStyle(record.decodeIntForKey("POL#")));
+    site->setPolyStyle(TQPolyhedron::validatePolyStyle(record.decodeIntForKey("POL#")));
     site->setEllipsoidStyle(record.decodeIntForKey_default("ELL#", site->ellipsoidStyle()));
     site->setPlotEllipsoidAsSphere(record.decodeBoolForKey_default("ELS?", site->plotEllipsoidAsSphere()));
     site->setColor(record.legacyDecodeColorRecForKey("COLR"));
@@ -152,7 +140,7 @@ std::shared_ptr<TQAtom> TQDocumentImporter::decodeMoleculeAtomWithData(QByteArra
     atom->setVisible(record.decodeBoolForKey_default("VISI", true));
     atom->setShowLabel(record.decodeBoolForKey("*LBL"));
     atom->setSphereStyle(record.decodeIntForKey("SPH#"));
-    atom->setPolyStyle(validatedPolyStyle(record.decodeIntForKey("PLY#")));
+    atom->setPolyStyle(TQPolyhedron::validatePolyStyle(record.decodeIntForKey("PLY#")));
     atom->setColor(record.legacyDecodeColorRecForKey("ACOL"));
     atom->setRadius(record.decodeDoubleForKey("ARAD"));
     atom->setPlotRadius(record.decodeDoubleForKey("PRAD"));
@@ -173,7 +161,7 @@ std::shared_ptr<TQAtom> TQDocumentImporter::decodeCrystalAtomWithData(QByteArray
     atom->setVisible(record.decodeBoolForKey_default("VISI", true));
     atom->setShowLabel(record.decodeBoolForKey("*LBL"));
     atom->setSphereStyle(record.decodeIntForKey_default("SPH#", fromSite.sphereStyle));
-    atom->setPolyStyle(validatedPolyStyle(record.decodeIntForKey_default("PLY#", fromSite.polyStyle)));
+    atom->setPolyStyle(TQPolyhedron::validatePolyStyle(record.decodeIntForKey_default("PLY#", fromSite.polyStyle)));
     atom->setColor(record.legacyDecodeColorRecForKey_default("ACOL", fromSite.color));
     atom->setRadius(record.decodeDoubleForKey_default("ARAD", fromSite.radius));
     atom->setPlotRadius(record.decodeDoubleForKey_default("PRAD", fromSite.plotRadius));

@@ -21,6 +21,7 @@ class TQDecoder;
 class TQGradient;
 class TQLatticePlane;
 class TQPlotSpecs;
+class TQPolyhedron;
 class TQSite;
 class TQSiteOccupant;
 class TQSymmetryOperator;
@@ -133,6 +134,14 @@ public:
     // Null, with the log line "decodeBondWithData: failed", when "PAIR" is
     // absent, short or names an atom outside the list.
     std::shared_ptr<TQBond> decodeBondWithData(QByteArrayView data) const;
+
+    // ---- Polyhedra (TQDocumentImporter+Polyhedra.cpp) ------------------------
+
+    ElementArray<TQPolyhedron> decodePolyhedraWithData(const std::optional<QByteArrayView> &data) const;
+    // Faces are loops of at least three atoms of the structure: an index
+    // outside the atom list is left out, a face left with fewer than three
+    // atoms is dropped, and a polyhedron left without faces is null.
+    std::shared_ptr<TQPolyhedron> decodePolyhedronWithData(QByteArrayView data) const;
 
     // ---- Atom vectors (TQDocumentImporter+AtomVectors.cpp) -------------------
 

@@ -1,7 +1,7 @@
 // libFuzzer entry for the document reader: the tagged record container (top
 // level and nested), every typed read of the tag map (RTF notes included), the
 // cursor reader, the element records of every structure record (sites, atoms,
-// rules, bonds, atom vectors, lattice planes, scene records, datasets), the
+// rules, bonds, polyhedra, atom vectors, lattice planes, scene records, datasets), the
 // quick metadata reads and the compressed-document decoder. Whatever the
 // bytes, nothing may crash, hang or touch memory outside the input.
 #include "document/TQCompressedDocument.h"
@@ -128,6 +128,7 @@ void exerciseStructureRecord(QByteArrayView bytes)
     consumeList(context.sites);
     consumeList(context.atoms);
     consumeList(importer.decodeBondsWithData(record.dataForKey("BNDS")));
+    consumeList(importer.decodePolyhedraWithData(record.dataForKey("POLY")));
     consumeList(importer.decodeAtomVectorsWithData(record.dataForKey("AVEC")));
 }
 
