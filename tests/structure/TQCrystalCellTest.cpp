@@ -172,7 +172,9 @@ TEST_F(TQCrystalCellTest, RockSaltAndRutileVolumesAndDensities)
     };
     const Case cases[] = {
         {"rock salt", makeRockSaltCrystal(), "%.2f", "179.42", "2.164"},
-        {"rutile", makeRutileCrystal(), "%.3f", "62.435", "4.248"},
+        // Two TiO2 in the cell with the program's masses (Ti 47.9, O 16): 4.250
+        // g/cm^3; the 4.248 of the literature comes from Ti 47.867.
+        {"rutile", makeRutileCrystal(), "%.3f", "62.435", "4.250"},
     };
     for (const Case &entry : cases) {
         // The density counts the cell contents the expansion finds.

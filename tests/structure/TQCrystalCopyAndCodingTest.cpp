@@ -23,7 +23,8 @@ protected:
         crystal->setHasErrs(true);
         crystal->setSigmaA(0.0004);
         crystal->setSigmaGamma(0.02);
-        crystal->setOriginShift(VectorRec(0.125, 0.25, 0.375));
+        // A shift the group maps onto itself, so the cell keeps its contents.
+        crystal->setOriginShift(VectorRec(0.5, 0.5, 0.0));
         crystal->setOriginChoice(2);
         crystal->setIsCentrosymmetric(true);
         crystal->setHasInversionOperator(true);
@@ -145,7 +146,9 @@ TEST_F(TQCrystalCopyAndCodingTest, ArchiveRoundTripKeepsTheCrystalButNotTheUncer
 
 TEST_F(TQCrystalCopyAndCodingTest, ArchiveWritesTheCrystalKeysInOrder)
 {
-    const QByteArray archive = TQKeyedArchiver::archivedDataWithRootObject(detailedCrystal());
+    const auto crystal = detailedCrystal();
+    crystal->setOriginShift(VectorRec(0.125, 0.25, 0.375));
+    const QByteArray archive = TQKeyedArchiver::archivedDataWithRootObject(crystal);
     const QStringList keys = archivedKeysOfClass(archive, QStringLiteral("TQCrystal"));
     const QStringList crystalKeys = {
         "a", "b", "c", "alpha", "beta", "gamma", "aStar", "bStar", "cStar", "alphaStar", "betaStar", "gammaStar",

@@ -101,8 +101,14 @@ TEST_F(TQCrystalSitesTest, AtomsStandingOnTheirSitesArePickedOncePerSite)
     EXPECT_EQ((*found)[0], o2First ? o2Home : fe1Home);
     EXPECT_EQ((*found)[1], o2First ? fe1Home : o2Home);
 
+    // O12 has no atom: the walk stops at it, so O2 is found only when it
+    // orders first.
     const TQAtomArrayRef partial = crystal->atomsAtSamePositionsAsSites(makeObjectArray<TQSite>({o2, o12}));
-    EXPECT_EQ(partial->size(), 1u);
+    const bool o2BeforeO12 = std::less<const TQSite *>()(o2.get(), o12.get());
+    ASSERT_EQ(partial->size(), o2BeforeO12 ? 1u : 0u);
+    if (o2BeforeO12) {
+        EXPECT_EQ(partial->front(), o2Home);
+    }
     EXPECT_TRUE(log.contains(QStringLiteral("WARNING: failed to match all site positions in existing atoms array!")));
 
     log.clear();

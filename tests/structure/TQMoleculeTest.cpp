@@ -42,8 +42,8 @@ TEST_F(TQMoleculeTest, DimensionsSpanTheAtomsSpheres)
     molecule->setAtoms(makeObjectArray<TQAtom>({atomAt(VectorRec(0, 0, 0), 1.0), atomAt(VectorRec(4, -2, 1), 0.5)}));
     const VectorRec pair = molecule->dimensions();
     EXPECT_DOUBLE_EQ(pair.x, 5.5);
-    EXPECT_DOUBLE_EQ(pair.y, 3.0);
-    EXPECT_DOUBLE_EQ(pair.z, 2.0);
+    EXPECT_DOUBLE_EQ(pair.y, 3.5);
+    EXPECT_DOUBLE_EQ(pair.z, 2.5);
 }
 
 TEST_F(TQMoleculeTest, IdentityAndStandardOrientation)
