@@ -2,55 +2,34 @@
 #include "foundation/TQFormatter.h"
 
 #include "foundation/TQMillerIndicesFormatter.h"
+#include "foundation/TQNamedInstances.h"
 #include "foundation/TQSiteCoordinateFormatter.h"
 #include "foundation/TQSiteOccupancyFormatter.h"
 #include "foundation/TQSpacegroupFormatter.h"
 
-#include <QHash>
-
-#include <functional>
-#include <mutex>
-
 namespace {
 
-using Factory = std::function<std::shared_ptr<TQFormatter>()>;
+using Formatters = TQNamedInstances<TQFormatter>;
 
-template <typename T>
-Factory made()
+Formatters &formatters()
 {
-    return [] { return std::make_shared<T>(); };
-}
-
-const QHash<QString, Factory> &factories()
-{
-    static const QHash<QString, Factory> table{
-        {QStringLiteral("TQSiteOccupancyFormatter"), made<TQSiteOccupancyFormatter>()},
-        {QStringLiteral("TQSpacegroupFormatter"), made<TQSpacegroupFormatter>()},
-        {QStringLiteral("TQMillerIndicesFormatter"), made<TQMillerIndicesFormatter>()},
-        {QStringLiteral("TQSiteCoordinateFormatter"), made<TQSiteCoordinateFormatter>()},
-    };
-    return table;
+    static Formatters instances({
+        {QStringLiteral("TQSiteOccupancyFormatter"), Formatters::made<TQSiteOccupancyFormatter>()},
+        {QStringLiteral("TQSpacegroupFormatter"), Formatters::made<TQSpacegroupFormatter>()},
+        {QStringLiteral("TQMillerIndicesFormatter"), Formatters::made<TQMillerIndicesFormatter>()},
+        {QStringLiteral("TQSiteCoordinateFormatter"), Formatters::made<TQSiteCoordinateFormatter>()},
+    });
+    return instances;
 }
 
 } // namespace
 
 std::shared_ptr<TQFormatter> TQFormatter::formatterForName(const QString &name)
 {
-    static std::mutex mutex;
-    static QHash<QString, std::shared_ptr<TQFormatter>> instances;
-    const auto factory = factories().constFind(name);
-    if (factory == factories().constEnd())
-        return nullptr;
-    std::lock_guard lock(mutex);
-    std::shared_ptr<TQFormatter> &instance = instances[name];
-    if (!instance)
-        instance = (*factory)();
-    return instance;
+    return formatters().instanceForName(name);
 }
 
 QStringList TQFormatter::formatterNames()
 {
-    QStringList names = factories().keys();
-    names.sort();
-    return names;
+    return formatters().names();
 }
