@@ -4,6 +4,8 @@
 // baseline-offset attributes.
 #include "foundation/TQAttributedString.h"
 
+#include "foundation/TQParagraphStyle.h"
+
 #include <QFontMetricsF>
 #include <QGuiApplication>
 #include <QPainter>
@@ -26,6 +28,7 @@ struct Segment {
     qreal descent = 0;    // below the shared baseline, shift included
     bool barMark = false; // a bar over the next segment, taking no space itself
     qreal barRaise = 0;
+    bool tab = false;     // a tab, as wide as the way to the next tab stop
 };
 
 struct Line {
@@ -86,8 +89,8 @@ qreal advanceOf(const QString &text, const QFont &font)
     return layout->lineCount() > 0 ? layout->lineAt(0).horizontalAdvance() : 0;
 }
 
-// Segment boundaries of one line: run boundaries, and the mark and the single
-// character under each bar get segments of their own.
+// Segment boundaries of one line: run boundaries, and each tab, the mark and
+// the single character under each bar get segments of their own.
 QList<int> segmentBoundaries(const QString &text, const QList<QTextLayout::FormatRange> &runs, int lineStart, int lineEnd)
 {
     QList<int> cuts{lineStart, lineEnd};
@@ -96,6 +99,10 @@ QList<int> segmentBoundaries(const QString &text, const QList<QTextLayout::Forma
             cuts.append(run.start);
     }
     for (int i = lineStart; i < lineEnd; ++i) {
+        if (text.at(i) == QLatin1Char('\t')) {
+            cuts.append(i);
+            cuts.append(i + 1);
+        }
         if (text.at(i) != TQAttributedString::overbarMark)
             continue;
         cuts.append(i);
@@ -122,7 +129,10 @@ Segment measuredSegment(const TQAttributedString &text, int start, int end)
     const QFontMetricsF metrics(segment.font);
     const qreal baselineOffset = attributes.doubleProperty(TQAttributedString::BaselineOffsetAttribute);
     segment.barMark = end - start == 1 && text.string().at(start) == TQAttributedString::overbarMark;
-    if (segment.barMark) {
+    segment.tab = end - start == 1 && text.string().at(start) == QLatin1Char('\t');
+    if (segment.tab) {
+        segment.shift = baselineOffset;
+    } else if (segment.barMark) {
         segment.barRaise = baselineOffset;
     } else {
         segment.shift = superscriptShift(attributes.intProperty(TQAttributedString::SuperscriptAttribute), metrics) + baselineOffset;
@@ -144,7 +154,27 @@ qreal barTop(const Segment &mark, const Segment &barred)
     return barred.shift + QFontMetricsF(barred.font).capHeight() + mark.barRaise + 2.0 * barThickness(barred.font);
 }
 
-Line layoutLine(const TQAttributedString &text, int lineStart, int lineEnd)
+TQParagraphStyle paragraphStyleAt(const TQAttributedString &text, int index)
+{
+    const QVariant style = text.attribute(TQAttributedString::ParagraphStyleAttribute, index);
+    if (style.metaType() != QMetaType::fromType<TQParagraphStyle>())
+        return TQParagraphStyle::defaultParagraphStyle();
+    return style.value<TQParagraphStyle>();
+}
+
+// Line spacing and the bounds on the line height of the paragraph style; extra
+// height goes above the text.
+void applyParagraphStyle(Line &line, const TQParagraphStyle &style)
+{
+    const qreal height = line.ascent + line.descent;
+    if (style.minimumLineHeight > 0 && height < style.minimumLineHeight)
+        line.ascent += style.minimumLineHeight - height;
+    if (style.maximumLineHeight > 0 && height > style.maximumLineHeight)
+        line.ascent = std::max<qreal>(0, line.ascent - (height - style.maximumLineHeight));
+    line.leading += style.lineSpacing;
+}
+
+Line layoutLineText(const TQAttributedString &text, int lineStart, int lineEnd, const TQParagraphStyle &style)
 {
     Line line;
     if (lineStart == lineEnd) {
@@ -165,11 +195,22 @@ Line layoutLine(const TQAttributedString &text, int lineStart, int lineEnd)
         line.leading = std::max(line.leading, QFontMetricsF(segment.font).leading());
         if (!line.segments.isEmpty() && line.segments.last().barMark)
             line.ascent = std::max(line.ascent, barTop(line.segments.last(), segment));
+        if (segment.tab)
+            segment.width = style.nextTabStopAfter(line.width) - line.width;
         line.width += segment.width;
         line.segments.append(segment);
     }
     line.ascent = std::max<qreal>(line.ascent, 0);
     line.descent = std::max<qreal>(line.descent, 0);
+    return line;
+}
+
+Line layoutLine(const TQAttributedString &text, int lineStart, int lineEnd)
+{
+    const int styleIndex = lineStart < text.length() ? lineStart : std::max(0, lineStart - 1);
+    const TQParagraphStyle style = paragraphStyleAt(text, styleIndex);
+    Line line = layoutLineText(text, lineStart, lineEnd, style);
+    applyParagraphStyle(line, style);
     return line;
 }
 
@@ -231,6 +272,10 @@ void TQAttributedString::drawAtPoint(QPainter *painter, const QPointF &topLeft) 
             const Segment &segment = line.segments[i];
             if (segment.barMark)
                 continue;
+            if (segment.tab) {
+                x += segment.width;
+                continue;
+            }
             painter->setPen(segment.color.value_or(penColor));
             drawSegment(painter, m_string, segment, QPointF(x, top), baseline);
             if (i > 0 && line.segments[i - 1].barMark) {

@@ -38,6 +38,8 @@ public:
         KernAttribute,                                      // double: points added after each character
         BaselineOffsetAttribute,                            // double: points the baseline is raised
         ExpansionAttribute,                                 // double: log of the horizontal stretch
+        ParagraphStyleAttribute,                            // TQParagraphStyle
+        BackgroundColorAttribute,                           // QColor
     };
 
     static constexpr QChar overbarMark = QChar(0xFFE3);

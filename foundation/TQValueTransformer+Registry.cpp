@@ -9,6 +9,7 @@
 #include "foundation/TQInvertValueTransformer.h"
 #include "foundation/TQLessThanN.h"
 #include "foundation/TQMultiplierTransformer.h"
+#include "foundation/TQNamedInstances.h"
 #include "foundation/TQNegateFloatValue.h"
 #include "foundation/TQPreviewImageTransformer.h"
 #include "foundation/TQValueIsN.h"
@@ -16,19 +17,15 @@
 #include "foundation/TQValuePlusOne.h"
 #include "model/TQThermalEllipsoidType.h"
 
-#include <QHash>
-
-#include <functional>
-#include <mutex>
-
 namespace {
 
-using Factory = std::function<std::shared_ptr<TQValueTransformer>()>;
+using Transformers = TQNamedInstances<TQValueTransformer>;
+using Factory = Transformers::Factory;
 
 template <typename T>
 Factory made()
 {
-    return [] { return std::make_shared<T>(); };
+    return Transformers::made<T>();
 }
 
 // The fixed-value subclasses are made through their initialiser.
@@ -42,9 +39,9 @@ Factory initialised()
     };
 }
 
-const QHash<QString, Factory> &factories()
+Transformers &transformers()
 {
-    static const QHash<QString, Factory> table{
+    static Transformers instances({
         {QStringLiteral("TQColorButtonTransformer"), made<TQColorButtonTransformer>()},
         {QStringLiteral("TQPreviewImageTransformer"), made<TQPreviewImageTransformer>()},
         {QStringLiteral("TQGreaterThanN"), made<TQGreaterThanN>()},
@@ -86,29 +83,18 @@ const QHash<QString, Factory> &factories()
         {QStringLiteral("TQBytesToKilobytes"), initialised<TQBytesToKilobytes>()},
         {QStringLiteral("TQMegabytesToBytes"), initialised<TQMegabytesToBytes>()},
         {QStringLiteral("TQKilobytesToBytes"), initialised<TQKilobytesToBytes>()},
-    };
-    return table;
+    });
+    return instances;
 }
 
 } // namespace
 
 std::shared_ptr<TQValueTransformer> TQValueTransformer::valueTransformerForName(const QString &name)
 {
-    static std::mutex mutex;
-    static QHash<QString, std::shared_ptr<TQValueTransformer>> instances;
-    const auto factory = factories().constFind(name);
-    if (factory == factories().constEnd())
-        return nullptr;
-    std::lock_guard lock(mutex);
-    std::shared_ptr<TQValueTransformer> &instance = instances[name];
-    if (!instance)
-        instance = (*factory)();
-    return instance;
+    return transformers().instanceForName(name);
 }
 
 QStringList TQValueTransformer::valueTransformerNames()
 {
-    QStringList names = factories().keys();
-    names.sort();
-    return names;
+    return transformers().names();
 }
