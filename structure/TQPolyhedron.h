@@ -9,9 +9,11 @@
 #include "platform/TQCodingObject.h"
 #include "structure/PolyhedronFaces.h"
 
+#include <QImage>
 #include <QList>
 #include <QMap>
 #include <QPointF>
+#include <QSizeF>
 #include <QString>
 #include <QVariantMap>
 
@@ -31,7 +33,8 @@
 // whole, and the class operations keep no state.
 //
 // All geometry is on the atoms' orthoCoordinates (angstroms, view frame).
-// Drawing a style preview is the renderer's part of the class.
+class TQPreviewImageSource;
+
 class TQPolyhedron : public TQCodingObject, public TQSelection, public TQRedBlueStereo
 {
 public:
@@ -65,6 +68,12 @@ public:
     static bool isSolidStyle(int32_t style);
     static bool isTranslucentStyle(int32_t style);
     static bool isBallOrStickStyle(int32_t style);
+    // The engine's picture of the polyhedron style the atom (or site) carries,
+    // or the blank style picture for polyhedron style 1 or no atom. A null
+    // image without an engine.
+    static QImage previewForAtom_reflectivity_size_useEllipsoid_frameStyle_graphicsEngine(
+        const TQAtomDescriptor *atom, ReflectivityRec reflectivity, QSizeF size, bool useEllipsoid, int32_t frameStyle,
+        TQPreviewImageSource *graphicsEngine);
 
     // ---- Creation and copying ---------------------------------------------------
 

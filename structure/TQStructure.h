@@ -9,6 +9,7 @@
 #include "platform/TQCodingObject.h"
 #include "structure/TQFormulaDictionary.h"
 #include "structure/TQStructureArrays.h"
+#include "structure/TurboBondSearch.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -217,6 +218,114 @@ public:
     TQPasteboardWritingOptions writingOptionsForType_pasteboard(const QString &type, const QMimeData *pasteboard) const;
     static QStringList readableTypesForPasteboard(const QMimeData *pasteboard);
     static TQPasteboardReadingOptions readingOptionsForType_pasteboard(const QString &type, const QMimeData *pasteboard);
+
+    // ==== Bonding, bond search and polyhedron generation ======================
+    // (TQStructure+Bonding.cpp, TQStructure+BondSearch.cpp,
+    // TQStructure+PolyhedronGeneration.cpp)
+    //
+    // Editing of bonds and bonding rules, the search that turns the rules into
+    // bonds, and the coordination polyhedra built from the bonds. The viewer
+    // never runs them (documents carry their bonds and polyhedra); the
+    // reference-library builder does. Every change replaces `bonds`,
+    // `polyhedra` or `bondSpecs` whole. "Redraw" is replotAndUpdatePreview.
+
+    // Posted with the structure as sender when the rules change the bonding.
+    static const QString coordinationNumbersChangedNotification; // "Coordination Numbers Changed"
+
+    // -- Bond editing --
+
+    // A measurement bond (style 6, secondary, labelled), whether or not the
+    // pair is bonded already; redraw.
+    void addBondMeasurementFromAtom_toAtom(const std::shared_ptr<TQAtom> &a, const std::shared_ptr<TQAtom> &b);
+    std::shared_ptr<TQBond> addBondFromAtom_toAtom(const std::shared_ptr<TQAtom> &a, const std::shared_ptr<TQAtom> &b);
+    // A new bond with the class-wide defaults and the polyhedra of both atoms
+    // rebuilt; nullptr when the pair is bonded already.
+    std::shared_ptr<TQBond> addBondFromAtom_toAtom_replot(const std::shared_ptr<TQAtom> &a,
+                                                          const std::shared_ptr<TQAtom> &b, bool replot);
+    void labelBondFromAtom_toAtom(const TQAtom *a, const TQAtom *b);
+    // Removes the pair's bond and the polyhedra of either atom that have the
+    // other as a vertex. No redraw.
+    void deleteBondFromAtom_toAtom(const TQAtom *a, const TQAtom *b);
+    void deleteSelectedBonds();
+    // Removes the bonds and the polyhedra they touch; redraw.
+    void deleteBonds(const TQObjectArray<TQBond> &bonds);
+    // Rebuilds the atom's polyhedron from its primary neighbours; NO, and
+    // nothing changed, with fewer than 3 neighbours.
+    bool updatePolyhedronForAtom(const std::shared_ptr<TQAtom> &atom);
+
+    // -- Bonding rules --
+
+    // Makes the two atoms' elements bond at their present distance d: a
+    // matching rule is widened to reach 1.15 d (and down to d), else a new
+    // primary rule of 0 to 1.15 d is added; redraw.
+    void addBondSpecificationFromAtom_toAtom(const TQAtom *a, const TQAtom *b);
+    void addBondSpecificationFromSymbol_toSymbol_minDistance_maxDistance(const QString &fromSymbol,
+                                                                        const QString &toSymbol, double minDistance,
+                                                                        double maxDistance);
+    void addBondSpecification(const std::shared_ptr<TQBondSpecification> &rule);
+    void addBondsForSpecification(const std::shared_ptr<TQBondSpecification> &rule);
+    void updateBondSpecification(const std::shared_ptr<TQBondSpecification> &rule);
+    void removeBondSpecification(const std::shared_ptr<TQBondSpecification> &rule);
+    void removeBondsForSpecification(const TQBondSpecification *rule);
+    // Keeps the rules both of whose elements occur; none left stores nullptr.
+    void purgeUnusedBondSpecifications();
+
+    // -- Bond search --
+
+    // Only the kinds of structure that know their chemistry generate bonds
+    // automatically; here it logs and does nothing.
+    virtual void autoGenerateBonds();
+    // Adds the bonds of every rule; rules are searched at the same time and
+    // merged one after the other in rule order.
+    void generateBonds();
+    void generateBondsForSpecification(const std::shared_ptr<TQBondSpecification> &rule);
+    void resetBonding();
+    void clearBonding();
+    // The atoms that may take new bonds (in a crystal: inside the displayed
+    // range and, when every rule is primary, not yet saturated).
+    std::vector<TurboAtom> turboAtomsWithCount();
+    // The positions of the records of that symbol, ascending; empty for none.
+    static std::vector<int64_t> indicesForAtoms_withElementSymbol_count(const std::vector<TurboAtom> &records,
+                                                                        const std::string &symbol);
+    // The rule's pairs, each unordered pair once, with min <= d <= max; empty
+    // when one of its elements has no atoms.
+    static std::vector<TurboBond> newBondsForSpecification_atoms_count_bondsFound(const TQBondSpecification *rule,
+                                                                                 const std::vector<TurboAtom> &records);
+    // The same search run concurrently over the from positions, with
+    // min <= d < max and distances; a pair of one list is found in each order.
+    static std::vector<TurboBond> turboBondsFromIndices_count_toIndices_count_turboAtoms_count_minDistance_maxDistance_numBondsFound(
+        const std::vector<int64_t> &fromPositions, const std::vector<int64_t> &toPositions,
+        const std::vector<TurboAtom> &records, double minDistance, double maxDistance);
+    // Appends a bond of the rule for each pair not bonded yet.
+    void copyTurboBonds_count_forSpecification(const std::vector<TurboBond> &pairs,
+                                               const std::shared_ptr<TQBondSpecification> &rule);
+
+    // -- Hydrogen bonds --
+
+    // "O", "N", "S", "F", "Cl", "Br".
+    static QStringList hydrogenBondAcceptors();
+    bool canHaveHydrogenBonds() const;
+    void autoGenerateHydrogenBonds();
+
+    // -- Polyhedra and coordination --
+
+    // A polyhedron around every atom that hosts none and has at least 3
+    // primary neighbours (in a crystal, at least its site's coordination).
+    void generatePolyhedra();
+    // "No bonds", or "[n]" with the shape of the coordination: "[4] tetrahedral".
+    QString coordinationStringForAtomDescriptor(const TQAtomDescriptor *descriptor);
+    using TQPolyhedronDescriptorMap = std::unordered_map<const TQAtomDescriptor *, std::shared_ptr<TQPolyhedron>>;
+    QString coordinationStringForAtomDescriptor_mapTable(const TQAtomDescriptor *descriptor,
+                                                         const TQPolyhedronDescriptorMap *polyhedra);
+
+    // -- Purging --
+
+    void purgeUnusedBondsAndPolyhedra();
+    // An absent or empty list drops every bond and polyhedron.
+    void purgeUnusedBondsAndPolyhedraForRetainedAtoms(const TQAtomArrayRef &atoms);
+    void purgeUnusedBondsForRetainedAtoms(const TQAtomArrayRef &atoms);
+    void purgeUnusedPolyhedraForRetainedAtoms(const TQAtomArrayRef &atoms);
+    // ==========================================================================
 
     // ---- Bond index storage --------------------------------------------------
     //

@@ -1,0 +1,259 @@
+#include "structure/TQStructure.h"
+
+#include "model/TQAtom.h"
+#include "model/TQBond.h"
+#include "model/TQBondSpecification.h"
+#include "model/TQSite.h"
+#include "platform/TQConcurrent.h"
+#include "platform/TQLog.h"
+#include "render/settings/TQReflectivity.h"
+
+#include <algorithm>
+#include <cmath>
+
+// The search: records of the atoms that may take bonds, per rule the pairs
+// of its two elements found with a box query over the partners sorted along
+// each axis, and the merge of the pairs into bonds.
+
+namespace {
+
+// Pairs grow in steps of this many once the first guess is full.
+constexpr size_t kPairGrowth = 1000;
+// The first guess of pairs per from atom.
+constexpr size_t kPairsPerAtom = 16;
+
+void appendPair(std::vector<TurboBond> &pairs, TurboBond pair)
+{
+    if (pairs.size() == pairs.capacity())
+        pairs.reserve(pairs.capacity() + kPairGrowth);
+    pairs.push_back(pair);
+}
+
+bool allRulesArePrimary(const TQBondSpecificationArrayRef &rules)
+{
+    if (!rules)
+        return true;
+    return std::all_of(rules->begin(), rules->end(),
+                       [](const std::shared_ptr<TQBondSpecification> &rule) { return rule->isPrimaryBond(); });
+}
+
+TurboAtom turboAtomForAtom(const TQAtom &atom, int64_t index)
+{
+    TurboAtom record;
+    record.index = index;
+    const QString symbol = atom.principalElementSymbol();
+    record.symbol = symbol.isEmpty() ? std::string("??") : symbol.toStdString();
+    const VectorRec fractional = atom.fracCoordinates(), orthogonal = atom.orthoCoordinates();
+    record.fractional[0] = fractional.x;
+    record.fractional[1] = fractional.y;
+    record.fractional[2] = fractional.z;
+    record.orthogonal[0] = orthogonal.x;
+    record.orthogonal[1] = orthogonal.y;
+    record.orthogonal[2] = orthogonal.z;
+    return record;
+}
+
+std::vector<int64_t> partnerPositionsOf(const std::vector<TurboAtom> &records, const QString &symbol)
+{
+    return TQStructure::indicesForAtoms_withElementSymbol_count(records, symbol.toStdString());
+}
+
+} // namespace
+
+void TQStructure::autoGenerateBonds()
+{
+    TQLog::processLog(QStringLiteral("superclass method called - subclass should override this!"));
+}
+
+std::vector<TurboAtom> TQStructure::turboAtomsWithCount()
+{
+    std::vector<TurboAtom> records;
+    const TQAtomArrayRef all = atoms();
+    if (!all)
+        return records;
+    const bool isCrystal = !isMolecule();
+    const bool allPrimary = allRulesArePrimary(bondSpecs());
+    records.reserve(all->size());
+    for (size_t i = 0; i < all->size(); ++i) {
+        const TQAtom &atom = *(*all)[i];
+        if (isCrystal && !rangeIncludesPoint(atom.fracCoordinates()))
+            continue;
+        if (isCrystal && allPrimary) {
+            const std::shared_ptr<TQSite> site = atom.site();
+            if (!site || numPrimaryBondedNeighboursForAtom(&atom) >= site->coordNum())
+                continue;
+        }
+        records.push_back(turboAtomForAtom(atom, int64_t(i)));
+    }
+    return records;
+}
+
+std::vector<int64_t> TQStructure::indicesForAtoms_withElementSymbol_count(const std::vector<TurboAtom> &records,
+                                                                          const std::string &symbol)
+{
+    std::vector<int64_t> positions;
+    for (size_t i = 0; i < records.size(); ++i) {
+        if (records[i].symbol == symbol)
+            positions.push_back(int64_t(i));
+    }
+    return positions;
+}
+
+std::vector<TurboBond> TQStructure::newBondsForSpecification_atoms_count_bondsFound(
+    const TQBondSpecification *rule, const std::vector<TurboAtom> &records)
+{
+    std::vector<TurboBond> pairs;
+    if (!rule)
+        return pairs;
+    const std::vector<int64_t> from = partnerPositionsOf(records, rule->fromSymbol());
+    if (from.empty())
+        return pairs;
+    const bool sameElement = rule->fromSymbol() == rule->toSymbol();
+    const std::vector<int64_t> to = sameElement ? from : partnerPositionsOf(records, rule->toSymbol());
+    if (to.empty())
+        return pairs;
+
+    const TurboSortedAxes axes = turboSortedAxesForPartners(records, to);
+    const double minSquared = rule->minDistance() * rule->minDistance();
+    const double maxSquared = rule->maxDistance() * rule->maxDistance();
+    pairs.reserve(kPairsPerAtom * from.size());
+    std::vector<int64_t> candidates;
+    for (const int64_t f : from) {
+        const TurboAtom &fromRecord = records[size_t(f)];
+        candidates.clear();
+        collectAtomsInSearchBox(records, to, axes, rule->maxDistance(), fromRecord.orthogonal, candidates);
+        for (const int64_t candidate : candidates) {
+            const int64_t t = to[size_t(candidate)];
+            if (sameElement && t >= f)
+                continue;
+            const TurboAtom &toRecord = records[size_t(t)];
+            if (toRecord.index == fromRecord.index) {
+                TQLog::processLog(QStringLiteral("Logic failure at -newBondsForSpecification:atoms:count:bondsFound:"));
+                continue;
+            }
+            const double squared = turboSquaredDistance(fromRecord, toRecord);
+            if (minSquared <= squared && squared <= maxSquared)
+                appendPair(pairs, TurboBond{fromRecord.index, toRecord.index, 0.0});
+        }
+    }
+    pairs.shrink_to_fit();
+    return pairs;
+}
+
+std::vector<TurboBond>
+TQStructure::turboBondsFromIndices_count_toIndices_count_turboAtoms_count_minDistance_maxDistance_numBondsFound(
+    const std::vector<int64_t> &fromPositions, const std::vector<int64_t> &toPositions,
+    const std::vector<TurboAtom> &records, double minDistance, double maxDistance)
+{
+    std::vector<TurboBond> found;
+    if (fromPositions.empty() || toPositions.empty())
+        return found;
+    const TurboSortedAxes axes = turboSortedAxesForPartners(records, toPositions);
+    const double minSquared = minDistance * minDistance, maxSquared = maxDistance * maxDistance;
+
+    std::vector<std::vector<TurboBond>> perFromAtom(fromPositions.size());
+    TQConcurrent::concurrentFor(fromPositions.size(), [&](size_t i) {
+        const int64_t f = fromPositions[i];
+        const TurboAtom &fromRecord = records[size_t(f)];
+        std::vector<int64_t> candidates;
+        collectAtomsInSearchBox(records, toPositions, axes, maxDistance, fromRecord.orthogonal, candidates);
+        std::vector<TurboBond> &own = perFromAtom[i];
+        for (const int64_t candidate : candidates) {
+            const int64_t t = toPositions[size_t(candidate)];
+            if (t == f)
+                continue;
+            const TurboAtom &toRecord = records[size_t(t)];
+            const double squared = turboSquaredDistance(fromRecord, toRecord);
+            if (minSquared <= squared && squared < maxSquared)
+                own.push_back(TurboBond{fromRecord.index, toRecord.index, squared > 0.0 ? std::sqrt(squared) : 0.0});
+        }
+    });
+
+    size_t total = 0;
+    for (const std::vector<TurboBond> &own : perFromAtom)
+        total += own.size();
+    found.reserve(total);
+    for (std::vector<TurboBond> &own : perFromAtom) {
+        found.insert(found.end(), own.begin(), own.end());
+        std::vector<TurboBond>().swap(own);
+    }
+    return found;
+}
+
+void TQStructure::copyTurboBonds_count_forSpecification(const std::vector<TurboBond> &pairs,
+                                                        const std::shared_ptr<TQBondSpecification> &rule)
+{
+    const TQAtomArrayRef all = atoms();
+    if (!all || !rule)
+        return;
+    const auto model = TQBond::create();
+    const std::shared_ptr<TQReflectivity> material = bondReflectivity();
+    model->setReflectivity(material ? material->reflectivityRec() : ReflectivityRec{});
+    model->setSpec(rule);
+    model->setStyle(rule->style());
+    model->setColor1(rule->color1Rec());
+    model->setColor2(rule->color2Rec());
+    model->setIsPrimaryBond(rule->isPrimaryBond());
+
+    const TQBondArrayRef existing = bonds();
+    TQObjectArray<TQBond> merged = existing ? *existing : TQObjectArray<TQBond>();
+    merged.reserve(merged.size() + pairs.size());
+    for (const TurboBond &pair : pairs) {
+        if (pair.first < 0 || pair.second < 0 || size_t(pair.first) >= all->size() || size_t(pair.second) >= all->size())
+            continue;
+        const std::shared_ptr<TQAtom> &first = (*all)[size_t(pair.first)];
+        const std::shared_ptr<TQAtom> &second = (*all)[size_t(pair.second)];
+        if (containsBondFromAtom_toAtom(first.get(), second.get()))
+            continue;
+        const auto bond = TQBond::createWithBond(model.get());
+        bond->setAtom1(first);
+        bond->setAtom2(second);
+        merged.push_back(bond);
+    }
+    setBonds(makeObjectArray(std::move(merged)));
+    clearCachedBondsToSearch();
+}
+
+void TQStructure::generateBonds()
+{
+    const TQBondSpecificationArrayRef rules = bondSpecs();
+    if (!rules || rules->empty() || objectArrayCount(atoms()) < 2)
+        return;
+    const std::vector<TurboAtom> records = turboAtomsWithCount();
+    if (records.empty())
+        return;
+    // Every rule searches at the same time into its own slot; the merges then
+    // change `bonds` one rule after the other, in rule order.
+    std::vector<std::vector<TurboBond>> pairsOfRule(rules->size());
+    TQConcurrent::concurrentFor(rules->size(), [&](size_t i) {
+        pairsOfRule[i] = newBondsForSpecification_atoms_count_bondsFound((*rules)[i].get(), records);
+    });
+    for (size_t i = 0; i < rules->size(); ++i) {
+        if (!pairsOfRule[i].empty())
+            copyTurboBonds_count_forSpecification(pairsOfRule[i], (*rules)[i]);
+    }
+}
+
+void TQStructure::generateBondsForSpecification(const std::shared_ptr<TQBondSpecification> &rule)
+{
+    const std::vector<TurboAtom> records = turboAtomsWithCount();
+    if (records.empty())
+        return;
+    const std::vector<TurboBond> pairs = newBondsForSpecification_atoms_count_bondsFound(rule.get(), records);
+    if (!pairs.empty())
+        copyTurboBonds_count_forSpecification(pairs, rule);
+}
+
+void TQStructure::resetBonding()
+{
+    clearBonding();
+    calculateCoordinationNumbers();
+    generateBonds();
+    generatePolyhedra();
+}
+
+void TQStructure::clearBonding()
+{
+    setBonds(nullptr);
+    setPolyhedra(nullptr);
+}
