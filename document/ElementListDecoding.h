@@ -68,6 +68,22 @@ std::shared_ptr<const std::vector<std::shared_ptr<T>>> emptyList()
     return std::make_shared<const std::vector<std::shared_ptr<T>>>();
 }
 
+// A counted list as the structure record stores it: nothing when absent or
+// corrupt, an empty list for a count of 0, otherwise its decoded elements.
+template <class T, class Decode>
+std::shared_ptr<const std::vector<std::shared_ptr<T>>> decodeCountedList(const std::optional<QByteArrayView> &data,
+                                                                         Decode decode)
+{
+    if (!data)
+        return nullptr;
+    const CountedBlocks list = countedBlocks(*data);
+    if (list.shape == ListShape::Corrupt)
+        return nullptr;
+    if (list.shape == ListShape::Empty)
+        return emptyList<T>();
+    return decodeConcurrently<T>(list, decode);
+}
+
 // An index stored in a document names an element only inside the list.
 template <class T>
 std::shared_ptr<T> elementAt(const std::shared_ptr<const std::vector<std::shared_ptr<T>>> &list, std::int64_t index)

@@ -122,12 +122,7 @@ std::shared_ptr<TQSite> TQDocumentImporter::decodeSiteWithData(QByteArrayView da
 TQDocumentImporter::ElementArray<TQSite>
 TQDocumentImporter::decodeSitesWithData(const std::optional<QByteArrayView> &data) const
 {
-    if (!data)
-        return nullptr;
-    const CountedBlocks list = countedBlocks(*data);
-    if (list.shape == ListShape::Corrupt)
-        return nullptr;
-    return decodeConcurrently<TQSite>(list, [](QByteArrayView block) { return decodeSiteWithData(block); });
+    return decodeCountedList<TQSite>(data, [](QByteArrayView block) { return decodeSiteWithData(block); });
 }
 
 std::shared_ptr<TQAtom> TQDocumentImporter::decodeMoleculeAtomWithData(QByteArrayView data) const

@@ -84,12 +84,5 @@ std::shared_ptr<TQBond> TQDocumentImporter::decodeBondWithData(QByteArrayView da
 TQDocumentImporter::ElementArray<TQBond>
 TQDocumentImporter::decodeBondsWithData(const std::optional<QByteArrayView> &data) const
 {
-    if (!data)
-        return nullptr;
-    const CountedBlocks list = countedBlocks(*data);
-    if (list.shape == ListShape::Corrupt)
-        return nullptr;
-    if (list.shape == ListShape::Empty)
-        return emptyList<TQBond>();
-    return decodeConcurrently<TQBond>(list, [this](QByteArrayView block) { return decodeBondWithData(block); });
+    return decodeCountedList<TQBond>(data, [this](QByteArrayView block) { return decodeBondWithData(block); });
 }

@@ -170,13 +170,6 @@ std::shared_ptr<TQPolyhedron> TQDocumentImporter::decodePolyhedronWithData(QByte
 TQDocumentImporter::ElementArray<TQPolyhedron>
 TQDocumentImporter::decodePolyhedraWithData(const std::optional<QByteArrayView> &data) const
 {
-    if (!data)
-        return nullptr;
-    const CountedBlocks list = countedBlocks(*data);
-    if (list.shape == ListShape::Corrupt)
-        return nullptr;
-    if (list.shape == ListShape::Empty)
-        return emptyList<TQPolyhedron>();
-    return decodeConcurrently<TQPolyhedron>(list,
-                                            [this](QByteArrayView block) { return decodePolyhedronWithData(block); });
+    return decodeCountedList<TQPolyhedron>(data,
+                                           [this](QByteArrayView block) { return decodePolyhedronWithData(block); });
 }
