@@ -4,4 +4,9 @@ set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh"
-exec "${TQ_BUILD_DIR:-$root/build}/pavrolinsketh" "$@"
+viewer="${TQ_BUILD_DIR:-$root/build}/pavrolinsketh"
+if [[ ! -x "$viewer" ]]; then
+    echo "The viewer's window is not built yet: the build holds its libraries, tests and tools." >&2
+    exit 1
+fi
+exec "$viewer" "$@"
