@@ -1,11 +1,13 @@
 // The formatter classes by the names interface files use for them.
 #include "foundation/TQFormatter.h"
 
+#include "foundation/TQFormulaFormatter.h"
 #include "foundation/TQMillerIndicesFormatter.h"
 #include "foundation/TQNamedInstances.h"
 #include "foundation/TQSiteCoordinateFormatter.h"
 #include "foundation/TQSiteOccupancyFormatter.h"
 #include "foundation/TQSpacegroupFormatter.h"
+#include "foundation/TQSubscriptedFormulaFormatter.h"
 
 namespace {
 
@@ -18,6 +20,8 @@ Formatters &formatters()
         {QStringLiteral("TQSpacegroupFormatter"), Formatters::made<TQSpacegroupFormatter>()},
         {QStringLiteral("TQMillerIndicesFormatter"), Formatters::made<TQMillerIndicesFormatter>()},
         {QStringLiteral("TQSiteCoordinateFormatter"), Formatters::made<TQSiteCoordinateFormatter>()},
+        {QStringLiteral("TQFormulaFormatter"), Formatters::made<TQFormulaFormatter>()},
+        {QStringLiteral("TQSubscriptedFormulaFormatter"), Formatters::made<TQSubscriptedFormulaFormatter>()},
     });
     return instances;
 }

@@ -1,5 +1,8 @@
 #include "foundation/TextHelpers.h"
 
+#include <QCollator>
+#include <QLocale>
+
 #include <cstring>
 
 namespace {
@@ -135,4 +138,16 @@ std::optional<QStringList> asciiLinesFromData(const std::optional<QByteArray> &d
     }
     lines.append(text.mid(start));
     return lines;
+}
+
+int localizedStandardCompare(const QString &a, const QString &b)
+{
+    thread_local const QCollator collator = [] {
+        const QLocale user;
+        QCollator naturalOrder(user.language() == QLocale::C ? QLocale(QLocale::English) : user);
+        naturalOrder.setNumericMode(true);
+        naturalOrder.setCaseSensitivity(Qt::CaseInsensitive);
+        return naturalOrder;
+    }();
+    return collator.compare(a, b);
 }

@@ -40,3 +40,9 @@ uint32_t fourCharCodeFromString(const char *text);
 // string, and empty data gives one empty line. No data, or data with bytes
 // outside ASCII, gives nothing.
 std::optional<QStringList> asciiLinesFromData(const std::optional<QByteArray> &data);
+
+// The order in which the user's file browser lists names: case-insensitive,
+// with runs of digits compared by value ("O2" before "O12"), by the user's
+// locale (English standing in for the C locale, which has no collation of its
+// own). Negative, 0 or positive; each thread keeps its own collator.
+int localizedStandardCompare(const QString &a, const QString &b);

@@ -7,6 +7,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <unordered_map>
 
 class TQLatticePlane;
 class TQSymmetryOperator;
@@ -17,6 +18,8 @@ using TQSymmetryOperatorArrayRef = TQObjectArrayRef<TQSymmetryOperator>;
 using TQLatticePlaneArrayRef = TQObjectArrayRef<TQLatticePlane>;
 // Sites grouped by their principal element symbol.
 using TQSitesBySymbol = std::map<QString, TQSiteArrayRef>;
+// Each site to a label no other site of the crystal carries.
+using TQSiteLabelMap = std::unordered_map<const TQSite *, QString>;
 
 // The periodic kind of structure: the unit cell and its reciprocal, the cell's
 // standard uncertainties, both metric tensors, the space group (symbol,
@@ -52,7 +55,7 @@ public:
 
     // ---- Identity ----------------------------------------------------------------
 
-    int ranking() const { return 1; }
+    int ranking() const override { return 1; }
     bool isMolecule() const override { return false; }
     QImage iconImage() const override;
 
@@ -118,6 +121,23 @@ public:
     TQAtomArrayRef copyAtomsFromUnitCell_withOffset(const TQAtomArrayRef &atoms, IntVectorRec offset) const;
     // Sum over sites of numInCell x the site's total occupancy.
     double numFilledSitesPerUnitCell() const;
+    // The cell atoms standing where a visible displayed atom stands (moved
+    // into the cell), each taken once, in the order of the displayed atoms.
+    TQAtomArrayRef visibleCellAtoms() override;
+    // The unit cell's contents with relative amounts.
+    QString formulaString() const override;
+    TQFormulaDictionary formulaDictionary() const;
+
+    // ---- Element lists (TQCrystal+ElementLists.cpp) ----------------------------------
+
+    // Each site that has a visible atom, once, in site-identity order.
+    TQAtomDescriptorArrayRef visibleAtomsOrSites() const override;
+    // From the sites rather than the displayed atoms.
+    QStringList arrayOfElementSymbols() const override;
+    TQObjectArrayRef<TQElement> arrayOfElements() const override;
+    // Sites from the element table; atoms take their site's colour and radii,
+    // polyhedra their host's colour.
+    void resetAtomColorsAndRadii() override;
 
     // ---- Sites (TQCrystal+Sites.cpp) -------------------------------------------------
 
@@ -148,6 +168,32 @@ public:
     bool unitCellVisible() const { return showUnitCell(); }
     qint64 numVisibleLatticePlanes() const;
     TQLatticePlaneArrayRef visibleLatticePlanes() const;
+
+    // ---- Labels (TQCrystal+Labels.cpp) ------------------------------------------------
+
+    // Coordinates as fraction glyphs where they are special fractions (a glyph
+    // the label font lacks as "n/d" text), the fractional height, and the
+    // structure's texts for the other label types.
+    QString labelForAtom(const TQAtom *atom) const override;
+    // Sites first, then atoms.
+    void showAtomLabels(bool show) override;
+    std::optional<QString> firstSiteLabel() const override;
+    // The distinct site labels, in no particular order.
+    QStringList arrayOfAtomLabels() const override;
+    // The first site of each run of one label keeps it; the others get "_1",
+    // "_2", ... after it, skipping names that sites carry already. Blanks
+    // become "_".
+    TQSiteLabelMap mapUniqueLabelsToSites() const;
+
+    // ---- Summary and description (TQCrystal+Summary.cpp) ------------------------------
+
+    // The crystallographic summary as tagged text; makes the unit cell's
+    // contents when they are not made yet.
+    QString crystallographicSummaryTaggedText();
+    void updateInfoOverviewWithColor(const QColor &color) override;
+    QString description() const override;
+    // The cell, reciprocal cell, volume, density and G* to the process log.
+    void printCell() const;
 
     // ---- Symmetry queries (TQCrystal+Symmetry.cpp) -----------------------------------
 
@@ -264,6 +310,21 @@ protected:
     void copyContentsOfStructure(const TQStructure &source) override;
 
 private:
+    // The text of a fractional coordinate on a label: a fraction glyph when
+    // the label font has it, "n/d" text when it has not, else "%.3g".
+    QString coordinateLabelText(double value) const;
+    // The atom's height, in lengths of the lattice direction nearest the
+    // viewer, above the cell corner farthest from the viewer.
+    double fractionalHeightOfAtom(const TQAtom *atom) const;
+    QString edgeLine(const QString &name, double value, double sigma) const;
+    QString angleLine(const QString &name, double value, bool showSigma, double sigma) const;
+    QString cellLinesForSummary() const;
+    QString generalCellLines() const;
+    QString symmetryLinesForSummary() const;
+    QString cellText() const;
+    QString reciprocalCellText() const;
+    TQAtomArrayRef cellAtomsForFormula() const;
+
     void setInitialCrystalValues();
     void copyCrystalData(const TQCrystal &source);
     void repointAtomsAtCopiedSites(const TQCrystal &source);

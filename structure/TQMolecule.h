@@ -18,7 +18,7 @@ public:
     static std::shared_ptr<TQMolecule> createWithMolecule(const TQMolecule *source);
 
     bool isMolecule() const override { return true; }
-    int ranking() const { return 2; }
+    int ranking() const override { return 2; }
     QImage iconImage() const override;
     // The current orientation: oriMat times the identity.
     MatrixRec standardRotationMatrix() const;
@@ -27,6 +27,12 @@ public:
     VectorRec dimensions() const;
     // Shows or hides the label of every bond; no redraw is asked for.
     void showBondLabels(bool show);
+
+    // The molecular summary as tagged text: formula, the formula of what is
+    // shown when only some atoms are, atom count and mass.
+    QString molecularSummaryTaggedText() const;
+    void updateInfoOverviewWithColor(const QColor &color) override;
+    QString description() const override;
 
     static bool supportsSecureCoding() { return true; }
     static TQCodingClassList codingClasses();

@@ -252,11 +252,22 @@ void TQStructure::resetAtomColorsAndRadii()
                 atom->resetColorAndRadius();
         }
     }
+    recolorPolyhedraFromHostAtoms();
+    replotAndUpdatePreview();
+}
+
+void TQStructure::recolorPolyhedraFromHostAtoms()
+{
     if (const TQPolyhedronArrayRef all = polyhedra()) {
         for (const std::shared_ptr<TQPolyhedron> &polyhedron : *all) {
             if (const std::shared_ptr<TQAtom> host = polyhedron ? polyhedron->hostAtom() : nullptr)
                 polyhedron->setColor(host->color());
         }
     }
-    replotAndUpdatePreview();
+}
+
+TQAtomDescriptorArrayRef TQStructure::visibleAtomsOrSites() const
+{
+    const TQAtomArrayRef shown = visibleAtoms();
+    return makeObjectArray(TQObjectArray<TQAtomDescriptor>(shown->begin(), shown->end()));
 }

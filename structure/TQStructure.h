@@ -31,6 +31,7 @@ class QTimer;
 class TQCrystalAxes;
 class TQElement;
 class TQPlotSpecs;
+class TQPreviewImageSource;
 class TQReflectivity;
 class TQSelection;
 
@@ -415,7 +416,8 @@ public:
 
     // In atomic mass units; 0 when an element has no known mass.
     double molecularMassIncludeHiddenAtoms(bool includeHidden) const;
-    QString formulaString() const;
+    // A crystal answers the formula of its unit cell.
+    virtual QString formulaString() const;
     // The order of the kinds of structure: plain 0, crystal 1, molecule 2.
     virtual int ranking() const { return 0; }
     int compareByTitle(const TQStructure *other) const;
@@ -477,12 +479,12 @@ public:
     TQAtomArrayRef visibleAtoms() const;
     // The bonds both of whose atoms exist and are visible; nullptr when none.
     TQBondArrayRef visibleBonds() const;
-    QStringList arrayOfAtomLabels() const;
+    virtual QStringList arrayOfAtomLabels() const;
     TQBondSpecificationArrayRef primaryBondSpecs() const;
     TQBondSpecificationArrayRef secondaryBondSpecs() const;
     // Colours and radii from the element table; polyhedra take their host's
     // colour.
-    void resetAtomColorsAndRadii();
+    virtual void resetAtomColorsAndRadii();
 
     // -- Chemical formula (TQStructure+Formula.cpp, TQStructure+FormulaParsing.cpp) --
     //
@@ -539,6 +541,34 @@ public:
 
     // ---- end topology and formula members ----
     // ==========================================================================
+
+    // ---- Labels and summaries (TQStructure+Labels.cpp, TQStructure+Summary.cpp) --
+
+    // The visible atoms (a crystal answers the sites of its visible atoms).
+    virtual TQAtomDescriptorArrayRef visibleAtomsOrSites() const;
+    // The label text that atomLabelType (AtomLabelContent) asks for.
+    virtual QString labelForAtom(const TQAtom *atom) const;
+    // A strict majority of the visible atoms show their label.
+    bool areAtomLabelsVisible() const;
+    // Exists so the value can be set by key; does nothing.
+    void setAreAtomLabelsVisible(bool) {}
+    // Shows or hides every label, then asks for a redraw.
+    virtual void showAtomLabels(bool show);
+    // The non-empty labels of atomsOrSites (at most 1,002), in natural order.
+    QStringList siteLabels() const;
+    virtual std::optional<QString> firstSiteLabel() const;
+    // How the atom (or site) is drawn in the current model type, 240 x 240.
+    QImage previewImageForAtom_withGraphicsEngine(const TQAtomDescriptor *atom, TQPreviewImageSource *graphicsEngine);
+    // The name of the style the atom (or site) is drawn in.
+    QString previewDescriptionForAtom(const TQAtomDescriptor *atom) const;
+    // Sets infoOverview to the summary of the structure; the plain structure
+    // has none to give.
+    virtual void updateInfoOverviewWithColor(const QColor &color);
+    // Forgets infoOverview and infoPositions, so the next showing rebuilds them.
+    void requestUpdateInfo();
+    // Drops background colours and gives near-black and near-white runs of the
+    // notes the standard text colour, so they read in light and dark mode.
+    void updateNoteColorsForDarkMode();
 
     // ---- Element arrays --------------------------------------------------------
 
@@ -749,6 +779,18 @@ public:
     }
 
 protected:
+    // 0, 1 or 2 for the axis whose angle to the view (each folded into 0..90)
+    // is smallest; every tie goes to z.
+    static int axisNearestView(double angleX, double angleY, double angleZ);
+    // The tagged formula of a summary line, broken to the summary's width.
+    static QString taggedFormulaForSummary(const QString &formula);
+    // Converts the tagged summary with the overbar font and the colour, sets
+    // its tab stop and spacing, and stores it as infoOverview on the main
+    // thread before returning.
+    void setInfoOverviewFromTaggedSummary(const QString &tagged, const QColor &color);
+    // Every polyhedron with a host atom takes the host's colour.
+    void recolorPolyhedraFromHostAtoms();
+
     // Makes an empty object of the receiver's class for copyWithZone.
     virtual std::shared_ptr<TQStructure> newEmptyStructure() const;
     // Copies the source's data into this new object and re-points the copied

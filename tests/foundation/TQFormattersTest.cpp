@@ -1,10 +1,12 @@
 #include "foundation/TQFormatter.h"
 #include "foundation/TQFormatterValidator.h"
+#include "foundation/TQFormulaFormatter.h"
 #include "foundation/TQMillerIndicesFormatter.h"
 #include "foundation/TQParagraphStyle.h"
 #include "foundation/TQSiteCoordinateFormatter.h"
 #include "foundation/TQSiteOccupancyFormatter.h"
 #include "foundation/TQSpacegroupFormatter.h"
+#include "foundation/TQSubscriptedFormulaFormatter.h"
 #include "model/TQSiteOccupant.h"
 
 #include <gtest/gtest.h>
@@ -330,6 +332,63 @@ TEST(TQSiteCoordinateFormatter, ShowsTrimmedDecimalsAndReadsFractions)
     EXPECT_EQ(error, QStringLiteral("Invalid coordinate!"));
 }
 
+// ---- Chemical formulae ------------------------------------------------------------
+
+TEST(TQFormulaFormatters, PlainTextHasSubscriptDigitsAndNoBlanks)
+{
+    const std::vector<std::pair<QVariant, std::optional<QString>>> table{
+        {QStringLiteral("Mg2 Si O4 "), QString::fromUtf8("Mg\u2082SiO\u2084")},
+        {QStringLiteral("Na Cl "), QStringLiteral("NaCl")},
+        {QStringLiteral("Ca0.5 Sr1.25 "), QString::fromUtf8("Ca\u2080.\u2085Sr\u2081.\u2082\u2085")},
+        {QStringLiteral("C12 H22 O11 "), QString::fromUtf8("C\u2081\u2082H\u2082\u2082O\u2081\u2081")},
+        {QString(), std::nullopt},
+        {QVariant(42), std::nullopt},
+        {QVariant(), std::nullopt},
+    };
+    const TQFormulaFormatter formula;
+    const TQSubscriptedFormulaFormatter subscripted;
+    for (const auto &[value, expected] : table) {
+        EXPECT_EQ(formula.stringForObjectValue(value), expected) << value.toString().toStdString();
+        EXPECT_EQ(subscripted.stringForObjectValue(value), expected) << value.toString().toStdString();
+    }
+    // Formulae are shown, never read back.
+    QVariant value;
+    EXPECT_FALSE(formula.getObjectValue_forString_errorDescription(&value, QStringLiteral("Fe2 O3 "), nullptr));
+    EXPECT_EQ(subscripted.attributedStringForObjectValue_withDefaultAttributes(QStringLiteral("Fe2 O3 "), {}),
+              std::nullopt);
+}
+
+TEST(TQFormulaFormatters, AttributedTextSetsTheAmountsAsSubscriptsInTheCellColour)
+{
+    const TQFormulaFormatter formatter;
+    const std::optional<TQAttributedString> text = formatter.attributedStringForObjectValue_withDefaultAttributes(
+        QStringLiteral("Fe2 O3 "), cellAttributes(13));
+    ASSERT_TRUE(text.has_value());
+    EXPECT_EQ(text->string(), QStringLiteral("Fe2O3"));
+    for (const int index : {0, 1, 3}) {
+        EXPECT_EQ(text->attribute(TQAttributedString::SuperscriptAttribute, index).toInt(), 0) << index;
+        // The formula's own font size, not the cell's.
+        EXPECT_EQ(text->attribute(TQAttributedString::FontAttribute, index).value<QFont>().pointSizeF(), 11.0);
+    }
+    for (const int index : {2, 4})
+        EXPECT_LT(text->attribute(TQAttributedString::SuperscriptAttribute, index).toInt(), 0) << index;
+    for (int i = 0; i < text->length(); ++i)
+        EXPECT_EQ(text->attribute(TQAttributedString::ForegroundColorAttribute, i).value<QColor>(),
+                  QColor(Qt::darkBlue));
+
+    // Without a cell colour the text takes the standard one.
+    const std::optional<TQAttributedString> plain =
+        formatter.attributedStringForObjectValue_withDefaultAttributes(QStringLiteral("H2 O "), {});
+    ASSERT_TRUE(plain.has_value());
+    EXPECT_EQ(plain->string(), QStringLiteral("H2O"));
+    EXPECT_TRUE(plain->attribute(TQAttributedString::ForegroundColorAttribute, 0).value<QColor>().isValid());
+
+    for (const QVariant &nothing : {QVariant(QString()), QVariant(QStringLiteral("   ")), QVariant(7), QVariant()})
+        EXPECT_EQ(formatter.attributedStringForObjectValue_withDefaultAttributes(nothing, cellAttributes(13)),
+                  std::nullopt)
+            << nothing.toString().toStdString();
+}
+
 // ---- Lookup by name and validation -------------------------------------------------
 
 TEST(TQFormatter, InterfaceNamesGiveOneSharedFormatterEach)
@@ -341,6 +400,12 @@ TEST(TQFormatter, InterfaceNamesGiveOneSharedFormatterEach)
     }
     EXPECT_NE(std::dynamic_pointer_cast<TQSiteOccupancyFormatter>(
                   TQFormatter::formatterForName(QStringLiteral("TQSiteOccupancyFormatter"))),
+              nullptr);
+    for (const char *name : {"TQSiteOccupancyFormatter", "TQSpacegroupFormatter", "TQMillerIndicesFormatter",
+                             "TQSiteCoordinateFormatter", "TQFormulaFormatter", "TQSubscriptedFormulaFormatter"})
+        EXPECT_TRUE(TQFormatter::formatterNames().contains(QString::fromLatin1(name))) << name;
+    EXPECT_NE(std::dynamic_pointer_cast<TQSubscriptedFormulaFormatter>(
+                  TQFormatter::formatterForName(QStringLiteral("TQSubscriptedFormulaFormatter"))),
               nullptr);
     EXPECT_EQ(TQFormatter::formatterForName(QStringLiteral("TQNoSuchFormatter")), nullptr);
 }
