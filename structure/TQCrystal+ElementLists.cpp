@@ -35,7 +35,8 @@ TQAtomArrayRef TQCrystal::visibleCellAtoms()
         }
     }
     TQObjectArray<TQAtom> matched;
-    for (const std::shared_ptr<TQAtom> &shown : *visibleAtoms()) {
+    const TQAtomArrayRef visible = visibleAtoms();
+    for (const std::shared_ptr<TQAtom> &shown : *visible) {
         const std::shared_ptr<TQSite> site = shown->site();
         if (!site)
             continue;

@@ -161,7 +161,8 @@ TQSiteLabelMap TQCrystal::mapUniqueLabelsToSites() const
     if (!all || all->empty())
         return map;
     std::vector<std::shared_ptr<TQSite>> sorted;
-    std::copy_if(all->begin(), all->end(), std::back_inserter(sorted), [](const auto &site) { return site != nullptr; });
+    std::copy_if(all->begin(), all->end(), std::back_inserter(sorted),
+                 [](const auto &site) { return site != nullptr; });
     if (sorted.empty())
         return map;
     std::stable_sort(sorted.begin(), sorted.end(),

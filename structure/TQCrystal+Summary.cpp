@@ -122,8 +122,8 @@ QString TQCrystal::crystallographicSummaryTaggedText()
     // The composition comes first: it makes the cell's contents, which set
     // every site's numInCell that Z is counted from.
     const TQFormulaDictionary composition = formulaDictionary();
-    tagged += boldName(QStringLiteral("Composition"))
-        + taggedFormulaForSummary(formulaStringWithDictionary_useRelativeAmounts(composition, true)) + QLatin1Char('\n');
+    const QString formula = formulaStringWithDictionary_useRelativeAmounts(composition, true);
+    tagged += boldName(QStringLiteral("Composition")) + taggedFormulaForSummary(formula) + QLatin1Char('\n');
     // Without sites or operators there is no composition to divide by.
     const double formulaUnits = formulaSumForDictionary(composition);
     const double z = formulaUnits > 0 ? numFilledSitesPerUnitCell() / formulaUnits : 0.0;
@@ -179,8 +179,10 @@ QString TQCrystal::description() const
     if (!all)
         return text + QStringLiteral("\n***NO SITES***");
     text += QString::asprintf("\n%lld Sites:", qint64(all->size()));
-    for (size_t i = 0; i < all->size(); ++i)
-        text += QString::asprintf("\n%3lld. ", qint64(i)) + ((*all)[i] ? (*all)[i]->description() : QStringLiteral("(null)"));
+    for (size_t i = 0; i < all->size(); ++i) {
+        const std::shared_ptr<TQSite> &site = (*all)[i];
+        text += QString::asprintf("\n%3lld. ", qint64(i)) + (site ? site->description() : QStringLiteral("(null)"));
+    }
     return text;
 }
 

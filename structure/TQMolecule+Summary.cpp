@@ -10,8 +10,10 @@ QString TQMolecule::description() const
     if (!all)
         return text + QStringLiteral("\n***NO ATOMS***");
     text += QString::asprintf("\n%lld Atoms:", qint64(all->size()));
-    for (size_t i = 0; i < all->size(); ++i)
-        text += QString::asprintf("\n%3lld. ", qint64(i) + 1) + ((*all)[i] ? (*all)[i]->description() : QStringLiteral("(null)"));
+    for (size_t i = 0; i < all->size(); ++i) {
+        const std::shared_ptr<TQAtom> &atom = (*all)[i];
+        text += QString::asprintf("\n%3lld. ", qint64(i) + 1) + (atom ? atom->description() : QStringLiteral("(null)"));
+    }
     return text;
 }
 
@@ -21,8 +23,8 @@ QString TQMolecule::molecularSummaryTaggedText() const
     const qint64 total = all ? qint64(all->size()) : 0;
     const qint64 visible = numVisibleAtoms();
     QString tagged = QStringLiteral("<b>MOLECULAR SUMMARY:</b>\n\n");
-    tagged += QStringLiteral("<b>Formula:</b>\t") + taggedFormulaForSummary(formulaStringForDisplayedAtomsIncludingHidden(true))
-        + QLatin1Char('\n');
+    tagged += QStringLiteral("<b>Formula:</b>\t")
+        + taggedFormulaForSummary(formulaStringForDisplayedAtomsIncludingHidden(true)) + QLatin1Char('\n');
     if (visible > 0 && visible < total) {
         tagged += QStringLiteral("<b>Display Formula:</b>\t")
             + taggedFormulaForSummary(formulaStringForDisplayedAtomsIncludingHidden(false)) + QLatin1Char('\n');

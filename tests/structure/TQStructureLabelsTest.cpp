@@ -189,7 +189,8 @@ TEST_F(TQStructureLabelsTest, ShowingLabelsReachesSitesAndAtomsAndAsksForARedraw
     crystal->setSites(siteArrayOf({site}));
     crystal->setAtoms(arrayOf({atom}));
 
-    const TQNoticeCounter replots(TQStructure::requiresReplotNotification, static_cast<const TQStructure *>(crystal.get()));
+    const TQNoticeCounter replots(TQStructure::requiresReplotNotification,
+                                  static_cast<const TQStructure *>(crystal.get()));
     crystal->showAtomLabels(true);
     EXPECT_TRUE(site->showLabel());
     EXPECT_TRUE(atom->showLabel());
@@ -398,8 +399,8 @@ TEST_F(TQStructureLabelsTest, StyleDescriptionFollowsTheModelType)
     EXPECT_EQ(structure->previewDescriptionForAtom(atom.get()), ellipsoid);
     site->setPlotEllipsoidAsSphere(true);
     EXPECT_EQ(structure->previewDescriptionForAtom(atom.get()), ellipsoid + QStringLiteral(" (plotted as sphere)"));
-    EXPECT_EQ(structure->previewDescriptionForAtom(site.get()), TQAtom::descriptionForEllipsoidStyle(site->ellipsoidStyle())
-                                                                   + QStringLiteral(" (plotted as sphere)"));
+    EXPECT_EQ(structure->previewDescriptionForAtom(site.get()),
+              TQAtom::descriptionForEllipsoidStyle(site->ellipsoidStyle()) + QStringLiteral(" (plotted as sphere)"));
 }
 
 } // namespace

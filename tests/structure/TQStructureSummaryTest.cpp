@@ -242,7 +242,8 @@ TEST_F(TQStructureSummaryTest, DescriptionsAndCellPrintout)
     QStringList lines = linesOf(crystal->description());
     ASSERT_EQ(lines.size(), 7);
     EXPECT_EQ(lines[0], QStringLiteral("Crystal Structure Object: Halite"));
-    EXPECT_EQ(lines[1], QStringLiteral("a: 5.6400; b: 5.6400; c: 5.6400 A; alpha: 90.000; beta: 90.000; gamma: 90.000 degrees"));
+    EXPECT_EQ(lines[1],
+              QStringLiteral("a: 5.6400; b: 5.6400; c: 5.6400 A; alpha: 90.000; beta: 90.000; gamma: 90.000 degrees"));
     EXPECT_TRUE(lines[2].startsWith(QStringLiteral("a*: 0.1773; b*: 0.1773; c*: 0.1773; alpha*: 90.000;")));
     EXPECT_EQ(lines[3], QStringLiteral("Volume: 179.41; density: 0.00"));
     // G* row by row, each element "%8.3f" (the off-diagonal zeros may carry a sign).
