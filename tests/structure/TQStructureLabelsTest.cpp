@@ -2,6 +2,7 @@
 #include "tests/support/RecordMatchers.h"
 #include "tests/support/TQRecordingPreviewSource.h"
 
+#include "foundation/TQAppController.h"
 #include "model/TQAtom.h"
 #include "model/TQSite.h"
 #include "model/TQThermalEllipsoid.h"
@@ -115,6 +116,15 @@ TEST_F(TQStructureLabelsTest, MoleculeLabelsForEveryType)
 
 TEST_F(TQStructureLabelsTest, CrystalCoordinatesUseFractionGlyphsOnlyWhereTheFontHasThem)
 {
+    // The fonts are what the table below takes them to be.
+    const auto hasGlyph = [](const QString &family, char16_t glyph) {
+        return TQAppController::isCharacter_supportedByFont(QChar(glyph),
+                                                           TQAppController::fontWithName_size_default(family, 12, {}));
+    };
+    ASSERT_TRUE(hasGlyph(fontWithThirds, u'\u2153'));
+    ASSERT_FALSE(hasGlyph(fontWithoutThirds, u'\u2153'));
+    ASSERT_TRUE(hasGlyph(fontWithoutThirds, u'\u00bd'));
+
     struct Case {
         const QString &font;
         int32_t type;
