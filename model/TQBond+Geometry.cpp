@@ -4,10 +4,8 @@
 #include "foundation/ColorRecMath.h"
 #include "foundation/Comparisons.h"
 #include "foundation/Geometry2D.h"
+#include "foundation/TextHelpers.h"
 #include "foundation/VectorMath.h"
-
-#include <QCollator>
-#include <QLocale>
 
 #include <algorithm>
 #include <cmath>
@@ -37,20 +35,10 @@ int compareIdentities(const void *mine, const void *theirs)
     return 0;
 }
 
-// The numeric-aware, case-insensitive order of the user's locale, in which
-// "O2" sorts before "O12". The C locale has no collation of its own (and no
-// numeric mode); English stands in for it.
+// "O2" sorts before "O12", case-insensitively, in the user's locale.
 int compareLabelsNaturally(const QString &mine, const QString &theirs)
 {
-    thread_local const QCollator collator = [] {
-        const QLocale user;
-        QCollator naturalOrder(user.language() == QLocale::C ? QLocale(QLocale::English) : user);
-        naturalOrder.setNumericMode(true);
-        naturalOrder.setCaseSensitivity(Qt::CaseInsensitive);
-        return naturalOrder;
-    }();
-    const int order = collator.compare(mine, theirs);
-    return compareValues(order, 0);
+    return compareValues(localizedStandardCompare(mine, theirs), 0);
 }
 
 QString elementOf(const std::shared_ptr<TQAtom> &atom)
