@@ -24,6 +24,8 @@ class TQPlotSpecs;
 class TQPolyhedron;
 class TQSite;
 class TQSiteOccupant;
+class TQStructure;
+class TQCrystal;
 class TQSymmetryOperator;
 class TQUnitCellFrame;
 class TQVolumetricDataset;
@@ -70,6 +72,42 @@ public:
     // once they are complete: a failure leaves any earlier file untouched and
     // no partial file behind.
     static std::optional<QUrl> decompressFile_inDirectory(const QUrl &compressedFile, const QUrl &directory);
+
+    // ---- Import ----------------------------------------------------------------
+
+    // Reads the document into structures and a window state. NO for a
+    // truncated top level, a newer format (after its alert, shown even when
+    // errors are hidden), or a structure list that is present but gives no
+    // structure (it cannot be split, or every record failed).
+    bool importData() override;
+    // No version: YES. A version above 10 shows "Unknown file format" and
+    // gives NO.
+    static bool verifyFormatWithData(const std::optional<QByteArrayView> &data);
+    // u32 count, then count i32; none for no payload or a count of 0.
+    static std::optional<QList<qint32>> structureListIndicesWithData(const std::optional<QByteArrayView> &data);
+    // The structures of the block list, in block order, records that give
+    // none left out; none when the list cannot be split.
+    std::optional<std::vector<std::shared_ptr<TQStructure>>> structuresWithData(const std::optional<QByteArrayView> &data);
+    // One structure record (TQDocumentImporter+Structure.cpp); none without a
+    // known type, with its log line.
+    std::shared_ptr<TQStructure> structureWithData(QByteArrayView data);
+    // The structure at the window state's primary selection index (the first
+    // for the unset index); none without a window state or outside the list.
+    std::shared_ptr<TQStructure> structureWithPrimarySelection() const override;
+    qint64 primarySelectionIndex() const override;
+
+    // The six f64 of "DCEL", "RCEL" and "ERRC" ("ERRC" also sets hasErrs);
+    // nothing without a crystal or a payload. A short payload reads as zeros
+    // where it ends.
+    static void decodeCellParametersForCrystal_withData(TQCrystal *crystal, const std::optional<QByteArrayView> &data);
+    static void decodeReciprocalCellParametersForCrystal_withData(TQCrystal *crystal,
+                                                                  const std::optional<QByteArrayView> &data);
+    static void decodeCellErrorsForCrystal_withData(TQCrystal *crystal, const std::optional<QByteArrayView> &data);
+
+    // The structure being decoded, and the last one decoded after an import.
+    const std::shared_ptr<TQStructure> &curStructure() const { return m_curStructure; }
+    const std::optional<QList<qint32>> &structureListIndices() const { return m_structureListIndices; }
+    void setStructureListIndices(std::optional<QList<qint32>> indices) { m_structureListIndices = std::move(indices); }
 
     // A window state filled from the document's "WINS" record; none without
     // a record.
@@ -231,6 +269,14 @@ private:
     // The blocks of "STRS"; none without a map, without "STRS" or when it
     // cannot be split.
     std::optional<std::vector<QByteArrayView>> structureBlocks() const;
+    // The steps of one structure record (TQDocumentImporter+Structure.cpp).
+    void readCrystalSettings(const TQDecoder &record, TQCrystal &crystal);
+    void readElementLists(const TQDecoder &record, TQStructure &structure);
+    void refreshStructureContext(const TQStructure &structure);
+    static void finishStructure(TQStructure &structure);
+
+    std::shared_ptr<TQStructure> m_curStructure;
+    std::optional<QList<qint32>> m_structureListIndices;
 
     StructureContext m_context;
     ReflectivityRec m_atomReflectivityRec{};

@@ -6,6 +6,7 @@
 #include "foundation/TextHelpers.h"
 #include "platform/TQLog.h"
 #include "platform/TQResources.h"
+#include "structure/TQStructure.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -201,6 +202,41 @@ bool TQFileImporter::verifyData()
 {
     TQLog::processLog(QStringLiteral("verifyData called for superclass!"));
     return false;
+}
+
+std::shared_ptr<TQStructure> TQFileImporter::structureWithPrimarySelection() const
+{
+    if (m_structures.empty())
+        return nullptr;
+    for (const std::shared_ptr<TQStructure> &structure : m_structures) {
+        if (structure->visible())
+            return structure;
+    }
+    const std::shared_ptr<TQStructure> &first = m_structures.front();
+    first->setVisible(true);
+    return first;
+}
+
+QList<TQFormulaDictionary> TQFileImporter::formulaeDictionaries()
+{
+    if (!m_formulaeStrings)
+        m_formulaeStrings = generateFormulaeStrings();
+    QList<TQFormulaDictionary> dictionaries;
+    if (!m_formulaeStrings)
+        return dictionaries;
+    for (const QString &formula : *m_formulaeStrings) {
+        if (std::optional<TQFormulaDictionary> dictionary = TQStructure::dictionaryWithSpaceDelimitedFormulaString(formula))
+            dictionaries.append(std::move(*dictionary));
+    }
+    return dictionaries;
+}
+
+void TQFileImporter::setNotes_forStructure(const QString &text, TQStructure &structure)
+{
+    if (text.isEmpty())
+        return;
+    structure.setNotes(TQAttributedString(text));
+    structure.updateNoteColorsForDarkMode();
 }
 
 bool TQFileImporter::loadAnimationTimePerFrame_loopBack(double &, bool &) const

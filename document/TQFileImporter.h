@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/TQAttributedString.h"
+#include "structure/TQFormulaDictionary.h"
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -73,11 +74,17 @@ public:
     // ---- Queries a concrete importer answers --------------------------------
 
     virtual qint64 primarySelectionIndex() const { return 0; }
+    // The first visible structure; without one, the first structure, made
+    // visible. None without structures.
+    virtual std::shared_ptr<TQStructure> structureWithPrimarySelection() const;
     virtual std::optional<TQAttributedString> notes() const { return std::nullopt; }
     virtual std::optional<QStringList> keywords() const { return std::nullopt; }
     virtual std::optional<QString> spaceGroupString() const { return std::nullopt; }
     virtual std::optional<QImage> previewImage() const { return std::nullopt; }
     virtual std::optional<QStringList> generateFormulaeStrings() const { return std::nullopt; }
+    // One dictionary per formula text that reads as a space-delimited
+    // formula, in order; formulaeStrings is generated on first use and kept.
+    QList<TQFormulaDictionary> formulaeDictionaries();
     virtual double density() const { return 0.0; }
     virtual double volume() const { return 0.0; }
     // Fills both outputs and answers YES when the document records them.
@@ -98,6 +105,9 @@ public:
     static std::optional<std::vector<QByteArrayView>> splitData(QByteArrayView data);
     // The runs between whitespace characters (spaces and tabs), possibly none.
     static QStringList splitString(const QString &text);
+    // Non-empty text becomes the structure's notes as plain attributed text,
+    // recoloured for the light and dark appearance.
+    static void setNotes_forStructure(const QString &text, TQStructure &structure);
     // A modal alert on the main thread, waited for; nothing when hideErrors.
     void showErrorAlertWithMessage_informativeText(const QString &message,
                                                    const std::optional<QString> &informativeText) const;

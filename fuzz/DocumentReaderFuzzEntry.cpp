@@ -2,7 +2,8 @@
 // level and nested), every typed read of the tag map (RTF notes included), the
 // cursor reader, the element records of every structure record (sites, atoms,
 // rules, bonds, polyhedra, atom vectors, lattice planes, scene records, datasets), the
-// quick metadata reads and the compressed-document decoder. Whatever the
+// quick metadata reads, the whole import of a document into structures and
+// the compressed-document decoder. Whatever the
 // bytes, nothing may crash, hang or touch memory outside the input.
 #include "document/TQCompressedDocument.h"
 #include "document/TQDataLoader.h"
@@ -14,7 +15,7 @@
 #include "platform/TQUserDefaults.h"
 
 #include <QByteArrayView>
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QDir>
 
 #include <algorithm>
@@ -149,6 +150,18 @@ void exerciseMetadata(QByteArrayView bytes)
     consume(std::uint64_t(importer.previewDataArrayWithMaxCount(2).size()));
 }
 
+// The whole import, as the viewer runs it, and what it asks afterwards.
+void exerciseImport(QByteArrayView bytes)
+{
+    TQDocumentImporter importer;
+    importer.setData(bytes.toByteArray());
+    importer.setHideErrors(true);
+    consume(std::uint64_t(importer.importData()));
+    consume(std::uint64_t(importer.structures().size()));
+    consume(std::uint64_t(importer.structureWithPrimarySelection() != nullptr));
+    consume(std::uint64_t(importer.formulaeDictionaries().size()));
+}
+
 // The payload as a block list and as a counted list, each block a container.
 void exerciseLists(QByteArrayView bytes, int depth)
 {
@@ -189,8 +202,10 @@ void exerciseContainer(QByteArrayView bytes, int depth)
 void exerciseDecompressor(QByteArrayView bytes)
 {
     if (TQCompressedDocument::isCompressedData(bytes)) {
-        if (const auto plain = TQCompressedDocument::decompressedData(bytes))
+        if (const auto plain = TQCompressedDocument::decompressedData(bytes)) {
             exerciseContainer(*plain, 0);
+            exerciseImport(*plain);
+        }
         return;
     }
     // The bytes as a bare stream into an output whose size they choose.
@@ -211,13 +226,17 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     // The readers' diagnostics would drown the fuzzer's output.
     static const bool quiet = (TQLog::setProcessLogSink([](const QString &) {}), true);
     (void)quiet;
-    // Model objects read the settings: an application object and settings of
-    // their own, never the user's; alerts are dropped.
+    // Model objects read the settings, and a structure's label font and notes
+    // ask the font database and the palette: a windowless GUI application and
+    // settings of its own, never the user's; alerts are dropped.
     static int argc = 1;
     static char name[] = "tq_fuzz_document_reader";
     static char *argv[] = {name, nullptr};
+    static const bool offscreen = qEnvironmentVariableIsSet("QT_QPA_PLATFORM") ||
+                                  qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
+    (void)offscreen;
     static QCoreApplication *application =
-        QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
+        QCoreApplication::instance() ? nullptr : new QGuiApplication(argc, argv);
     static const bool isolated =
         (TQUserDefaults::useIsolatedStore(QDir::temp().filePath(QStringLiteral("tq_fuzz_defaults.ini"))),
          TQAppController::setAlertPresenter([](const QString &, const std::optional<QString> &) {}), true);
@@ -226,6 +245,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QByteArrayView bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     exerciseContainer(bytes, 0);
     exerciseMetadata(bytes);
+    exerciseImport(bytes);
     exerciseDecompressor(bytes);
     return 0;
 }

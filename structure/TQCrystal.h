@@ -69,6 +69,10 @@ public:
     // nothing changed, for a non-positive diagonal or a cosine beyond +-1.
     bool calculateCellFromMetricTensor(MatrixRec metric);
     double volume() const override;
+    // The structure's range, raised to the front of the shown cell block and,
+    // with datasets, of the displayed range box; a range of no depth is
+    // widened by 0.1 each way.
+    void updateDepthFadingRange() override;
     // 1660.56 x (mass of the cell's contents in amu) / volume: kg/m^3, which
     // is 0.001 g/cm^3. The contents are the sites times their numInCell.
     double density() const;

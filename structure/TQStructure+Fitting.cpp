@@ -7,6 +7,7 @@
 #include "model/TQAtomVector.h"
 
 #include <algorithm>
+#include <limits>
 
 VectorRec TQStructure::centreOfGravity() const
 {
@@ -41,4 +42,18 @@ void TQStructure::redimensionPlot()
         }
     }
     setMaxDim(std::max(1.0, 2.0 * reach));
+}
+
+void TQStructure::updateDepthFadingRange()
+{
+    double front = std::numeric_limits<double>::lowest();
+    if (const TQAtomArrayRef atomList = atoms()) {
+        for (const std::shared_ptr<TQAtom> &atom : *atomList) {
+            if (atom->visible())
+                front = std::max(front, atom->orthoCoordinates().z + atom->radius());
+        }
+    }
+    const double depth = maxDim();
+    setAtomZMax(front);
+    setAtomZMin(depth == 0.0 ? front - 0.1 : front - depth);
 }

@@ -130,6 +130,15 @@ public:
     // visible atoms (centre distance plus radius) and of the tips of vectors
     // on visible atoms. The view side adds what else it draws.
     virtual void redimensionPlot();
+    // atomZMax = the front (view z + radius) of the visible atoms, the lowest
+    // double when none is visible; atomZMin = atomZMax - maxDim (- 0.1 for a
+    // maxDim of 0).
+    virtual void updateDepthFadingRange();
+
+    // Notes readable in light and dark appearance: no background colours, and
+    // runs without a colour or in near-black or near-white take the standard
+    // text colour. Stored directly; nothing without notes.
+    void updateNoteColorsForDarkMode();
 
     // ---- Derived values --------------------------------------------------------
 

@@ -51,6 +51,24 @@ TEST(TQDocumentImporterMetadata, FormulaeHaveOneEntryPerStructure)
     EXPECT_FALSE(importerOf(Writer().addInt32("FVER", 10))->generateFormulaeStrings().has_value());
 }
 
+TEST(TQDocumentImporterMetadata, FormulaDictionariesComeFromTheFormulaeGeneratedOnce)
+{
+    const auto importer = importerOf(Writer().addBlockList(
+        "STRS", {Writer().addText("CFOR", QStringLiteral("Fe2 O3 ")).data(), Writer().data(),
+                 Writer().addText("CFOR", QStringLiteral("Na Cl0.5 ")).data()}));
+    const QList<TQFormulaDictionary> dictionaries = importer->formulaeDictionaries();
+    ASSERT_EQ(dictionaries.size(), 3);
+    EXPECT_EQ(dictionaries[0], TQFormulaDictionary({{"Fe", 2.0}, {"O", 3.0}}));
+    EXPECT_TRUE(dictionaries[1].isEmpty()) << "\"?\" names no element";
+    EXPECT_EQ(dictionaries[2], TQFormulaDictionary({{"Na", 1.0}, {"Cl", 0.5}}));
+    EXPECT_EQ(importer->formulaeStrings(), QStringList({"Fe2 O3 ", "?", "Na Cl0.5 "}));
+
+    // Kept: the document is not read again.
+    importer->setData(QByteArray());
+    EXPECT_EQ(importer->formulaeDictionaries().size(), 3);
+    EXPECT_TRUE(importerOf(Writer().addInt32("FVER", 10))->formulaeDictionaries().isEmpty());
+}
+
 TEST(TQDocumentImporterMetadata, StructureKindsAreLookedForUpToTheFirstRecordWithoutType)
 {
     const auto typed = [](const char *type) { return Writer().addText("TYPE", QString::fromLatin1(type)).data(); };
