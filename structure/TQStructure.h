@@ -135,11 +135,6 @@ public:
     // maxDim of 0).
     virtual void updateDepthFadingRange();
 
-    // Notes readable in light and dark appearance: no background colours, and
-    // runs without a colour or in near-black or near-white take the standard
-    // text colour. Stored directly; nothing without notes.
-    void updateNoteColorsForDarkMode();
-
     // ---- Derived values --------------------------------------------------------
 
     double bondRadius() const;
