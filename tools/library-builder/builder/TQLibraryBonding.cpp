@@ -1,49 +1,82 @@
 #include "TQLibraryBonding.h"
 
-#include "foundation/VectorMath.h"
+#include "model/TQAtom.h"
+#include "model/TQBond.h"
+#include "model/TQBondSpecification.h"
+#include "platform/TQInternalInconsistency.h"
+#include "structure/TQPolyhedron.h"
+#include "structure/TQStructure.h"
 
-bool TQLibraryBonding::ruleJoins(const TQLibraryBondRule &rule, const QString &first, const QString &second)
+#include <unordered_map>
+
+namespace {
+
+template <class T>
+std::unordered_map<const T *, int> positionsOf(const TQObjectArrayRef<T> &elements)
 {
-    return (rule.fromSymbol == first && rule.toSymbol == second) ||
-           (rule.fromSymbol == second && rule.toSymbol == first);
+    std::unordered_map<const T *, int> positions;
+    if (elements)
+        for (size_t index = 0; index < elements->size(); ++index)
+            positions.emplace((*elements)[index].get(), int(index));
+    return positions;
 }
 
-std::vector<TQLibraryBond> TQLibraryBonding::bondsForRules(const std::vector<TQLibraryAtom> &atoms,
-                                                           const std::vector<VectorRec> &positions,
-                                                           const std::vector<TQLibraryBondRule> &rules)
+template <class T>
+int positionIn(const std::unordered_map<const T *, int> &positions, const T *element)
 {
-    std::vector<TQLibraryBond> bonds;
-    for (size_t first = 0; first < atoms.size(); ++first) {
-        for (size_t second = first + 1; second < atoms.size(); ++second) {
-            const double squared = vectorDistanceSquared(positions[first], positions[second]);
-            for (size_t rule = 0; rule < rules.size(); ++rule) {
-                const TQLibraryBondRule &candidate = rules[rule];
-                if (!ruleJoins(candidate, atoms[first].symbol, atoms[second].symbol))
-                    continue;
-                if (squared < candidate.minDistance * candidate.minDistance ||
-                    squared > candidate.maxDistance * candidate.maxDistance)
-                    continue;
-                bonds.push_back({int(first), int(second), int(rule)});
-                break;
-            }
+    const auto found = positions.find(element);
+    if (found == positions.end())
+        throw TQInternalInconsistency(QStringLiteral("TQLibraryBonding: a bond or polyhedron names an element the "
+                                                     "structure does not hold"));
+    return found->second;
+}
+
+} // namespace
+
+TQBondSpecificationArrayRef TQLibraryBonding::specificationsForRules(const std::vector<TQLibraryBondRule> &rules)
+{
+    TQObjectArray<TQBondSpecification> specifications;
+    for (const TQLibraryBondRule &rule : rules) {
+        const std::shared_ptr<TQBondSpecification> specification =
+            TQBondSpecification::createWithFromSymbol_toSymbol_minDistance_maxDistance(
+                rule.fromSymbol, rule.toSymbol, rule.minDistance, rule.maxDistance);
+        specification->setIsPrimaryBond(rule.isPrimary);
+        specification->setStyle(rule.style);
+        specifications.push_back(specification);
+    }
+    return makeObjectArray(std::move(specifications));
+}
+
+std::vector<TQLibraryBond> TQLibraryBonding::bondRecordsOf(const TQStructure &structure)
+{
+    const std::unordered_map<const TQAtom *, int> atoms = positionsOf(structure.atoms());
+    const std::unordered_map<const TQBondSpecification *, int> rules = positionsOf(structure.bondSpecs());
+    std::vector<TQLibraryBond> records;
+    if (const TQBondArrayRef bonds = structure.bonds())
+        for (const std::shared_ptr<TQBond> &bond : *bonds)
+            records.push_back({positionIn(atoms, bond->atom1().get()), positionIn(atoms, bond->atom2().get()),
+                               positionIn(rules, bond->spec().get())});
+    return records;
+}
+
+std::vector<TQLibraryPolyhedron> TQLibraryBonding::polyhedronRecordsOf(const TQStructure &structure)
+{
+    const std::unordered_map<const TQAtom *, int> atoms = positionsOf(structure.atoms());
+    std::vector<TQLibraryPolyhedron> records;
+    if (const TQPolyhedronArrayRef polyhedra = structure.polyhedra())
+        for (const std::shared_ptr<TQPolyhedron> &polyhedron : *polyhedra) {
+            TQLibraryPolyhedron record;
+            record.host = positionIn(atoms, polyhedron->hostAtom().get());
+            if (const TQFaceListRef faces = polyhedron->faces())
+                for (const TQPolyhedronFace &face : *faces) {
+                    std::vector<int> loop;
+                    for (const std::shared_ptr<TQAtom> &vertex : face)
+                        loop.push_back(positionIn(atoms, vertex.get()));
+                    record.faces.push_back(loop);
+                }
+            records.push_back(record);
         }
-    }
-    return bonds;
-}
-
-std::vector<int> TQLibraryBonding::primaryNeighbours(int atom, const std::vector<TQLibraryBond> &bonds,
-                                                     const std::vector<TQLibraryBondRule> &rules)
-{
-    std::vector<int> neighbours;
-    for (const TQLibraryBond &bond : bonds) {
-        if (bond.rule >= 0 && !rules[size_t(bond.rule)].isPrimary)
-            continue;
-        if (bond.atom1 == atom)
-            neighbours.push_back(bond.atom2);
-        else if (bond.atom2 == atom)
-            neighbours.push_back(bond.atom1);
-    }
-    return neighbours;
+    return records;
 }
 
 void TQLibraryBonding::dropUnusedRules(TQLibraryStructure &structure)

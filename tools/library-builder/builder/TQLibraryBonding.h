@@ -2,30 +2,30 @@
 
 #include "TQLibraryStructure.h"
 
+#include "structure/TQStructureArrays.h"
+
 #include <vector>
 
-// Bonds of a library structure from its bonding rules: every pair of atoms
-// whose elements a rule names and whose distance lies in the rule's window
-// (both bounds included), each pair once, in atom order.
-//
-// This is the builder's own small search over the few thousand atoms of a
-// library document; the program's bond search works on a structure object
-// and applies the same window.
+class TQStructure;
+
+// The bridge between a library structure's records and the program's own
+// bond search and polyhedron generation: the records' rules become the
+// structure's bonding rules, and the bonds and polyhedra the structure makes
+// become records again, atoms and rules named by their position in the
+// structure's `atoms` and `bondSpecs`.
 class TQLibraryBonding
 {
 public:
-    // positions: Cartesian (Angstrom) coordinates of the atoms, in atom order.
-    static std::vector<TQLibraryBond> bondsForRules(const std::vector<TQLibraryAtom> &atoms,
-                                                    const std::vector<VectorRec> &positions,
-                                                    const std::vector<TQLibraryBondRule> &rules);
+    // The rules as bonding rules of the program, in the same order.
+    static TQBondSpecificationArrayRef specificationsForRules(const std::vector<TQLibraryBondRule> &rules);
 
-    // Whether a rule joins the two symbols, in either order.
-    static bool ruleJoins(const TQLibraryBondRule &rule, const QString &first, const QString &second);
+    // The structure's bonds, in its order; a bond whose atom or rule the
+    // structure no longer holds is a broken contract.
+    static std::vector<TQLibraryBond> bondRecordsOf(const TQStructure &structure);
+    // The structure's polyhedra, in its order, each face the loop of its
+    // vertices as the polyhedron keeps it.
+    static std::vector<TQLibraryPolyhedron> polyhedronRecordsOf(const TQStructure &structure);
 
     // Drops the rules that gave no bond and renumbers the bonds' rules.
     static void dropUnusedRules(TQLibraryStructure &structure);
-
-    // The atoms bonded to an atom by primary bonds, in bond order.
-    static std::vector<int> primaryNeighbours(int atom, const std::vector<TQLibraryBond> &bonds,
-                                              const std::vector<TQLibraryBondRule> &rules);
 };

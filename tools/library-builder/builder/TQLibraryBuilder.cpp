@@ -103,7 +103,6 @@ TQLibraryStructure TQLibraryBuilder::structureForFile(const fs::path &file) cons
 std::vector<TQLibraryStructure> TQLibraryBuilder::composedStructures(const fs::path &file, bool *compressed) const
 {
     std::vector<TQLibraryStructure> structures;
-    std::optional<fs::path> firstCrystal;
     int densityPoints = 0;
     std::istringstream lines(readBytes(file));
     std::string line;
@@ -117,8 +116,6 @@ std::vector<TQLibraryStructure> TQLibraryBuilder::composedStructures(const fs::p
         if (keyword == "structure" && !argument.empty()) {
             const fs::path source = (file.parent_path() / argument).lexically_normal();
             structures.push_back(structureForFile(source));
-            if (!firstCrystal && source.extension() == ".cif")
-                firstCrystal = source;
         } else if (keyword == "density" && !argument.empty()) {
             densityPoints = std::stoi(argument);
         } else if (keyword == "compressed" && argument.empty()) {
@@ -130,14 +127,11 @@ std::vector<TQLibraryStructure> TQLibraryBuilder::composedStructures(const fs::p
     if (structures.empty())
         throw std::runtime_error("no structure in " + file.string());
     if (densityPoints > 0) {
-        if (!firstCrystal || densityPoints < 2)
+        const auto crystal = std::find_if(structures.begin(), structures.end(),
+                                          [](const TQLibraryStructure &structure) { return structure.isCrystal; });
+        if (crystal == structures.end() || densityPoints < 2)
             throw std::runtime_error("a density grid needs a crystal and at least 2 points per edge: " + file.string());
-        for (TQLibraryStructure &structure : structures)
-            if (structure.isCrystal) {
-                structure.datasets.push_back(
-                    TQLibraryDensityGrid::densityDataset(TQCrystalInput::readFile(firstCrystal->string()), densityPoints));
-                break;
-            }
+        crystal->datasets.push_back(TQLibraryDensityGrid::densityDataset(*crystal, densityPoints));
     }
     // The first structure shows; the others are the frames after it.
     for (size_t index = 1; index < structures.size(); ++index)

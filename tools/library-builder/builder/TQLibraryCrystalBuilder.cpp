@@ -8,22 +8,25 @@
 #include "foundation/OrientationMatrices.h"
 #include "foundation/VectorMath.h"
 #include "model/TQAtom.h"
+#include "model/TQSite.h"
+#include "model/TQSiteOccupant.h"
+#include "model/TQSymmetryOperator.h"
 #include "model/TQElementsController.h"
 #include "structure/TQPolyhedron.h"
-#include "structure/TQStructure.h"
+#include "structure/TQCrystal.h"
 
 #include <gemmi/elem.hpp>
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <map>
 #include <set>
+#include <stdexcept>
 
 namespace {
 
 constexpr double kPi = 3.14159265358979323846;
-// Atomic mass unit in grams over cubic Angstrom in cubic centimetres.
-constexpr double kDensityFactor = 1.66053906660;
 // Half-axis of the 50 % probability ellipsoid in units of the root-mean-square displacement.
 constexpr double kHalfProbabilityScale = 1.5382;
 
@@ -71,18 +74,19 @@ std::array<double, 6> betasOf(const TQCrystalInputSite &site, const gemmi::UnitC
 }
 
 // The displacement tensor of an image of a site, Cartesian in the view frame:
-// O R N U N R^T O^T, with N = diag(a*, b*, c*) and R the operator's rotation.
-MatrixRec orientedDisplacement(const TQCrystalInputSite &site, const gemmi::UnitCell &cell, const gemmi::Op &op,
+// O R N U N R^T O^T, with N = diag(a*, b*, c*) and R the rotation of the
+// operator that made the image.
+MatrixRec orientedDisplacement(const TQCrystalInputSite &site, const gemmi::UnitCell &cell, const IntMatrixRec &rotation,
                                const MatrixRec &orientation)
 {
     const gemmi::SMat33<double> &u = site.uAniso;
     const MatrixRec fractional = symmetricMatrixMake(u.u11, u.u22, u.u33, u.u23, u.u13, u.u12);
     const MatrixRec scale = matrixMake(cell.ar, 0, 0, 0, cell.br, 0, 0, 0, cell.cr);
-    MatrixRec rotation;
+    MatrixRec turn;
     for (int row = 0; row < 3; ++row)
         for (int column = 0; column < 3; ++column)
-            rotation.m[row][column] = double(op.rot[row][column]) / gemmi::Op::DEN;
-    const MatrixRec toView = matrixMultiply(orientation, matrixMultiply(rotation, scale));
+            turn.m[row][column] = double(rotation.m[row][column]);
+    const MatrixRec toView = matrixMultiply(orientation, matrixMultiply(turn, scale));
     return matrixMultiply(toView, matrixMultiply(fractional, matrixTranspose(toView)));
 }
 
@@ -107,7 +111,7 @@ void setEllipsoidAxes(TQLibraryAtom &atom, const MatrixRec &displacement, const 
 // where it gives them; for the other pairs the nearest distances of the cell:
 // with anions present the pairs of a cation and an anion, otherwise (metals,
 // elements) every pair within the shortest distance of the cell.
-std::vector<TQLibraryBondRule> bondRulesFor(const TQCrystalInput &input, const TQUnitCellContents &contents,
+std::vector<TQLibraryBondRule> bondRulesFor(const TQCrystalInput &input, const TQAtomArrayRef &cellAtoms,
                                             const TQLibraryAppearance &appearance)
 {
     using Pair = std::pair<std::string, std::string>;
@@ -122,18 +126,21 @@ std::vector<TQLibraryBondRule> bondRulesFor(const TQCrystalInput &input, const T
     }
 
     std::map<Pair, double> nearest;
-    for (size_t i = 0; i < contents.atoms.size(); ++i)
-        for (size_t j = i + 1; j < contents.atoms.size(); ++j) {
-            const double distance =
-                TQUnitCellContents::periodicDistance(input.cell, contents.atoms[i].fract, contents.atoms[j].fract);
-            const Pair pair = key(input.sites[size_t(contents.atoms[i].site)].element,
-                                  input.sites[size_t(contents.atoms[j].site)].element);
+    std::vector<std::pair<std::string, gemmi::Fractional>> atoms;
+    for (const std::shared_ptr<TQAtom> &atom : *cellAtoms) {
+        const VectorRec position = atom->fracCoordinates();
+        atoms.emplace_back(atom->principalElementSymbol().toStdString(),
+                           gemmi::Fractional(position.x, position.y, position.z));
+    }
+    for (size_t i = 0; i < atoms.size(); ++i)
+        for (size_t j = i + 1; j < atoms.size(); ++j) {
+            const double distance = TQUnitCellContents::periodicDistance(input.cell, atoms[i].second, atoms[j].second);
+            const Pair pair = key(atoms[i].first, atoms[j].first);
             if (distance > 0.1 && (!nearest.count(pair) || distance < nearest[pair]))
                 nearest[pair] = distance;
         }
     // An atom's own images: the shortest lattice translation.
-    for (const TQCellAtom &atom : contents.atoms) {
-        const std::string &element = input.sites[size_t(atom.site)].element;
+    for (const auto &[element, position] : atoms) {
         const double translation = std::min({input.cell.a, input.cell.b, input.cell.c});
         const Pair pair = key(element, element);
         if (!nearest.count(pair) || translation < nearest[pair])
@@ -179,180 +186,145 @@ std::vector<TQLibraryBondRule> bondRulesFor(const TQCrystalInput &input, const T
     return rules;
 }
 
-// Number of neighbours of each site's first image within the rules, over
-// the whole periodic lattice.
-std::vector<int> coordinationNumbers(const TQCrystalInput &input, const TQUnitCellContents &contents,
-                                     const std::vector<TQLibraryBondRule> &rules)
+// The crystal of the program that the library structure describes: its
+// cell, space group, operators, sites and orientation. Its zeroth cell, bond
+// search and polyhedron generation make the structure's atoms, bonds and
+// polyhedra.
+std::shared_ptr<TQCrystal> crystalFor(const TQLibraryStructure &structure, TQObjectArray<TQSite> &sites)
 {
-    std::vector<int> numbers(input.sites.size(), 0);
-    std::vector<bool> done(input.sites.size(), false);
-    for (const TQCellAtom &atom : contents.atoms) {
-        if (done[size_t(atom.site)])
-            continue;
-        done[size_t(atom.site)] = true;
-        const QString symbol = QString::fromStdString(input.sites[size_t(atom.site)].element);
-        for (const TQCellAtom &other : contents.atoms) {
-            const QString otherSymbol = QString::fromStdString(input.sites[size_t(other.site)].element);
-            for (int i = -2; i <= 2; ++i)
-                for (int j = -2; j <= 2; ++j)
-                    for (int k = -2; k <= 2; ++k) {
-                        const gemmi::Fractional shifted(other.fract.x + i - atom.fract.x,
-                                                        other.fract.y + j - atom.fract.y,
-                                                        other.fract.z + k - atom.fract.z);
-                        const double distance = input.cell.orthogonalize_difference(shifted).length();
-                        if (distance < 1e-6)
-                            continue;
-                        for (const TQLibraryBondRule &rule : rules)
-                            if (TQLibraryBonding::ruleJoins(rule, symbol, otherSymbol) &&
-                                distance >= rule.minDistance && distance <= rule.maxDistance) {
-                                ++numbers[size_t(atom.site)];
-                                break;
-                            }
-                    }
-        }
+    const std::shared_ptr<TQCrystal> crystal = crystalWithCell(structure.cell);
+    crystal->setSpaceGroupSymbol(structure.spaceGroupSymbol);
+    crystal->setLtyp(structure.latticeType);
+    crystal->setOriginChoice(structure.originChoice);
+    TQObjectArray<TQSymmetryOperator> operators;
+    for (const SymmetryOperatorRec &op : structure.operators)
+        operators.push_back(TQSymmetryOperator::createWithRotationMatrix_translationVector(op.rot, op.trans));
+    crystal->setGeps(makeObjectArray(std::move(operators)));
+    for (const TQLibrarySite &record : structure.sites) {
+        const std::shared_ptr<TQSite> site = TQSite::create();
+        auto occupants = std::make_shared<TQOccupantList>();
+        for (const TQLibraryOccupant &occupant : record.occupants)
+            occupants->push_back(TQSiteOccupant::createWithSymbol_occupancy(occupant.symbol, occupant.occupancy));
+        site->setOccupants(occupants);
+        site->setLabel(record.label);
+        site->setFracCoordinates(record.frac);
+        sites.push_back(site);
     }
-    return numbers;
+    crystal->setSites(makeObjectArray(TQObjectArray<TQSite>(sites)));
+    crystal->setOriMat(structure.orientation);
+    return crystal;
 }
 
-// The atoms of the range [0, 1] on every axis: each atom of the cell, and its
-// images on the far faces when it lies on a near face. The atoms of input
-// sites merged into an earlier site's position are that site's atoms.
-std::vector<TQLibraryAtom> displayedAtoms(const TQUnitCellContents &contents, const std::vector<int> &siteOfInput,
-                                          const std::vector<size_t> &firstInputOfSite,
-                                          std::vector<const TQCellAtom *> &sources)
+// The images of the cell's atoms in every cell the box touches, those inside
+// the box, in cell order.
+TQObjectArray<TQAtom> atomsInBox(const TQCrystal &crystal, const TQAtomArrayRef &cell, VectorRec low, VectorRec high)
 {
-    std::vector<TQLibraryAtom> atoms;
-    for (const TQCellAtom &cellAtom : contents.atoms) {
-        const int site = siteOfInput[size_t(cellAtom.site)];
-        if (firstInputOfSite[size_t(site)] != size_t(cellAtom.site))
-            continue;
-        const VectorRec position = vectorFromFractional(cellAtom.fract);
-        int shifts[3][2] = {{0, 0}, {0, 0}, {0, 0}};
-        int counts[3];
-        for (int axis = 0; axis < 3; ++axis) {
-            counts[axis] = position.xyz[axis] < TQLibraryCrystalBuilder::kFaceTolerance ? 2 : 1;
-            shifts[axis][1] = 1;
-        }
-        for (int i = 0; i < counts[0]; ++i)
-            for (int j = 0; j < counts[1]; ++j)
-                for (int k = 0; k < counts[2]; ++k) {
-                    TQLibraryAtom atom;
-                    atom.site = site;
-                    atom.coordinates = vectorRecMake(position.x + shifts[0][i], position.y + shifts[1][j],
-                                                     position.z + shifts[2][k]);
-                    atoms.push_back(atom);
-                    sources.push_back(&cellAtom);
-                }
-    }
+    TQObjectArray<TQAtom> atoms;
+    for (int i = int(std::floor(low.x)); i <= int(std::floor(high.x)); ++i)
+        for (int j = int(std::floor(low.y)); j <= int(std::floor(high.y)); ++j)
+            for (int k = int(std::floor(low.z)); k <= int(std::floor(high.z)); ++k) {
+                const TQAtomArrayRef images = crystal.copyAtomsFromUnitCell_withOffset(cell, {i, j, k});
+                for (const std::shared_ptr<TQAtom> &atom : *images)
+                    if (pointInBox(atom->fracCoordinates(), low, high))
+                        atoms.push_back(atom);
+            }
     return atoms;
 }
 
-// Completes the coordination shells of the cations of the range: every
-// anion image bonded by a rule to a cation inside the range joins the
-// displayed atoms, also where it lies outside the range, so that the
-// cations' polyhedra are whole. Structures without anions keep the range.
-void completeCoordinationShells(const TQCrystalInput &input, const TQUnitCellContents &contents,
-                                const std::vector<int> &siteOfInput, const std::vector<size_t> &firstInputOfSite,
-                                const std::vector<TQLibraryBondRule> &rules, std::vector<TQLibraryAtom> &atoms,
-                                std::vector<const TQCellAtom *> &sources)
+bool isAnionAtom(const TQAtom &atom)
 {
-    auto elementOf = [&](const TQCellAtom &atom) {
-        return QString::fromStdString(input.sites[size_t(atom.site)].element);
-    };
-    const size_t inRange = atoms.size();
-    for (size_t index = 0; index < inRange; ++index) {
-        const QString cation = elementOf(*sources[index]);
-        if (TQElementsController::isAnionWithSymbol(cation))
-            continue;
-        const VectorRec centre = atoms[index].coordinates;
-        for (const TQCellAtom &candidate : contents.atoms) {
-            const int site = siteOfInput[size_t(candidate.site)];
-            const QString anion = elementOf(candidate);
-            if (firstInputOfSite[size_t(site)] != size_t(candidate.site) ||
-                !TQElementsController::isAnionWithSymbol(anion))
-                continue;
-            for (int i = -1; i <= 1; ++i)
-                for (int j = -1; j <= 1; ++j)
-                    for (int k = -1; k <= 1; ++k) {
-                        const VectorRec position = vectorRecMake(candidate.fract.x + i, candidate.fract.y + j,
-                                                                 candidate.fract.z + k);
-                        const double distance =
-                            input.cell
-                                .orthogonalize_difference(gemmi::Fractional(position.x - centre.x, position.y - centre.y,
-                                                                            position.z - centre.z))
-                                .length();
-                        const bool bonded = std::any_of(rules.begin(), rules.end(), [&](const TQLibraryBondRule &rule) {
-                            return TQLibraryBonding::ruleJoins(rule, cation, anion) && distance >= rule.minDistance &&
-                                   distance <= rule.maxDistance;
-                        });
-                        const bool shown = std::any_of(atoms.begin(), atoms.end(), [&](const TQLibraryAtom &atom) {
-                            return vectorsEqualWithin(atom.coordinates, position, TQLibraryCrystalBuilder::kFaceTolerance);
-                        });
-                        if (!bonded || shown)
-                            continue;
-                        TQLibraryAtom atom;
-                        atom.site = site;
-                        atom.coordinates = position;
-                        atoms.push_back(atom);
-                        sources.push_back(&candidate);
-                    }
-        }
-    }
+    return TQElementsController::isAnionWithSymbol(atom.principalElementSymbol());
 }
 
-std::vector<TQLibraryPolyhedron> polyhedraFor(const TQLibraryStructure &structure, const std::vector<VectorRec> &positions)
+// Bonds every atom of the displayed range to all its neighbours, sets each
+// site's coordination number from them, and keeps the atoms of the range
+// and, where there are anions, the anions bonded to a cation of the range
+// (so that the cations' polyhedra are whole), with the bonds among them.
+//
+// The program's search bonds only the atoms inside the crystal's range, and
+// an atom near the range's faces has neighbours beyond them: the search runs
+// over the range widened by the longest rule on every side, the sites taken
+// as unsaturated, and the crystal is then given its own range again.
+void bondAtomsOfRange(TQCrystal &crystal, const TQObjectArray<TQSite> &sites, const std::vector<TQLibraryBondRule> &rules)
 {
-    // How far (Angstrom) a face's atoms may leave its plane: a new structure's value.
-    const double planeTolerance = TQStructure::create()->maxPolyhedralOutOfPlaneTolerance();
-    std::vector<TQLibraryPolyhedron> polyhedra;
-    for (size_t host = 0; host < structure.atoms.size(); ++host) {
-        const TQLibraryAtom &atom = structure.atoms[host];
-        if (TQElementsController::isAnionWithSymbol(atom.symbol))
-            continue;
-        const std::vector<int> neighbours =
-            TQLibraryBonding::primaryNeighbours(int(host), structure.bonds, structure.bondRules);
-        const int expected = structure.sites[size_t(atom.site)].coordNum;
-        if (neighbours.size() < 4 || int(neighbours.size()) != expected)
-            continue;
-        const bool allAnions = std::all_of(neighbours.begin(), neighbours.end(), [&](int neighbour) {
-            return TQElementsController::isAnionWithSymbol(structure.atoms[size_t(neighbour)].symbol);
-        });
-        if (!allAnions)
-            continue;
-        // The program's own hull of the shell, on atoms placed where the view has them.
-        auto atomAt = [&](int index) {
-            const std::shared_ptr<TQAtom> placed = TQAtom::create();
-            placed->setOrthoCoordinates(positions[size_t(index)]);
-            return placed;
-        };
-        TQAtomList vertices;
-        for (int neighbour : neighbours)
-            vertices.push_back(atomAt(neighbour));
-        const std::shared_ptr<TQPolyhedron> hull = TQPolyhedron::createWithHostAtom_vertices_concavity_tolerance(
-            atomAt(int(host)), vertices, false, planeTolerance);
-        if (!hull || !hull->faces() || hull->faces()->empty())
-            continue;
-        TQLibraryPolyhedron polyhedron;
-        polyhedron.host = int(host);
-        for (const TQPolyhedronFace &face : *hull->faces()) {
-            std::vector<int> loop;
-            for (const std::shared_ptr<TQAtom> &vertex : face) {
-                const auto found = std::find(vertices.begin(), vertices.end(), vertex);
-                if (found != vertices.end())
-                    loop.push_back(neighbours[size_t(found - vertices.begin())]);
-            }
-            polyhedron.faces.push_back(loop);
-        }
-        polyhedra.push_back(polyhedron);
+    const VectorRec low = crystal.rangeMin(), high = crystal.rangeMax();
+    double reach = 0.0;
+    for (const TQLibraryBondRule &rule : rules)
+        reach = std::max(reach, rule.maxDistance);
+    // The distance between neighbouring lattice planes of an axis is one over
+    // the reciprocal axis: a reach of d spans d a* cell fractions along a.
+    const VectorRec margin = vectorScale(vectorRecMake(crystal.aStar(), crystal.bStar(), crystal.cStar()),
+                                         reach * (1.0 + 1e-6));
+    TQObjectArray<TQAtom> atoms =
+        atomsInBox(crystal, crystal.arrayOfAtomsInZerothCell(), vectorSubtract(low, margin), vectorAdd(high, margin));
+    std::stable_partition(atoms.begin(), atoms.end(),
+                          [&](const std::shared_ptr<TQAtom> &atom) { return crystal.rangeIncludesPoint(atom->fracCoordinates()); });
+
+    crystal.setAtoms(makeObjectArray(TQObjectArray<TQAtom>(atoms)));
+    crystal.setRangeMin(vectorSubtract(low, margin));
+    crystal.setRangeMax(vectorAdd(high, margin));
+    for (const std::shared_ptr<TQSite> &site : sites)
+        site->setCoordNum(std::numeric_limits<int32_t>::max());
+    crystal.setBondSpecs(TQLibraryBonding::specificationsForRules(rules));
+    crystal.generateBonds();
+    crystal.setRangeMin(low);
+    crystal.setRangeMax(high);
+
+    // Every atom of the range has its whole shell; the first one of a site gives its coordination.
+    for (const std::shared_ptr<TQSite> &site : sites)
+        site->setCoordNum(0);
+    std::vector<bool> counted(sites.size(), false);
+    for (const std::shared_ptr<TQAtom> &atom : atoms) {
+        if (!crystal.rangeIncludesPoint(atom->fracCoordinates()))
+            break;
+        const std::shared_ptr<TQSite> site = atom->site();
+        const size_t index = size_t(std::find(sites.begin(), sites.end(), site) - sites.begin());
+        if (!counted[index])
+            site->setCoordNum(crystal.numPrimaryBondedNeighboursForAtom(atom.get()));
+        counted[index] = true;
     }
-    return polyhedra;
+
+    const bool hasAnions = std::any_of(atoms.begin(), atoms.end(),
+                                       [](const std::shared_ptr<TQAtom> &atom) { return isAnionAtom(*atom); });
+    TQObjectArray<TQAtom> retained;
+    for (const std::shared_ptr<TQAtom> &atom : atoms) {
+        bool keep = crystal.rangeIncludesPoint(atom->fracCoordinates());
+        if (!keep && hasAnions && isAnionAtom(*atom))
+            if (const TQAtomArrayRef neighbours = crystal.primaryBondedNeighboursForAtom(atom.get()))
+                keep = std::any_of(neighbours->begin(), neighbours->end(), [&](const std::shared_ptr<TQAtom> &neighbour) {
+                    return !isAnionAtom(*neighbour) && crystal.rangeIncludesPoint(neighbour->fracCoordinates());
+                });
+        if (keep)
+            retained.push_back(atom);
+    }
+    const TQAtomArrayRef kept = makeObjectArray(std::move(retained));
+    crystal.purgeUnusedBondsAndPolyhedraForRetainedAtoms(kept);
+    crystal.setAtoms(kept);
+}
+
+// The polyhedra the library shows: those the crystal generates around a
+// cation with at least four anions and nothing else as its vertices.
+void generateCationPolyhedra(TQCrystal &crystal)
+{
+    crystal.generatePolyhedra();
+    TQObjectArray<TQPolyhedron> shown;
+    if (const TQPolyhedronArrayRef polyhedra = crystal.polyhedra())
+        for (const std::shared_ptr<TQPolyhedron> &polyhedron : *polyhedra) {
+            const TQAtomListRef vertices = polyhedron->vertexAtoms();
+            if (isAnionAtom(*polyhedron->hostAtom()) || !vertices || vertices->size() < 4 || !polyhedron->faces())
+                continue;
+            if (std::all_of(vertices->begin(), vertices->end(),
+                            [](const std::shared_ptr<TQAtom> &vertex) { return isAnionAtom(*vertex); }))
+                shown.push_back(polyhedron);
+        }
+    crystal.setPolyhedra(makeObjectArray(std::move(shown)));
 }
 
 } // namespace
 
 MatrixRec TQLibraryCrystalBuilder::orientationForCell(const TQLibraryCell &cell)
 {
-    const MatrixRec alongC = defaultViewMatrix(metricTensorOf(cell));
+    const MatrixRec alongC = defaultViewMatrix(crystalWithCell(cell)->directMetricTensor());
     const MatrixRec turn = rotationMatrixFromAngles(0.0, 0.0, 20.0);
     const MatrixRec tip = rotationMatrixFromAngles(-70.0, 0.0, 0.0);
     return matrixMultiply(tip, matrixMultiply(turn, alongC));
@@ -382,68 +354,73 @@ TQLibraryStructure TQLibraryCrystalBuilder::structureFromInput(const TQCrystalIn
     structure.rangeMin = vectorRecMake(0, 0, 0);
     structure.rangeMax = vectorRecMake(1, 1, 1);
 
-    const TQUnitCellContents contents = TQUnitCellContents::expand(input);
-    structure.volume = input.cell.volume;
-    structure.density = kDensityFactor * contents.cellMass(input) / input.cell.volume;
-    structure.bondRules = bondRulesFor(input, contents, appearance);
-    const std::vector<int> coordination = coordinationNumbers(input, contents, structure.bondRules);
-
     // Sites that share a position (a mixed occupancy) become one site with
     // several occupants, the first named its principal element.
-    std::vector<int> siteOfInput(input.sites.size(), -1);
     std::vector<size_t> firstInputOfSite;
     for (size_t index = 0; index < input.sites.size(); ++index) {
         const TQCrystalInputSite &source = input.sites[index];
         const TQLibraryOccupant occupant{QString::fromStdString(source.element), source.occupancy};
-        for (size_t other = 0; other < firstInputOfSite.size(); ++other)
+        bool merged = false;
+        for (size_t other = 0; other < firstInputOfSite.size() && !merged; ++other)
             if (TQUnitCellContents::periodicDistance(input.cell, input.sites[firstInputOfSite[other]].fract,
                                                      source.fract) < TQUnitCellContents::kMergeTolerance) {
-                siteOfInput[index] = int(other);
                 structure.sites[other].occupants.push_back(occupant);
                 structure.sites[other].label += QLatin1Char('/') + QString::fromStdString(source.label);
-                break;
+                merged = true;
             }
-        if (siteOfInput[index] >= 0)
+        if (merged)
             continue;
         TQLibrarySite site;
         site.label = QString::fromStdString(source.label);
         site.symbol = occupant.symbol;
         site.occupants = {occupant};
         site.frac = vectorFromFractional(source.fract);
-        site.multiplicity = contents.atomsPerSite[index];
-        site.coordNum = coordination[index];
         site.uIso = source.uIso;
         if (source.hasAniso)
             site.betas = betasOf(source, input.cell);
         site.style = appearance.styleForSymbol(site.symbol, false);
-        siteOfInput[index] = int(structure.sites.size());
         firstInputOfSite.push_back(index);
         structure.sites.push_back(site);
     }
     structure.hasEllipsoids = std::any_of(input.sites.begin(), input.sites.end(),
                                           [](const TQCrystalInputSite &site) { return site.hasAniso; });
 
-    std::vector<const TQCellAtom *> sources;
-    structure.atoms = displayedAtoms(contents, siteOfInput, firstInputOfSite, sources);
-    structure.numAtomsInCell = 0;
-    for (const TQCellAtom &atom : contents.atoms)
-        structure.numAtomsInCell += firstInputOfSite[size_t(siteOfInput[size_t(atom.site)])] == size_t(atom.site);
-    completeCoordinationShells(input, contents, siteOfInput, firstInputOfSite, structure.bondRules, structure.atoms,
-                               sources);
-    std::vector<VectorRec> positions;
-    for (size_t index = 0; index < structure.atoms.size(); ++index) {
-        TQLibraryAtom &atom = structure.atoms[index];
-        TQLibraryAppearance::styleAtomFromSite(atom, structure.sites[size_t(atom.site)]);
-        const TQCrystalInputSite &source = input.sites[size_t(sources[index]->site)];
-        if (source.hasAniso)
-            setEllipsoidAxes(atom,
-                             orientedDisplacement(source, input.cell, operations[size_t(sources[index]->operation)],
-                                                  structure.orientation),
-                             structure.orientation);
-        positions.push_back(matrixTimesVector(structure.orientation, atom.coordinates));
+    TQObjectArray<TQSite> sites;
+    const std::shared_ptr<TQCrystal> crystal = crystalFor(structure, sites);
+    crystal->setRangeMin(structure.rangeMin);
+    crystal->setRangeMax(structure.rangeMax);
+    const TQAtomArrayRef cellAtoms = crystal->arrayOfAtomsInZerothCell();
+    structure.numAtomsInCell = crystal->numAtomsInCell();
+    structure.volume = crystal->volume();
+    // The crystal's density is in kg/m^3; the document holds g/cm^3.
+    structure.density = crystal->density() / 1000.0;
+    structure.bondRules = bondRulesFor(input, cellAtoms, appearance);
+    bondAtomsOfRange(*crystal, sites, structure.bondRules);
+    generateCationPolyhedra(*crystal);
+    for (size_t index = 0; index < sites.size(); ++index) {
+        structure.sites[index].multiplicity = int(sites[index]->numInCell());
+        structure.sites[index].coordNum = int(sites[index]->coordNum());
     }
-    structure.bonds = TQLibraryBonding::bondsForRules(structure.atoms, positions, structure.bondRules);
-    structure.polyhedra = polyhedraFor(structure, positions);
+
+    std::vector<VectorRec> positions;
+    for (const std::shared_ptr<TQAtom> &source : *crystal->atoms()) {
+        TQLibraryAtom atom;
+        atom.site = int(std::find(sites.begin(), sites.end(), source->site()) - sites.begin());
+        atom.coordinates = source->fracCoordinates();
+        TQLibraryAppearance::styleAtomFromSite(atom, structure.sites[size_t(atom.site)]);
+        const TQCrystalInputSite &siteInput = input.sites[firstInputOfSite[size_t(atom.site)]];
+        if (siteInput.hasAniso) {
+            const std::shared_ptr<TQSymmetryOperator> symmetry = crystal->symmetryOperatorForAtom(source.get());
+            if (!symmetry)
+                throw std::runtime_error("no operator carries site " + siteInput.label + " onto its image");
+            setEllipsoidAxes(atom, orientedDisplacement(siteInput, input.cell, symmetry->rot(), structure.orientation),
+                             structure.orientation);
+        }
+        positions.push_back(source->orthoCoordinates());
+        structure.atoms.push_back(atom);
+    }
+    structure.bonds = TQLibraryBonding::bondRecordsOf(*crystal);
+    structure.polyhedra = TQLibraryBonding::polyhedronRecordsOf(*crystal);
     TQLibraryBonding::dropUnusedRules(structure);
     structure.modelType = structure.hasEllipsoids ? 6 : structure.polyhedra.empty() ? 1 : 3;
     setViewExtentFromPositions(structure, positions);

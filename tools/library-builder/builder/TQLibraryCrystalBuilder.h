@@ -6,10 +6,12 @@
 
 // Turns a crystal input into a library structure: the sites with their
 // multiplicities and coordination numbers, the cell's operators (centring
-// included), the atoms of the displayed range (one cell with the images on
-// its far faces, edges and corners), bonding rules from the source's
-// distances, bonds, coordination polyhedra, displacement ellipsoids, the
-// cell's volume and density and the view orientation.
+// included), bonding rules from the source's distances, displacement
+// ellipsoids and the view orientation. The program's crystal does the rest:
+// its zeroth cell gives the atoms of the displayed range (one cell with the
+// images on its far faces, edges and corners, and the anions that complete
+// the shells of its cations), its bond search the bonds, its polyhedron
+// generation the polyhedra, and its cell the volume and density.
 class TQLibraryCrystalBuilder
 {
 public:
@@ -20,8 +22,6 @@ public:
     // A cation without published distances bonds to a second kind of anion
     // only when that anion lies within this factor of its nearest anion.
     static constexpr double kSecondAnionShellFactor = 1.25;
-    // Images within this (cell fraction) of a face are repeated on the opposite face.
-    static constexpr double kFaceTolerance = 1e-4;
 
     static TQLibraryStructure structureFromInput(const TQCrystalInput &input, const TQLibraryAppearance &appearance);
 

@@ -5,6 +5,9 @@
 #include "foundation/MatrixMath.h"
 #include "foundation/OrientationMatrices.h"
 #include "foundation/VectorMath.h"
+#include "model/TQAtom.h"
+#include "model/TQSiteOccupant.h"
+#include "structure/TQMolecule.h"
 
 #include <algorithm>
 #include <map>
@@ -19,6 +22,28 @@ QStringList symbolsOf(const std::vector<TQLibraryAtom> &atoms)
         if (!symbols.contains(atom.symbol))
             symbols.append(atom.symbol);
     return symbols;
+}
+
+// The bonds the program's search finds between the atoms at their view
+// positions under the structure's rules.
+std::vector<TQLibraryBond> bondsOfMolecule(const TQLibraryStructure &structure, const std::vector<VectorRec> &positions)
+{
+    const std::shared_ptr<TQMolecule> molecule = TQMolecule::create();
+    TQObjectArray<TQAtom> atoms;
+    for (size_t index = 0; index < structure.atoms.size(); ++index) {
+        const TQLibraryAtom &record = structure.atoms[index];
+        const std::shared_ptr<TQAtom> atom = TQAtom::create();
+        atom->setOccupants(std::make_shared<TQOccupantList>(
+            TQOccupantList{TQSiteOccupant::createWithSymbol_occupancy(record.symbol, 1.0)}));
+        atom->setLabel(record.label);
+        atom->setFracCoordinates(record.coordinates);
+        atom->setOrthoCoordinates(positions[index]);
+        atoms.push_back(atom);
+    }
+    molecule->setAtoms(makeObjectArray(std::move(atoms)));
+    molecule->setBondSpecs(TQLibraryBonding::specificationsForRules(structure.bondRules));
+    molecule->generateBonds();
+    return TQLibraryBonding::bondRecordsOf(*molecule);
 }
 
 } // namespace
@@ -66,7 +91,7 @@ TQLibraryStructure TQLibraryMoleculeBuilder::structureFromInput(const TQMolecule
             const double maximum = kCovalentMargin * (appearance.covalentRadius(from) + appearance.covalentRadius(to));
             structure.bondRules.push_back(appearance.bondRule(from, to, 0.0, maximum, true));
         }
-    structure.bonds = TQLibraryBonding::bondsForRules(structure.atoms, positions, structure.bondRules);
+    structure.bonds = bondsOfMolecule(structure, positions);
     TQLibraryBonding::dropUnusedRules(structure);
 
     setViewExtentFromPositions(structure, positions);

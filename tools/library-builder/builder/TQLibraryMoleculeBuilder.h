@@ -6,7 +6,8 @@
 
 // Turns a molecule input into a library structure: atoms in Cartesian
 // coordinates centred on the molecule, a bonding rule for every pair of its
-// elements (covalent radii, H-H excluded) and the bonds they give.
+// elements (covalent radii, H-H excluded) and the bonds the program's own
+// search finds with them.
 class TQLibraryMoleculeBuilder
 {
 public:

@@ -6,7 +6,7 @@
 #include "render/settings/TQGradient.h"
 #include "render/settings/TQPlotSpecs.h"
 #include "render/settings/TQReflectivity.h"
-#include "structure/TQStructure.h"
+#include "structure/TQCrystal.h"
 #include "tests/support/TQTestRecordWriter.h"
 
 #include <QColor>
@@ -377,11 +377,11 @@ void TQLibraryRecordWriter::addCrystalSettings(TQTestRecordWriter &record, const
 {
     const TQLibraryCell &cell = structure.cell;
     record.addDoubles("DCEL", {cell.a, cell.b, cell.c, cell.alpha, cell.beta, cell.gamma});
-    const TQLibraryCell reciprocal = reciprocalCellOf(cell);
-    record.addDoubles("RCEL", {reciprocal.a, reciprocal.b, reciprocal.c, reciprocal.alpha, reciprocal.beta,
-                               reciprocal.gamma})
-        .addMatrix("RMET", metricTensorOf(reciprocal))
-        .addMatrix("DMET", metricTensorOf(cell))
+    const std::shared_ptr<TQCrystal> geometry = crystalWithCell(cell);
+    record.addDoubles("RCEL", {geometry->aStar(), geometry->bStar(), geometry->cStar(), geometry->alphaStar(),
+                               geometry->betaStar(), geometry->gammaStar()})
+        .addMatrix("RMET", geometry->reciprocalMetricTensor())
+        .addMatrix("DMET", geometry->directMetricTensor())
         .addText("SPGR", structure.spaceGroupSymbol)
         .addByte("LTYP", std::uint8_t(structure.latticeType))
         .addVector("OSHF", VectorRec())

@@ -5,7 +5,10 @@
 #include <QString>
 #include <QStringList>
 
+class TQCrystal;
+
 #include <array>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -125,11 +128,10 @@ struct TQLibraryStructure {
     std::vector<TQLibraryDataset> datasets;
 };
 
-// Cell geometry as the crystal computes it (angles through the crystal's
-// degree constant): the reciprocal cell (a*, b*, c* in 1/A, angles in degrees)
-// and the metric tensor of a cell.
-TQLibraryCell reciprocalCellOf(const TQLibraryCell &cell);
-MatrixRec metricTensorOf(const TQLibraryCell &cell);
+// A crystal of the program with the cell's lengths and angles and its
+// reciprocal cell and metric tensors computed: the cell geometry every
+// document and view of the library takes.
+std::shared_ptr<TQCrystal> crystalWithCell(const TQLibraryCell &cell);
 
 // Centre of the bounding box of the positions, and its diagonal, for the
 // structure's plot centre and size.

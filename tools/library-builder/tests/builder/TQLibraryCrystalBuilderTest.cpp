@@ -1,4 +1,3 @@
-#include "TQLibraryBonding.h"
 #include "TQLibraryBuilderTestSettings.h"
 #include "TQLibraryCrystalBuilder.h"
 
@@ -9,6 +8,7 @@
 
 #include <cmath>
 #include <map>
+#include <set>
 
 namespace {
 
@@ -84,6 +84,27 @@ TEST_F(LibraryCrystalBuilder, RockSaltCarriesTheWholeGroupAndOctahedra)
     for (const TQLibraryBond &bond : salt.bonds)
         EXPECT_NEAR(bondLength(salt, bond), 2.8201, 1e-6);
     EXPECT_EQ(salt.modelType, 3);
+
+    // Beyond the range only the chlorine that completes those shells: five
+    // on each face's far side, each bonded to a sodium of the range. Every
+    // sodium has its six bonds, and no atom is bonded twice to another.
+    EXPECT_EQ(salt.atoms.size(), 14u + 13u + 30u);
+    std::set<std::pair<int, int>> pairs;
+    for (const TQLibraryBond &bond : salt.bonds)
+        pairs.insert({std::min(bond.atom1, bond.atom2), std::max(bond.atom1, bond.atom2)});
+    EXPECT_EQ(pairs.size(), salt.bonds.size());
+    EXPECT_EQ(salt.bonds.size(), 14u * 6u);
+    for (size_t index = 0; index < salt.atoms.size(); ++index) {
+        const TQLibraryAtom &atom = salt.atoms[index];
+        if (pointInBox(atom.coordinates, salt.rangeMin, salt.rangeMax))
+            continue;
+        EXPECT_EQ(atom.symbol, QStringLiteral("Cl"));
+        const bool bondedToRange = std::any_of(salt.bonds.begin(), salt.bonds.end(), [&](const TQLibraryBond &bond) {
+            const int other = bond.atom1 == int(index) ? bond.atom2 : bond.atom2 == int(index) ? bond.atom1 : -1;
+            return other >= 0 && pointInBox(salt.atoms[size_t(other)].coordinates, salt.rangeMin, salt.rangeMax);
+        });
+        EXPECT_TRUE(bondedToRange) << index;
+    }
 }
 
 TEST_F(LibraryCrystalBuilder, SitesSharingAPositionBecomeOneSiteWithTwoOccupants)
@@ -113,7 +134,8 @@ TEST_F(LibraryCrystalBuilder, RulesComeFromPublishedDistancesOrTheNearestShell)
     // Na-Na and Cl-Cl, 3.99 A apart, do not.
     const TQLibraryStructure nearest = build(cubicCrystal("F m -3 m", "225", kRockSaltSites));
     ASSERT_EQ(nearest.bondRules.size(), 1u);
-    EXPECT_TRUE(TQLibraryBonding::ruleJoins(nearest.bondRules.front(), QStringLiteral("Na"), QStringLiteral("Cl")));
+    EXPECT_EQ((std::set<QString>{nearest.bondRules.front().fromSymbol, nearest.bondRules.front().toSymbol}),
+              (std::set<QString>{QStringLiteral("Na"), QStringLiteral("Cl")}));
     EXPECT_NEAR(nearest.bondRules.front().maxDistance, 2.8201 * TQLibraryCrystalBuilder::kNearestDistanceMargin, 1e-9);
     // A metal bonds to its nearest neighbours: copper's twelve.
     const TQLibraryStructure copper = build(cubicCrystal("F m -3 m", "225", "Cu1 Cu 0 0 0 1\n"));
