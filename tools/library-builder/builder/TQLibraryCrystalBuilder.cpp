@@ -236,31 +236,68 @@ bool isAnionAtom(const TQAtom &atom)
     return TQElementsController::isAnionWithSymbol(atom.principalElementSymbol());
 }
 
-// Bonds every atom of the displayed range to all its neighbours, sets each
+// Each site's coordination number: the primary neighbours of its first atom
+// in the crystal's range, whose shell the search has made whole.
+void setCoordinationNumbersFromRange(TQCrystal &crystal, const TQObjectArray<TQSite> &sites)
+{
+    for (const std::shared_ptr<TQSite> &site : sites) {
+        const TQAtomArrayRef atoms = crystal.atoms();
+        const auto first = std::find_if(atoms->begin(), atoms->end(), [&](const std::shared_ptr<TQAtom> &atom) {
+            return atom->site() == site && crystal.rangeIncludesPoint(atom->fracCoordinates());
+        });
+        site->setCoordNum(first == atoms->end() ? 0 : crystal.numPrimaryBondedNeighboursForAtom(first->get()));
+    }
+}
+
+// The atoms of the crystal's range and, where there are anions, the anions
+// bonded to a cation of the range, so that the cations' polyhedra are whole.
+TQAtomArrayRef atomsOfRangeWithTheirShells(TQCrystal &crystal)
+{
+    const TQAtomArrayRef atoms = crystal.atoms();
+    const auto inRange = [&](const std::shared_ptr<TQAtom> &atom) {
+        return crystal.rangeIncludesPoint(atom->fracCoordinates());
+    };
+    const bool hasAnions = std::any_of(atoms->begin(), atoms->end(),
+                                       [](const std::shared_ptr<TQAtom> &atom) { return isAnionAtom(*atom); });
+    TQObjectArray<TQAtom> kept;
+    for (const std::shared_ptr<TQAtom> &atom : *atoms) {
+        bool keep = inRange(atom);
+        if (!keep && hasAnions && isAnionAtom(*atom))
+            if (const TQAtomArrayRef neighbours = crystal.primaryBondedNeighboursForAtom(atom.get()))
+                keep = std::any_of(neighbours->begin(), neighbours->end(), [&](const std::shared_ptr<TQAtom> &neighbour) {
+                    return !isAnionAtom(*neighbour) && inRange(neighbour);
+                });
+        if (keep)
+            kept.push_back(atom);
+    }
+    return makeObjectArray(std::move(kept));
+}
+
+// Bonds every atom of the crystal's range to all its neighbours, sets each
 // site's coordination number from them, and keeps the atoms of the range
-// and, where there are anions, the anions bonded to a cation of the range
-// (so that the cations' polyhedra are whole), with the bonds among them.
+// with the anions that complete its cations' shells, and the bonds among them.
 //
 // The program's search bonds only the atoms inside the crystal's range, and
 // an atom near the range's faces has neighbours beyond them: the search runs
-// over the range widened by the longest rule on every side, the sites taken
-// as unsaturated, and the crystal is then given its own range again.
+// over the range widened by the longest rule on every side, with every site
+// taken as unsaturated, and the crystal then gets its own range back.
 void bondAtomsOfRange(TQCrystal &crystal, const TQObjectArray<TQSite> &sites, const std::vector<TQLibraryBondRule> &rules)
 {
     const VectorRec low = crystal.rangeMin(), high = crystal.rangeMax();
     double reach = 0.0;
     for (const TQLibraryBondRule &rule : rules)
         reach = std::max(reach, rule.maxDistance);
-    // The distance between neighbouring lattice planes of an axis is one over
-    // the reciprocal axis: a reach of d spans d a* cell fractions along a.
+    // Neighbouring lattice planes of an axis lie one over its reciprocal axis
+    // apart: a reach of d spans d a* cell fractions along a.
     const VectorRec margin = vectorScale(vectorRecMake(crystal.aStar(), crystal.bStar(), crystal.cStar()),
                                          reach * (1.0 + 1e-6));
     TQObjectArray<TQAtom> atoms =
         atomsInBox(crystal, crystal.arrayOfAtomsInZerothCell(), vectorSubtract(low, margin), vectorAdd(high, margin));
-    std::stable_partition(atoms.begin(), atoms.end(),
-                          [&](const std::shared_ptr<TQAtom> &atom) { return crystal.rangeIncludesPoint(atom->fracCoordinates()); });
-
-    crystal.setAtoms(makeObjectArray(TQObjectArray<TQAtom>(atoms)));
+    // The atoms of the range first, in the document as in the search.
+    std::stable_partition(atoms.begin(), atoms.end(), [&](const std::shared_ptr<TQAtom> &atom) {
+        return crystal.rangeIncludesPoint(atom->fracCoordinates());
+    });
+    crystal.setAtoms(makeObjectArray(std::move(atoms)));
     crystal.setRangeMin(vectorSubtract(low, margin));
     crystal.setRangeMax(vectorAdd(high, margin));
     for (const std::shared_ptr<TQSite> &site : sites)
@@ -270,34 +307,8 @@ void bondAtomsOfRange(TQCrystal &crystal, const TQObjectArray<TQSite> &sites, co
     crystal.setRangeMin(low);
     crystal.setRangeMax(high);
 
-    // Every atom of the range has its whole shell; the first one of a site gives its coordination.
-    for (const std::shared_ptr<TQSite> &site : sites)
-        site->setCoordNum(0);
-    std::vector<bool> counted(sites.size(), false);
-    for (const std::shared_ptr<TQAtom> &atom : atoms) {
-        if (!crystal.rangeIncludesPoint(atom->fracCoordinates()))
-            break;
-        const std::shared_ptr<TQSite> site = atom->site();
-        const size_t index = size_t(std::find(sites.begin(), sites.end(), site) - sites.begin());
-        if (!counted[index])
-            site->setCoordNum(crystal.numPrimaryBondedNeighboursForAtom(atom.get()));
-        counted[index] = true;
-    }
-
-    const bool hasAnions = std::any_of(atoms.begin(), atoms.end(),
-                                       [](const std::shared_ptr<TQAtom> &atom) { return isAnionAtom(*atom); });
-    TQObjectArray<TQAtom> retained;
-    for (const std::shared_ptr<TQAtom> &atom : atoms) {
-        bool keep = crystal.rangeIncludesPoint(atom->fracCoordinates());
-        if (!keep && hasAnions && isAnionAtom(*atom))
-            if (const TQAtomArrayRef neighbours = crystal.primaryBondedNeighboursForAtom(atom.get()))
-                keep = std::any_of(neighbours->begin(), neighbours->end(), [&](const std::shared_ptr<TQAtom> &neighbour) {
-                    return !isAnionAtom(*neighbour) && crystal.rangeIncludesPoint(neighbour->fracCoordinates());
-                });
-        if (keep)
-            retained.push_back(atom);
-    }
-    const TQAtomArrayRef kept = makeObjectArray(std::move(retained));
+    setCoordinationNumbersFromRange(crystal, sites);
+    const TQAtomArrayRef kept = atomsOfRangeWithTheirShells(crystal);
     crystal.purgeUnusedBondsAndPolyhedraForRetainedAtoms(kept);
     crystal.setAtoms(kept);
 }
