@@ -8,14 +8,12 @@
 #include "foundation/OrientationMatrices.h"
 #include "foundation/VectorMath.h"
 #include "model/TQAtom.h"
+#include "model/TQElementsController.h"
 #include "model/TQSite.h"
 #include "model/TQSiteOccupant.h"
 #include "model/TQSymmetryOperator.h"
-#include "model/TQElementsController.h"
-#include "structure/TQPolyhedron.h"
 #include "structure/TQCrystal.h"
-
-#include <gemmi/elem.hpp>
+#include "structure/TQPolyhedron.h"
 
 #include <algorithm>
 #include <cmath>
