@@ -1,6 +1,7 @@
 // The committed structure library against its inputs: every document opens
-// through the program's importer and its records hold the input's atoms,
-// formula, space group, cell volume and density; the library is what the
+// through the program's importer without an alert, and its records and the
+// structures the importer makes of them hold the input's atoms, formula,
+// space group, cell volume and density; the library is what the
 // builder makes from the inputs today, byte for byte, every time; and its
 // folders are those the library tree looks up.
 
@@ -15,7 +16,12 @@
 #include "document/TQDocumentImporter.h"
 #include "document/TQWindowState.h"
 #include "foundation/VectorMath.h"
+#include "model/TQAtom.h"
+#include "model/TQBond.h"
 #include "render/scene/dataset/TQVolumetricDataset.h"
+#include "structure/TQCrystal.h"
+#include "structure/TQMolecule.h"
+#include "structure/TQPolyhedron.h"
 #include "tests/support/TQAlertCapture.h"
 
 #include <gtest/gtest.h>
@@ -157,7 +163,52 @@ std::vector<fs::path> structureInputs(const fs::path &input)
     return inputs;
 }
 
-void expectCrystalMatchesInput(const TQDecoder &record, const TQCrystalInput &input)
+// Element -> atoms of one cell of a crystal input, by the inputs' own
+// expansion; sites of a mixed occupancy share a position and count as one
+// site, shown as its first occupant.
+std::map<QString, int> expectedCellAtoms(const TQCrystalInput &input, size_t *principalSites)
+{
+    std::vector<bool> principal(input.sites.size(), true);
+    for (size_t site = 0; site < input.sites.size(); ++site)
+        for (size_t earlier = 0; earlier < site; ++earlier)
+            if (principal[earlier] && TQUnitCellContents::periodicDistance(input.cell, input.sites[earlier].fract,
+                                                                           input.sites[site].fract) < 0.01)
+                principal[site] = false;
+    *principalSites = size_t(std::count(principal.begin(), principal.end(), true));
+    const TQUnitCellContents contents = TQUnitCellContents::expand(input);
+    std::map<QString, int> expected;
+    for (const TQCellAtom &atom : contents.atoms)
+        if (principal[size_t(atom.site)])
+            ++expected[QString::fromStdString(input.sites[size_t(atom.site)].element)];
+    return expected;
+}
+
+int atomCount(const std::map<QString, int> &byElement)
+{
+    int count = 0;
+    for (const auto &[symbol, atoms] : byElement)
+        count += atoms;
+    return count;
+}
+
+// The amounts of a formula in their smallest whole ratio. Documents hold
+// occupancies in single precision, so the amounts of mixed sites come back
+// within a few parts in 1e8 of the input's.
+void expectSameFormula(TQFormulaDictionary actual, const std::string &expected)
+{
+    std::optional<TQFormulaDictionary> wanted =
+        TQStructure::dictionaryWithSpaceDelimitedFormulaString(QString::fromStdString(expected));
+    ASSERT_TRUE(wanted) << expected;
+    TQStructure::optimizeFormulaDictionary(actual);
+    TQStructure::optimizeFormulaDictionary(*wanted);
+    EXPECT_EQ(actual.keys(), wanted->keys()) << expected;
+    for (auto entry = wanted->cbegin(); entry != wanted->cend(); ++entry)
+        EXPECT_NEAR(actual.value(entry.key()).toDouble(), entry.value().toDouble(), 1e-6)
+            << expected << ": " << entry.key().toStdString();
+}
+
+// The quick-read metadata and the lists of a crystal's record.
+void expectCrystalRecordMatchesInput(const TQDecoder &record, const TQCrystalInput &input)
 {
     EXPECT_EQ(record.decodeStringForKey("TYPE"), QStringLiteral("Crystal"));
     EXPECT_EQ(record.decodeStringForKey("CFOR"), QString::fromStdString(input.formulaSum));
@@ -165,24 +216,11 @@ void expectCrystalMatchesInput(const TQDecoder &record, const TQCrystalInput &in
     EXPECT_NEAR(record.decodeDoubleForKey("CVOL"), input.statedVolume, 0.003 * input.statedVolume);
     EXPECT_NEAR(record.decodeDoubleForKey("DENS"), input.statedDensity, 0.003 * input.statedDensity);
 
-    // Sites of a mixed occupancy share a position and count as one site,
-    // shown as its first occupant.
-    std::vector<bool> principal(input.sites.size(), true);
-    for (size_t site = 0; site < input.sites.size(); ++site)
-        for (size_t earlier = 0; earlier < site; ++earlier)
-            if (principal[earlier] && TQUnitCellContents::periodicDistance(input.cell, input.sites[earlier].fract,
-                                                                           input.sites[site].fract) < 0.01)
-                principal[site] = false;
-    const TQUnitCellContents contents = TQUnitCellContents::expand(input);
-    std::map<QString, int> expected;
-    for (const TQCellAtom &atom : contents.atoms)
-        if (principal[size_t(atom.site)])
-            ++expected[QString::fromStdString(input.sites[size_t(atom.site)].element)];
-    int cellAtoms = 0;
-    for (const auto &[symbol, count] : expected)
-        cellAtoms += count;
+    size_t principalSites = 0;
+    const std::map<QString, int> expected = expectedCellAtoms(input, &principalSites);
+    const int cellAtoms = atomCount(expected);
     EXPECT_EQ(record.decodeIntForKey("NAIC"), cellAtoms);
-    EXPECT_EQ(listCount(record, "SITS"), quint32(std::count(principal.begin(), principal.end(), true)));
+    EXPECT_EQ(listCount(record, "SITS"), quint32(principalSites));
     EXPECT_EQ(record.dataForKey("GEPS").value_or(QByteArrayView()).size(),
               qsizetype(4 + 60 * input.allOperations().size()));
 
@@ -193,12 +231,72 @@ void expectCrystalMatchesInput(const TQDecoder &record, const TQCrystalInput &in
     EXPECT_GT(listCount(record, "BNDS"), 0u);
 }
 
-void expectMoleculeMatchesInput(const TQDecoder &record, const TQMoleculeInput &input)
+void expectMoleculeRecordMatchesInput(const TQDecoder &record, const TQMoleculeInput &input)
 {
     EXPECT_EQ(record.decodeStringForKey("TYPE"), QStringLiteral("Molecule"));
     EXPECT_EQ(record.decodeStringForKey("CFOR"), QString::fromStdString(input.formula));
     EXPECT_EQ(listCount(record, "ATMS"), quint32(input.atoms.size()));
     EXPECT_GT(listCount(record, "BNDS"), 0u);
+}
+
+// The importer's structure holds every atom, bond and polyhedron of its
+// record, each bond between two of its atoms under one of its rules and each
+// polyhedron on one of its atoms with faces.
+void expectImportedListsMatchRecord(const TQStructure &structure, const TQDecoder &record)
+{
+    EXPECT_EQ(objectArrayCount(structure.atoms()), listCount(record, "ATMS"));
+    EXPECT_EQ(objectArrayCount(structure.bondSpecs()), listCount(record, "BSPS"));
+    EXPECT_EQ(objectArrayCount(structure.bonds()), listCount(record, "BNDS"));
+    EXPECT_EQ(objectArrayCount(structure.polyhedra()), listCount(record, "POLY"));
+    const TQAtomArrayRef atoms = structure.atoms();
+    const TQBondSpecificationArrayRef rules = structure.bondSpecs();
+    const auto holds = [](const auto &list, const auto &element) {
+        return element && list && std::find(list->begin(), list->end(), element) != list->end();
+    };
+    if (const TQBondArrayRef bonds = structure.bonds())
+        for (const std::shared_ptr<TQBond> &bond : *bonds) {
+            EXPECT_TRUE(holds(atoms, bond->atom1()) && holds(atoms, bond->atom2()));
+            EXPECT_TRUE(holds(rules, bond->spec()));
+        }
+    if (const TQPolyhedronArrayRef polyhedra = structure.polyhedra())
+        for (const std::shared_ptr<TQPolyhedron> &polyhedron : *polyhedra) {
+            EXPECT_TRUE(holds(atoms, polyhedron->hostAtom()));
+            const TQFaceListRef faces = polyhedron->faces();
+            EXPECT_GE(faces ? faces->size() : 0u, 1u) << "a planar shell is one face";
+        }
+}
+
+// The crystal the importer makes of a record: its space group, the atoms
+// and formula of the cell its operators make of its sites, its cell's
+// volume and density, and bonds.
+void expectImportedCrystalMatchesInput(const std::shared_ptr<TQStructure> &structure, const TQCrystalInput &input)
+{
+    const std::shared_ptr<TQCrystal> crystal = std::dynamic_pointer_cast<TQCrystal>(structure);
+    ASSERT_TRUE(crystal);
+    EXPECT_EQ(crystal->spaceGroupSymbol(), QString::fromStdString(input.spaceGroupSymbol));
+    const TQAtomArrayRef cell = crystal->arrayOfAtomsInZerothCell();
+    ASSERT_TRUE(cell);
+    std::map<QString, int> cellAtoms;
+    for (const std::shared_ptr<TQAtom> &atom : *cell)
+        ++cellAtoms[atom->principalElementSymbol()];
+    size_t principalSites = 0;
+    EXPECT_EQ(cellAtoms, expectedCellAtoms(input, &principalSites));
+    EXPECT_EQ(objectArrayCount(crystal->sites()), principalSites);
+    expectSameFormula(TQStructure::formulaDictionaryForAtoms_useRelativeAmounts(*cell, false), input.formulaSum);
+    EXPECT_NEAR(crystal->volume(), input.statedVolume, 0.003 * input.statedVolume);
+    // The crystal's density is in kg/m^3.
+    EXPECT_NEAR(crystal->density() / 1000.0, input.statedDensity, 0.003 * input.statedDensity);
+    EXPECT_GT(objectArrayCount(crystal->bonds()), 0u);
+}
+
+void expectImportedMoleculeMatchesInput(const std::shared_ptr<TQStructure> &structure, const TQMoleculeInput &input)
+{
+    ASSERT_TRUE(std::dynamic_pointer_cast<TQMolecule>(structure));
+    const TQAtomArrayRef atoms = structure->atoms();
+    ASSERT_TRUE(atoms);
+    EXPECT_EQ(atoms->size(), input.atoms.size());
+    expectSameFormula(TQStructure::formulaDictionaryForAtoms_useRelativeAmounts(*atoms, false), input.formula);
+    EXPECT_GT(objectArrayCount(structure->bonds()), 0u);
 }
 
 } // namespace
@@ -220,20 +318,31 @@ TEST_F(StructureLibrary, EveryDocumentHoldsItsInputs)
         TQAlertCapture alerts;
         const OpenedDocument opened = openDocument(document);
         ASSERT_TRUE(opened.importer);
-        EXPECT_TRUE(alerts.alerts().isEmpty());
-        const auto windowState = opened.top.find(QStringLiteral("WINS"));
-        ASSERT_NE(windowState, opened.top.end());
-        EXPECT_TRUE(TQDocumentImporter::winStateWithData(windowState.value()));
+        opened.importer->setHideErrors(false);
+        ASSERT_TRUE(opened.importer->importData());
+        EXPECT_EQ(alerts.alerts(), QStringList());
+        EXPECT_TRUE(opened.importer->winState());
 
         const std::vector<fs::path> inputs = structureInputs(entry.path());
         ASSERT_EQ(opened.structures.size(), inputs.size());
+        const std::vector<std::shared_ptr<TQStructure>> &imported = opened.importer->structures();
+        ASSERT_EQ(imported.size(), inputs.size());
         for (size_t index = 0; index < inputs.size(); ++index) {
+            SCOPED_TRACE(inputs[index].filename().string());
             const TQDecoder record(opened.structures[index]);
             EXPECT_EQ(record.decodeBoolForKey("VISI"), index == 0);
-            if (inputs[index].extension() == ".cif")
-                expectCrystalMatchesInput(record, TQCrystalInput::readFile(inputs[index].string()));
-            else
-                expectMoleculeMatchesInput(record, TQMoleculeInput::readFile(inputs[index].string()));
+            EXPECT_EQ(imported[index]->visible(), index == 0);
+            if (inputs[index].extension() == ".cif") {
+                const TQCrystalInput input = TQCrystalInput::readFile(inputs[index].string());
+                expectCrystalRecordMatchesInput(record, input);
+                expectImportedCrystalMatchesInput(imported[index], input);
+                expectImportedListsMatchRecord(*imported[index], record);
+            } else {
+                const TQMoleculeInput input = TQMoleculeInput::readFile(inputs[index].string());
+                expectMoleculeRecordMatchesInput(record, input);
+                expectImportedMoleculeMatchesInput(imported[index], input);
+                expectImportedListsMatchRecord(*imported[index], record);
+            }
         }
         ++documents;
     }
