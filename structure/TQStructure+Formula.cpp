@@ -251,7 +251,9 @@ QString TQStructure::stringForChemicalFormulaAmount(double amount)
         return amountWithDecimals(amount, 2);
     if (thousandths >= 100)
         return amountWithDecimals(amount, 1);
-    if (amount > 1.0)
+    // A whole amount is judged by its rounded value: an occupancy sum a hair
+    // above 1 (single-precision occupancies) still prints no number.
+    if (std::nearbyint(amount) > 1.0)
         return amountWithDecimals(amount, 0);
     return QStringLiteral(" ");
 }

@@ -62,6 +62,8 @@ TEST(TQStructureFormula, AmountTexts)
         {2.0, "2 "},       {1.0, " "},         {0.0, " "},        {0.5, "0.5 "},    {0.25, "0.25 "},
         {0.333, "0.333 "}, {1.25, "1.25 "},    {2.9996, "3.0 "},  {10.1, "10.1 "},  {12.0, "12 "},
         {1.5, "1.5 "},     {0.0625, "0.062 "}, {3.999, "3.999 "}, {-0.5, "-0.5 "},
+        // Float-precision sums around whole amounts.
+        {1.0000001, " "},  {2.0000001, "2 "},
     };
     for (const auto &c : cases)
         EXPECT_EQ(TQStructure::stringForChemicalFormulaAmount(c.amount), QString::fromUtf8(c.text)) << c.amount;
