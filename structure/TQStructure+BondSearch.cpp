@@ -17,17 +17,10 @@
 
 namespace {
 
-// Pairs grow in steps of this many once the first guess is full.
-constexpr size_t kPairGrowth = 1000;
-// The first guess of pairs per from atom.
+// The first guess of pairs per from atom. Past it the pairs grow by a
+// factor (never by a fixed step, which copies all pairs found so far once
+// per step: quadratic on a large structure).
 constexpr size_t kPairsPerAtom = 16;
-
-void appendPair(std::vector<TurboBond> &pairs, TurboBond pair)
-{
-    if (pairs.size() == pairs.capacity())
-        pairs.reserve(pairs.capacity() + kPairGrowth);
-    pairs.push_back(pair);
-}
 
 bool allRulesArePrimary(const TQBondSpecificationArrayRef &rules)
 {
@@ -113,7 +106,7 @@ std::vector<TurboBond> TQStructure::newBondsForSpecification_atoms_count_bondsFo
     if (to.empty())
         return pairs;
 
-    const TurboSortedAxes axes = turboSortedAxesForPartners(records, to);
+    const TurboSortedAxes axes = turboSortedAxesForPartners(records, to, rule->maxDistance());
     const double minSquared = rule->minDistance() * rule->minDistance();
     const double maxSquared = rule->maxDistance() * rule->maxDistance();
     pairs.reserve(kPairsPerAtom * from.size());
@@ -133,10 +126,11 @@ std::vector<TurboBond> TQStructure::newBondsForSpecification_atoms_count_bondsFo
             }
             const double squared = turboSquaredDistance(fromRecord, toRecord);
             if (minSquared <= squared && squared <= maxSquared)
-                appendPair(pairs, TurboBond{fromRecord.index, toRecord.index, 0.0});
+                pairs.push_back(TurboBond{fromRecord.index, toRecord.index, 0.0});
         }
     }
-    pairs.shrink_to_fit();
+    // Not trimmed by copying: the room past the last pair was never written,
+    // so a large block holds no memory there, and the caller frees it soon.
     return pairs;
 }
 
@@ -148,14 +142,15 @@ TQStructure::turboBondsFromIndices_count_toIndices_count_turboAtoms_count_minDis
     std::vector<TurboBond> found;
     if (fromPositions.empty() || toPositions.empty())
         return found;
-    const TurboSortedAxes axes = turboSortedAxesForPartners(records, toPositions);
+    const TurboSortedAxes axes = turboSortedAxesForPartners(records, toPositions, maxDistance);
     const double minSquared = minDistance * minDistance, maxSquared = maxDistance * maxDistance;
 
     std::vector<std::vector<TurboBond>> perFromAtom(fromPositions.size());
     TQConcurrent::concurrentFor(fromPositions.size(), [&](size_t i) {
         const int64_t f = fromPositions[i];
         const TurboAtom &fromRecord = records[size_t(f)];
-        std::vector<int64_t> candidates;
+        thread_local std::vector<int64_t> candidates;
+        candidates.clear();
         collectAtomsInSearchBox(records, toPositions, axes, maxDistance, fromRecord.orthogonal, candidates);
         std::vector<TurboBond> &own = perFromAtom[i];
         for (const int64_t candidate : candidates) {

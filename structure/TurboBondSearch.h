@@ -6,11 +6,15 @@
 
 // The working records and the neighbour query of the structure's bond search.
 //
-// The search never tests all pairs: the candidate partners are kept as three
-// lists sorted by their orthogonal x, y and z, with the rank of each
-// candidate in the y and z lists. A box query is then six bisections and one
-// walk over the x window, and only what falls in all three windows gets the
-// exact distance test of the caller.
+// The search never tests all pairs. The partners are binned in columns
+// along z whose square cross-section has the search's half-width as edge,
+// each column sorted by z, so a box query reads a z interval of the 3 x 3
+// columns the box overlaps and keeps the partners inside it; only those get
+// the caller's exact distance test. Where the columns cannot serve (a width
+// that is not a positive finite number, partners spread over more columns
+// than are indexed) the query uses the partners sorted along x, y and z
+// instead: six bisections give a window of each list, and a walk over the x
+// window keeps what lies in the other two.
 
 // One atom taking part in a search.
 struct TurboAtom {
@@ -27,23 +31,56 @@ struct TurboBond {
     double distance = 0.0; // A; written only by the concurrent search
 };
 
-// The partner list of one search sorted along each axis. Positions are
-// positions in the partner list, not record positions.
+// A binned partner: its sort keys and its place in the x-sorted list.
+struct TurboBinnedPartner {
+    double key[3];
+    int64_t place;
+};
+
+// The partners of a search in columns along z whose cross-section is a
+// square of a fixed edge; a column lists its partners by ascending z.
+// Partners with a coordinate that is not finite are in no column but in a
+// list of their own.
+struct TurboPartnerBins {
+    bool usable = false;
+    double edge = 0.0;
+    double origin[2] = {};        // the lowest x and y binned
+    int64_t columnsAlong[2] = {}; // columns along x and y
+    // Columns are numbered x-major. Dense: columnStart has a slot per column;
+    // sparse: only the occupied columns have one, and their numbers
+    // (ascending) are in columnNumbers.
+    bool dense = false;
+    std::vector<int64_t> columnNumbers;
+    std::vector<int64_t> columnStart; // first entry of each slot; one more at the end
+    std::vector<TurboBinnedPartner> entries;
+    std::vector<TurboBinnedPartner> unbinned;
+};
+
+// The partner list of one search sorted along x (the order in which a query
+// answers), binned in columns, and, where the columns cannot serve, sorted
+// along y and z too. Positions are positions in the partner list, not record
+// positions.
 struct TurboSortedAxes {
-    std::vector<int64_t> byX, byY, byZ;
-    std::vector<int64_t> rankY, rankZ; // per partner: its place in byY, byZ
-    // The y and z ranks again in x order, so the walk over an x window reads
-    // memory in sequence.
+    std::vector<int64_t> byX;
+    std::vector<double> keyX; // the sort keys in x order
+    TurboPartnerBins bins;
+    // Only without usable bins: the lists along y and z, and the y and z
+    // ranks by x place, for the walk over the x window.
+    std::vector<int64_t> byY, byZ;
+    std::vector<double> keyY, keyZ;
     std::vector<int64_t> rankYInXOrder, rankZInXOrder;
 };
 
-// Sorts the partners (record positions) along each axis and fills the ranks.
-TurboSortedAxes turboSortedAxesForPartners(const std::vector<TurboAtom> &records, const std::vector<int64_t> &partners);
+// Sorts the partners (record positions) along x and bins them for queries of
+// the given half-width; without usable bins sorts them along y and z too.
+TurboSortedAxes turboSortedAxesForPartners(const std::vector<TurboAtom> &records, const std::vector<int64_t> &partners,
+                                           double halfWidth);
 
-// Appends to `found` the partner positions inside the box of half-width
-// halfWidth about the centre, in x order, and answers how many it appended.
-// The windows may also hold partners just outside the box; the caller's
-// distance test removes them.
+// Appends to `found` the partner positions in the box of half-width
+// halfWidth about the centre (faces included), in x order, and answers how
+// many it appended. The walk over the x window (without usable bins) may
+// append a partner just below a face too; the caller's distance test removes
+// it.
 int64_t collectAtomsInSearchBox(const std::vector<TurboAtom> &records, const std::vector<int64_t> &partners,
                                 const TurboSortedAxes &axes, double halfWidth, const double centre[3],
                                 std::vector<int64_t> &found);

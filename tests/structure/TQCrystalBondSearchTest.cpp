@@ -7,7 +7,11 @@
 #include "tests/structure/TQCrystalTestEnvironment.h"
 #include "tests/support/TQCrystalFixtures.h"
 
+#include <algorithm>
 #include <cmath>
+#include <random>
+#include <set>
+#include <tuple>
 
 // The bond search and polyhedron generation on rutile shown over a block of
 // 3 x 3 x 3 cells (-1 to 2 on every axis).
@@ -152,4 +156,159 @@ TEST_F(TQCrystalBondSearchTest, PolyhedraAroundTitaniumAreOctahedra)
     EXPECT_GE(octahedra, 2);
     EXPECT_TRUE(rutile->polyhedronWithHostAtom(atomAt("Ti", VectorRec(0, 0, 0)).get()));
     EXPECT_TRUE(rutile->polyhedronWithHostAtom(atomAt("Ti", VectorRec(0.5, 0.5, 0.5)).get()));
+}
+
+// The search over a crystal of random sites shown over a block of 3 x 3 x 3
+// cells, whose displayed range cuts through the outer cells, against the
+// plain test of every pair of the atoms that take part.
+class TQCrystalRandomBondSearchTest : public TQCrystalTestEnvironment
+{
+protected:
+    void SetUp() override
+    {
+        TQCrystalTestEnvironment::SetUp();
+        std::mt19937 random(23);
+        std::uniform_real_distribution<double> coordinate(0.0, 1.0);
+        std::vector<TQTestSiteSpec> sites;
+        for (int i = 0; i < 7; ++i) {
+            const QString element = i % 3 ? QStringLiteral("O") : QStringLiteral("Si");
+            sites.push_back({element + QString::number(i), element,
+                             VectorRec(coordinate(random), coordinate(random), coordinate(random))});
+        }
+        crystal = makeTestCrystal({kCell[0], kCell[1], kCell[2], 90.0, 90.0, 90.0, QStringLiteral("P 1"), 'P',
+                                   QStringList{QStringLiteral("x,y,z")}, sites});
+        const TQAtomArrayRef cell = crystal->arrayOfAtomsInZerothCell();
+        TQObjectArray<TQAtom> block;
+        for (int i = -1; i <= 1; ++i) {
+            for (int j = -1; j <= 1; ++j) {
+                for (int k = -1; k <= 1; ++k) {
+                    const TQAtomArrayRef copies = crystal->copyAtomsFromUnitCell_withOffset(cell, IntVectorRec(i, j, k));
+                    block.insert(block.end(), copies->begin(), copies->end());
+                }
+            }
+        }
+        for (const std::shared_ptr<TQAtom> &atom : block) {
+            const VectorRec f = atom->fracCoordinates();
+            atom->setOrthoCoordinates(VectorRec(kCell[0] * f.x, kCell[1] * f.y, kCell[2] * f.z));
+        }
+        crystal->setAtoms(makeObjectArray(std::move(block)));
+        crystal->setXMin(-0.6);
+        crystal->setYMin(-0.3);
+        crystal->setZMin(-0.5);
+        crystal->setXMax(1.4);
+        crystal->setYMax(1.7);
+        crystal->setZMax(1.2);
+        // Secondary rules, so that no atom is left out as saturated.
+        for (const auto &[from, to, min, max] : std::vector<std::tuple<QString, QString, double, double>>{
+                 {"Si", "O", 1.0, 3.1}, {"O", "O", 1.5, 2.9}, {"Si", "Si", 0.0, 4.4}}) {
+            auto rule = TQBondSpecification::createWithFromSymbol_toSymbol_minDistance_maxDistance(from, to, min, max);
+            rule->setIsPrimaryBond(false);
+            rules.push_back(rule);
+        }
+        crystal->setBondSpecs(makeObjectArray(TQObjectArray<TQBondSpecification>(rules)));
+        records = crystal->turboAtomsWithCount();
+    }
+
+    // The rule's pairs by the plain test, as record positions (from, to): each
+    // unordered pair once (from the later record) for one element, otherwise
+    // every from-to pair; `halfOpen` excludes the maximum and takes both orders.
+    std::set<std::pair<int64_t, int64_t>> referencePairs(const TQBondSpecification &rule, bool halfOpen) const
+    {
+        const std::string from = rule.fromSymbol().toStdString(), to = rule.toSymbol().toStdString();
+        const double min2 = rule.minDistance() * rule.minDistance(), max2 = rule.maxDistance() * rule.maxDistance();
+        std::set<std::pair<int64_t, int64_t>> pairs;
+        for (size_t f = 0; f < records.size(); ++f) {
+            for (size_t t = 0; t < records.size(); ++t) {
+                if (f == t || records[f].symbol != from || records[t].symbol != to)
+                    continue;
+                if (!halfOpen && from == to && t > f)
+                    continue;
+                const double d2 = turboSquaredDistance(records[f], records[t]);
+                if (d2 >= min2 && (halfOpen ? d2 < max2 : d2 <= max2))
+                    pairs.insert({int64_t(f), int64_t(t)});
+            }
+        }
+        return pairs;
+    }
+
+    int64_t recordOfAtom(int64_t atomPosition) const
+    {
+        const auto found = std::find_if(records.begin(), records.end(),
+                                        [atomPosition](const TurboAtom &r) { return r.index == atomPosition; });
+        return found == records.end() ? -1 : int64_t(found - records.begin());
+    }
+
+    // The found pairs are the reference, grouped by from record in record
+    // order, and within a group in x order of the partner.
+    void expectSamePairsInSearchOrder(const std::vector<TurboBond> &found,
+                                      const std::set<std::pair<int64_t, int64_t>> &expected, const QString &what) const
+    {
+        std::set<std::pair<int64_t, int64_t>> answered;
+        for (size_t i = 0; i < found.size(); ++i) {
+            const int64_t f = recordOfAtom(found[i].first), t = recordOfAtom(found[i].second);
+            ASSERT_GE(f, 0);
+            ASSERT_GE(t, 0);
+            EXPECT_TRUE(answered.insert({f, t}).second) << what.toStdString() << ": pair found twice";
+            if (i == 0)
+                continue;
+            const int64_t previousF = recordOfAtom(found[i - 1].first), previousT = recordOfAtom(found[i - 1].second);
+            ASSERT_LE(previousF, f) << what.toStdString() << ": not in from order";
+            if (previousF == f) {
+                ASSERT_LE(records[size_t(previousT)].orthogonal[0], records[size_t(t)].orthogonal[0])
+                    << what.toStdString() << ": partners not in x order";
+            }
+        }
+        EXPECT_EQ(answered, expected) << what.toStdString();
+    }
+
+    static constexpr double kCell[3] = {4.1, 4.7, 5.3};
+    std::shared_ptr<TQCrystal> crystal;
+    TQObjectArray<TQBondSpecification> rules;
+    std::vector<TurboAtom> records;
+};
+
+TEST_F(TQCrystalRandomBondSearchTest, BothSearchesFindThePairsOfThePlainTest)
+{
+    ASSERT_GT(records.size(), 20u);
+    ASSERT_LT(records.size(), crystal->atoms()->size()) << "the range leaves images out";
+    for (const std::shared_ptr<TQBondSpecification> &rule : rules) {
+        const QString name = rule->fromSymbol() + "-" + rule->toSymbol();
+        const std::set<std::pair<int64_t, int64_t>> closed = referencePairs(*rule, false);
+        ASSERT_FALSE(closed.empty()) << name.toStdString();
+        expectSamePairsInSearchOrder(TQStructure::newBondsForSpecification_atoms_count_bondsFound(rule.get(), records),
+                                     closed, name);
+
+        const std::vector<int64_t> from =
+            TQStructure::indicesForAtoms_withElementSymbol_count(records, rule->fromSymbol().toStdString());
+        const std::vector<int64_t> to =
+            TQStructure::indicesForAtoms_withElementSymbol_count(records, rule->toSymbol().toStdString());
+        const std::vector<TurboBond> concurrent =
+            TQStructure::turboBondsFromIndices_count_toIndices_count_turboAtoms_count_minDistance_maxDistance_numBondsFound(
+                from, to, records, rule->minDistance(), rule->maxDistance());
+        expectSamePairsInSearchOrder(concurrent, referencePairs(*rule, true), name + " concurrent");
+        for (const TurboBond &pair : concurrent) {
+            const double d2 = turboSquaredDistance(records[size_t(recordOfAtom(pair.first))],
+                                                   records[size_t(recordOfAtom(pair.second))]);
+            EXPECT_DOUBLE_EQ(pair.distance, std::sqrt(d2));
+        }
+    }
+}
+
+TEST_F(TQCrystalRandomBondSearchTest, GeneratedBondsAreThePairsOfEveryRuleOnce)
+{
+    std::set<std::pair<const TQAtom *, const TQAtom *>> expected;
+    for (const std::shared_ptr<TQBondSpecification> &rule : rules) {
+        for (const auto &[f, t] : referencePairs(*rule, false)) {
+            const TQAtom *a = (*crystal->atoms())[size_t(records[size_t(f)].index)].get();
+            const TQAtom *b = (*crystal->atoms())[size_t(records[size_t(t)].index)].get();
+            expected.insert(std::minmax(a, b));
+        }
+    }
+    crystal->generateBonds();
+    crystal->generateBonds();
+    ASSERT_TRUE(crystal->bonds());
+    std::set<std::pair<const TQAtom *, const TQAtom *>> made;
+    for (const std::shared_ptr<TQBond> &bond : *crystal->bonds())
+        EXPECT_TRUE(made.insert(std::minmax(bond->atom1().get(), bond->atom2().get())).second) << "bond made twice";
+    EXPECT_EQ(made, expected);
 }
