@@ -1,18 +1,30 @@
 // The structure's bond search on a generated rock-salt crystal (Na and Cl
 // alternating on a cubic grid 2.82 A apart, six neighbours each): the search
-// of one rule, its concurrent variant, and the whole generation of bonds from
-// the rules of a structure. Items are atoms, so the rate reads as atoms per
-// second; compare the rates at 1e5 and 1e6 atoms for the scaling.
+// of one rule, its concurrent variant, the whole generation of bonds from the
+// rules of a structure, and the octahedra generated from those bonds. Items
+// are atoms, so the rate reads as atoms per second; compare the rates at 1e5
+// and 1e6 atoms for the scaling.
 //
 //   build/bench/tq_bench_BondSearch --benchmark_counters_tabular=true
+//
+// A run at 1e6 works on hundreds of megabytes that the allocator maps afresh
+// every time, while the blocks of a run at 1e5 are reused warm; the first
+// writes to fresh pages can cost as much as the search itself on a virtual
+// machine. GLIBC_TUNABLES=glibc.malloc.mmap_threshold=2000000000 keeps
+// both sizes warm and shows the cost of the search alone.
 
 #include "model/TQAtom.h"
 #include "model/TQBond.h"
 #include "model/TQBondSpecification.h"
 #include "model/TQSiteOccupant.h"
+#include "platform/TQUserDefaults.h"
+#include "structure/TQMolecule.h"
+#include "structure/TQPolyhedron.h"
 #include "structure/TQStructure.h"
 
 #include <benchmark/benchmark.h>
+
+#include <QTemporaryDir>
 
 #include <cmath>
 #include <memory>
@@ -48,11 +60,28 @@ std::vector<TurboAtom> rockSaltRecords(int side)
     return records;
 }
 
-std::shared_ptr<TQBondSpecification> sodiumChlorineRule()
+std::shared_ptr<TQBondSpecification> sodiumChlorineRule(bool primary = false)
 {
     auto rule = TQBondSpecification::createWithFromSymbol_toSymbol_minDistance_maxDistance("Na", "Cl", 2.5, 3.0);
-    rule->setIsPrimaryBond(false);
+    rule->setIsPrimaryBond(primary);
     return rule;
+}
+
+// The atoms of the records, with their element and coordinates.
+TQAtomArrayRef atomsOfRecords(const std::vector<TurboAtom> &records)
+{
+    TQObjectArray<TQAtom> atoms;
+    atoms.reserve(records.size());
+    for (const TurboAtom &record : records) {
+        auto atom = std::make_shared<TQAtom>();
+        auto occupants = std::make_shared<TQOccupantList>();
+        occupants->push_back(TQSiteOccupant::createWithSymbol_occupancy(QString::fromStdString(record.symbol), 1.0));
+        atom->setOccupants(std::move(occupants));
+        atom->setFracCoordinates(VectorRec(record.fractional[0], record.fractional[1], record.fractional[2]));
+        atom->setOrthoCoordinates(VectorRec(record.orthogonal[0], record.orthogonal[1], record.orthogonal[2]));
+        atoms.push_back(std::move(atom));
+    }
+    return makeObjectArray(std::move(atoms));
 }
 
 void reportAtoms(benchmark::State &state, size_t atoms, size_t pairs)
@@ -94,20 +123,8 @@ void BM_ConcurrentSearch(benchmark::State &state)
 // Records, search and the merge into bond objects of a whole structure.
 void BM_GenerateBonds(benchmark::State &state)
 {
-    const std::vector<TurboAtom> records = rockSaltRecords(gridSideForAtoms(state.range(0)));
-    TQObjectArray<TQAtom> atoms;
-    atoms.reserve(records.size());
-    for (const TurboAtom &record : records) {
-        auto atom = std::make_shared<TQAtom>();
-        auto occupants = std::make_shared<TQOccupantList>();
-        occupants->push_back(TQSiteOccupant::createWithSymbol_occupancy(QString::fromStdString(record.symbol), 1.0));
-        atom->setOccupants(std::move(occupants));
-        atom->setFracCoordinates(VectorRec(record.fractional[0], record.fractional[1], record.fractional[2]));
-        atom->setOrthoCoordinates(VectorRec(record.orthogonal[0], record.orthogonal[1], record.orthogonal[2]));
-        atoms.push_back(std::move(atom));
-    }
     TQStructure structure;
-    structure.setAtoms(makeObjectArray(std::move(atoms)));
+    structure.setAtoms(atomsOfRecords(rockSaltRecords(gridSideForAtoms(state.range(0)))));
     structure.setBondSpecs(makeObjectArray(TQObjectArray<TQBondSpecification>{sodiumChlorineRule()}));
     for (auto _ : state) {
         state.PauseTiming();
@@ -115,11 +132,55 @@ void BM_GenerateBonds(benchmark::State &state)
         state.ResumeTiming();
         structure.generateBonds();
     }
-    reportAtoms(state, records.size(), objectArrayCount(structure.bonds()));
+    reportAtoms(state, objectArrayCount(structure.atoms()), objectArrayCount(structure.bonds()));
+}
+
+// Generation again over the bonds it made: every pair is found bonded
+// already, through the structure's bond index, and nothing is added.
+void BM_RegenerateBonds(benchmark::State &state)
+{
+    TQStructure structure;
+    structure.setAtoms(atomsOfRecords(rockSaltRecords(gridSideForAtoms(state.range(0)))));
+    structure.setBondSpecs(makeObjectArray(TQObjectArray<TQBondSpecification>{sodiumChlorineRule()}));
+    structure.generateBonds();
+    const size_t made = objectArrayCount(structure.bonds());
+    for (auto _ : state)
+        structure.generateBonds();
+    if (objectArrayCount(structure.bonds()) != made)
+        state.SkipWithError("generating again added bonds");
+    reportAtoms(state, objectArrayCount(structure.atoms()), made);
+}
+
+// An octahedron around every atom of a molecule-kind block (where every atom
+// takes part), from its primary bonds.
+void BM_GeneratePolyhedra(benchmark::State &state)
+{
+    TQMolecule structure;
+    structure.setAtoms(atomsOfRecords(rockSaltRecords(gridSideForAtoms(state.range(0)))));
+    structure.setBondSpecs(makeObjectArray(TQObjectArray<TQBondSpecification>{sodiumChlorineRule(true)}));
+    structure.generateBonds();
+    for (auto _ : state) {
+        state.PauseTiming();
+        structure.setPolyhedra(nullptr);
+        state.ResumeTiming();
+        structure.generatePolyhedra();
+    }
+    state.counters["polyhedra"] = static_cast<double>(objectArrayCount(structure.polyhedra()));
+    reportAtoms(state, objectArrayCount(structure.atoms()), objectArrayCount(structure.bonds()));
 }
 
 BENCHMARK(BM_SearchOfOneRule)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_ConcurrentSearch)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
 BENCHMARK(BM_GenerateBonds)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_RegenerateBonds)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+BENCHMARK(BM_GeneratePolyhedra)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Settings of the benchmark's own, so no user store is read.
+const bool kIsolatedDefaults = [] {
+    static QTemporaryDir folder;
+    TQUserDefaults::useIsolatedStore(folder.filePath(QStringLiteral("defaults.ini")));
+    TQUserDefaults::standardUserDefaults().registerDefaults(TQPolyhedron::factoryDefaults());
+    return true;
+}();
 
 } // namespace

@@ -10,6 +10,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
+#include <utility>
 
 // The search: records of the atoms that may take bonds, per rule the pairs
 // of its two elements found with a box query over the partners sorted along
@@ -45,6 +47,48 @@ TurboAtom turboAtomForAtom(const TQAtom &atom, int64_t index)
     record.orthogonal[2] = orthogonal.z;
     return record;
 }
+
+// The atom pairs of a bond list, each as (lower address, higher address), for
+// the test whether two atoms are bonded already. It answers as the
+// structure's containsBondFromAtom_toAtom does for two different atoms,
+// without the bond index's per-query lists, which dominate a merge into a
+// million bonds.
+class BondedPairs
+{
+public:
+    explicit BondedPairs(const TQBondArrayRef &bonds)
+    {
+        if (!bonds)
+            return;
+        m_pairs.reserve(bonds->size());
+        for (const std::shared_ptr<TQBond> &bond : *bonds) {
+            if (!bond)
+                continue;
+            const std::shared_ptr<TQAtom> a = bond->atom1(), b = bond->atom2();
+            if (a && b)
+                m_pairs.push_back(orderedPair(a.get(), b.get()));
+        }
+        std::sort(m_pairs.begin(), m_pairs.end(), lessPair);
+    }
+
+    bool contains(const TQAtom *a, const TQAtom *b) const
+    {
+        return std::binary_search(m_pairs.begin(), m_pairs.end(), orderedPair(a, b), lessPair);
+    }
+
+private:
+    using Pair = std::pair<const TQAtom *, const TQAtom *>;
+    static Pair orderedPair(const TQAtom *a, const TQAtom *b)
+    {
+        return std::less<const TQAtom *>()(b, a) ? Pair(b, a) : Pair(a, b);
+    }
+    static bool lessPair(const Pair &x, const Pair &y)
+    {
+        const std::less<const TQAtom *> less;
+        return x.first != y.first ? less(x.first, y.first) : less(x.second, y.second);
+    }
+    std::vector<Pair> m_pairs;
+};
 
 std::vector<int64_t> partnerPositionsOf(const std::vector<TurboAtom> &records, const QString &symbol)
 {
@@ -190,21 +234,34 @@ void TQStructure::copyTurboBonds_count_forSpecification(const std::vector<TurboB
     model->setColor2(rule->color2Rec());
     model->setIsPrimaryBond(rule->isPrimaryBond());
 
+    // The pairs to bond, in order: atoms of the structure not bonded yet.
     const TQBondArrayRef existing = bonds();
-    TQObjectArray<TQBond> merged = existing ? *existing : TQObjectArray<TQBond>();
-    merged.reserve(merged.size() + pairs.size());
+    const BondedPairs bonded(existing);
+    std::vector<std::pair<const std::shared_ptr<TQAtom> *, const std::shared_ptr<TQAtom> *>> toBond;
+    toBond.reserve(pairs.size());
     for (const TurboBond &pair : pairs) {
         if (pair.first < 0 || pair.second < 0 || size_t(pair.first) >= all->size() || size_t(pair.second) >= all->size())
             continue;
         const std::shared_ptr<TQAtom> &first = (*all)[size_t(pair.first)];
         const std::shared_ptr<TQAtom> &second = (*all)[size_t(pair.second)];
-        if (containsBondFromAtom_toAtom(first.get(), second.get()))
+        // An atom paired with itself is bonded when it has any bond at all,
+        // as the structure's own test answers.
+        if (first == second ? containsBondFromAtom_toAtom(first.get(), second.get())
+                            : bonded.contains(first.get(), second.get()))
             continue;
-        const auto bond = TQBond::createWithBond(model.get());
-        bond->setAtom1(first);
-        bond->setAtom2(second);
-        merged.push_back(bond);
+        toBond.emplace_back(&first, &second);
     }
+    // Making a million bond objects is the slow part of a large merge: they
+    // are made on all cores, each into its own slot, and appended in order.
+    TQObjectArray<TQBond> merged = existing ? *existing : TQObjectArray<TQBond>();
+    const size_t start = merged.size();
+    merged.resize(start + toBond.size());
+    TQConcurrent::concurrentFor(toBond.size(), [&](size_t i) {
+        const auto bond = TQBond::createWithBond(model.get());
+        bond->setAtom1(*toBond[i].first);
+        bond->setAtom2(*toBond[i].second);
+        merged[start + i] = bond;
+    });
     setBonds(makeObjectArray(std::move(merged)));
     clearCachedBondsToSearch();
 }

@@ -113,6 +113,29 @@ TEST_F(TQStructureBondSearchTest, RuleBondsEachPairInItsWindowOnceAndAgainAddsNo
     EXPECT_EQ(bondCount(), 2u);
 }
 
+TEST_F(TQStructureBondSearchTest, PairsBondedAlreadyInEitherOrderGetNoSecondBond)
+{
+    const auto o = threeOxygens();
+    // The search finds 1-0 and 2-0; 0-1 is there already, turned round, and
+    // a bond whose other atom is gone holds 0 to nothing.
+    auto gone = atom("O", VectorRec(9, 9, 9));
+    const auto existing = bond(o[0], o[1]);
+    const auto dangling = bond(o[2], gone);
+    gone.reset();
+    structure->setBonds(makeObjectArray(TQObjectArray<TQBond>{existing, dangling}));
+    const auto oxygenRule = rule("O", "O", 2.0, 3.0);
+    setRules({oxygenRule});
+
+    structure->generateBonds();
+    ASSERT_EQ(bondCount(), 3u);
+    EXPECT_EQ((*structure->bonds())[0], existing);
+    EXPECT_EQ((*structure->bonds())[1], dangling);
+    const std::shared_ptr<TQBond> added = (*structure->bonds())[2];
+    EXPECT_EQ(added->atom1(), o[2]);
+    EXPECT_EQ(added->atom2(), o[0]);
+    EXPECT_EQ(added->spec(), oxygenRule);
+}
+
 TEST_F(TQStructureBondSearchTest, RulesWithoutAtomsOfTheirElementsChangeNothing)
 {
     threeOxygens();
