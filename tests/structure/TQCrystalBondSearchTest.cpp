@@ -13,6 +13,32 @@
 #include <set>
 #include <tuple>
 
+namespace {
+
+// The crystal's unit-cell atoms repeated over the 3 x 3 x 3 cells about the
+// origin, with orthogonal coordinates in a cell of right angles and the
+// given edges.
+void showBlockOfCells(TQCrystal &crystal, const VectorRec &edges)
+{
+    const TQAtomArrayRef cell = crystal.arrayOfAtomsInZerothCell();
+    TQObjectArray<TQAtom> block;
+    for (int i = -1; i <= 1; ++i) {
+        for (int j = -1; j <= 1; ++j) {
+            for (int k = -1; k <= 1; ++k) {
+                const TQAtomArrayRef copies = crystal.copyAtomsFromUnitCell_withOffset(cell, IntVectorRec(i, j, k));
+                block.insert(block.end(), copies->begin(), copies->end());
+            }
+        }
+    }
+    for (const std::shared_ptr<TQAtom> &atom : block) {
+        const VectorRec f = atom->fracCoordinates();
+        atom->setOrthoCoordinates(VectorRec(edges.x * f.x, edges.y * f.y, edges.z * f.z));
+    }
+    crystal.setAtoms(makeObjectArray(std::move(block)));
+}
+
+} // namespace
+
 // The bond search and polyhedron generation on rutile shown over a block of
 // 3 x 3 x 3 cells (-1 to 2 on every axis).
 class TQCrystalBondSearchTest : public TQCrystalTestEnvironment
@@ -26,21 +52,7 @@ protected:
         rutile = makeRutileCrystal();
         for (const std::shared_ptr<TQSite> &site : *rutile->sites())
             site->setCoordNum(site->principalElementSymbol() == QStringLiteral("Ti") ? 6 : 3);
-        const TQAtomArrayRef cell = rutile->arrayOfAtomsInZerothCell();
-        TQObjectArray<TQAtom> block;
-        for (int i = -1; i <= 1; ++i) {
-            for (int j = -1; j <= 1; ++j) {
-                for (int k = -1; k <= 1; ++k) {
-                    const TQAtomArrayRef copies = rutile->copyAtomsFromUnitCell_withOffset(cell, IntVectorRec(i, j, k));
-                    block.insert(block.end(), copies->begin(), copies->end());
-                }
-            }
-        }
-        for (const std::shared_ptr<TQAtom> &atom : block) {
-            const VectorRec f = atom->fracCoordinates();
-            atom->setOrthoCoordinates(VectorRec(kA * f.x, kA * f.y, kC * f.z));
-        }
-        rutile->setAtoms(makeObjectArray(std::move(block)));
+        showBlockOfCells(*rutile, VectorRec(kA, kA, kC));
         setRange(-1.0, 2.0);
         rutile->setBondSpecs(makeObjectArray(TQObjectArray<TQBondSpecification>{
             TQBondSpecification::createWithFromSymbol_toSymbol_minDistance_maxDistance("Ti", "O", 1.8, 2.1)}));
@@ -177,21 +189,7 @@ protected:
         }
         crystal = makeTestCrystal({kCell[0], kCell[1], kCell[2], 90.0, 90.0, 90.0, QStringLiteral("P 1"), 'P',
                                    QStringList{QStringLiteral("x,y,z")}, sites});
-        const TQAtomArrayRef cell = crystal->arrayOfAtomsInZerothCell();
-        TQObjectArray<TQAtom> block;
-        for (int i = -1; i <= 1; ++i) {
-            for (int j = -1; j <= 1; ++j) {
-                for (int k = -1; k <= 1; ++k) {
-                    const TQAtomArrayRef copies = crystal->copyAtomsFromUnitCell_withOffset(cell, IntVectorRec(i, j, k));
-                    block.insert(block.end(), copies->begin(), copies->end());
-                }
-            }
-        }
-        for (const std::shared_ptr<TQAtom> &atom : block) {
-            const VectorRec f = atom->fracCoordinates();
-            atom->setOrthoCoordinates(VectorRec(kCell[0] * f.x, kCell[1] * f.y, kCell[2] * f.z));
-        }
-        crystal->setAtoms(makeObjectArray(std::move(block)));
+        showBlockOfCells(*crystal, VectorRec(kCell[0], kCell[1], kCell[2]));
         crystal->setXMin(-0.6);
         crystal->setYMin(-0.3);
         crystal->setZMin(-0.5);
