@@ -7,11 +7,16 @@
 //
 //   build/bench/tq_bench_BondSearch --benchmark_counters_tabular=true
 //
-// A run at 1e6 works on hundreds of megabytes that the allocator maps afresh
-// every time, while the blocks of a run at 1e5 are reused warm; the first
-// writes to fresh pages can cost as much as the search itself on a virtual
-// machine. GLIBC_TUNABLES=glibc.malloc.mmap_threshold=2000000000 keeps
-// both sizes warm and shows the cost of the search alone.
+// Every case runs one iteration a repetition: a search is a one-off, and its
+// blocks (hundreds of megabytes at 1e6) are mapped afresh each time, whose
+// first writes cost as much as the search on a virtual machine. Repeated
+// iterations would reuse the blocks of a run at 1e5 warm but not those at
+// 1e6, and the rates would not compare. To see the search alone at both
+// sizes, keep the blocks warm and iterate:
+//
+//   GLIBC_TUNABLES=glibc.malloc.mmap_threshold=2000000000
+//   build/bench/tq_bench_BondSearch --benchmark_filter=Search --benchmark_min_time=3
+//   (the variable set for the run of the program)
 
 #include "model/TQAtom.h"
 #include "model/TQBond.h"
@@ -169,11 +174,24 @@ void BM_GeneratePolyhedra(benchmark::State &state)
     reportAtoms(state, objectArrayCount(structure.atoms()), objectArrayCount(structure.bonds()));
 }
 
-BENCHMARK(BM_SearchOfOneRule)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_ConcurrentSearch)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_GenerateBonds)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_RegenerateBonds)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
-BENCHMARK(BM_GeneratePolyhedra)->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime();
+// One iteration a repetition (see above).
+void oneOffRuns(benchmark::internal::Benchmark *benchmark)
+{
+    benchmark->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+}
+
+// The same, as the median of three for the searches, which take a second or less.
+void repeatedOneOffRuns(benchmark::internal::Benchmark *benchmark)
+{
+    oneOffRuns(benchmark);
+    benchmark->Repetitions(3)->ReportAggregatesOnly(true);
+}
+
+BENCHMARK(BM_SearchOfOneRule)->Apply(repeatedOneOffRuns);
+BENCHMARK(BM_ConcurrentSearch)->Apply(repeatedOneOffRuns);
+BENCHMARK(BM_GenerateBonds)->Apply(oneOffRuns);
+BENCHMARK(BM_RegenerateBonds)->Apply(oneOffRuns);
+BENCHMARK(BM_GeneratePolyhedra)->Apply(oneOffRuns);
 
 // Settings of the benchmark's own, so no user store is read.
 const bool kIsolatedDefaults = [] {

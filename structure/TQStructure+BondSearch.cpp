@@ -196,7 +196,10 @@ TQStructure::turboBondsFromIndices_count_toIndices_count_turboAtoms_count_minDis
         thread_local std::vector<int64_t> candidates;
         candidates.clear();
         collectAtomsInSearchBox(records, toPositions, axes, maxDistance, fromRecord.orthogonal, candidates);
-        std::vector<TurboBond> &own = perFromAtom[i];
+        // Gathered in the thread's own scratch list, so the iteration's list
+        // is allocated once at its final size.
+        thread_local std::vector<TurboBond> scratch;
+        scratch.clear();
         for (const int64_t candidate : candidates) {
             const int64_t t = toPositions[size_t(candidate)];
             if (t == f)
@@ -204,8 +207,9 @@ TQStructure::turboBondsFromIndices_count_toIndices_count_turboAtoms_count_minDis
             const TurboAtom &toRecord = records[size_t(t)];
             const double squared = turboSquaredDistance(fromRecord, toRecord);
             if (minSquared <= squared && squared < maxSquared)
-                own.push_back(TurboBond{fromRecord.index, toRecord.index, squared > 0.0 ? std::sqrt(squared) : 0.0});
+                scratch.push_back(TurboBond{fromRecord.index, toRecord.index, squared > 0.0 ? std::sqrt(squared) : 0.0});
         }
+        perFromAtom[i].assign(scratch.begin(), scratch.end());
     });
 
     size_t total = 0;
