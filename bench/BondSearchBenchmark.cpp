@@ -11,12 +11,8 @@
 // blocks (hundreds of megabytes at 1e6) are mapped afresh each time, whose
 // first writes cost as much as the search on a virtual machine. Repeated
 // iterations would reuse the blocks of a run at 1e5 warm but not those at
-// 1e6, and the rates would not compare. To see the search alone at both
-// sizes, keep the blocks warm and iterate:
-//
-//   GLIBC_TUNABLES=glibc.malloc.mmap_threshold=2000000000
-//   build/bench/tq_bench_BondSearch --benchmark_filter=Search --benchmark_min_time=3
-//   (the variable set for the run of the program)
+// 1e6, and the rates would not compare. The Warm cases, which run last, keep
+// every freed block in the heap and iterate, which shows the search alone.
 
 #include "model/TQAtom.h"
 #include "model/TQBond.h"
@@ -30,6 +26,8 @@
 #include <benchmark/benchmark.h>
 
 #include <QTemporaryDir>
+
+#include <malloc.h>
 
 #include <cmath>
 #include <memory>
@@ -87,6 +85,12 @@ TQAtomArrayRef atomsOfRecords(const std::vector<TurboAtom> &records)
         atoms.push_back(std::move(atom));
     }
     return makeObjectArray(std::move(atoms));
+}
+
+void keepFreedBlocks()
+{
+    mallopt(M_MMAP_THRESHOLD, 1 << 30);
+    mallopt(M_TRIM_THRESHOLD, 1 << 30);
 }
 
 void reportAtoms(benchmark::State &state, size_t atoms, size_t pairs)
@@ -187,11 +191,32 @@ void repeatedOneOffRuns(benchmark::internal::Benchmark *benchmark)
     benchmark->Repetitions(3)->ReportAggregatesOnly(true);
 }
 
+// The searches again with warm memory: from here on, no freed block goes
+// back to the system.
+void BM_SearchOfOneRuleWarm(benchmark::State &state)
+{
+    keepFreedBlocks();
+    BM_SearchOfOneRule(state);
+}
+
+void BM_ConcurrentSearchWarm(benchmark::State &state)
+{
+    keepFreedBlocks();
+    BM_ConcurrentSearch(state);
+}
+
+void warmRuns(benchmark::internal::Benchmark *benchmark)
+{
+    benchmark->Arg(100000)->Arg(1000000)->Unit(benchmark::kMillisecond)->UseRealTime()->MinTime(3.0);
+}
+
 BENCHMARK(BM_SearchOfOneRule)->Apply(repeatedOneOffRuns);
 BENCHMARK(BM_ConcurrentSearch)->Apply(repeatedOneOffRuns);
 BENCHMARK(BM_GenerateBonds)->Apply(oneOffRuns);
 BENCHMARK(BM_RegenerateBonds)->Apply(oneOffRuns);
 BENCHMARK(BM_GeneratePolyhedra)->Apply(oneOffRuns);
+BENCHMARK(BM_SearchOfOneRuleWarm)->Apply(warmRuns);
+BENCHMARK(BM_ConcurrentSearchWarm)->Apply(warmRuns);
 
 // Settings of the benchmark's own, so no user store is read.
 const bool kIsolatedDefaults = [] {
