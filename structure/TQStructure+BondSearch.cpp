@@ -14,8 +14,8 @@
 #include <utility>
 
 // The search: records of the atoms that may take bonds, per rule the pairs
-// of its two elements found with a box query over the partners sorted along
-// each axis, and the merge of the pairs into bonds.
+// of its two elements found with a box query over the binned partners
+// (TurboBondSearch.h), and the merge of the pairs into bonds.
 
 namespace {
 
