@@ -21,9 +21,21 @@ TQOccupantListRef occupantList(const std::optional<QByteArrayView> &data)
     return std::make_shared<TQOccupantList>(TQDocumentImporter::decodeOccupantsWithData(data));
 }
 
+void applyUiso(TQSite &site, double uIso)
+{
+    if (!(uIso > 0.0))
+        return;
+    if (const std::shared_ptr<TQThermalEllipsoid> ellipsoid = site.thermalEllipsoid())
+        ellipsoid->setUIso(uIso);
+    else
+        site.setThermalEllipsoid(TQThermalEllipsoid::createWithUiso(uIso));
+}
+
+} // namespace
+
 // The values a crystal atom takes from its site when its record is silent;
 // all zero without a site.
-struct SiteDefaults {
+struct TQDocumentImporter::SiteDefaults {
     int32_t sphereStyle = 0;
     int32_t polyStyle = 0;
     int32_t ellipsoidStyle = 0;
@@ -31,7 +43,7 @@ struct SiteDefaults {
     double radius = 0.0;
     double plotRadius = 0.0;
 
-    static SiteDefaults of(const std::shared_ptr<TQSite> &site)
+    static SiteDefaults of(const TQSite *site)
     {
         SiteDefaults values;
         if (site) {
@@ -44,19 +56,18 @@ struct SiteDefaults {
         }
         return values;
     }
+
+    static std::vector<SiteDefaults> ofSites(const ElementArray<TQSite> &sites)
+    {
+        std::vector<SiteDefaults> table;
+        if (sites) {
+            table.reserve(sites->size());
+            for (const std::shared_ptr<TQSite> &site : *sites)
+                table.push_back(of(site.get()));
+        }
+        return table;
+    }
 };
-
-void applyUiso(TQSite &site, double uIso)
-{
-    if (!(uIso > 0.0))
-        return;
-    if (const std::shared_ptr<TQThermalEllipsoid> ellipsoid = site.thermalEllipsoid())
-        ellipsoid->setUIso(uIso);
-    else
-        site.setThermalEllipsoid(TQThermalEllipsoid::createWithUiso(uIso));
-}
-
-} // namespace
 
 std::vector<std::shared_ptr<TQSiteOccupant>>
 TQDocumentImporter::decodeOccupantsWithData(const std::optional<QByteArrayView> &data)
@@ -146,11 +157,24 @@ std::shared_ptr<TQAtom> TQDocumentImporter::decodeMoleculeAtomWithData(QByteArra
 
 std::shared_ptr<TQAtom> TQDocumentImporter::decodeCrystalAtomWithData(QByteArrayView data) const
 {
+    return decodeCrystalAtomWithData_siteDefaults(data, SiteDefaults::ofSites(m_context.sites));
+}
+
+std::shared_ptr<TQAtom>
+TQDocumentImporter::decodeCrystalAtomWithData_siteDefaults(QByteArrayView data,
+                                                         const std::vector<SiteDefaults> &sites) const
+{
     auto atom = TQAtom::create();
     const TQDecoder record(data);
-    const std::shared_ptr<TQSite> site = elementAt(m_context.sites, record.decodeIntForKey("SITE"));
-    atom->setSite(site);
-    const SiteDefaults fromSite = SiteDefaults::of(site);
+    const qint32 siteIndex = record.decodeIntForKey("SITE");
+    // Read in place: copying the site's reference would make every work item
+    // count on the same object.
+    const bool hasSite = m_context.sites && siteIndex >= 0 && std::size_t(siteIndex) < m_context.sites->size() &&
+                         std::size_t(siteIndex) < sites.size();
+    static const SiteDefaults withoutSite;
+    if (hasSite)
+        atom->setSite((*m_context.sites)[std::size_t(siteIndex)]);
+    const SiteDefaults &fromSite = hasSite ? sites[std::size_t(siteIndex)] : withoutSite;
     atom->setLabel(record.decodeStringForKey("LABL").value_or(QString()));
     atom->setFracCoordinates(record.decodeVectorForKey("FRAC"));
     atom->setVisible(record.decodeBoolForKey_default("VISI", true));
@@ -188,8 +212,10 @@ TQDocumentImporter::decodeAtomsWithData(const std::optional<QByteArrayView> &dat
     // Read once for the whole list, not per atom.
     const bool molecule = m_context.isMolecule;
     const MatrixRec orientation = m_context.oriMat;
+    const std::vector<SiteDefaults> sites = molecule ? std::vector<SiteDefaults>() : SiteDefaults::ofSites(m_context.sites);
     return decodeConcurrently<TQAtom>(list, [&](QByteArrayView block) {
-        std::shared_ptr<TQAtom> atom = molecule ? decodeMoleculeAtomWithData(block) : decodeCrystalAtomWithData(block);
+        std::shared_ptr<TQAtom> atom =
+            molecule ? decodeMoleculeAtomWithData(block) : decodeCrystalAtomWithData_siteDefaults(block, sites);
         atom->setOrthoCoordinates(matrixTimesVector(orientation, atom->fracCoordinates()));
         return atom;
     });

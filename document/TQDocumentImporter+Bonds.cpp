@@ -7,6 +7,8 @@
 #include "model/TQBondSpecification.h"
 #include "platform/TQLog.h"
 
+#include <mutex>
+
 using namespace ElementListDecoding;
 
 namespace {
@@ -45,7 +47,60 @@ TQDocumentImporter::decodeBondSpecsWithData(const std::optional<QByteArrayView> 
     return std::make_shared<const std::vector<std::shared_ptr<TQBondSpecification>>>(std::move(rules));
 }
 
+namespace {
+
+// What a bond takes from its rule when its record is silent.
+struct RuleDefaults {
+    int32_t style = 0;
+    ColorRec color1{};
+    ColorRec color2{};
+
+    static RuleDefaults of(const TQBondSpecification &rule)
+    {
+        return RuleDefaults{rule.style(), rule.color1Rec(), rule.color2Rec()};
+    }
+};
+
+} // namespace
+
+// The defaults of each rule of the structure, and those of a new rule for a
+// bond without one (made at the first such bond).
+struct TQDocumentImporter::BondDefaults {
+    std::vector<RuleDefaults> rules;
+
+    explicit BondDefaults(const ElementArray<TQBondSpecification> &list)
+    {
+        if (list) {
+            rules.reserve(list->size());
+            for (const std::shared_ptr<TQBondSpecification> &rule : *list)
+                rules.push_back(rule ? RuleDefaults::of(*rule) : RuleDefaults());
+        }
+    }
+
+    // The bond does not keep the new rule.
+    const RuleDefaults &withoutRule() const
+    {
+        std::call_once(m_newRuleOnce, [this] {
+            const std::shared_ptr<TQBondSpecification> rule = TQBondSpecification::create();
+            if (!rule->color1().isValid())
+                TQLog::processLog(QStringLiteral("\n\noops - nil color1\n\n"));
+            m_newRule = RuleDefaults::of(*rule);
+        });
+        return m_newRule;
+    }
+
+private:
+    mutable std::once_flag m_newRuleOnce;
+    mutable RuleDefaults m_newRule;
+};
+
 std::shared_ptr<TQBond> TQDocumentImporter::decodeBondWithData(QByteArrayView data) const
+{
+    return decodeBondWithData_defaults(data, BondDefaults(m_context.bondSpecs));
+}
+
+std::shared_ptr<TQBond> TQDocumentImporter::decodeBondWithData_defaults(QByteArrayView data,
+                                                                      const BondDefaults &defaults) const
 {
     const TQDecoder record(data);
     const std::optional<QByteArrayView> pair = record.dataForKey("PAIR");
@@ -63,17 +118,18 @@ std::shared_ptr<TQBond> TQDocumentImporter::decodeBondWithData(QByteArrayView da
     bond->setAtom1(atom1);
     bond->setAtom2(atom2);
 
-    std::shared_ptr<TQBondSpecification> rule = elementAt(m_context.bondSpecs, record.decodeIntForKey_default("SPEC", -1));
-    bond->setSpec(rule);
-    if (!rule) {
-        // The defaults of a new rule, which the bond does not keep.
-        rule = TQBondSpecification::create();
-        if (!rule->color1().isValid())
-            TQLog::processLog(QStringLiteral("\n\noops - nil color1\n\n"));
-    }
-    bond->setStyle(record.decodeIntForKey_default("STYL", rule->style()));
-    bond->setColor1(record.legacyDecodeColorRecForKey_default("COL1", rule->color1Rec()));
-    bond->setColor2(record.legacyDecodeColorRecForKey_default("COL2", rule->color2Rec()));
+    // The rule is read in place: copying its reference would make every work
+    // item count on the same object.
+    const qint32 ruleIndex = record.decodeIntForKey_default("SPEC", -1);
+    const bool hasRule = m_context.bondSpecs && ruleIndex >= 0 &&
+                         std::size_t(ruleIndex) < m_context.bondSpecs->size() && std::size_t(ruleIndex) < defaults.rules.size() &&
+                         (*m_context.bondSpecs)[std::size_t(ruleIndex)];
+    if (hasRule)
+        bond->setSpec((*m_context.bondSpecs)[std::size_t(ruleIndex)]);
+    const RuleDefaults &fromRule = hasRule ? defaults.rules[std::size_t(ruleIndex)] : defaults.withoutRule();
+    bond->setStyle(record.decodeIntForKey_default("STYL", fromRule.style));
+    bond->setColor1(record.legacyDecodeColorRecForKey_default("COL1", fromRule.color1));
+    bond->setColor2(record.legacyDecodeColorRecForKey_default("COL2", fromRule.color2));
     bond->setReflectivity(record.decodeReflectivityRecForKey_default("REFL", m_bondReflectivityRec));
     bond->setShowLabel(record.decodeBoolForKey("*LBL"));
     bond->setIsPrimaryBond(!record.decodeBoolForKey("2ND?"));
@@ -84,5 +140,9 @@ std::shared_ptr<TQBond> TQDocumentImporter::decodeBondWithData(QByteArrayView da
 TQDocumentImporter::ElementArray<TQBond>
 TQDocumentImporter::decodeBondsWithData(const std::optional<QByteArrayView> &data) const
 {
-    return decodeCountedList<TQBond>(data, [this](QByteArrayView block) { return decodeBondWithData(block); });
+    if (!data)
+        return nullptr;
+    const BondDefaults defaults(m_context.bondSpecs);
+    return decodeCountedList<TQBond>(data,
+                                     [&](QByteArrayView block) { return decodeBondWithData_defaults(block, defaults); });
 }

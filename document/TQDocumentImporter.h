@@ -269,6 +269,16 @@ private:
     // The blocks of "STRS"; none without a map, without "STRS" or when it
     // cannot be split.
     std::optional<std::vector<QByteArrayView>> structureBlocks() const;
+    // What an element takes from the shared object it refers to when its
+    // record is silent (a crystal atom from its site, a bond from its rule),
+    // read once per list: work items all reading the same few objects would
+    // contend for them. Defined in TQDocumentImporter+Atoms.cpp and +Bonds.cpp.
+    struct SiteDefaults;
+    struct BondDefaults;
+    std::shared_ptr<TQAtom> decodeCrystalAtomWithData_siteDefaults(QByteArrayView data,
+                                                                  const std::vector<SiteDefaults> &sites) const;
+    std::shared_ptr<TQBond> decodeBondWithData_defaults(QByteArrayView data, const BondDefaults &defaults) const;
+
     // The steps of one structure record (TQDocumentImporter+Structure.cpp).
     void readCrystalSettings(const TQDecoder &record, TQCrystal &crystal);
     void readElementLists(const TQDecoder &record, TQStructure &structure);

@@ -2,11 +2,28 @@
 # Installs what is missing, builds and runs the whole test suite. Unit tests run
 # on Qt's offscreen platform; GL and widget tests need the X server that
 # xvfb-run provides (Mesa llvmpipe renders). Ends with CTest's summary.
+#
+# Then the document reader's tests and the fuzz corpus replay run once more,
+# built with AddressSanitizer and UndefinedBehaviorSanitizer in their own small
+# tree (build-sanitize/, or $TQ_SANITIZE_BUILD_DIR): only the libraries up to
+# the reader are built, through the same compiler cache.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${TQ_BUILD_DIR:-$root/build}
+sanitize_dir=${TQ_SANITIZE_BUILD_DIR:-$root/build-sanitize}
 "$root/scripts/install-deps.sh"
 "$root/scripts/build.sh"
 export LIBGL_ALWAYS_SOFTWARE=1
+status=0
 xvfb-run -a -s "-screen 0 1920x1200x24" \
-  ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)" "$@"
+  ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)" "$@" || status=$?
+
+echo "== Document reader under AddressSanitizer and UndefinedBehaviorSanitizer"
+cmake -S "$root" -B "$sanitize_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DTQ_SANITIZE=ON -DTQ_READER_TESTS_ONLY=ON -DTQ_BUILD_BENCHMARKS=OFF >/dev/null
+cmake --build "$sanitize_dir" --parallel "$(nproc)"
+ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1:strict_string_checks=1} \
+UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1} \
+QT_QPA_PLATFORM=offscreen \
+  ctest --test-dir "$sanitize_dir" --output-on-failure --parallel "$(nproc)" || status=$?
+exit "$status"
