@@ -10,7 +10,10 @@ set(TQ_PCH_HEADER ${CMAKE_CURRENT_LIST_DIR}/tq_pch.h)
 function(tq_set_warnings target)
   target_compile_options(${target} PRIVATE -Wall -Wextra)
   if(TQ_SANITIZE)
-    target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
+    # GCC's may-be-uninitialised analysis misfires on instrumented code (moves
+    # of optional values); the plain build keeps the warning.
+    target_compile_options(${target} PRIVATE -fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined
+      -Wno-maybe-uninitialized)
     target_link_options(${target} PRIVATE -fsanitize=address,undefined)
   endif()
 endfunction()

@@ -19,7 +19,9 @@ xvfb-run -a -s "-screen 0 1920x1200x24" \
   ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)" "$@" || status=$?
 
 echo "== Document reader under AddressSanitizer and UndefinedBehaviorSanitizer"
+# -O1 with line tables only: quicker to build, and still readable reports.
 cmake -S "$root" -B "$sanitize_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" \
   -DTQ_SANITIZE=ON -DTQ_READER_TESTS_ONLY=ON -DTQ_BUILD_BENCHMARKS=OFF >/dev/null
 cmake --build "$sanitize_dir" --parallel "$(nproc)"
 ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1:strict_string_checks=1} \
