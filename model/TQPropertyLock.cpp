@@ -14,10 +14,11 @@ struct alignas(64) Stripe {
 std::atomic_flag &TQPropertyLock::flagFor(const void *address)
 {
     static Stripe stripes[kStripeCount];
-    // Members of one object share a stripe often enough; spreading by the
-    // address bits above the cache line keeps neighbouring objects apart.
-    const auto bits = reinterpret_cast<std::uintptr_t>(address);
-    return stripes[((bits >> 4) ^ (bits >> 10)) % kStripeCount].flag;
+    // One stripe per memory page: the members of an object, and the objects a
+    // thread has just allocated side by side, share a stripe that stays in
+    // that thread's cache while other threads fill objects in their own pages.
+    const auto page = reinterpret_cast<std::uintptr_t>(address) >> 12;
+    return stripes[(page ^ (page >> 12)) % kStripeCount].flag;
 }
 
 void TQPropertyLock::lock(std::atomic_flag &flag)

@@ -24,7 +24,7 @@ public:
     };
 
 private:
-    static constexpr std::size_t kStripeCount = 64;
+    static constexpr std::size_t kStripeCount = 4096;
 
     static std::atomic_flag &flagFor(const void *address);
     static void lock(std::atomic_flag &flag);
