@@ -20,6 +20,7 @@
 #include "tests/support/RecordMatchers.h"
 #include "tests/support/TQAlertCapture.h"
 #include "tests/support/TQTestLogCapture.h"
+#include "tests/document/TQDocumentReaderTestSupport.h"
 #include "tests/support/TQTestRecordWriter.h"
 
 #include <gmock/gmock.h>
@@ -35,26 +36,9 @@ namespace {
 
 using Writer = TQTestRecordWriter;
 
-QByteArray int32s(std::initializer_list<std::int32_t> values)
-{
-    QByteArray bytes;
-    for (std::int32_t value : values)
-        bytes += Writer::uint32Bytes(std::uint32_t(value));
-    return bytes;
-}
-
-class TQDocumentImport : public ::testing::Test
+class TQDocumentImport : public TQDocumentReaderTestEnvironment
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(folder.isValid());
-        TQUserDefaults::useIsolatedStore(folder.filePath(QStringLiteral("defaults.ini")));
-        TQUserDefaults &defaults = TQUserDefaults::standardUserDefaults();
-        defaults.registerDefaults(TQStructure::factoryDefaults());
-        defaults.registerDefaults(TQPlotSpecs::factoryDefaults());
-    }
-
     static std::unique_ptr<TQDocumentImporter> importerOf(const QByteArray &document, bool hideErrors = true)
     {
         auto importer = std::make_unique<TQDocumentImporter>();
@@ -77,7 +61,6 @@ protected:
     static QByteArray typed(const QString &type) { return Writer().addText("TYPE", type).data(); }
     static QByteArray molecule() { return typed(QStringLiteral("Molecule")); }
 
-    QTemporaryDir folder;
     TQAlertCapture alerts;
     TQTestLogCapture log;
 };

@@ -3,6 +3,7 @@
 #include "model/TQAtom.h"
 #include "structure/TQPolyhedron.h"
 #include "tests/support/RecordMatchers.h"
+#include "tests/document/TQDocumentReaderTestSupport.h"
 #include "tests/support/TQTestRecordWriter.h"
 
 #include <gmock/gmock.h>
@@ -11,14 +12,6 @@
 namespace {
 
 using Writer = TQTestRecordWriter;
-
-QByteArray int32s(std::initializer_list<std::int32_t> values)
-{
-    QByteArray bytes;
-    for (std::int32_t value : values)
-        bytes += Writer::uint32Bytes(std::uint32_t(value));
-    return bytes;
-}
 
 // A face list: the face count, then per face its vertex count and indexes.
 QByteArray faceList(std::initializer_list<std::initializer_list<std::int32_t>> faces)

@@ -9,6 +9,7 @@
 #include "structure/TQMolecule.h"
 #include "tests/support/RecordMatchers.h"
 #include "tests/support/TQTestLogCapture.h"
+#include "tests/document/TQDocumentReaderTestSupport.h"
 #include "tests/support/TQTestRecordWriter.h"
 
 #include <gmock/gmock.h>
@@ -25,18 +26,9 @@ namespace {
 
 using Writer = TQTestRecordWriter;
 
-class TQDocumentImporterStructure : public ::testing::Test
+class TQDocumentImporterStructure : public TQDocumentReaderTestEnvironment
 {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(folder.isValid());
-        TQUserDefaults::useIsolatedStore(folder.filePath(QStringLiteral("defaults.ini")));
-        TQUserDefaults &defaults = TQUserDefaults::standardUserDefaults();
-        defaults.registerDefaults(TQStructure::factoryDefaults());
-        defaults.registerDefaults(TQPlotSpecs::factoryDefaults());
-    }
-
     std::shared_ptr<TQStructure> decode(const Writer &record)
     {
         const QByteArray bytes = record.data();
@@ -51,7 +43,6 @@ protected:
 
     static Writer molecule() { return Writer().addText("TYPE", QStringLiteral("Molecule")); }
 
-    QTemporaryDir folder;
     TQDocumentImporter importer;
     TQTestLogCapture log;
 };

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "platform/TQUserDefaults.h"
+#include "render/settings/TQPlotSpecs.h"
+#include "structure/TQStructure.h"
+#include "tests/support/TQTestRecordWriter.h"
+
+#include <QByteArray>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <cstdint>
+#include <initializer_list>
+
+// Signed 32-bit values in the document's byte order, as the index lists of
+// polyhedra and structure lists store them.
+inline QByteArray int32s(std::initializer_list<std::int32_t> values)
+{
+    QByteArray bytes;
+    for (std::int32_t value : values)
+        bytes += TQTestRecordWriter::uint32Bytes(std::uint32_t(value));
+    return bytes;
+}
+
+// A settings store of the test's own with the factory values a structure
+// record falls back to registered, as the application registers them.
+class TQDocumentReaderTestEnvironment : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(folder.isValid());
+        TQUserDefaults::useIsolatedStore(folder.filePath(QStringLiteral("defaults.ini")));
+        TQUserDefaults &defaults = TQUserDefaults::standardUserDefaults();
+        defaults.registerDefaults(TQStructure::factoryDefaults());
+        defaults.registerDefaults(TQPlotSpecs::factoryDefaults());
+    }
+
+    QTemporaryDir folder;
+};
