@@ -2,7 +2,7 @@
 
 #include "document/TQDocumentBytes.h"
 #include "foundation/RecordConversions.h"
-#include "render/settings/TQReflectivity.h"
+#include "foundation/TQReflectivity.h"
 
 #include <algorithm>
 #include <cstring>

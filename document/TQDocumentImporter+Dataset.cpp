@@ -24,7 +24,7 @@
 #include "document/TQDocumentImporter.h"
 #include "foundation/RecordConversions.h"
 #include "platform/TQLog.h"
-#include "render/scene/dataset/TQVolumetricDataset.h"
+#include "display/TQVolumetricDataset.h"
 
 #include <cstring>
 

@@ -5,7 +5,7 @@
 #include "document/TQDocumentBytes.h"
 #include "document/TQDocumentImporter.h"
 #include "document/TQWindowState.h"
-#include "foundation/TQAppController.h"
+#include "app/TQAppController.h"
 #include "structure/TQStructure.h"
 
 #include <algorithm>

@@ -5,13 +5,13 @@
 #include "document/TQDataLoader.h"
 #include "document/TQDecoder.h"
 #include "document/TQDocumentImporter.h"
-#include "foundation/TQAppController.h"
+#include "app/TQAppController.h"
 #include "model/TQCrystalAxes.h"
 #include "model/TQSymmetryOperator.h"
 #include "model/TQUnitCellFrame.h"
 #include "platform/TQUserDefaults.h"
-#include "render/settings/TQGradient.h"
-#include "render/settings/TQPlotSpecs.h"
+#include "display/TQGradient.h"
+#include "display/TQPlotSpecs.h"
 
 namespace {
 

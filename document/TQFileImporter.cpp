@@ -2,7 +2,7 @@
 
 #include "document/TQDocumentBytes.h"
 #include "document/TQDocumentImporter.h"
-#include "foundation/TQAppController.h"
+#include "app/TQAppController.h"
 #include "foundation/TextHelpers.h"
 #include "platform/TQLog.h"
 #include "platform/TQResources.h"

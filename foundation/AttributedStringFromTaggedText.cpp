@@ -1,6 +1,6 @@
 #include "foundation/AttributedStringFromTaggedText.h"
 
-#include "foundation/TQAppController.h"
+#include "app/TQAppController.h"
 
 #include <QFontInfo>
 #include <QGuiApplication>

@@ -1,7 +1,7 @@
 #include "foundation/RecordConversions.h"
 
 #include "foundation/MatrixMath.h"
-#include "render/settings/StereoColorRemap.h"
+#include "foundation/StereoColorRemap.h"
 
 #include <cstring>
 

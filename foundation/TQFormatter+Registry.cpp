@@ -1,13 +1,13 @@
 // The formatter classes by the names interface files use for them.
 #include "foundation/TQFormatter.h"
 
-#include "foundation/TQFormulaFormatter.h"
+#include "structure/TQFormulaFormatter.h"
 #include "foundation/TQMillerIndicesFormatter.h"
 #include "foundation/TQNamedInstances.h"
 #include "foundation/TQSiteCoordinateFormatter.h"
-#include "foundation/TQSiteOccupancyFormatter.h"
+#include "model/TQSiteOccupancyFormatter.h"
 #include "foundation/TQSpacegroupFormatter.h"
-#include "foundation/TQSubscriptedFormulaFormatter.h"
+#include "structure/TQSubscriptedFormulaFormatter.h"
 
 namespace {
 

@@ -1,7 +1,7 @@
 #include "foundation/TQMillerIndicesFormatter.h"
 
 #include "foundation/AttributedStringFromTaggedText.h"
-#include "foundation/TQAppController.h"
+#include "app/TQAppController.h"
 
 std::optional<QString> TQMillerIndicesFormatter::stringForObjectValue(const QVariant &value) const
 {

@@ -1,6 +1,6 @@
 #include "foundation/TQPreviewImageTransformer.h"
 
-#include "foundation/TQAppController.h"
+#include "app/TQAppController.h"
 #include "platform/TQResources.h"
 
 #include <QImage>

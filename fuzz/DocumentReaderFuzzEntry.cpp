@@ -10,7 +10,7 @@
 #include "document/TQDecoder.h"
 #include "document/TQDocumentImporter.h"
 #include "document/TQFileImporter.h"
-#include "foundation/TQAppController.h"
+#include "app/TQAppController.h"
 #include "platform/TQLog.h"
 #include "platform/TQUserDefaults.h"
 

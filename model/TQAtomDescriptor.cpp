@@ -3,12 +3,12 @@
 #include "foundation/NumberHelpers.h"
 #include "foundation/RecordCoding.h"
 #include "foundation/RecordConversions.h"
-#include "foundation/TQAppController.h"
+#include "app/TQAppController.h"
 #include "foundation/VectorMath.h"
 #include "model/TQElementsController.h"
 #include "platform/TQKeyedArchiver.h"
 #include "platform/TQKeyedUnarchiver.h"
-#include "render/settings/StereoColorRemap.h"
+#include "foundation/StereoColorRemap.h"
 #include "platform/TQUserDefaults.h"
 
 #include <algorithm>

@@ -8,7 +8,7 @@
 #include "foundation/VectorMath.h"
 #include "platform/TQKeyedArchiver.h"
 #include "platform/TQKeyedUnarchiver.h"
-#include "render/settings/StereoColorRemap.h"
+#include "foundation/StereoColorRemap.h"
 
 #include <QPointF>
 #include <QRectF>

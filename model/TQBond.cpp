@@ -8,7 +8,7 @@
 #include "platform/TQKeyedArchiver.h"
 #include "platform/TQKeyedUnarchiver.h"
 #include "platform/TQUserDefaults.h"
-#include "render/settings/StereoColorRemap.h"
+#include "foundation/StereoColorRemap.h"
 
 #include <atomic>
 #include <mutex>

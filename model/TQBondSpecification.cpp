@@ -1,7 +1,7 @@
 #include "model/TQBondSpecification.h"
 
 #include "foundation/RecordConversions.h"
-#include "foundation/TQAppController.h"
+#include "app/TQAppController.h"
 #include "foundation/TQCalibratedRGBColor.h"
 #include "platform/TQInternalInconsistency.h"
 #include "platform/TQKeyedArchiver.h"

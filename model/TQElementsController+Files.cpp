@@ -3,7 +3,7 @@
 // form the user defaults keep.
 #include "model/TQElementsController.h"
 
-#include "foundation/TQAppController.h"
+#include "app/TQAppController.h"
 #include "platform/TQKeyedArchiver.h"
 #include "platform/TQKeyedUnarchiver.h"
 #include "platform/TQLog.h"

@@ -8,7 +8,7 @@
 #include "foundation/RecordConversions.h"
 #include "foundation/VectorMath.h"
 #include "platform/TQInternalInconsistency.h"
-#include "render/settings/TQGraphicsOpacityVector.h"
+#include "foundation/TQGraphicsOpacityVector.h"
 #include "platform/TQLog.h"
 #include "platform/TQUserDefaults.h"
 

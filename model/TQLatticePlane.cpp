@@ -9,7 +9,7 @@
 #include "platform/TQKeyedUnarchiver.h"
 #include "platform/TQLog.h"
 #include "platform/TQUserDefaults.h"
-#include "render/settings/StereoColorRemap.h"
+#include "foundation/StereoColorRemap.h"
 
 #include <cmath>
 #include <limits>

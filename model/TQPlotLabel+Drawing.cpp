@@ -4,7 +4,7 @@
 #include "model/TQPlotLabel.h"
 
 #include "foundation/AttributedStringFromTaggedText.h"
-#include "foundation/TQAppController.h"
+#include "app/TQAppController.h"
 
 #include <QFontMetricsF>
 #include <QGuiApplication>

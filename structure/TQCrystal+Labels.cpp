@@ -6,7 +6,7 @@
 #include "foundation/CellMetric.h"
 #include "foundation/MatrixMath.h"
 #include "foundation/NumberHelpers.h"
-#include "foundation/TQAppController.h"
+#include "app/TQAppController.h"
 #include "foundation/VectorMath.h"
 #include "model/TQAtom.h"
 #include "model/TQSite.h"

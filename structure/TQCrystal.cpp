@@ -1,7 +1,7 @@
 #include "structure/TQCrystal.h"
 
 #include "foundation/AngleConstants.h"
-#include "foundation/TQAppController.h"
+#include "app/TQAppController.h"
 #include "model/TQAtom.h"
 #include "model/TQLatticePlane.h"
 #include "model/TQSite.h"

@@ -1,7 +1,7 @@
 #include "structure/TQMolecule.h"
 
 #include "foundation/MatrixMath.h"
-#include "foundation/TQAppController.h"
+#include "app/TQAppController.h"
 #include "model/TQAtom.h"
 #include "model/TQBond.h"
 

@@ -3,7 +3,7 @@
 #include "foundation/Comparisons.h"
 #include "foundation/Geometry2D.h"
 #include "foundation/VectorMath.h"
-#include "render/settings/StereoColorRemap.h"
+#include "foundation/StereoColorRemap.h"
 #include "structure/PolyhedronGeometry.h"
 
 #include <QVarLengthArray>

@@ -6,7 +6,7 @@
 #include "model/TQSite.h"
 #include "platform/TQConcurrent.h"
 #include "platform/TQLog.h"
-#include "render/settings/TQReflectivity.h"
+#include "foundation/TQReflectivity.h"
 
 #include <algorithm>
 #include <cmath>

@@ -11,10 +11,10 @@
 #include "platform/TQKeyedArchiver.h"
 #include "platform/TQKeyedUnarchiver.h"
 #include "platform/TQLog.h"
-#include "render/scene/dataset/TQVolumetricDataset.h"
-#include "render/settings/TQGradient.h"
-#include "render/settings/TQPlotSpecs.h"
-#include "render/settings/TQReflectivity.h"
+#include "display/TQVolumetricDataset.h"
+#include "display/TQGradient.h"
+#include "display/TQPlotSpecs.h"
+#include "foundation/TQReflectivity.h"
 #include "structure/TQPolyhedron.h"
 
 #include <QBuffer>

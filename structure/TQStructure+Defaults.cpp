@@ -5,8 +5,8 @@
 #include "foundation/RecordCoding.h"
 #include "model/TQCrystalAxes.h"
 #include "platform/TQUserDefaults.h"
-#include "render/settings/TQPlotSpecs.h"
-#include "render/settings/TQReflectivity.h"
+#include "display/TQPlotSpecs.h"
+#include "foundation/TQReflectivity.h"
 #include "structure/TQPolyhedron.h"
 
 namespace {

@@ -7,7 +7,7 @@
 #include "model/TQAtom.h"
 #include "model/TQPreviewImageSource.h"
 #include "model/TQSite.h"
-#include "render/settings/TQReflectivity.h"
+#include "foundation/TQReflectivity.h"
 #include "structure/AtomLabelContent.h"
 #include "structure/TQPolyhedron.h"
 

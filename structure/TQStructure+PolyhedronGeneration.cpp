@@ -3,7 +3,7 @@
 #include "model/TQAtom.h"
 #include "model/TQSite.h"
 #include "platform/TQConcurrent.h"
-#include "render/settings/TQReflectivity.h"
+#include "foundation/TQReflectivity.h"
 #include "structure/TQPolyhedron.h"
 
 #include <atomic>

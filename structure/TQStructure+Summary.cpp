@@ -3,7 +3,7 @@
 #include "structure/TQStructure.h"
 
 #include "foundation/AttributedStringFromTaggedText.h"
-#include "foundation/TQAppController.h"
+#include "app/TQAppController.h"
 #include "foundation/TQParagraphStyle.h"
 
 #include <QGuiApplication>

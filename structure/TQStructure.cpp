@@ -2,7 +2,7 @@
 
 #include "foundation/MatrixMath.h"
 #include "foundation/RecordConversions.h"
-#include "foundation/TQAppController.h"
+#include "app/TQAppController.h"
 #include "model/TQAtom.h"
 #include "model/TQAtomVector.h"
 #include "model/TQBond.h"
@@ -11,9 +11,9 @@
 #include "platform/TQInternalInconsistency.h"
 #include "platform/TQLog.h"
 #include "platform/TQNotificationCenter.h"
-#include "render/scene/dataset/TQVolumetricDataset.h"
-#include "render/settings/TQPlotSpecs.h"
-#include "render/settings/TQReflectivity.h"
+#include "display/TQVolumetricDataset.h"
+#include "display/TQPlotSpecs.h"
+#include "foundation/TQReflectivity.h"
 #include "structure/TQPolyhedron.h"
 
 #include <QTimer>

@@ -1,6 +1,6 @@
 #include "render/engine/TQGraphicsEngine.h"
 
-#include "foundation/TQAppController.h"
+#include "app/TQAppController.h"
 #include "platform/TQInternalInconsistency.h"
 #include "platform/TQLog.h"
 #include "platform/TQMainThread.h"

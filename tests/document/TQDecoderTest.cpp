@@ -1,5 +1,5 @@
 #include "document/TQDecoder.h"
-#include "render/settings/TQReflectivity.h"
+#include "foundation/TQReflectivity.h"
 
 #include "tests/support/RecordMatchers.h"
 #include "tests/support/TQTestRecordWriter.h"

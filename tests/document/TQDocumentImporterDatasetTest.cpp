@@ -2,7 +2,7 @@
 
 #include "foundation/RecordConversions.h"
 #include "platform/TQLog.h"
-#include "render/scene/dataset/TQVolumetricDataset.h"
+#include "display/TQVolumetricDataset.h"
 #include "tests/support/DatasetTestSupport.h"
 #include "tests/support/RecordMatchers.h"
 #include "tests/support/TQTestRecordWriter.h"

@@ -1,13 +1,13 @@
 #include "document/TQDocumentImporter.h"
 
-#include "foundation/TQAppController.h"
+#include "app/TQAppController.h"
 #include "model/TQCrystalAxes.h"
 #include "model/TQSymmetryOperator.h"
 #include "model/TQUnitCellFrame.h"
 #include "platform/TQUserDefaults.h"
-#include "render/settings/TQGradient.h"
-#include "render/settings/TQPlotSpecs.h"
-#include "render/settings/TQReflectivity.h"
+#include "display/TQGradient.h"
+#include "display/TQPlotSpecs.h"
+#include "foundation/TQReflectivity.h"
 #include "tests/support/RecordMatchers.h"
 #include "tests/support/TQTestRecordWriter.h"
 

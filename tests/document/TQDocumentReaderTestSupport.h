@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/TQUserDefaults.h"
-#include "render/settings/TQPlotSpecs.h"
+#include "display/TQPlotSpecs.h"
 #include "structure/TQStructure.h"
 #include "tests/support/TQTestRecordWriter.h"
 

@@ -1,6 +1,6 @@
 #include "document/TQDocumentImporter.h"
 #include "document/TQFileImporter.h"
-#include "foundation/TQAppController.h"
+#include "app/TQAppController.h"
 
 #include "tests/support/TQTestCompressor.h"
 #include "tests/support/TQTestLogCapture.h"

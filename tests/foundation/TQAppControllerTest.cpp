@@ -1,4 +1,4 @@
-#include "foundation/TQAppController.h"
+#include "app/TQAppController.h"
 
 #include "platform/TQInternalInconsistency.h"
 

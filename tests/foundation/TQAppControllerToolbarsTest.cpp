@@ -1,4 +1,4 @@
-#include "foundation/TQAppController.h"
+#include "app/TQAppController.h"
 
 #include <gtest/gtest.h>
 

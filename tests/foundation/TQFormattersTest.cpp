@@ -1,12 +1,12 @@
 #include "foundation/TQFormatter.h"
 #include "foundation/TQFormatterValidator.h"
-#include "foundation/TQFormulaFormatter.h"
+#include "structure/TQFormulaFormatter.h"
 #include "foundation/TQMillerIndicesFormatter.h"
 #include "foundation/TQParagraphStyle.h"
 #include "foundation/TQSiteCoordinateFormatter.h"
-#include "foundation/TQSiteOccupancyFormatter.h"
+#include "model/TQSiteOccupancyFormatter.h"
 #include "foundation/TQSpacegroupFormatter.h"
-#include "foundation/TQSubscriptedFormulaFormatter.h"
+#include "structure/TQSubscriptedFormulaFormatter.h"
 #include "model/TQSiteOccupant.h"
 
 #include <gtest/gtest.h>

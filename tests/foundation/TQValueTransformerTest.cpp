@@ -1,6 +1,6 @@
 #include "foundation/TQValueTransformer.h"
 
-#include "foundation/TQAppController.h"
+#include "app/TQAppController.h"
 #include "foundation/TQBoundValue.h"
 #include "foundation/TQColorButtonTransformer.h"
 #include "platform/TQInternalInconsistency.h"

@@ -5,7 +5,7 @@
 #include "platform/TQKeyedArchiver.h"
 #include "platform/TQKeyedUnarchiver.h"
 #include "platform/TQUserDefaults.h"
-#include "render/settings/TQReflectivity.h"
+#include "foundation/TQReflectivity.h"
 
 #include <QTemporaryDir>
 

@@ -9,7 +9,7 @@
 #include "platform/TQKeyedUnarchiver.h"
 #include "platform/TQUserDefaults.h"
 #include "tests/support/TQTestLogCapture.h"
-#include "render/settings/TQGraphicsOpacityVector.h"
+#include "foundation/TQGraphicsOpacityVector.h"
 
 #include <QStringList>
 #include <QTemporaryDir>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/TQAppController.h"
+#include "app/TQAppController.h"
 #include "model/TQAtomDescriptor.h"
 #include "model/TQElementsController.h"
 #include "platform/TQUserDefaults.h"

@@ -3,7 +3,7 @@
 #include "tests/support/TQAlertCapture.h"
 #include "tests/support/TQTestLogCapture.h"
 
-#include "foundation/TQAppController.h"
+#include "app/TQAppController.h"
 #include "platform/TQUserDefaults.h"
 #include "render/engine/TQGraphicsProtoTFShader.h"
 #include "render/engine/TQRendererInfo.h"

@@ -1,6 +1,6 @@
 #include "foundation/VectorMath.h"
 #include "model/TQBondSpecification.h"
-#include "render/settings/TQReflectivity.h"
+#include "foundation/TQReflectivity.h"
 #include "platform/TQLog.h"
 #include "tests/structure/StructureQueryTestSupport.h"
 

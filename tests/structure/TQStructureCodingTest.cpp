@@ -2,7 +2,7 @@
 
 #include "platform/TQKeyedArchiver.h"
 #include "platform/TQKeyedUnarchiver.h"
-#include "render/settings/TQReflectivity.h"
+#include "foundation/TQReflectivity.h"
 #include "tests/support/ArchiveInspection.h"
 #include "tests/support/RecordMatchers.h"
 

@@ -1,7 +1,7 @@
 #include "TQStructureTestEnvironment.h"
 
 #include "foundation/RecordCoding.h"
-#include "render/settings/TQReflectivity.h"
+#include "foundation/TQReflectivity.h"
 #include "tests/support/RecordMatchers.h"
 
 #include <gtest/gtest.h>

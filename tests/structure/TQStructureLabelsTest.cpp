@@ -2,11 +2,11 @@
 #include "tests/support/RecordMatchers.h"
 #include "tests/support/TQRecordingPreviewSource.h"
 
-#include "foundation/TQAppController.h"
+#include "app/TQAppController.h"
 #include "model/TQAtom.h"
 #include "model/TQSite.h"
 #include "model/TQThermalEllipsoid.h"
-#include "render/settings/TQReflectivity.h"
+#include "foundation/TQReflectivity.h"
 #include "structure/TQCrystal.h"
 #include "structure/TQMolecule.h"
 #include "structure/TQPolyhedron.h"

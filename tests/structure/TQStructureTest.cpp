@@ -2,7 +2,7 @@
 
 #include "foundation/MatrixMath.h"
 #include "platform/TQInternalInconsistency.h"
-#include "render/settings/TQReflectivity.h"
+#include "foundation/TQReflectivity.h"
 #include "tests/support/RecordMatchers.h"
 #include "tests/support/TQTestLogCapture.h"
 

@@ -5,7 +5,7 @@
 // renderer's drawing side.
 
 #include "platform/TQUserDefaults.h"
-#include "render/scene/dataset/TQVolumetricDataset.h"
+#include "display/TQVolumetricDataset.h"
 
 #include <gtest/gtest.h>
 

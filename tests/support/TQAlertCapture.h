@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/TQAppController.h"
+#include "app/TQAppController.h"
 
 #include <QStringList>
 

@@ -6,7 +6,7 @@
 #include "model/TQElementsController.h"
 #include "model/TQUnitCellFrame.h"
 #include "platform/TQUserDefaults.h"
-#include "render/settings/TQPlotSpecs.h"
+#include "display/TQPlotSpecs.h"
 #include "structure/TQStructure.h"
 
 #include <QDir>

@@ -3,9 +3,9 @@
 #include "foundation/RecordConversions.h"
 #include "model/TQCrystalAxes.h"
 #include "model/TQUnitCellFrame.h"
-#include "render/settings/TQGradient.h"
-#include "render/settings/TQPlotSpecs.h"
-#include "render/settings/TQReflectivity.h"
+#include "display/TQGradient.h"
+#include "display/TQPlotSpecs.h"
+#include "foundation/TQReflectivity.h"
 #include "structure/TQCrystal.h"
 #include "tests/support/TQTestRecordWriter.h"
 

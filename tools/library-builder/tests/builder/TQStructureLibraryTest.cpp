@@ -18,7 +18,7 @@
 #include "foundation/VectorMath.h"
 #include "model/TQAtom.h"
 #include "model/TQBond.h"
-#include "render/scene/dataset/TQVolumetricDataset.h"
+#include "display/TQVolumetricDataset.h"
 #include "structure/TQCrystal.h"
 #include "structure/TQMolecule.h"
 #include "structure/TQPolyhedron.h"

@@ -1,0 +1,121 @@
+// Alerts and sheets: QMessageBox, application-modal for alerts and
+// window-modal on the active window for sheets.
+#include "app/TQAppController.h"
+
+#include "platform/TQLog.h"
+
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QApplication>
+#include <QMessageBox>
+#include <QPointer>
+#include <QPushButton>
+
+#include <mutex>
+#include <utility>
+
+namespace {
+
+std::mutex &alertPresenterMutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+TQAppController::AlertPresenter &alertPresenter()
+{
+    static TQAppController::AlertPresenter presenter;
+    return presenter;
+}
+
+} // namespace
+
+TQAppController::AlertPresenter TQAppController::setAlertPresenter(AlertPresenter presenter)
+{
+    std::lock_guard lock(alertPresenterMutex());
+    return std::exchange(alertPresenter(), std::move(presenter));
+}
+
+void TQAppController::showAlertWithMessageText_infoText(const std::optional<QString> &messageText,
+                                                        const std::optional<QString> &infoText)
+{
+    if (!messageText)
+        return;
+    AlertPresenter presenter;
+    {
+        std::lock_guard lock(alertPresenterMutex());
+        presenter = alertPresenter();
+    }
+    if (presenter) {
+        presenter(*messageText, infoText);
+        return;
+    }
+    // Command-line tools that read documents have no widgets to show: the
+    // message goes to the process log instead.
+    if (qobject_cast<QApplication *>(QCoreApplication::instance()) == nullptr) {
+        TQLog::processLog(infoText ? QStringLiteral("%1 %2").arg(*messageText, *infoText) : *messageText);
+        return;
+    }
+    QMessageBox alert;
+    alert.setWindowModality(Qt::ApplicationModal);
+    alert.setText(*messageText);
+    if (infoText)
+        alert.setInformativeText(*infoText);
+    alert.addButton(QMessageBox::Ok);
+    alert.exec();
+}
+
+void TQAppController::showChoiceSheetWithMessageText_infoText_okButtonText_cancelButtonText_completionHandler(
+    const std::optional<QString> &messageText, const std::optional<QString> &infoText,
+    const std::optional<QString> &okButtonText, const std::optional<QString> &cancelButtonText,
+    const std::function<void()> &completionHandler)
+{
+    QWidget *keyWindow = QApplication::activeWindow();
+    if (!messageText || keyWindow == nullptr)
+        return;
+
+    auto *sheet = new QMessageBox(keyWindow);
+    sheet->setAttribute(Qt::WA_DeleteOnClose);
+    sheet->setWindowModality(Qt::WindowModal);
+    sheet->setText(*messageText);
+    if (infoText)
+        sheet->setInformativeText(*infoText);
+
+    // The first button added is the one that confirms; without any button
+    // text the sheet still offers a plain OK, which confirms too.
+    QAbstractButton *firstButton = nullptr;
+    if (okButtonText)
+        firstButton = sheet->addButton(*okButtonText, QMessageBox::AcceptRole);
+    if (cancelButtonText) {
+        QAbstractButton *cancel = sheet->addButton(*cancelButtonText, QMessageBox::RejectRole);
+        if (firstButton == nullptr)
+            firstButton = cancel;
+    }
+    if (firstButton == nullptr)
+        firstButton = sheet->addButton(QMessageBox::Ok);
+
+    QPointer<QAbstractButton> confirming(firstButton);
+    QObject::connect(sheet, &QMessageBox::buttonClicked, sheet,
+                     [confirming, completionHandler](QAbstractButton *clicked) {
+                         if (clicked != nullptr && clicked == confirming.data())
+                             runBlockOnMainThread(completionHandler);
+                     });
+    sheet->open();
+}
+
+QWidget *TQAppController::findViewWithIdentifier_inTable_atRow_column(const QString &identifier,
+                                                                      QAbstractItemView *table, int row, int column)
+{
+    if (table == nullptr || table->model() == nullptr)
+        return nullptr;
+    const QModelIndex index = table->model()->index(row, column, table->rootIndex());
+    QWidget *cell = index.isValid() ? table->indexWidget(index) : nullptr;
+    if (cell == nullptr)
+        return nullptr;
+    const QList<QWidget *> views = cell->findChildren<QWidget *>(Qt::FindDirectChildrenOnly);
+    for (QWidget *view : views) {
+        if (view->objectName() == identifier)
+            return view;
+    }
+    return nullptr;
+}

@@ -1,0 +1,139 @@
+// The application controller's master graphics: the master context, the
+// master engine and the start-up decisions of the drawing path.
+#include <epoxy/gl.h>
+
+#include "app/TQAppController.h"
+
+#include "platform/TQLog.h"
+#include "platform/TQUserDefaults.h"
+#include "render/engine/TQGraphicsEngine.h"
+#include "render/engine/TQGraphicsProtoShader.h"
+#include "render/engine/TQOffscreenGraphicsContext.h"
+#include "render/engine/TQRendererInfo.h"
+
+#include <QOpenGLContext>
+
+namespace {
+
+const QString kUseLatestGraphics = QStringLiteral("UseLatestGraphics");
+
+struct MasterGraphics {
+    std::shared_ptr<TQOffscreenGraphicsContext> context;
+    std::shared_ptr<TQGraphicsEngine> engine;
+};
+
+MasterGraphics &master()
+{
+    static MasterGraphics graphics;
+    return graphics;
+}
+
+bool makeMasterContext(const QSurfaceFormat &format)
+{
+    master().context = TQOffscreenGraphicsContext::create(format, QOpenGLContext::globalShareContext());
+    if (master().context && master().context->makeCurrent())
+        return true;
+    master().context.reset();
+    return false;
+}
+
+bool failStartup(const QString &message, const QString &informativeText)
+{
+    TQAppController::showAlertWithMessageText_infoText(message, informativeText);
+    return false;
+}
+
+bool failToCreateGraphics()
+{
+    return failStartup(QStringLiteral("Failed to create 3D graphics"), QStringLiteral("The program will now quit"));
+}
+
+std::shared_ptr<TQGraphicsEngine> createMasterEngine(int profile)
+{
+    return TQGraphicsEngine::createMasterWithGLProfile_context_textureRAM(profile, master().context,
+                                                                          TQAppController::maxVideoRamAvailable());
+}
+
+} // namespace
+
+bool TQAppController::createMasterGraphicsEngine()
+{
+    if (master().context)
+        return true;
+
+    int profile = kTQProfileNone;
+    const std::optional<TQPixelFormat> format = TQGraphicsEngine::choosePixelFormat(&profile);
+    if (!format)
+        return failStartup(QStringLiteral("No 3D Graphics Available!"),
+                           QStringLiteral("Pavrolinsketh has failed to detect any support for OpenGL graphics on "
+                                          "this computer. The program will now quit."));
+    if (!makeMasterContext(format->surfaceFormat))
+        return failToCreateGraphics();
+
+    if (hasIntegratedGraphics())
+        profile = applyCompatibilityMode();
+    if (master().context)
+        master().engine = createMasterEngine(profile);
+    if (profile == kTQProfile410Core && !master().engine) {
+        profile = applyCompatibilityMode();
+        if (master().context)
+            master().engine = createMasterEngine(profile);
+    }
+
+    if (!master().engine) {
+        master().context.reset();
+        return failToCreateGraphics();
+    }
+    master().engine->compileShaderPrograms();
+    return true;
+}
+
+std::shared_ptr<TQGraphicsContext> TQAppController::masterContext()
+{
+    return master().context;
+}
+
+std::shared_ptr<TQGraphicsEngine> TQAppController::masterGraphicsEngine()
+{
+    return master().engine;
+}
+
+bool TQAppController::hasIntegratedGraphics()
+{
+    return TQRendererInfo::isIntegratedRendererName(TQRendererInfo::currentRendererName());
+}
+
+int TQAppController::maxVideoRamAvailable()
+{
+    return TQRendererInfo::currentTextureMemoryMegabytes();
+}
+
+int TQAppController::applyCompatibilityMode()
+{
+    TQUserDefaults &defaults = TQUserDefaults::standardUserDefaults();
+    defaults.setBool(false, kUseLatestGraphics);
+    defaults.synchronize();
+
+    int profile = kTQProfileNone;
+    const std::optional<TQPixelFormat> format = TQGraphicsEngine::choosePixelFormat(&profile);
+    if (profile != kTQProfile320Core)
+        TQLog::processLog(QStringLiteral("Failed to reset glProfile to 3.2 Core"));
+    master().engine.reset();
+    if (format)
+        makeMasterContext(format->surfaceFormat);
+    else
+        master().context.reset();
+    return kTQProfile320Core;
+}
+
+void TQAppController::releaseMasterGraphics()
+{
+    MasterGraphics &graphics = master();
+    if (graphics.context && graphics.context->makeCurrent()) {
+        for (const auto &[name, entry] : TQGraphicsEngine::shaderPrograms())
+            entry->deleteStages();
+    }
+    TQGraphicsEngine::shaderPrograms().clear();
+    graphics.engine.reset();
+    graphics.context.reset();
+}

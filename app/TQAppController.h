@@ -1,0 +1,303 @@
+#pragma once
+
+#include <QColor>
+#include <QDateTime>
+#include <QFont>
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QObject>
+#include <QSize>
+#include <QSizeF>
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+#include <QVariantMap>
+
+#include <atomic>
+#include <functional>
+#include <memory>
+#include <mutex>
+#include <optional>
+
+class QAbstractItemView;
+class QAction;
+class QMenu;
+class QToolBar;
+class QWidget;
+
+class TQAboutController;
+class TQElementsController;
+class TQGraphicsContext;
+class TQGraphicsEngine;
+class TQHandTracker;
+class TQLibraryController;
+class TQPreferencesController;
+class TQWindowController;
+
+// Whether a modifier key is held at the moment of the call (the keyboard's
+// state, not an event's). The keys map as Qt maps them on every platform:
+// Command is Qt's Control modifier (the Ctrl key here), Control is Qt's Meta
+// modifier, Option is Alt.
+bool isOptionKeyDown();
+bool isShiftKeyDown();
+bool isControlKeyDown();
+bool isCommandKeyDown();
+
+// The single application controller: the application's delegate and the
+// program-wide toolbox every layer uses without holding a reference.
+//
+// The class is declared here once and defined by concern in several files:
+//   app/TQAppController.cpp           the controller pointer, main thread, properties
+//   app/TQAppController+Alerts.cpp    alerts and sheets
+//   app/TQAppController+Images.cpp    image and colour helpers, menu and toolbar icons
+//   app/TQAppController+Screen.cpp    screen metrics
+//   app/TQAppController+Fonts.cpp     fonts
+//   app/TQAppController+Text.cpp      text helpers, text-file lines
+//   app/TQAppController+System.cpp    versions, settings, folders, haptics
+//   app/TQAppController+Toolbars.cpp  toolbar contents, table cell lookup
+// Layers above the foundation add their operations in files of their own (see
+// the marked sections at the end of the class); declare them there.
+//
+// The UI-free operations (the controller pointer, the main-thread runner, the
+// text, file, folder and version helpers, the properties) need no application
+// object and may be called from any thread; the rest touch widgets, screens or
+// fonts and belong on the GUI thread with a QApplication running.
+class TQAppController : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Creating the controller makes it the one `appController` returns; only
+    // one may exist at a time (a second throws TQInternalInconsistency).
+    explicit TQAppController(QObject *parent = nullptr);
+    ~TQAppController() override;
+
+    // ---- Application controller and main thread -------------------------
+
+    // The controller that exists, or nullptr before it is created or after it
+    // is gone. A plain process-wide pointer, never a hop to the main thread, so
+    // a worker may ask while the main thread waits for that worker.
+    static TQAppController *appController();
+
+    // Runs the block on the GUI thread and returns once it has run: at once
+    // when already there, otherwise by a blocking queued call. An empty block
+    // is not run.
+    static void runBlockOnMainThread(const std::function<void()> &block);
+
+    std::shared_ptr<TQWindowController> frontWindowController() const;
+
+    // ---- Alerts and sheets (GUI thread) ----------------------------------
+
+    // An application-modal alert, run until dismissed; nothing for no message.
+    static void showAlertWithMessageText_infoText(const std::optional<QString> &messageText,
+                                                  const std::optional<QString> &infoText);
+
+    // Receives every alert in place of the modal box (tests, batch tools).
+    // Returns the previous presenter; an empty one restores the box.
+    using AlertPresenter = std::function<void(const QString &messageText, const std::optional<QString> &infoText)>;
+    static AlertPresenter setAlertPresenter(AlertPresenter presenter);
+
+    // A window-modal alert on the active window with an OK and a cancel button
+    // (each only when its text is given, in that order; an alert given neither
+    // shows a plain OK button). The handler runs, through runBlockOnMainThread,
+    // only when the first button ends the sheet. Nothing is shown, and the
+    // handler never runs, without a message or without an active window.
+    static void showChoiceSheetWithMessageText_infoText_okButtonText_cancelButtonText_completionHandler(
+        const std::optional<QString> &messageText, const std::optional<QString> &infoText,
+        const std::optional<QString> &okButtonText, const std::optional<QString> &cancelButtonText,
+        const std::function<void()> &completionHandler);
+
+    // The first child widget, named `identifier`, of the cell widget at
+    // (row, column) of an item view; nullptr when there is none.
+    static QWidget *findViewWithIdentifier_inTable_atRow_column(const QString &identifier, QAbstractItemView *table,
+                                                                int row, int column);
+
+    // ---- Toolbars (GUI thread) --------------------------------------------
+    //
+    // A toolbar's items are its actions; an item's identifier is the action's
+    // object name. The items a toolbar can show are the actions that are its
+    // direct children (the window controller creates them there). The standard
+    // identifiers below need no action: a fresh space or separator is made each
+    // time one is inserted.
+
+    static const QString flexibleSpaceItemIdentifier;
+    static const QString spaceItemIdentifier;
+    static const QString separatorItemIdentifier;
+
+    // Removes every item, then appends the item of each identifier in order;
+    // an identifier the toolbar has no item for is skipped.
+    static void loadItemsForToolbar_withIdentifiers(QToolBar *toolbar, const QStringList &identifiers);
+    static QStringList currentItemIdentifiersForToolbar(const QToolBar *toolbar);
+
+    // ---- Screen (primary screen, GUI thread) ------------------------------
+
+    // Logical pixels per inch of the screen's width. A screen that reports no
+    // physical width (0 mm) falls back to the logical DPI Qt reports.
+    static double displayDPI();
+    // The quotient behind displayDPI, on given metrics.
+    static double displayDPIForWidth_physicalWidth_logicalDPI(double widthInPixels, double physicalWidthInMillimetres,
+                                                              double logicalDPI);
+    static QSizeF screenSize();
+    static double backingScaleFactor();
+
+    // ---- Colours and images ----------------------------------------------
+
+    static double greyValueForColor(const QColor &color);
+    // The mean colour (alpha 1) of twelve pixels on the image's edges; an
+    // invalid colour for a null image.
+    static QColor edgeColorForImage(const QImage &image);
+    static QImage resizeImage_toSize(const QImage &image, const QSize &size);
+    static QImage resizeAndCropImage_toSize(const QImage &image, const QSize &size);
+    // A copy scaled to the height (aspect kept) when the image is taller;
+    // otherwise the image itself. Sizes are device-independent.
+    static QImage resizeInterfaceImage_toHeight(const QImage &image, double height);
+    static double menuImageHeight();
+    static double toolbarImageHeight();
+
+    static void resizeIconForMenuItem(QAction *item);
+    static void resizeIconsForMenu(QMenu *menu);
+    // A pop-up button is a QComboBox (every item's icon) or a button with a
+    // menu (every item of the menu: a pull-down here shows its title on the
+    // button, not as a first menu item).
+    static void resizeMenuIconsForPopUpButton(QWidget *button);
+    // A toolbar item is an action; a widget action's widget decides how: a
+    // combo box (its first item), a button (its icon, both states), or a
+    // segmented control (a widget whose child buttons are its segments: each
+    // segment's icon). Any other item resizes the action's own icon.
+    static void resizeIconForToolbarItem(QAction *item);
+    static void applyImage_toSegment_ofControl(const QImage &image, int segment, QWidget *control);
+
+    // ---- Text and fonts --------------------------------------------------
+
+    // The overbar font of the structure summaries: the first of the classic
+    // sans families installed at the size, bold and italic as asked; the
+    // system font of the size when none is.
+    static QFont fontForOverbarWithSize_bold_italic(double size, bool bold, bool italic);
+    // The named family at the size; else the default font's family at the
+    // size; else the system font of the size.
+    static QFont fontWithName_size_default(const QString &name, double size, const std::optional<QFont> &defaultFont);
+    static bool isCharacter_supportedByFont(QChar character, const QFont &font);
+    // Whether a family name reaches an installed face of its own: an installed
+    // family, or an alias fontconfig maps onto a metric-compatible face
+    // (Helvetica onto Nimbus Sans), as opposed to the general fallback.
+    static bool fontFamilyExists(const QString &family);
+    // The system's sans font at the size, and its standard point size.
+    static QFont systemFontOfSize(double size);
+    static double systemFontSize();
+
+    static QString asciiStringFromString(const QString &string);
+    static QByteArray asciiCharsFromString(const QString &string);
+    static QString wrapString_maxLength(const QString &string, int maxLength);
+
+    // ---- System and files ------------------------------------------------
+
+    static QString systemVersionString();
+    static QString programVersionString();
+    static void performHapticFeedbackPattern(qint64 pattern);
+    static QVariantMap userDefaultsForKeys(const QStringList &keys);
+    static std::optional<QStringList> loadLinesFromTextFile(const QString &path);
+    static std::optional<QList<QUrl>> directoryContentsWithURL(const QUrl &folder);
+    static std::optional<QList<QUrl>> arrayOfFileURLsInDirectoryURL(const QUrl &folder);
+    static bool isDirectoryURL(const QUrl &url);
+
+    // ---- Properties (safe from any thread) -------------------------------
+
+    std::shared_ptr<TQLibraryController> libraryController() const;
+    void setLibraryController(std::shared_ptr<TQLibraryController> controller);
+    std::shared_ptr<TQAboutController> aboutController() const;
+    void setAboutController(std::shared_ptr<TQAboutController> controller);
+    std::shared_ptr<TQPreferencesController> preferencesController() const;
+    void setPreferencesController(std::shared_ptr<TQPreferencesController> controller);
+    std::shared_ptr<TQElementsController> elementsController() const;
+    void setElementsController(std::shared_ptr<TQElementsController> controller);
+    std::shared_ptr<TQWindowController> windowController() const;
+    void setWindowController(std::shared_ptr<TQWindowController> controller);
+    QImage crystalImage() const;
+    void setCrystalImage(const QImage &image);
+    QImage moleculeImage() const;
+    void setMoleculeImage(const QImage &image);
+    QString appVersionString() const;
+    void setAppVersionString(const QString &version);
+    QString sysVersionString() const;
+    void setSysVersionString(const QString &version);
+    QDateTime launchDate() const;
+    void setLaunchDate(const QDateTime &date);
+    std::shared_ptr<TQHandTracker> handTracker() const;
+    void setHandTracker(std::shared_ptr<TQHandTracker> tracker);
+
+    // ---- Element-table forwarders (app/TQAppController+Elements.cpp)
+
+    // Each passes its question unchanged to elementsController and returns
+    // its answer; without an elements controller: no colour (an invalid
+    // QColor, the radius pointer untouched), radius 1.0, empty lists, nothing.
+    QColor colorForElement_radius(const QString &symbol, double *radius) const;
+    QColor colorForElement(const QString &symbol) const;
+    double radiusForElement(const QString &symbol) const;
+    double vanDerWaalsRadiusForElement(const QString &symbol) const;
+    QStringList elementSymbols() const;
+    QList<QColor> elementTableColors() const;
+    std::optional<QHash<QString, QColor>> dictionaryOfCPKColorsForSymbols(const QStringList &symbols) const;
+    std::optional<QHash<QString, QColor>> dictionaryOfTQColorsForSymbols(const QStringList &symbols) const;
+
+    // ---- Master graphics engine (app/TQAppController+Graphics.cpp)
+    //
+    // The master context and master engine, made once at start-up on the GUI
+    // thread after the user default "UseLatestGraphics" (NO) is registered and
+    // before any graph view exists. Graph views are QOpenGLWidgets sharing
+    // objects through Qt's global share context (the application sets
+    // Qt::AA_ShareOpenGLContexts before it is constructed); the master context
+    // joins that group, so the shader stages compiled here serve every view.
+
+    // Chooses the pixel format and profile, makes the master context and
+    // engine (renderer rule, transform-feedback self-test, compatibility
+    // mode) and compiles the shader catalogue. Runs once: later calls answer
+    // true at once. When no pixel format or engine can be had it shows the
+    // fatal alert and answers false: the caller ends the program.
+    [[nodiscard]] static bool createMasterGraphicsEngine();
+    // The master context (a TQGraphicsContext) and engine; null before start-up.
+    static std::shared_ptr<TQGraphicsContext> masterContext();
+    static std::shared_ptr<TQGraphicsEngine> masterGraphicsEngine();
+    // The current context's renderer is an Intel one.
+    static bool hasIntegratedGraphics();
+    // Largest texture memory among the renderers, megabytes (0 when unknown).
+    static int maxVideoRamAvailable();
+    // Stores NO for "UseLatestGraphics" for good, makes a new master context
+    // of a 3.2 format and answers the profile now in force (0x3200).
+    static int applyCompatibilityMode();
+    // Drops the master engine, its context and the shader catalogue, so no GL
+    // object outlives the application object (shutdown) and start-up can run
+    // again (tests). GUI thread.
+    static void releaseMasterGraphics();
+
+    // ---- Application delegate: start-up, menus, shutdown (app/) ----------
+
+private:
+    template <typename T>
+    T lockedGet(const T &field) const
+    {
+        std::lock_guard lock(m_propertyMutex);
+        return field;
+    }
+    template <typename T>
+    void lockedSet(T &field, T value)
+    {
+        std::lock_guard lock(m_propertyMutex);
+        std::swap(field, value);
+    }
+
+    static std::atomic<TQAppController *> s_appController;
+
+    mutable std::mutex m_propertyMutex;
+    std::shared_ptr<TQLibraryController> m_libraryController;
+    std::shared_ptr<TQAboutController> m_aboutController;
+    std::shared_ptr<TQPreferencesController> m_preferencesController;
+    std::shared_ptr<TQElementsController> m_elementsController;
+    std::shared_ptr<TQWindowController> m_windowController;
+    QImage m_crystalImage;
+    QImage m_moleculeImage;
+    QString m_appVersionString;
+    QString m_sysVersionString;
+    QDateTime m_launchDate;
+    std::shared_ptr<TQHandTracker> m_handTracker;
+};

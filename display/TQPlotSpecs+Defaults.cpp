@@ -1,0 +1,244 @@
+// Factory values of the scene settings and their loading from the user
+// defaults or from a dictionary of the same keys.
+#include "display/TQPlotSpecs.h"
+
+#include "foundation/RecordCoding.h"
+#include "foundation/VectorMath.h"
+#include "platform/TQUserDefaults.h"
+
+#include <functional>
+
+// Where settings are read from: the user defaults or a dictionary. Records
+// are read with the program's key convention for each.
+class TQPlotSpecs::SettingsSource
+{
+public:
+    explicit SettingsSource(const TQUserDefaults &defaults)
+        : m_value([&defaults](const QString &key) { return defaults.objectForKey(key); }),
+          m_color([&defaults](const QString &key) { return colorRecFromDefaults(defaults, key); }),
+          m_vector([&defaults](const QString &key) { return vectorRecFromDefaults(defaults, key); })
+    {
+    }
+
+    explicit SettingsSource(const QVariantMap &dictionary)
+        : m_value([&dictionary](const QString &key) { return dictionary.value(key); }),
+          m_color([&dictionary](const QString &key) { return colorRecFromDictionary(dictionary, key); }),
+          m_vector([&dictionary](const QString &key) { return vectorRecFromDictionary(dictionary, key); })
+    {
+    }
+
+    bool boolean(const QString &key) const { return m_value(key).toBool(); }
+    double number(const QString &key) const { return m_value(key).toDouble(); }
+    qint32 integer(const QString &key) const { return qint32(m_value(key).toLongLong()); }
+    ColorRec color(const QString &key) const { return m_color(key); }
+    VectorRec vector(const QString &key) const { return m_vector(key); }
+
+private:
+    std::function<QVariant(const QString &)> m_value;
+    std::function<ColorRec(const QString &)> m_color;
+    std::function<VectorRec(const QString &)> m_vector;
+};
+
+QVariantMap TQPlotSpecs::factoryDefaults()
+{
+    QVariantMap defaults = backgroundFactoryDefaults();
+    defaults.insert(lightingFactoryDefaults());
+    defaults.insert(depthFadingFactoryDefaults());
+    defaults.insert(perspectiveFactoryDefaults());
+    defaults.insert(stereoFactoryDefaults());
+    return defaults;
+}
+
+QVariantMap TQPlotSpecs::backgroundFactoryDefaults()
+{
+    QVariantMap defaults{
+        {QStringLiteral("UseBackGradient"), false},
+        {QStringLiteral("BackPictureLayout"), 4},
+        {QStringLiteral("ShowGrid"), false},
+        {QStringLiteral("BackGradientScale"), 1.0},
+        {QStringLiteral("BackGradientAngle"), 0.0},
+        {QStringLiteral("BackGradientStyle"), 5},
+    };
+    setColorRecInDictionary(defaults, QStringLiteral("BackColor"), colorRecMake(0, 0, 0, 1));
+    setColorRecInDictionary(defaults, QStringLiteral("BackGradientStartColor"),
+                            colorRecMake(26.0 / 255.0, 0, 46.0 / 255.0, 1));
+    setColorRecInDictionary(defaults, QStringLiteral("BackGradientStopColor"),
+                            colorRecMake(24.0 / 255.0, 0, 1.0 / 255.0, 1));
+    return defaults;
+}
+
+QVariantMap TQPlotSpecs::lightingFactoryDefaults()
+{
+    struct Light {
+        bool on;
+        VectorRec direction;
+        double intensity;
+    };
+    // Stored already normalised.
+    const Light lights[kLightCount] = {
+        {true, vectorNormalize(vectorRecMake(-1, 1, 1)), 1.0},
+        {true, vectorNormalize(vectorRecMake(1, -1, 1)), 0.3},
+        {false, vectorNormalize(vectorRecMake(-1, -1, -1.69)), 0.5},
+        {false, vectorNormalize(vectorRecMake(1, 1, -1.69)), 0.5},
+    };
+    QVariantMap defaults{
+        {QStringLiteral("UseAmbientLighting"), true},
+        {QStringLiteral("AmbientIntensity"), 1.0},
+    };
+    for (int light = 1; light <= kLightCount; ++light) {
+        defaults.insert(lightKey("UseSpotlight", light), lights[light - 1].on);
+        defaults.insert(lightKey("PointIntensity", light), lights[light - 1].intensity);
+        setVectorRecInDictionary(defaults, lightKey("LightDirection", light), lights[light - 1].direction);
+    }
+    return defaults;
+}
+
+QVariantMap TQPlotSpecs::depthFadingFactoryDefaults()
+{
+    return {
+        {QStringLiteral("UseDepthFading"), false},
+        {QStringLiteral("DepthOpacityLower"), 0.0},
+        {QStringLiteral("DepthOpacityUpper"), 1.0},
+        {QStringLiteral("DepthBaseLower"), 0.0},
+        {QStringLiteral("DepthBaseUpper"), 1.0},
+        {QStringLiteral("DepthPlateauLower"), 0.8},
+        {QStringLiteral("DepthPlateauUpper"), 1.0},
+    };
+}
+
+QVariantMap TQPlotSpecs::perspectiveFactoryDefaults()
+{
+    // The last two belong to the view's perspective handling.
+    return {
+        {QStringLiteral("UsePerspective"), true},
+        {QStringLiteral("ViewDistance"), 100.0},
+        {QStringLiteral("UserViewDistance"), 0.61},
+        {QStringLiteral("AutoCalculateViewDistance"), true},
+    };
+}
+
+QVariantMap TQPlotSpecs::stereoFactoryDefaults()
+{
+    return {
+        {QStringLiteral("UseStereo"), false},
+        {QStringLiteral("RedBlueStereoGreyscale"), false},
+        {QStringLiteral("StereoMode"), 1},
+        {QStringLiteral("StereoSeparation"), 4.0},
+        {QStringLiteral("StereoStandout"), 0.0},
+    };
+}
+
+void TQPlotSpecs::loadDefaults()
+{
+    loadBackgroundDefaults();
+    loadLightingDefaults();
+    loadDepthFadingDefaults();
+    loadPerspectiveDefaults();
+    loadStereoDefaults();
+    setShowGrid(TQUserDefaults::standardUserDefaults().boolForKey(QStringLiteral("ShowGrid")));
+}
+
+void TQPlotSpecs::loadBackgroundDefaults()
+{
+    loadBackground(SettingsSource(TQUserDefaults::standardUserDefaults()));
+}
+
+void TQPlotSpecs::loadLightingDefaults()
+{
+    loadLighting(SettingsSource(TQUserDefaults::standardUserDefaults()));
+}
+
+void TQPlotSpecs::loadDepthFadingDefaults()
+{
+    loadDepthFading(SettingsSource(TQUserDefaults::standardUserDefaults()));
+}
+
+void TQPlotSpecs::loadPerspectiveDefaults()
+{
+    loadPerspective(SettingsSource(TQUserDefaults::standardUserDefaults()));
+}
+
+void TQPlotSpecs::loadStereoDefaults()
+{
+    loadStereo(SettingsSource(TQUserDefaults::standardUserDefaults()));
+}
+
+void TQPlotSpecs::loadFromDictionary(const QVariantMap &dictionary)
+{
+    const SettingsSource source(dictionary);
+    loadLighting(source);
+    loadDepthFading(source);
+    loadPerspective(source);
+    loadStereo(source);
+    setUseBackGradient(source.boolean(QStringLiteral("UseBackGradient")));
+    setBackColorRec(source.color(QStringLiteral("BackColor")));
+    setBackPictureLayout(source.integer(QStringLiteral("BackPictureLayout")));
+    setShowGrid(source.boolean(QStringLiteral("ShowGrid")));
+    setBackPictureData(std::nullopt);
+    loadBackgroundFromDictionary(dictionary);
+}
+
+void TQPlotSpecs::loadBackgroundFromDictionary(const QVariantMap &dictionary)
+{
+    loadBackground(SettingsSource(dictionary));
+}
+
+void TQPlotSpecs::loadFactoryDefaults()
+{
+    loadFromDictionary(factoryDefaults());
+}
+
+void TQPlotSpecs::loadBackground(const SettingsSource &source)
+{
+    const ColorRec backColor = source.color(QStringLiteral("BackColor"));
+    const ColorRec startColor = source.color(QStringLiteral("BackGradientStartColor"));
+    const ColorRec stopColor = source.color(QStringLiteral("BackGradientStopColor"));
+    const double scale = source.number(QStringLiteral("BackGradientScale"));
+    const double angle = source.number(QStringLiteral("BackGradientAngle"));
+    const qint32 style = source.integer(QStringLiteral("BackGradientStyle"));
+    // The record is kept as stored: a colour object would round it.
+    setBackColorRec(backColor);
+    setBackPictureLayout(source.integer(QStringLiteral("BackPictureLayout")));
+    setBackGradient(TQGradient::createWithStartColor_stopColor_scale_angle_style(startColor, stopColor, scale, angle,
+                                                                                 style));
+    setUseBackGradient(source.boolean(QStringLiteral("UseBackGradient")));
+    setBackPictureData(std::nullopt);
+}
+
+void TQPlotSpecs::loadLighting(const SettingsSource &source)
+{
+    for (int light = 1; light <= kLightCount; ++light) {
+        setUseSpotlight(light, source.boolean(lightKey("UseSpotlight", light)));
+        setPointIntensity(light, source.number(lightKey("PointIntensity", light)));
+    }
+    setUseAmbientLighting(source.boolean(QStringLiteral("UseAmbientLighting")));
+    setAmbientIntensity(source.number(QStringLiteral("AmbientIntensity")));
+    for (int light = 1; light <= kLightCount; ++light)
+        setLightDirection(light, source.vector(lightKey("LightDirection", light)));
+}
+
+void TQPlotSpecs::loadDepthFading(const SettingsSource &source)
+{
+    setUseDepthFading(source.boolean(QStringLiteral("UseDepthFading")));
+    setDepthOpacityLower(source.number(QStringLiteral("DepthOpacityLower")));
+    setDepthOpacityUpper(source.number(QStringLiteral("DepthOpacityUpper")));
+    setDepthBaseLower(source.number(QStringLiteral("DepthBaseLower")));
+    setDepthBaseUpper(source.number(QStringLiteral("DepthBaseUpper")));
+    setDepthPlateauLower(source.number(QStringLiteral("DepthPlateauLower")));
+    setDepthPlateauUpper(source.number(QStringLiteral("DepthPlateauUpper")));
+}
+
+void TQPlotSpecs::loadPerspective(const SettingsSource &source)
+{
+    setUsePerspective(source.boolean(QStringLiteral("UsePerspective")));
+    setViewDistance(source.number(QStringLiteral("ViewDistance")));
+}
+
+void TQPlotSpecs::loadStereo(const SettingsSource &source)
+{
+    setUseStereo(source.boolean(QStringLiteral("UseStereo")));
+    setUseRedBlueGreyscale(source.boolean(QStringLiteral("RedBlueStereoGreyscale")));
+    setStereoMode(source.integer(QStringLiteral("StereoMode")));
+    setStereoSeparation(source.number(QStringLiteral("StereoSeparation")));
+    setStereoStandout(source.number(QStringLiteral("StereoStandout")));
+}
