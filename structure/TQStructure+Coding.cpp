@@ -234,9 +234,7 @@ void TQStructure::initWithCoder(TQKeyedUnarchiver &coder)
     setIsPrimarySelection(false);
     setProgressOK(false);
     resetAfterInitialisation();
-    startObservingPolyhedra();
-    startObservingBonds();
-    startObservingAtoms();
+    startObservingAllArrays();
 }
 
 void TQStructure::decodeSettingsWithCoder(TQKeyedUnarchiver &coder)

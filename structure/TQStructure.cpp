@@ -2,7 +2,7 @@
 
 #include "foundation/MatrixMath.h"
 #include "foundation/RecordConversions.h"
-#include "app/TQAppController.h"
+#include "foundation/TQFonts.h"
 #include "model/TQAtom.h"
 #include "model/TQAtomVector.h"
 #include "model/TQBond.h"
@@ -36,7 +36,7 @@ QFont *overbarFontInstance = nullptr;
 void makeOverbarFont()
 {
     std::call_once(overbarFontOnce, [] {
-        overbarFontInstance = new QFont(TQAppController::fontForOverbarWithSize_bold_italic(10.0, false, false));
+        overbarFontInstance = new QFont(TQFonts::fontForOverbarWithSize_bold_italic(10.0, false, false));
     });
 }
 
@@ -152,9 +152,7 @@ void TQStructure::init()
     setPlotSpecs(TQPlotSpecs::create());
     loadDefaults();
 
-    startObservingBonds();
-    startObservingAtoms();
-    startObservingPolyhedra();
+    startObservingAllArrays();
 }
 
 void TQStructure::initWithStructure(const TQStructure *source)
@@ -165,9 +163,7 @@ void TQStructure::initWithStructure(const TQStructure *source)
     if (source != nullptr)
         copyContentsOfStructure(*source);
     resetAfterInitialisation();
-    startObservingPolyhedra();
-    startObservingBonds();
-    startObservingAtoms();
+    startObservingAllArrays();
 }
 
 bool TQStructure::initWithStructureA_structureB_fractionA(const TQStructure *, const TQStructure *, double)
@@ -366,6 +362,13 @@ void TQStructure::resetAfterInitialisation()
 //
 // The structure watches its own array setters: a flag per array says whether
 // the setter's reaction runs. The internal stores bypass the setters.
+
+void TQStructure::startObservingAllArrays()
+{
+    startObservingPolyhedra();
+    startObservingBonds();
+    startObservingAtoms();
+}
 
 void TQStructure::startObservingAtoms()
 {
