@@ -16,7 +16,7 @@
 // the cell's font and colour as TQAttributedString attributes) to show a
 // value; TQFormatterValidator reads edited text through
 // getObjectValue_forString_errorDescription. Interface files name a formatter
-// by class name and the widgets look it up with formatterForName.
+// by class name and the widgets look it up in TQBindingCatalogue.
 //
 // Formatters hold no state. Values are QVariants; a value of the wrong kind
 // gives no text.
@@ -35,10 +35,6 @@ public:
     virtual bool getObjectValue_forString_errorDescription(QVariant *objectValue, const std::optional<QString> &string,
                                                            QString *errorDescription) const;
 
-    // The shared instance of the named formatter class, made on first use;
-    // nullptr for a name that is no formatter class.
-    static std::shared_ptr<TQFormatter> formatterForName(const QString &name);
-    static QStringList formatterNames();
 
 protected:
     // The cell's font, or nothing when the attributes name none.

@@ -8,7 +8,7 @@
 
 // A converter between a bound model or preference value and what a control
 // shows. Interface files name a transformer by class name; the widgets look
-// it up with `valueTransformerForName`, which makes one instance of that class
+// it up in TQBindingCatalogue, which makes one instance of that class
 // on first use. Values are QVariants: an invalid QVariant is nothing, numbers
 // are numeric QVariants, images QImage, colours QColor.
 //
@@ -27,9 +27,4 @@ public:
     // Without an override: the forward transformation when reversing is
     // allowed; otherwise asking breaks the contract and raises.
     virtual QVariant reverseTransformedValue(const QVariant &value) const;
-
-    // The shared instance of the named transformer class, made on first use;
-    // nullptr for a name that is no transformer class.
-    static std::shared_ptr<TQValueTransformer> valueTransformerForName(const QString &name);
-    static QStringList valueTransformerNames();
 };

@@ -1,3 +1,4 @@
+#include "structure/TQBindingCatalogue.h"
 #include "foundation/TQFormatter.h"
 #include "foundation/TQFormatterValidator.h"
 #include "structure/TQFormulaFormatter.h"
@@ -393,21 +394,21 @@ TEST(TQFormulaFormatters, AttributedTextSetsTheAmountsAsSubscriptsInTheCellColou
 
 TEST(TQFormatter, InterfaceNamesGiveOneSharedFormatterEach)
 {
-    for (const QString &name : TQFormatter::formatterNames()) {
-        const std::shared_ptr<TQFormatter> formatter = TQFormatter::formatterForName(name);
+    for (const QString &name : TQBindingCatalogue::formatterNames()) {
+        const std::shared_ptr<TQFormatter> formatter = TQBindingCatalogue::formatterForName(name);
         ASSERT_NE(formatter, nullptr) << name.toStdString();
-        EXPECT_EQ(formatter, TQFormatter::formatterForName(name));
+        EXPECT_EQ(formatter, TQBindingCatalogue::formatterForName(name));
     }
     EXPECT_NE(std::dynamic_pointer_cast<TQSiteOccupancyFormatter>(
-                  TQFormatter::formatterForName(QStringLiteral("TQSiteOccupancyFormatter"))),
+                  TQBindingCatalogue::formatterForName(QStringLiteral("TQSiteOccupancyFormatter"))),
               nullptr);
     for (const char *name : {"TQSiteOccupancyFormatter", "TQSpacegroupFormatter", "TQMillerIndicesFormatter",
                              "TQSiteCoordinateFormatter", "TQFormulaFormatter", "TQSubscriptedFormulaFormatter"})
-        EXPECT_TRUE(TQFormatter::formatterNames().contains(QString::fromLatin1(name))) << name;
+        EXPECT_TRUE(TQBindingCatalogue::formatterNames().contains(QString::fromLatin1(name))) << name;
     EXPECT_NE(std::dynamic_pointer_cast<TQSubscriptedFormulaFormatter>(
-                  TQFormatter::formatterForName(QStringLiteral("TQSubscriptedFormulaFormatter"))),
+                  TQBindingCatalogue::formatterForName(QStringLiteral("TQSubscriptedFormulaFormatter"))),
               nullptr);
-    EXPECT_EQ(TQFormatter::formatterForName(QStringLiteral("TQNoSuchFormatter")), nullptr);
+    EXPECT_EQ(TQBindingCatalogue::formatterForName(QStringLiteral("TQNoSuchFormatter")), nullptr);
 }
 
 TEST(TQFormatterValidator, AcceptsWhatTheFormatterReadsAndKeepsItsMessage)

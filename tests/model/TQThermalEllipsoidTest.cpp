@@ -1,3 +1,4 @@
+#include "structure/TQBindingCatalogue.h"
 #include "model/TQAnisotropicThermalEllipsoid.h"
 #include "model/TQThermalEllipsoid.h"
 #include "model/TQThermalEllipsoidUij.h"
@@ -285,7 +286,7 @@ TEST(TQThermalEllipsoidTest, ArchivesKeepEachKind)
 TEST(TQThermalEllipsoidTest, KindNumbersForTheInterface)
 {
     const std::shared_ptr<TQValueTransformer> transformer =
-        TQValueTransformer::valueTransformerForName(QStringLiteral("TQThermalEllipsoidType"));
+        TQBindingCatalogue::valueTransformerForName(QStringLiteral("TQThermalEllipsoidType"));
     ASSERT_TRUE(transformer);
     EXPECT_FALSE(transformer->allowsReverseTransformation());
     EXPECT_EQ(transformer->transformedValue(QVariant()).toInt(), 0);

@@ -1,5 +1,7 @@
-// The transformer classes by the names interface files use for them.
-#include "foundation/TQValueTransformer.h"
+// The formatter and value-transformer classes by the names interface files
+// use for them. The catalogue sits above the model and the structures because
+// some of the classes it names work on their objects.
+#include "structure/TQBindingCatalogue.h"
 
 #include "foundation/TQColorButtonTransformer.h"
 #include "foundation/TQDoubleGreaterThanZero.h"
@@ -8,16 +10,39 @@
 #include "foundation/TQGreaterThanN.h"
 #include "foundation/TQInvertValueTransformer.h"
 #include "foundation/TQLessThanN.h"
+#include "foundation/TQMillerIndicesFormatter.h"
 #include "foundation/TQMultiplierTransformer.h"
 #include "foundation/TQNamedInstances.h"
 #include "foundation/TQNegateFloatValue.h"
 #include "foundation/TQPreviewImageTransformer.h"
+#include "foundation/TQSiteCoordinateFormatter.h"
+#include "foundation/TQSpacegroupFormatter.h"
 #include "foundation/TQValueIsN.h"
 #include "foundation/TQValueMinusOne.h"
 #include "foundation/TQValuePlusOne.h"
+#include "model/TQSiteOccupancyFormatter.h"
 #include "model/TQThermalEllipsoidType.h"
+#include "structure/TQFormulaFormatter.h"
+#include "structure/TQSubscriptedFormulaFormatter.h"
 
 namespace {
+
+
+using Formatters = TQNamedInstances<TQFormatter>;
+
+Formatters &formatters()
+{
+    static Formatters instances({
+        {QStringLiteral("TQSiteOccupancyFormatter"), Formatters::made<TQSiteOccupancyFormatter>()},
+        {QStringLiteral("TQSpacegroupFormatter"), Formatters::made<TQSpacegroupFormatter>()},
+        {QStringLiteral("TQMillerIndicesFormatter"), Formatters::made<TQMillerIndicesFormatter>()},
+        {QStringLiteral("TQSiteCoordinateFormatter"), Formatters::made<TQSiteCoordinateFormatter>()},
+        {QStringLiteral("TQFormulaFormatter"), Formatters::made<TQFormulaFormatter>()},
+        {QStringLiteral("TQSubscriptedFormulaFormatter"), Formatters::made<TQSubscriptedFormulaFormatter>()},
+    });
+    return instances;
+}
+
 
 using Transformers = TQNamedInstances<TQValueTransformer>;
 using Factory = Transformers::Factory;
@@ -89,12 +114,24 @@ Transformers &transformers()
 
 } // namespace
 
-std::shared_ptr<TQValueTransformer> TQValueTransformer::valueTransformerForName(const QString &name)
+
+std::shared_ptr<TQFormatter> TQBindingCatalogue::formatterForName(const QString &name)
+{
+    return formatters().instanceForName(name);
+}
+
+QStringList TQBindingCatalogue::formatterNames()
+{
+    return formatters().names();
+}
+
+
+std::shared_ptr<TQValueTransformer> TQBindingCatalogue::valueTransformerForName(const QString &name)
 {
     return transformers().instanceForName(name);
 }
 
-QStringList TQValueTransformer::valueTransformerNames()
+QStringList TQBindingCatalogue::valueTransformerNames()
 {
     return transformers().names();
 }
