@@ -2,10 +2,11 @@
 
 #include "foundation/RecordCoding.h"
 #include "foundation/RecordConversions.h"
+#include "foundation/TQReflectivity.h"
+#include "model/TQModelGraphics.h"
 #include "platform/TQKeyedArchiver.h"
 #include "platform/TQKeyedUnarchiver.h"
 #include "platform/TQUserDefaults.h"
-#include "foundation/TQReflectivity.h"
 
 namespace {
 
@@ -156,6 +157,15 @@ QVariantMap TQCrystalAxes::factoryDefaults()
     setColorRecInDictionary(defaults, kYColorKey, ColorRec(0, 0.5, 0, 1));
     setColorRecInDictionary(defaults, kZColorKey, ColorRec(0, 0, 1, 1));
     return defaults;
+}
+
+void TQCrystalAxes::drawAtPlotCentre_orientationMatrix_scale_greyscale(VectorRec plotCentre,
+                                                                       const MatrixRec &orientation, float scale,
+                                                                       bool greyscale) const
+{
+    if (const std::shared_ptr<TQModelGraphics> graphics = TQModelGraphics::installed())
+        graphics->drawAxes_atPlotCentre_orientationMatrix_scale_greyscale(*this, plotCentre, orientation, scale,
+                                                                         greyscale);
 }
 
 std::array<float, 3> TQCrystalAxes::offsetPosition() const

@@ -51,8 +51,9 @@ public:
     // bottom left; (0, 0, 0) for the centre and anything else.
     std::array<float, 3> offsetPosition() const;
 
-    // Draws the arrows of a, b and c with the bound program and arrow model
-    // (needs a current GL context; lives with the renderer).
+    // Draws the arrows of a, b and c with the bound program and arrow model,
+    // through the renderer's installed TQModelGraphics (needs a current
+    // context; nothing is drawn without one installed).
     void drawAtPlotCentre_orientationMatrix_scale_greyscale(VectorRec plotCentre, const MatrixRec &orientation,
                                                             float scale, bool greyscale) const;
     // The colour an axis is drawn in: its red, green and blue with alpha 1, or

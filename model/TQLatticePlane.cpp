@@ -4,12 +4,13 @@
 #include "foundation/RecordCoding.h"
 #include "foundation/RecordConversions.h"
 #include "foundation/TQCalibratedRGBColor.h"
+#include "foundation/StereoColorRemap.h"
 #include "foundation/VectorMath.h"
+#include "model/TQModelGraphics.h"
 #include "platform/TQKeyedArchiver.h"
 #include "platform/TQKeyedUnarchiver.h"
 #include "platform/TQLog.h"
 #include "platform/TQUserDefaults.h"
-#include "foundation/StereoColorRemap.h"
 
 #include <cmath>
 #include <limits>
@@ -69,6 +70,12 @@ void TQLatticePlane::setIndexL(double l)
     VectorRec changed = indices();
     changed.l = l;
     setIndices(changed);
+}
+
+void TQLatticePlane::checkGLError() const
+{
+    if (const std::shared_ptr<TQModelGraphics> graphics = TQModelGraphics::installed())
+        graphics->discardPendingErrors();
 }
 
 void TQLatticePlane::setOpacity(double opacity)

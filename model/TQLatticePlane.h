@@ -92,8 +92,8 @@ public:
     void optimizeForRedBlueStereo(bool greyscale) override;
     void restoreFromRedBlueStereo() override;
 
-    // Reads and discards pending OpenGL errors (needs a current context; lives
-    // with the renderer).
+    // Reads and discards pending OpenGL errors, through the renderer's installed
+    // TQModelGraphics (needs a current context).
     void checkGLError() const;
 
     // ---- Geometry --------------------------------------------------------------

@@ -5,6 +5,7 @@
 
 #include "foundation/MatrixMath.h"
 #include "model/TQCrystalAxes.h"
+#include "render/engine/TQModelGraphicsGL.h"
 
 #include <gtest/gtest.h>
 
@@ -122,7 +123,10 @@ protected:
         axes.setYColorRec(ColorRec(0, 0.5, 0, 0.3)); // the colour's own alpha is not drawn
         axes.setZColorRec(ColorRec(0, 0, 1, 1));
         axes.setPosition(TQCrystalAxes::BottomRight);
+        previousGraphics = TQModelGraphics::install(std::make_shared<TQModelGraphicsGL>());
     }
+
+    void TearDown() override { TQModelGraphics::install(previousGraphics); }
 
     void draw(bool greyscale)
     {
@@ -164,6 +168,7 @@ protected:
     TQCrystalAxes axes;
     // a along +x, b along +y, c down to the left and a little towards the viewer.
     MatrixRec orientation = matrixMake(1, 0, -0.7, 0, 1, -0.7, 0, 0, 0.2);
+    std::shared_ptr<TQModelGraphics> previousGraphics;
 };
 
 void expectPixel(const std::array<int, 4> &pixel, std::array<int, 4> rgba, const char *what)
