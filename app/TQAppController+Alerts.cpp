@@ -2,7 +2,7 @@
 // window-modal on the active window for sheets.
 #include "app/TQAppController.h"
 
-#include "platform/TQLog.h"
+#include "platform/TQMainThread.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -11,58 +11,57 @@
 #include <QPointer>
 #include <QPushButton>
 
-#include <mutex>
 #include <utility>
 
 namespace {
 
-std::mutex &alertPresenterMutex()
+// The box shows only where there are widgets; elsewhere (a headless run)
+// alerts keep going to the process log.
+bool widgetsRunning()
 {
-    static std::mutex mutex;
-    return mutex;
-}
-
-TQAppController::AlertPresenter &alertPresenter()
-{
-    static TQAppController::AlertPresenter presenter;
-    return presenter;
+    return qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
 }
 
 } // namespace
 
+void TQAppController::showAlertBox(const QString &messageText, const std::optional<QString> &infoText)
+{
+    QMessageBox alert;
+    alert.setWindowModality(Qt::ApplicationModal);
+    alert.setText(messageText);
+    if (infoText)
+        alert.setInformativeText(*infoText);
+    alert.addButton(QMessageBox::Ok);
+    alert.exec();
+}
+
+void TQAppController::installAlertBox()
+{
+    if (!widgetsRunning())
+        return;
+    m_previousAlertPresenter = TQAlerts::setAlertPresenter(&TQAppController::showAlertBox);
+    m_previousBeeper = TQAlerts::setBeeper([] { QApplication::beep(); });
+}
+
+void TQAppController::removeAlertBox()
+{
+    if (!widgetsRunning())
+        return;
+    TQAlerts::setAlertPresenter(std::move(m_previousAlertPresenter));
+    TQAlerts::setBeeper(std::move(m_previousBeeper));
+}
+
 TQAppController::AlertPresenter TQAppController::setAlertPresenter(AlertPresenter presenter)
 {
-    std::lock_guard lock(alertPresenterMutex());
-    return std::exchange(alertPresenter(), std::move(presenter));
+    if (!presenter && widgetsRunning())
+        presenter = &TQAppController::showAlertBox;
+    return TQAlerts::setAlertPresenter(std::move(presenter));
 }
 
 void TQAppController::showAlertWithMessageText_infoText(const std::optional<QString> &messageText,
                                                         const std::optional<QString> &infoText)
 {
-    if (!messageText)
-        return;
-    AlertPresenter presenter;
-    {
-        std::lock_guard lock(alertPresenterMutex());
-        presenter = alertPresenter();
-    }
-    if (presenter) {
-        presenter(*messageText, infoText);
-        return;
-    }
-    // Command-line tools that read documents have no widgets to show: the
-    // message goes to the process log instead.
-    if (qobject_cast<QApplication *>(QCoreApplication::instance()) == nullptr) {
-        TQLog::processLog(infoText ? QStringLiteral("%1 %2").arg(*messageText, *infoText) : *messageText);
-        return;
-    }
-    QMessageBox alert;
-    alert.setWindowModality(Qt::ApplicationModal);
-    alert.setText(*messageText);
-    if (infoText)
-        alert.setInformativeText(*infoText);
-    alert.addButton(QMessageBox::Ok);
-    alert.exec();
+    TQAlerts::showAlertWithMessageText_infoText(messageText, infoText);
 }
 
 void TQAppController::showChoiceSheetWithMessageText_infoText_okButtonText_cancelButtonText_completionHandler(
@@ -98,7 +97,7 @@ void TQAppController::showChoiceSheetWithMessageText_infoText_okButtonText_cance
     QObject::connect(sheet, &QMessageBox::buttonClicked, sheet,
                      [confirming, completionHandler](QAbstractButton *clicked) {
                          if (clicked != nullptr && clicked == confirming.data())
-                             runBlockOnMainThread(completionHandler);
+                             TQMainThread::runBlockOnMainThread(completionHandler);
                      });
     sheet->open();
 }

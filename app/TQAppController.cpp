@@ -1,7 +1,6 @@
 #include "app/TQAppController.h"
 
 #include "platform/TQInternalInconsistency.h"
-#include "platform/TQMainThread.h"
 
 std::atomic<TQAppController *> TQAppController::s_appController{nullptr};
 
@@ -11,10 +10,12 @@ TQAppController::TQAppController(QObject *parent)
     TQAppController *expected = nullptr;
     if (!s_appController.compare_exchange_strong(expected, this))
         throw TQInternalInconsistency(QStringLiteral("TQAppController: a second application controller was created"));
+    installAlertBox();
 }
 
 TQAppController::~TQAppController()
 {
+    removeAlertBox();
     TQAppController *expected = this;
     s_appController.compare_exchange_strong(expected, nullptr);
 }
@@ -22,11 +23,6 @@ TQAppController::~TQAppController()
 TQAppController *TQAppController::appController()
 {
     return s_appController.load();
-}
-
-void TQAppController::runBlockOnMainThread(const std::function<void()> &block)
-{
-    TQMainThread::runBlockOnMainThread(block);
 }
 
 std::shared_ptr<TQWindowController> TQAppController::frontWindowController() const
@@ -64,16 +60,6 @@ void TQAppController::setPreferencesController(std::shared_ptr<TQPreferencesCont
     lockedSet(m_preferencesController, std::move(controller));
 }
 
-std::shared_ptr<TQElementsController> TQAppController::elementsController() const
-{
-    return lockedGet(m_elementsController);
-}
-
-void TQAppController::setElementsController(std::shared_ptr<TQElementsController> controller)
-{
-    lockedSet(m_elementsController, std::move(controller));
-}
-
 std::shared_ptr<TQWindowController> TQAppController::windowController() const
 {
     return lockedGet(m_windowController);
@@ -82,26 +68,6 @@ std::shared_ptr<TQWindowController> TQAppController::windowController() const
 void TQAppController::setWindowController(std::shared_ptr<TQWindowController> controller)
 {
     lockedSet(m_windowController, std::move(controller));
-}
-
-QImage TQAppController::crystalImage() const
-{
-    return lockedGet(m_crystalImage);
-}
-
-void TQAppController::setCrystalImage(const QImage &image)
-{
-    lockedSet(m_crystalImage, image);
-}
-
-QImage TQAppController::moleculeImage() const
-{
-    return lockedGet(m_moleculeImage);
-}
-
-void TQAppController::setMoleculeImage(const QImage &image)
-{
-    lockedSet(m_moleculeImage, image);
 }
 
 QString TQAppController::appVersionString() const

@@ -14,6 +14,9 @@
 #include <QUrl>
 #include <QVariantMap>
 
+#include "foundation/TQAlerts.h"
+#include "foundation/TQModifierKeys.h"
+
 #include <atomic>
 #include <functional>
 #include <memory>
@@ -35,29 +38,21 @@ class TQLibraryController;
 class TQPreferencesController;
 class TQWindowController;
 
-// Whether a modifier key is held at the moment of the call (the keyboard's
-// state, not an event's). The keys map as Qt maps them on every platform:
-// Command is Qt's Control modifier (the Ctrl key here), Control is Qt's Meta
-// modifier, Option is Alt.
-bool isOptionKeyDown();
-bool isShiftKeyDown();
-bool isControlKeyDown();
-bool isCommandKeyDown();
-
 // The single application controller: the application's delegate and the
-// program-wide toolbox every layer uses without holding a reference.
+// program-wide toolbox the shell uses without holding a reference. It sits at
+// the top of the program: no layer below the shell includes it. Its class
+// operations that need no widgets forward to the services of the layers below
+// (TQMainThread, TQAlerts, TQFonts, TQScreen, TQImageHelpers, TQTextUtilities,
+// TQFileSystem, TQSystemInfo, TQStructureKindImages, TQElementLookup,
+// TQMasterGraphics), which lower layers call directly; the widget helpers
+// (alert box, sheets, menus, toolbars) are its own.
 //
 // The class is declared here once and defined by concern in several files:
-//   app/TQAppController.cpp           the controller pointer, main thread, properties
-//   app/TQAppController+Alerts.cpp    alerts and sheets
-//   app/TQAppController+Images.cpp    image and colour helpers, menu and toolbar icons
-//   app/TQAppController+Screen.cpp    screen metrics
-//   app/TQAppController+Fonts.cpp     fonts
-//   app/TQAppController+Text.cpp      text helpers, text-file lines
-//   app/TQAppController+System.cpp    versions, settings, folders, haptics
-//   app/TQAppController+Toolbars.cpp  toolbar contents, table cell lookup
-// Layers above the foundation add their operations in files of their own (see
-// the marked sections at the end of the class); declare them there.
+//   app/TQAppController.cpp           the controller pointer, properties
+//   app/TQAppController+Services.cpp  the forwarders to the lower services
+//   app/TQAppController+Alerts.cpp    the alert box, sheets, table cells
+//   app/TQAppController+Icons.cpp     menu, pop-up and toolbar icons
+//   app/TQAppController+Toolbars.cpp  toolbar contents
 //
 // The UI-free operations (the controller pointer, the main-thread runner, the
 // text, file, folder and version helpers, the properties) need no application
@@ -69,7 +64,9 @@ class TQAppController : public QObject
 
 public:
     // Creating the controller makes it the one `appController` returns; only
-    // one may exist at a time (a second throws TQInternalInconsistency).
+    // one may exist at a time (a second throws TQInternalInconsistency). With
+    // a QApplication running it installs the alert box and the bell as the
+    // presenters of every layer's alerts, until it is destroyed.
     explicit TQAppController(QObject *parent = nullptr);
     ~TQAppController() override;
 
@@ -95,7 +92,7 @@ public:
 
     // Receives every alert in place of the modal box (tests, batch tools).
     // Returns the previous presenter; an empty one restores the box.
-    using AlertPresenter = std::function<void(const QString &messageText, const std::optional<QString> &infoText)>;
+    using AlertPresenter = TQAlerts::AlertPresenter;
     static AlertPresenter setAlertPresenter(AlertPresenter presenter);
 
     // A window-modal alert on the active window with an OK and a cancel button
@@ -226,7 +223,7 @@ public:
     std::shared_ptr<TQHandTracker> handTracker() const;
     void setHandTracker(std::shared_ptr<TQHandTracker> tracker);
 
-    // ---- Element-table forwarders (app/TQAppController+Elements.cpp)
+    // ---- Element-table forwarders (to TQElementLookup) -------------------
 
     // Each passes its question unchanged to elementsController and returns
     // its answer; without an elements controller: no colour (an invalid
@@ -240,14 +237,7 @@ public:
     std::optional<QHash<QString, QColor>> dictionaryOfCPKColorsForSymbols(const QStringList &symbols) const;
     std::optional<QHash<QString, QColor>> dictionaryOfTQColorsForSymbols(const QStringList &symbols) const;
 
-    // ---- Master graphics engine (app/TQAppController+Graphics.cpp)
-    //
-    // The master context and master engine, made once at start-up on the GUI
-    // thread after the user default "UseLatestGraphics" (NO) is registered and
-    // before any graph view exists. Graph views are QOpenGLWidgets sharing
-    // objects through Qt's global share context (the application sets
-    // Qt::AA_ShareOpenGLContexts before it is constructed); the master context
-    // joins that group, so the shader stages compiled here serve every view.
+    // ---- Master graphics engine (to TQMasterGraphics) ---------------------
 
     // Chooses the pixel format and profile, makes the master context and
     // engine (renderer rule, transform-feedback self-test, compatibility
@@ -273,6 +263,11 @@ public:
     // ---- Application delegate: start-up, menus, shutdown (app/) ----------
 
 private:
+    // The modal box every alert shows in a running application, and the bell.
+    static void showAlertBox(const QString &messageText, const std::optional<QString> &infoText);
+    void installAlertBox();
+    void removeAlertBox();
+
     template <typename T>
     T lockedGet(const T &field) const
     {
@@ -289,13 +284,12 @@ private:
     static std::atomic<TQAppController *> s_appController;
 
     mutable std::mutex m_propertyMutex;
+    TQAlerts::AlertPresenter m_previousAlertPresenter;
+    std::function<void()> m_previousBeeper;
     std::shared_ptr<TQLibraryController> m_libraryController;
     std::shared_ptr<TQAboutController> m_aboutController;
     std::shared_ptr<TQPreferencesController> m_preferencesController;
-    std::shared_ptr<TQElementsController> m_elementsController;
     std::shared_ptr<TQWindowController> m_windowController;
-    QImage m_crystalImage;
-    QImage m_moleculeImage;
     QString m_appVersionString;
     QString m_sysVersionString;
     QDateTime m_launchDate;

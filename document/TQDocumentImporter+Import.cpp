@@ -5,7 +5,8 @@
 #include "document/TQDocumentBytes.h"
 #include "document/TQDocumentImporter.h"
 #include "document/TQWindowState.h"
-#include "app/TQAppController.h"
+#include "foundation/TQAlerts.h"
+#include "platform/TQMainThread.h"
 #include "structure/TQStructure.h"
 
 #include <algorithm>
@@ -58,8 +59,8 @@ bool TQDocumentImporter::verifyFormatWithData(const std::optional<QByteArrayView
     // The version is unsigned: 4294967295 is shown as itself, not as -1.
     const QString info = QString::asprintf(
         "Sorry, this file was saved in a newer file format (%u), which this program is unable to read.", version);
-    TQAppController::runBlockOnMainThread([info] {
-        TQAppController::showAlertWithMessageText_infoText(QStringLiteral("Unknown file format"), info);
+    TQMainThread::runBlockOnMainThread([info] {
+        TQAlerts::showAlertWithMessageText_infoText(QStringLiteral("Unknown file format"), info);
     });
     return false;
 }

@@ -5,7 +5,7 @@
 #include "document/TQDataLoader.h"
 #include "document/TQDecoder.h"
 #include "document/TQDocumentImporter.h"
-#include "app/TQAppController.h"
+#include "foundation/TQScreen.h"
 #include "model/TQCrystalAxes.h"
 #include "model/TQSymmetryOperator.h"
 #include "model/TQUnitCellFrame.h"
@@ -71,7 +71,7 @@ std::shared_ptr<TQPlotSpecs> TQDocumentImporter::decodePlotSpecsWithData(const s
         return specs;
     const TQDecoder record(*data);
     // A record without a scale leaves 0: the view fits the structure then.
-    specs->setScale(record.decodeDoubleForKey("SCAL") * TQAppController::backingScaleFactor());
+    specs->setScale(record.decodeDoubleForKey("SCAL") * TQScreen::backingScaleFactor());
     applyLighting(record, *specs);
     applyDepthAndStereo(record, *specs);
     applyBackground(record, *specs);

@@ -2,7 +2,8 @@
 
 #include "document/TQDocumentBytes.h"
 #include "document/TQDocumentImporter.h"
-#include "app/TQAppController.h"
+#include "foundation/TQAlerts.h"
+#include "platform/TQMainThread.h"
 #include "foundation/TextHelpers.h"
 #include "platform/TQLog.h"
 #include "platform/TQResources.h"
@@ -292,7 +293,7 @@ void TQFileImporter::showErrorAlertWithMessage_informativeText(const QString &me
 {
     if (m_hideErrors)
         return;
-    TQAppController::runBlockOnMainThread([message, informativeText] {
-        TQAppController::showAlertWithMessageText_infoText(message, informativeText);
+    TQMainThread::runBlockOnMainThread([message, informativeText] {
+        TQAlerts::showAlertWithMessageText_infoText(message, informativeText);
     });
 }

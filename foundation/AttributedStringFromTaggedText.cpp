@@ -1,6 +1,6 @@
 #include "foundation/AttributedStringFromTaggedText.h"
 
-#include "app/TQAppController.h"
+#include "foundation/TQFonts.h"
 
 #include <QFontInfo>
 #include <QGuiApplication>
@@ -32,7 +32,7 @@ const QChar thinSpace(0x2009);
 // user chose another) at the system font size.
 QFont defaultBaseFont()
 {
-    return TQAppController::fontWithName_size_default(QStringLiteral("Helvetica"), TQAppController::systemFontSize(),
+    return TQFonts::fontWithName_size_default(QStringLiteral("Helvetica"), TQFonts::systemFontSize(),
                                                       std::nullopt);
 }
 
@@ -60,7 +60,7 @@ double pointSizeOf(const QFont &font)
     if (font.pointSizeF() > 0)
         return font.pointSizeF();
     // A font sized in pixels: its size in points on a 72 dpi grid.
-    return font.pixelSize() > 0 ? font.pixelSize() : TQAppController::systemFontSize();
+    return font.pixelSize() > 0 ? font.pixelSize() : TQFonts::systemFontSize();
 }
 
 QFont scaledFont(QFont font, double factor)

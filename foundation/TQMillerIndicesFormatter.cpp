@@ -1,7 +1,7 @@
 #include "foundation/TQMillerIndicesFormatter.h"
 
 #include "foundation/AttributedStringFromTaggedText.h"
-#include "app/TQAppController.h"
+#include "foundation/TQFonts.h"
 
 std::optional<QString> TQMillerIndicesFormatter::stringForObjectValue(const QVariant &value) const
 {
@@ -20,7 +20,7 @@ std::optional<TQAttributedString> TQMillerIndicesFormatter::attributedStringForO
 {
     if (!isString(value))
         return std::nullopt;
-    const QFont font = fontOfAttributes(defaultAttributes).value_or(TQAppController::systemFontOfSize(12.0));
+    const QFont font = fontOfAttributes(defaultAttributes).value_or(TQFonts::systemFontOfSize(12.0));
     return AttributedStringFromTaggedText::mutableAttributedStringFromTagContentWithFont_color(
                value.toString(), font, colorOfAttributes(defaultAttributes))
         .value_or(TQAttributedString());

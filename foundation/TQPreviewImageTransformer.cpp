@@ -1,6 +1,6 @@
 #include "foundation/TQPreviewImageTransformer.h"
 
-#include "app/TQAppController.h"
+#include "foundation/TQStructureKindImages.h"
 #include "platform/TQResources.h"
 
 #include <QImage>
@@ -9,8 +9,8 @@
 QVariant TQPreviewImageTransformer::transformedValue(const QVariant &value) const
 {
     if (!value.isValid()) {
-        const TQAppController *controller = TQAppController::appController();
-        return controller != nullptr ? QVariant(controller->crystalImage()) : QVariant();
+        const QImage image = TQStructureKindImages::crystalImage();
+        return image.isNull() ? QVariant() : QVariant(image);
     }
     if (value.metaType().id() == QMetaType::QImage || value.metaType().id() == QMetaType::QPixmap)
         return value;

@@ -10,7 +10,7 @@
 #include "document/TQDecoder.h"
 #include "document/TQDocumentImporter.h"
 #include "document/TQFileImporter.h"
-#include "app/TQAppController.h"
+#include "foundation/TQAlerts.h"
 #include "platform/TQLog.h"
 #include "platform/TQUserDefaults.h"
 
@@ -239,7 +239,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
         QCoreApplication::instance() ? nullptr : new QGuiApplication(argc, argv);
     static const bool isolated =
         (TQUserDefaults::useIsolatedStore(QDir::temp().filePath(QStringLiteral("tq_fuzz_defaults.ini"))),
-         TQAppController::setAlertPresenter([](const QString &, const std::optional<QString> &) {}), true);
+         TQAlerts::setAlertPresenter([](const QString &, const std::optional<QString> &) {}), true);
     (void)application;
     (void)isolated;
     const QByteArrayView bytes(reinterpret_cast<const char *>(data), qsizetype(size));

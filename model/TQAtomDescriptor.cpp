@@ -3,7 +3,7 @@
 #include "foundation/NumberHelpers.h"
 #include "foundation/RecordCoding.h"
 #include "foundation/RecordConversions.h"
-#include "app/TQAppController.h"
+#include "model/TQElementLookup.h"
 #include "foundation/VectorMath.h"
 #include "model/TQElementsController.h"
 #include "platform/TQKeyedArchiver.h"
@@ -282,14 +282,12 @@ void TQAtomDescriptor::resetColorAndRadius()
 
 void TQAtomDescriptor::resetColorAndRadiusForElement(const QString &symbol)
 {
-    if (TQAppController *application = TQAppController::appController()) {
-        double radius = 1.0;
-        const QColor color = application->colorForElement_radius(symbol, &radius);
-        if (color.isValid()) {
-            setColor(colorRecFromColor(color));
-            setRadius(radius);
-            setPlotRadius(radius);
-        }
+    double radius = 1.0;
+    const QColor color = TQElementLookup::colorForElement_radius(symbol, &radius);
+    if (color.isValid()) {
+        setColor(colorRecFromColor(color));
+        setRadius(radius);
+        setPlotRadius(radius);
     }
     // Judged by the descriptor's own principal element, not by the argument.
     if (isAnion())
@@ -299,10 +297,9 @@ void TQAtomDescriptor::resetColorAndRadiusForElement(const QString &symbol)
 double TQAtomDescriptor::vanDerWaalsRadius() const
 {
     const TQOccupantList list = occupantsOf(*this);
-    TQAppController *application = TQAppController::appController();
-    if (list.empty() || application == nullptr)
+    if (list.empty())
         return 1.0;
-    return application->vanDerWaalsRadiusForElement(list.front()->symbol());
+    return TQElementLookup::vanDerWaalsRadiusForElement(list.front()->symbol());
 }
 
 // ---- Occupants ------------------------------------------------------------------

@@ -1,7 +1,7 @@
 #include "model/TQBondSpecification.h"
 
 #include "foundation/RecordConversions.h"
-#include "app/TQAppController.h"
+#include "model/TQElementLookup.h"
 #include "foundation/TQCalibratedRGBColor.h"
 #include "platform/TQInternalInconsistency.h"
 #include "platform/TQKeyedArchiver.h"
@@ -311,11 +311,9 @@ void TQBondSpecification::setNilValueForKey(const QString &key)
         setMinDistance(0.0);
         scheduleBondDistanceChangedNotification();
     } else if (key == QLatin1String("maxDistance")) {
-        const TQAppController *application = TQAppController::appController();
-        // Without an element table every radius is 1.0, as the forwarders answer.
-        const double radii = application != nullptr ? application->radiusForElement(fromSymbol()) +
-                                                          application->radiusForElement(toSymbol())
-                                                    : 2.0;
+        // Without an element table every radius is 1.0.
+        const double radii =
+            TQElementLookup::radiusForElement(fromSymbol()) + TQElementLookup::radiusForElement(toSymbol());
         setMaxDistance(std::max(minDistance(), kBondLengthAllowance * radii));
         scheduleBondDistanceChangedNotification();
     } else if (key == QLatin1String("fromSymbol")) {

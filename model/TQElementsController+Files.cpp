@@ -3,7 +3,8 @@
 // form the user defaults keep.
 #include "model/TQElementsController.h"
 
-#include "app/TQAppController.h"
+#include "foundation/TQFileSystem.h"
+#include "foundation/TQSystemInfo.h"
 #include "platform/TQKeyedArchiver.h"
 #include "platform/TQKeyedUnarchiver.h"
 #include "platform/TQLog.h"
@@ -114,7 +115,7 @@ std::optional<TQElementTable> TQElementsController::arrayWithContentsOfFile_note
 {
     if (path.isEmpty())
         return std::nullopt;
-    const std::optional<QStringList> lines = TQAppController::loadLinesFromTextFile(path);
+    const std::optional<QStringList> lines = TQFileSystem::loadLinesFromTextFile(path);
     if (!lines || lines->isEmpty()) {
         TQLog::processLog(QStringLiteral("No element data found"));
         return std::nullopt;
@@ -173,7 +174,7 @@ bool TQElementsController::exportDataFile_error(const QString &path, QString *me
     const QByteArray rule = QByteArray("!") + QByteArray(79, '-');
     QByteArray text;
     text += rule + '\n';
-    text += "! Element data exported from Pavrolinsketh " + TQAppController::programVersionString().toUtf8() + '\n';
+    text += "! Element data exported from Pavrolinsketh " + TQSystemInfo::programVersionString().toUtf8() + '\n';
     text += "! Any notes must be preceded by the NOTE card;\n";
     text += "! Element data must be preceded by the ELMT card.\n";
     text += rule + '\n';

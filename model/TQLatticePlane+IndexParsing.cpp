@@ -2,7 +2,7 @@
 // single digits ("111"), or digits with minus signs ("1-10", "11-20").
 #include "model/TQLatticePlane.h"
 
-#include <QApplication>
+#include "foundation/TQAlerts.h"
 
 #include <array>
 #include <cstdint>
@@ -10,12 +10,6 @@
 #include <optional>
 
 namespace {
-
-void beep()
-{
-    if (qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr)
-        QApplication::beep();
-}
 
 bool isAsciiDigit(QChar c)
 {
@@ -218,7 +212,7 @@ std::pair<std::optional<std::array<int, 4>>, bool> parseFourIndices(const QStrin
 bool TQLatticePlane::readH_k_l_fromString(int &h, int &k, int &l, const QString &text)
 {
     if (text.isNull()) {
-        beep();
+        TQAlerts::beep();
         return false;
     }
     const std::optional<std::array<int, 3>> indices = parseThreeIndices(text.trimmed());
@@ -237,7 +231,7 @@ bool TQLatticePlane::readH_k_i_l_fromString(int &h, int &k, int &i, int &l, cons
     const auto [indices, refusalBeeps] = parseFourIndices(text.trimmed());
     if (!indices) {
         if (refusalBeeps)
-            beep();
+            TQAlerts::beep();
         return false;
     }
     h = (*indices)[0];

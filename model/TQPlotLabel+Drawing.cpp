@@ -4,7 +4,7 @@
 #include "model/TQPlotLabel.h"
 
 #include "foundation/AttributedStringFromTaggedText.h"
-#include "app/TQAppController.h"
+#include "foundation/TQScreen.h"
 
 #include <QFontMetricsF>
 #include <QGuiApplication>
@@ -296,7 +296,7 @@ void TQPlotLabel::drawPreparedText(QPainter *painter, const TQAttributedString &
     const QPointF anchor = pt();
     const double textWidth = text.size().width();
     const bool rotated = rotateText();
-    const double outlineWidth = lengths.textOutlineWidth * (printing ? 1.0 : TQAppController::backingScaleFactor());
+    const double outlineWidth = lengths.textOutlineWidth * (printing ? 1.0 : TQScreen::backingScaleFactor());
     const bool outlined = useOutline() && !useFrame();
 
     const auto drawText = [&](QPainter *target) {

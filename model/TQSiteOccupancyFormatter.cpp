@@ -1,7 +1,7 @@
 #include "model/TQSiteOccupancyFormatter.h"
 
 #include "foundation/NumberHelpers.h"
-#include "app/TQAppController.h"
+#include "foundation/TQFonts.h"
 #include "foundation/TQParagraphStyle.h"
 #include "foundation/TextHelpers.h"
 #include "model/TQSiteOccupant.h"
@@ -125,7 +125,7 @@ std::optional<TQAttributedString> TQSiteOccupancyFormatter::attributedStringForO
     TQAttributedString text(QString(), defaultAttributes);
     QTextCharFormat lowered = defaultAttributes;
     lowered.setProperty(TQAttributedString::SuperscriptAttribute, -1);
-    lowered.setProperty(TQAttributedString::FontAttribute, TQAppController::systemFontOfSize(9.0));
+    lowered.setProperty(TQAttributedString::FontAttribute, TQFonts::systemFontOfSize(9.0));
     for (size_t i = 0; i < occupants->size(); ++i) {
         const std::shared_ptr<TQSiteOccupant> &occupant = (*occupants)[i];
         if (!occupant)

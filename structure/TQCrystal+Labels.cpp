@@ -6,7 +6,7 @@
 #include "foundation/CellMetric.h"
 #include "foundation/MatrixMath.h"
 #include "foundation/NumberHelpers.h"
-#include "app/TQAppController.h"
+#include "foundation/TQFonts.h"
 #include "foundation/VectorMath.h"
 #include "model/TQAtom.h"
 #include "model/TQSite.h"
@@ -46,8 +46,8 @@ QString TQCrystal::coordinateLabelText(double value) const
         return shortDecimal(value);
     QString text = fractionStringForValue(value);
     if (text.size() == 1) {
-        const QFont font = TQAppController::fontWithName_size_default(labelFontName(), labelFontSize(), std::nullopt);
-        if (!TQAppController::isCharacter_supportedByFont(text.at(0), font)) {
+        const QFont font = TQFonts::fontWithName_size_default(labelFontName(), labelFontSize(), std::nullopt);
+        if (!TQFonts::isCharacter_supportedByFont(text.at(0), font)) {
             char fraction[32];
             formatFraction(fraction, sizeof fraction, value);
             text = QString::fromLatin1(fraction);

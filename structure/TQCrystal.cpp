@@ -1,7 +1,7 @@
 #include "structure/TQCrystal.h"
 
 #include "foundation/AngleConstants.h"
-#include "app/TQAppController.h"
+#include "foundation/TQStructureKindImages.h"
 #include "model/TQAtom.h"
 #include "model/TQLatticePlane.h"
 #include "model/TQSite.h"
@@ -209,8 +209,7 @@ void TQCrystal::repointAtomsAtCopiedSites(const TQCrystal &source)
 
 QImage TQCrystal::iconImage() const
 {
-    const TQAppController *controller = TQAppController::appController();
-    return controller ? controller->crystalImage().copy() : QImage();
+    return TQStructureKindImages::crystalImage().copy();
 }
 
 // ---- Cell and metric --------------------------------------------------------------------

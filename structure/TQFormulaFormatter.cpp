@@ -1,7 +1,7 @@
 #include "structure/TQFormulaFormatter.h"
 
 #include "foundation/AttributedStringFromTaggedText.h"
-#include "app/TQAppController.h"
+#include "foundation/TQFonts.h"
 #include "structure/TQStructure.h"
 
 namespace {
@@ -33,5 +33,5 @@ std::optional<TQAttributedString> TQFormulaFormatter::attributedStringForObjectV
     if (!tagged)
         return std::nullopt;
     return AttributedStringFromTaggedText::mutableAttributedStringFromTagContentWithFont_color(
-        *tagged, TQAppController::systemFontOfSize(kFormulaFontSize), colorOfAttributes(defaultAttributes));
+        *tagged, TQFonts::systemFontOfSize(kFormulaFontSize), colorOfAttributes(defaultAttributes));
 }

@@ -1,7 +1,7 @@
 #include "structure/TQMolecule.h"
 
 #include "foundation/MatrixMath.h"
-#include "app/TQAppController.h"
+#include "foundation/TQStructureKindImages.h"
 #include "model/TQAtom.h"
 #include "model/TQBond.h"
 
@@ -35,8 +35,7 @@ TQCodingClassList TQMolecule::codingClasses()
 
 QImage TQMolecule::iconImage() const
 {
-    const TQAppController *controller = TQAppController::appController();
-    return controller ? controller->moleculeImage().copy() : QImage();
+    return TQStructureKindImages::moleculeImage().copy();
 }
 
 MatrixRec TQMolecule::standardRotationMatrix() const

@@ -3,7 +3,7 @@
 #include "structure/TQStructure.h"
 
 #include "foundation/AttributedStringFromTaggedText.h"
-#include "app/TQAppController.h"
+#include "platform/TQMainThread.h"
 #include "foundation/TQParagraphStyle.h"
 
 #include <QGuiApplication>
@@ -60,7 +60,7 @@ void TQStructure::setInfoOverviewFromTaggedSummary(const QString &tagged, const 
     style.tabStops = {kSummaryTabStop};
     style.lineSpacing = kSummaryLineSpacing;
     summary.addAttribute(TQAttributedString::ParagraphStyleAttribute, QVariant::fromValue(style), 0, summary.length());
-    TQAppController::runBlockOnMainThread([this, &summary] { setInfoOverview(summary); });
+    TQMainThread::runBlockOnMainThread([this, &summary] { setInfoOverview(summary); });
 }
 
 void TQStructure::updateNoteColorsForDarkMode()

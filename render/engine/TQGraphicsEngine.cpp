@@ -1,6 +1,5 @@
 #include "render/engine/TQGraphicsEngine.h"
 
-#include "app/TQAppController.h"
 #include "platform/TQInternalInconsistency.h"
 #include "platform/TQLog.h"
 #include "platform/TQMainThread.h"
@@ -37,7 +36,7 @@ TQGraphicsEngine::~TQGraphicsEngine()
     TQBusyLock::sharedLock().release(this);
     if (!m_context)
         return;
-    TQAppController::runBlockOnMainThread([this] {
+    TQMainThread::runBlockOnMainThread([this] {
         if (m_context->makeCurrent())
             deleteEverythingInUse();
     });

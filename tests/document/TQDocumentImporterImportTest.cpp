@@ -1,7 +1,7 @@
 #include "document/TQDocumentImporter.h"
 
 #include "document/TQWindowState.h"
-#include "app/TQAppController.h"
+#include "foundation/TQScreen.h"
 #include "model/TQAtom.h"
 #include "model/TQAtomVector.h"
 #include "model/TQBond.h"
@@ -404,7 +404,7 @@ TEST_F(TQSmallCrystalImport, SettingsCellAndSymmetryComeBackAsStored)
     EXPECT_EQ(crystal->surfaceType(), 2);
     EXPECT_EQ(crystal->polyFrameStyle(), 2);
     EXPECT_EQ(crystal->labelFontSize(), 14.0);
-    EXPECT_DOUBLE_EQ(crystal->plotSpecs()->scale(), 60 * TQAppController::backingScaleFactor());
+    EXPECT_DOUBLE_EQ(crystal->plotSpecs()->scale(), 60 * TQScreen::backingScaleFactor());
     EXPECT_TRUE(crystal->plotSpecs()->showGrid());
     EXPECT_THAT(crystal->bondReflectivity()->reflectivityRec(), ReflectivityEq(reflectivityRecMake(0.5, 0.6, 0.7, 8)));
     EXPECT_THAT(importer->polyReflectivityRec(), ReflectivityEq(reflectivityRecMake(0.9, 0.8, 0.7, 16)));

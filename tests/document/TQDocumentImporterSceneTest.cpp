@@ -1,6 +1,6 @@
 #include "document/TQDocumentImporter.h"
 
-#include "app/TQAppController.h"
+#include "foundation/TQScreen.h"
 #include "model/TQCrystalAxes.h"
 #include "model/TQSymmetryOperator.h"
 #include "model/TQUnitCellFrame.h"
@@ -38,7 +38,7 @@ TEST_F(TQDocumentImporterScene, AScaleOnlySceneRecordTakesTheRecordDefaultsNotTh
 {
     const QByteArray record = Writer().addDouble("SCAL", 50.0).data();
     const auto specs = TQDocumentImporter::decodePlotSpecsWithData(QByteArrayView(record));
-    EXPECT_DOUBLE_EQ(specs->scale(), 50.0 * TQAppController::backingScaleFactor());
+    EXPECT_DOUBLE_EQ(specs->scale(), 50.0 * TQScreen::backingScaleFactor());
     EXPECT_TRUE(specs->useSpotlight1());
     EXPECT_THAT(specs->lightDirection1(), VectorEq(VectorRec(0, 0, 0)));
     EXPECT_EQ(specs->pointIntensity1(), 0.0);

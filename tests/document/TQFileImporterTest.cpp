@@ -1,6 +1,6 @@
 #include "document/TQDocumentImporter.h"
 #include "document/TQFileImporter.h"
-#include "app/TQAppController.h"
+#include "foundation/TQAlerts.h"
 
 #include "tests/support/TQTestCompressor.h"
 #include "tests/support/TQTestLogCapture.h"
@@ -176,7 +176,7 @@ TEST_F(TQFileImporterTest, ErrorAlertRunsOnTheMainThreadUnlessHidden)
     };
     QList<Shown> shown;
     const auto previous =
-        TQAppController::setAlertPresenter([&](const QString &text, const std::optional<QString> &info) {
+        TQAlerts::setAlertPresenter([&](const QString &text, const std::optional<QString> &info) {
             shown.append({text, info, QThread::currentThread() == QCoreApplication::instance()->thread()});
         });
 
@@ -202,7 +202,7 @@ TEST_F(TQFileImporterTest, ErrorAlertRunsOnTheMainThreadUnlessHidden)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
     worker->wait();
     delete worker;
-    TQAppController::setAlertPresenter(previous);
+    TQAlerts::setAlertPresenter(previous);
     EXPECT_TRUE(returned);
     ASSERT_EQ(shown.size(), 2);
     EXPECT_TRUE(shown[1].onMainThread);

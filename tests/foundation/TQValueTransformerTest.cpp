@@ -1,6 +1,7 @@
+#include "structure/TQBindingCatalogue.h"
 #include "foundation/TQValueTransformer.h"
 
-#include "app/TQAppController.h"
+#include "foundation/TQStructureKindImages.h"
 #include "foundation/TQBoundValue.h"
 #include "foundation/TQColorButtonTransformer.h"
 #include "platform/TQInternalInconsistency.h"
@@ -108,7 +109,7 @@ TEST(TQValueTransformer, TransformsBoundValuesBothWays)
     for (const TransformerCase &testCase : cases) {
         SCOPED_TRACE(describe(testCase));
         const std::shared_ptr<TQValueTransformer> transformer =
-            TQValueTransformer::valueTransformerForName(QString::fromLatin1(testCase.transformer));
+            TQBindingCatalogue::valueTransformerForName(QString::fromLatin1(testCase.transformer));
         ASSERT_NE(transformer, nullptr);
         const auto transform = [&] {
             return testCase.direction == Direction::Forward ? transformer->transformedValue(testCase.input)
@@ -152,17 +153,17 @@ TEST(TQValueTransformer, EveryInterfaceNameHasOneSharedTransformer)
     for (const auto &family : families) {
         for (const QString &name : QString::fromLatin1(family.names).split(QLatin1Char(' '))) {
             SCOPED_TRACE(name.toStdString());
-            const std::shared_ptr<TQValueTransformer> transformer = TQValueTransformer::valueTransformerForName(name);
+            const std::shared_ptr<TQValueTransformer> transformer = TQBindingCatalogue::valueTransformerForName(name);
             ASSERT_NE(transformer, nullptr);
-            EXPECT_EQ(transformer, TQValueTransformer::valueTransformerForName(name));
+            EXPECT_EQ(transformer, TQBindingCatalogue::valueTransformerForName(name));
             EXPECT_EQ(transformer->transformedValueClass(), family.resultClass);
             EXPECT_EQ(transformer->allowsReverseTransformation(), family.reversible);
             allNames.append(name);
         }
     }
     allNames.sort();
-    EXPECT_EQ(TQValueTransformer::valueTransformerNames(), allNames);
-    EXPECT_EQ(TQValueTransformer::valueTransformerForName(QStringLiteral("TQNoSuchTransformer")), nullptr);
+    EXPECT_EQ(TQBindingCatalogue::valueTransformerNames(), allNames);
+    EXPECT_EQ(TQBindingCatalogue::valueTransformerForName(QStringLiteral("TQNoSuchTransformer")), nullptr);
 }
 
 TEST(TQValueTransformer, ImageTransformers)
@@ -172,18 +173,19 @@ TEST(TQValueTransformer, ImageTransformers)
     EXPECT_EQ(swatch.size(), QSize(32, 32));
     EXPECT_EQ(swatch.pixelColor(0, 0).rgba(), translucentBlue.rgba());
     EXPECT_EQ(swatch.pixelColor(31, 31).rgba(), translucentBlue.rgba());
-    const QVariant shown = TQValueTransformer::valueTransformerForName(QStringLiteral("TQColorButtonTransformer"))
+    const QVariant shown = TQBindingCatalogue::valueTransformerForName(QStringLiteral("TQColorButtonTransformer"))
                                ->transformedValue(QColor(Qt::green));
     ASSERT_EQ(shown.metaType(), QMetaType::fromType<QImage>());
     EXPECT_EQ(shown.value<QImage>().pixelColor(16, 16), QColor(Qt::green));
 
     const std::shared_ptr<TQValueTransformer> preview =
-        TQValueTransformer::valueTransformerForName(QStringLiteral("TQPreviewImageTransformer"));
-    TQAppController controller;
+        TQBindingCatalogue::valueTransformerForName(QStringLiteral("TQPreviewImageTransformer"));
+    EXPECT_FALSE(preview->transformedValue(QVariant()).isValid());
     QImage crystal(4, 4, QImage::Format_ARGB32);
     crystal.fill(Qt::cyan);
-    controller.setCrystalImage(crystal);
+    TQStructureKindImages::setCrystalImage(crystal);
     EXPECT_EQ(preview->transformedValue(QVariant()).value<QImage>(), crystal);
+    TQStructureKindImages::setCrystalImage(QImage());
 
     QImage own(3, 3, QImage::Format_RGB32);
     own.fill(Qt::magenta);

@@ -236,7 +236,7 @@ TEST_F(TQBondSpecificationTest, Description)
 
 TEST_F(TQBondSpecificationTest, ClearedMaximumSpansBothElementRadii)
 {
-    application->elementsController()->setElements(
+    TQElementLookup::elementsController()->setElements(
         {TQElement::createWithSymbol_color_radius(QStringLiteral("O"), QColor(Qt::red), 0.6),
          TQElement::createWithSymbol_color_radius(QStringLiteral("Si"), QColor(Qt::blue), 0.4)});
 

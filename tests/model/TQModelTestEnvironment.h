@@ -1,7 +1,7 @@
 #pragma once
 
-#include "app/TQAppController.h"
 #include "model/TQAtomDescriptor.h"
+#include "model/TQElementLookup.h"
 #include "model/TQElementsController.h"
 #include "platform/TQUserDefaults.h"
 
@@ -13,8 +13,8 @@
 
 // What the application sets up before any site or atom is made: a settings
 // store of the test's own with the factory defaults registered, the class-wide
-// atom styles read from it, and an application controller holding an elements
-// controller over the program's element tables.
+// atom styles read from it, and an elements controller over the program's
+// element tables installed for every lookup.
 class TQModelTestEnvironment : public ::testing::Test
 {
 protected:
@@ -26,12 +26,10 @@ protected:
         defaults.registerDefaults(TQElementsController::factoryDefaults());
         defaults.registerDefaults(TQAtomDescriptor::factoryDefaults());
         TQAtomDescriptor::loadDefaults();
-        application = std::make_unique<TQAppController>();
-        application->setElementsController(TQElementsController::create());
+        TQElementLookup::setElementsController(TQElementsController::create());
     }
 
-    void TearDown() override { application.reset(); }
+    void TearDown() override { TQElementLookup::setElementsController(nullptr); }
 
     QTemporaryDir folder;
-    std::unique_ptr<TQAppController> application;
 };

@@ -2,7 +2,7 @@
 #include "tests/support/RecordMatchers.h"
 #include "tests/support/TQRecordingPreviewSource.h"
 
-#include "app/TQAppController.h"
+#include "foundation/TQFonts.h"
 #include "model/TQAtom.h"
 #include "model/TQSite.h"
 #include "model/TQThermalEllipsoid.h"
@@ -118,8 +118,8 @@ TEST_F(TQStructureLabelsTest, CrystalCoordinatesUseFractionGlyphsOnlyWhereTheFon
 {
     // The fonts are what the table below takes them to be.
     const auto hasGlyph = [](const QString &family, char16_t glyph) {
-        return TQAppController::isCharacter_supportedByFont(QChar(glyph),
-                                                           TQAppController::fontWithName_size_default(family, 12, {}));
+        return TQFonts::isCharacter_supportedByFont(QChar(glyph),
+                                                           TQFonts::fontWithName_size_default(family, 12, {}));
     };
     ASSERT_TRUE(hasGlyph(fontWithThirds, u'\u2153'));
     ASSERT_FALSE(hasGlyph(fontWithoutThirds, u'\u2153'));

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/TQAppController.h"
+#include "foundation/TQAlerts.h"
 
 #include <QStringList>
 
@@ -11,17 +11,17 @@ class TQAlertCapture
 public:
     TQAlertCapture()
     {
-        m_previous = TQAppController::setAlertPresenter([this](const QString &text, const std::optional<QString> &info) {
+        m_previous = TQAlerts::setAlertPresenter([this](const QString &text, const std::optional<QString> &info) {
             m_alerts << (info ? text + QLatin1Char('|') + *info : text);
         });
     }
-    ~TQAlertCapture() { TQAppController::setAlertPresenter(m_previous); }
+    ~TQAlertCapture() { TQAlerts::setAlertPresenter(m_previous); }
     TQAlertCapture(const TQAlertCapture &) = delete;
     TQAlertCapture &operator=(const TQAlertCapture &) = delete;
 
     const QStringList &alerts() const { return m_alerts; }
 
 private:
-    TQAppController::AlertPresenter m_previous;
+    TQAlerts::AlertPresenter m_previous;
     QStringList m_alerts;
 };

@@ -1,5 +1,7 @@
 #include "app/TQAppController.h"
 
+#include "platform/TQLog.h"
+
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
@@ -94,6 +96,7 @@ TEST(TQAppControllerAlerts, ChoiceSheetRunsItsHandlerOnlyForTheFirstButton)
 
 TEST(TQAppControllerAlerts, AlertRunsApplicationModalUntilDismissed)
 {
+    TQAppController controller;
     QString shownText;
     QString shownInfo;
     Qt::WindowModality modality = Qt::NonModal;
@@ -105,14 +108,28 @@ TEST(TQAppControllerAlerts, AlertRunsApplicationModalUntilDismissed)
         modality = alert->windowModality();
         alert->buttons().first()->click();
     });
-    TQAppController::showAlertWithMessageText_infoText(QStringLiteral("Unable to open the file"),
-                                                        QStringLiteral("It is not a structure document."));
+    // Raised by a layer below the shell, shown by the controller's box.
+    TQAlerts::showAlertWithMessageText_infoText(QStringLiteral("Unable to open the file"),
+                                                QStringLiteral("It is not a structure document."));
     EXPECT_EQ(shownText, QStringLiteral("Unable to open the file"));
     EXPECT_EQ(shownInfo, QStringLiteral("It is not a structure document."));
     EXPECT_EQ(modality, Qt::ApplicationModal);
 
     // No message: returns at once without an alert.
     TQAppController::showAlertWithMessageText_infoText(std::nullopt, QStringLiteral("ignored"));
+    EXPECT_FALSE(anyMessageBoxShown());
+}
+
+TEST(TQAppControllerAlerts, WithoutTheControllerAlertsGoToTheProcessLog)
+{
+    QStringList lines;
+    const TQLog::Sink previousSink = TQLog::setProcessLogSink([&](const QString &line) { lines << line; });
+    {
+        TQAppController controller;
+    }
+    TQAlerts::showAlertWithMessageText_infoText(QStringLiteral("Unknown file format"), QStringLiteral("x.tqdx"));
+    TQLog::setProcessLogSink(previousSink);
+    EXPECT_EQ(lines, QStringList{QStringLiteral("Unknown file format x.tqdx")});
     EXPECT_FALSE(anyMessageBoxShown());
 }
 

@@ -1,4 +1,5 @@
-#include "app/TQAppController.h"
+#include "foundation/TQFonts.h"
+#include "foundation/TQScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -7,7 +8,7 @@
 #include <cmath>
 #include <limits>
 
-TEST(TQAppControllerScreen, DisplayDPIFallsBackWhenThePhysicalWidthIsUnknown)
+TEST(TQScreen, DisplayDPIFallsBackWhenThePhysicalWidthIsUnknown)
 {
     const struct {
         double pixels;
@@ -23,51 +24,51 @@ TEST(TQAppControllerScreen, DisplayDPIFallsBackWhenThePhysicalWidthIsUnknown)
         {1280, 0, 0, 72},
     };
     for (const auto &testCase : cases) {
-        EXPECT_DOUBLE_EQ(TQAppController::displayDPIForWidth_physicalWidth_logicalDPI(
+        EXPECT_DOUBLE_EQ(TQScreen::displayDPIForWidth_physicalWidth_logicalDPI(
                              testCase.pixels, testCase.millimetres, testCase.logicalDPI),
                          testCase.dpi)
             << testCase.pixels << " px over " << testCase.millimetres << " mm";
     }
-    const double dpi = TQAppController::displayDPI();
+    const double dpi = TQScreen::displayDPI();
     EXPECT_TRUE(std::isfinite(dpi));
     EXPECT_GT(dpi, 0.0);
-    EXPECT_GT(TQAppController::screenSize().width(), 0.0);
-    EXPECT_GE(TQAppController::backingScaleFactor(), 1.0);
+    EXPECT_GT(TQScreen::screenSize().width(), 0.0);
+    EXPECT_GE(TQScreen::backingScaleFactor(), 1.0);
 }
 
-TEST(TQAppControllerFonts, NamedFamiliesAndTheSystemFallback)
+TEST(TQFonts, NamedFamiliesAndTheSystemFallback)
 {
     // Helvetica reaches its metric twin through fontconfig and keeps its name.
-    const QFont helvetica = TQAppController::fontWithName_size_default(QStringLiteral("Helvetica"), 13, std::nullopt);
+    const QFont helvetica = TQFonts::fontWithName_size_default(QStringLiteral("Helvetica"), 13, std::nullopt);
     EXPECT_EQ(helvetica.family(), QStringLiteral("Helvetica"));
     EXPECT_DOUBLE_EQ(helvetica.pointSizeF(), 13.0);
-    EXPECT_TRUE(TQAppController::fontFamilyExists(QStringLiteral("Helvetica")));
+    EXPECT_TRUE(TQFonts::fontFamilyExists(QStringLiteral("Helvetica")));
     EXPECT_TRUE(QFontInfo(helvetica).family().startsWith(QStringLiteral("Nimbus Sans")));
 
     const QFont missing =
-        TQAppController::fontWithName_size_default(QStringLiteral("No Such Family 42"), 11, std::nullopt);
-    EXPECT_FALSE(TQAppController::fontFamilyExists(QStringLiteral("No Such Family 42")));
-    EXPECT_EQ(missing.family(), TQAppController::systemFontOfSize(11).family());
+        TQFonts::fontWithName_size_default(QStringLiteral("No Such Family 42"), 11, std::nullopt);
+    EXPECT_FALSE(TQFonts::fontFamilyExists(QStringLiteral("No Such Family 42")));
+    EXPECT_EQ(missing.family(), TQFonts::systemFontOfSize(11).family());
     EXPECT_DOUBLE_EQ(missing.pointSizeF(), 11.0);
 
     QFont fallback(QStringLiteral("DejaVu Sans"));
     fallback.setBold(true);
-    const QFont defaulted = TQAppController::fontWithName_size_default(QStringLiteral("No Such Family 42"), 9, fallback);
+    const QFont defaulted = TQFonts::fontWithName_size_default(QStringLiteral("No Such Family 42"), 9, fallback);
     EXPECT_EQ(defaulted.family(), QStringLiteral("DejaVu Sans"));
     EXPECT_TRUE(defaulted.bold());
     EXPECT_DOUBLE_EQ(defaulted.pointSizeF(), 9.0);
 }
 
-TEST(TQAppControllerFonts, OverbarFontAndGlyphCoverage)
+TEST(TQFonts, OverbarFontAndGlyphCoverage)
 {
-    const QFont overbar = TQAppController::fontForOverbarWithSize_bold_italic(10, true, true);
+    const QFont overbar = TQFonts::fontForOverbarWithSize_bold_italic(10, true, true);
     EXPECT_EQ(overbar.family(), QStringLiteral("Helvetica"));
     EXPECT_DOUBLE_EQ(overbar.pointSizeF(), 10.0);
     EXPECT_TRUE(overbar.bold());
     EXPECT_TRUE(overbar.italic());
-    EXPECT_FALSE(TQAppController::fontForOverbarWithSize_bold_italic(10, false, false).bold());
+    EXPECT_FALSE(TQFonts::fontForOverbarWithSize_bold_italic(10, false, false).bold());
 
-    EXPECT_TRUE(TQAppController::isCharacter_supportedByFont(QLatin1Char('A'), overbar));
-    EXPECT_TRUE(TQAppController::isCharacter_supportedByFont(QChar(0x00C5), overbar));
-    EXPECT_FALSE(TQAppController::isCharacter_supportedByFont(QChar(0xFFE3), overbar));
+    EXPECT_TRUE(TQFonts::isCharacter_supportedByFont(QLatin1Char('A'), overbar));
+    EXPECT_TRUE(TQFonts::isCharacter_supportedByFont(QChar(0x00C5), overbar));
+    EXPECT_FALSE(TQFonts::isCharacter_supportedByFont(QChar(0xFFE3), overbar));
 }

@@ -1,5 +1,5 @@
 // Metrics of the primary screen.
-#include "app/TQAppController.h"
+#include "foundation/TQScreen.h"
 
 #include <QGuiApplication>
 #include <QScreen>
@@ -13,7 +13,7 @@ constexpr double nominalDPI = 72.0;
 
 } // namespace
 
-double TQAppController::displayDPIForWidth_physicalWidth_logicalDPI(double widthInPixels,
+double TQScreen::displayDPIForWidth_physicalWidth_logicalDPI(double widthInPixels,
                                                                      double physicalWidthInMillimetres,
                                                                      double logicalDPI)
 {
@@ -24,7 +24,7 @@ double TQAppController::displayDPIForWidth_physicalWidth_logicalDPI(double width
     return widthInPixels / physicalWidthInMillimetres * double(25.4f);
 }
 
-double TQAppController::displayDPI()
+double TQScreen::displayDPI()
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
     if (screen == nullptr)
@@ -33,13 +33,13 @@ double TQAppController::displayDPI()
                                                        screen->logicalDotsPerInchX());
 }
 
-QSizeF TQAppController::screenSize()
+QSizeF TQScreen::screenSize()
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
     return screen != nullptr ? QSizeF(screen->size()) : QSizeF(0, 0);
 }
 
-double TQAppController::backingScaleFactor()
+double TQScreen::backingScaleFactor()
 {
     const QScreen *screen = QGuiApplication::primaryScreen();
     return screen != nullptr ? screen->devicePixelRatio() : 1.0;

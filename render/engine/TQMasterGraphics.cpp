@@ -1,13 +1,15 @@
-// The application controller's master graphics: the master context, the
-// master engine and the start-up decisions of the drawing path.
+// The master context, the master engine and the start-up decisions of the
+// drawing path.
 #include <epoxy/gl.h>
 
-#include "app/TQAppController.h"
+#include "render/engine/TQMasterGraphics.h"
 
+#include "foundation/TQAlerts.h"
 #include "platform/TQLog.h"
 #include "platform/TQUserDefaults.h"
 #include "render/engine/TQGraphicsEngine.h"
 #include "render/engine/TQGraphicsProtoShader.h"
+#include "render/engine/TQModelGraphicsGL.h"
 #include "render/engine/TQOffscreenGraphicsContext.h"
 #include "render/engine/TQRendererInfo.h"
 
@@ -39,7 +41,7 @@ bool makeMasterContext(const QSurfaceFormat &format)
 
 bool failStartup(const QString &message, const QString &informativeText)
 {
-    TQAppController::showAlertWithMessageText_infoText(message, informativeText);
+    TQAlerts::showAlertWithMessageText_infoText(message, informativeText);
     return false;
 }
 
@@ -51,12 +53,12 @@ bool failToCreateGraphics()
 std::shared_ptr<TQGraphicsEngine> createMasterEngine(int profile)
 {
     return TQGraphicsEngine::createMasterWithGLProfile_context_textureRAM(profile, master().context,
-                                                                          TQAppController::maxVideoRamAvailable());
+                                                                          TQMasterGraphics::maxVideoRamAvailable());
 }
 
 } // namespace
 
-bool TQAppController::createMasterGraphicsEngine()
+bool TQMasterGraphics::createMasterGraphicsEngine()
 {
     if (master().context)
         return true;
@@ -85,30 +87,31 @@ bool TQAppController::createMasterGraphicsEngine()
         return failToCreateGraphics();
     }
     master().engine->compileShaderPrograms();
+    TQModelGraphics::install(std::make_shared<TQModelGraphicsGL>());
     return true;
 }
 
-std::shared_ptr<TQGraphicsContext> TQAppController::masterContext()
+std::shared_ptr<TQGraphicsContext> TQMasterGraphics::masterContext()
 {
     return master().context;
 }
 
-std::shared_ptr<TQGraphicsEngine> TQAppController::masterGraphicsEngine()
+std::shared_ptr<TQGraphicsEngine> TQMasterGraphics::masterGraphicsEngine()
 {
     return master().engine;
 }
 
-bool TQAppController::hasIntegratedGraphics()
+bool TQMasterGraphics::hasIntegratedGraphics()
 {
     return TQRendererInfo::isIntegratedRendererName(TQRendererInfo::currentRendererName());
 }
 
-int TQAppController::maxVideoRamAvailable()
+int TQMasterGraphics::maxVideoRamAvailable()
 {
     return TQRendererInfo::currentTextureMemoryMegabytes();
 }
 
-int TQAppController::applyCompatibilityMode()
+int TQMasterGraphics::applyCompatibilityMode()
 {
     TQUserDefaults &defaults = TQUserDefaults::standardUserDefaults();
     defaults.setBool(false, kUseLatestGraphics);
@@ -126,7 +129,7 @@ int TQAppController::applyCompatibilityMode()
     return kTQProfile320Core;
 }
 
-void TQAppController::releaseMasterGraphics()
+void TQMasterGraphics::releaseMasterGraphics()
 {
     MasterGraphics &graphics = master();
     if (graphics.context && graphics.context->makeCurrent()) {
@@ -134,6 +137,7 @@ void TQAppController::releaseMasterGraphics()
             entry->deleteStages();
     }
     TQGraphicsEngine::shaderPrograms().clear();
+    TQModelGraphics::install(nullptr);
     graphics.engine.reset();
     graphics.context.reset();
 }

@@ -1,5 +1,8 @@
 #include "app/TQAppController.h"
 
+#include "foundation/TQStructureKindImages.h"
+#include "model/TQElementLookup.h"
+#include "model/TQElementsController.h"
 #include "platform/TQInternalInconsistency.h"
 
 #include <gtest/gtest.h>
@@ -99,4 +102,25 @@ TEST(TQAppController, PropertiesHoldWhatIsSetAcrossThreads)
     EXPECT_EQ(controller.appVersionString(), QStringLiteral("1.2.3"));
     EXPECT_EQ(controller.launchDate(), launch);
     EXPECT_EQ(controller.frontWindowController(), controller.windowController());
+    controller.setCrystalImage(QImage());
+}
+
+// The controller keeps no copy of what the services below it hold: the layers
+// that never see it read the same values.
+TEST(TQAppController, ServicePropertiesAreTheLowerLayersOwn)
+{
+    TQAppController controller;
+    const std::shared_ptr<TQElementsController> elements = TQElementsController::create();
+    controller.setElementsController(elements);
+    EXPECT_EQ(TQElementLookup::elementsController(), elements);
+    EXPECT_EQ(controller.radiusForElement(QStringLiteral("O")), TQElementLookup::radiusForElement(QStringLiteral("O")));
+
+    QImage molecule(4, 4, QImage::Format_ARGB32);
+    molecule.fill(Qt::green);
+    controller.setMoleculeImage(molecule);
+    EXPECT_EQ(TQStructureKindImages::moleculeImage(), molecule);
+
+    controller.setElementsController(nullptr);
+    controller.setMoleculeImage(QImage());
+    EXPECT_EQ(controller.radiusForElement(QStringLiteral("O")), 1.0);
 }

@@ -1,10 +1,6 @@
-// Text helpers and the lines of text files.
-#include "app/TQAppController.h"
+// ASCII forms of text and word wrapping.
+#include "foundation/TQTextUtilities.h"
 
-#include "foundation/TextHelpers.h"
-#include "platform/TQLog.h"
-
-#include <QFile>
 #include <QStringList>
 
 namespace {
@@ -27,7 +23,7 @@ QStringList wordsOfLine(const QString &line)
 
 // Characters without an ASCII form lose their accents when they decompose to
 // an ASCII letter (Å becomes A) and become '?' otherwise.
-QString TQAppController::asciiStringFromString(const QString &string)
+QString TQTextUtilities::asciiStringFromString(const QString &string)
 {
     const QString decomposed = string.normalized(QString::NormalizationForm_KD);
     QString ascii;
@@ -46,12 +42,12 @@ QString TQAppController::asciiStringFromString(const QString &string)
     return ascii;
 }
 
-QByteArray TQAppController::asciiCharsFromString(const QString &string)
+QByteArray TQTextUtilities::asciiCharsFromString(const QString &string)
 {
     return asciiStringFromString(string).toLatin1();
 }
 
-QString TQAppController::wrapString_maxLength(const QString &string, int maxLength)
+QString TQTextUtilities::wrapString_maxLength(const QString &string, int maxLength)
 {
     QString wrapped;
     const QStringList lines = string.split(QLatin1Char('\n'));
@@ -69,26 +65,4 @@ QString TQAppController::wrapString_maxLength(const QString &string, int maxLeng
         wrapped += current + (line.isEmpty() ? QStringLiteral("\n") : QStringLiteral("\n\n"));
     }
     return wrapped;
-}
-
-std::optional<QStringList> TQAppController::loadLinesFromTextFile(const QString &path)
-{
-    QFile file(path);
-    std::optional<QByteArray> data;
-    if (file.open(QIODevice::ReadOnly | QIODevice::Unbuffered)) {
-        data = file.readAll();
-        if (file.error() != QFileDevice::NoError)
-            data.reset();
-    }
-    if (!data) {
-        TQLog::processLog(QStringLiteral("Error loading data from path: %1").arg(path));
-        TQLog::processLog(QStringLiteral("...dataWithContentsOfFile returned the error message:\"%1\"").arg(file.errorString()));
-        return std::nullopt;
-    }
-    std::optional<QStringList> lines = asciiLinesFromData(data);
-    if (!lines || lines->isEmpty()) {
-        TQLog::processLog(QStringLiteral("No lines found in file"));
-        return std::nullopt;
-    }
-    return lines;
 }

@@ -3,7 +3,7 @@
 #include "tests/support/TQAlertCapture.h"
 #include "tests/support/TQTestLogCapture.h"
 
-#include "app/TQAppController.h"
+#include "render/engine/TQMasterGraphics.h"
 #include "platform/TQUserDefaults.h"
 #include "render/engine/TQGraphicsProtoTFShader.h"
 #include "render/engine/TQRendererInfo.h"
@@ -18,10 +18,10 @@ const QString kUseLatestGraphics = QStringLiteral("UseLatestGraphics");
 class MasterGraphicsStartup : public ::testing::Test
 {
 protected:
-    void SetUp() override { TQAppController::releaseMasterGraphics(); }
+    void SetUp() override { TQMasterGraphics::releaseMasterGraphics(); }
     void TearDown() override
     {
-        TQAppController::releaseMasterGraphics();
+        TQMasterGraphics::releaseMasterGraphics();
         TQGraphicsEngine::setPixelFormatProvider({});
     }
 
@@ -42,10 +42,10 @@ protected:
 TEST_F(MasterGraphicsStartup, The41PathPassesItsSelfTestHere)
 {
     TQUserDefaults::standardUserDefaults().setBool(true, kUseLatestGraphics);
-    ASSERT_TRUE(TQAppController::createMasterGraphicsEngine());
+    ASSERT_TRUE(TQMasterGraphics::createMasterGraphicsEngine());
     EXPECT_TRUE(alerts.alerts().isEmpty());
-    EXPECT_NE(TQAppController::masterContext(), nullptr);
-    ASSERT_NE(TQAppController::masterGraphicsEngine(), nullptr);
+    EXPECT_NE(TQMasterGraphics::masterContext(), nullptr);
+    ASSERT_NE(TQMasterGraphics::masterGraphicsEngine(), nullptr);
     EXPECT_FALSE(TQGraphicsEngine::use320Profile());
     EXPECT_TRUE(TQUserDefaults::standardUserDefaults().boolForKey(kUseLatestGraphics));
     EXPECT_FALSE(log.contains(QStringLiteral("Failed to reset glProfile to 3.2 Core")));
@@ -60,9 +60,9 @@ TEST_F(MasterGraphicsStartup, AFailedSelfTestSwitchesToThe32PathForGood)
     folder.writeStage(QStringLiteral("atomTFShader.vert"), zeroLocationTransformFeedbackStage());
     TQUserDefaults::standardUserDefaults().setBool(true, kUseLatestGraphics);
 
-    ASSERT_TRUE(TQAppController::createMasterGraphicsEngine());
+    ASSERT_TRUE(TQMasterGraphics::createMasterGraphicsEngine());
     EXPECT_TRUE(alerts.alerts().isEmpty());
-    ASSERT_NE(TQAppController::masterGraphicsEngine(), nullptr);
+    ASSERT_NE(TQMasterGraphics::masterGraphicsEngine(), nullptr);
     EXPECT_TRUE(TQGraphicsEngine::use320Profile());
     EXPECT_TRUE(TQUserDefaults::standardUserDefaults().hasStoredValueForKey(kUseLatestGraphics));
     EXPECT_FALSE(TQUserDefaults::standardUserDefaults().boolForKey(kUseLatestGraphics));
@@ -78,7 +78,7 @@ TEST_F(MasterGraphicsStartup, AFailedSelfTestSwitchesToThe32PathForGood)
 TEST_F(MasterGraphicsStartup, AnAccelerated32FormatGivesThe32PathWithoutTheSelfTest)
 {
     TQGraphicsEngine::setPixelFormatProvider(&grantIgnoringAcceleration);
-    ASSERT_TRUE(TQAppController::createMasterGraphicsEngine());
+    ASSERT_TRUE(TQMasterGraphics::createMasterGraphicsEngine());
     EXPECT_TRUE(TQGraphicsEngine::use320Profile());
     EXPECT_FALSE(TQUserDefaults::standardUserDefaults().hasStoredValueForKey(kUseLatestGraphics));
     EXPECT_FALSE(hasTransformFeedbackEntries());
@@ -86,25 +86,25 @@ TEST_F(MasterGraphicsStartup, AnAccelerated32FormatGivesThe32PathWithoutTheSelfT
 
 TEST_F(MasterGraphicsStartup, TheMasterContextJoinsTheGroupOfTheGLWidgets)
 {
-    ASSERT_TRUE(TQAppController::createMasterGraphicsEngine());
+    ASSERT_TRUE(TQMasterGraphics::createMasterGraphicsEngine());
     ASSERT_NE(QOpenGLContext::globalShareContext(), nullptr);
-    EXPECT_TRUE(QOpenGLContext::areSharing(TQAppController::masterContext()->openGLContext(),
+    EXPECT_TRUE(QOpenGLContext::areSharing(TQMasterGraphics::masterContext()->openGLContext(),
                                            QOpenGLContext::globalShareContext()));
 }
 
 TEST_F(MasterGraphicsStartup, RunsOnce)
 {
-    ASSERT_TRUE(TQAppController::createMasterGraphicsEngine());
-    const auto context = TQAppController::masterContext();
-    const auto engine = TQAppController::masterGraphicsEngine();
+    ASSERT_TRUE(TQMasterGraphics::createMasterGraphicsEngine());
+    const auto context = TQMasterGraphics::masterContext();
+    const auto engine = TQMasterGraphics::masterGraphicsEngine();
     const auto catalogue = TQGraphicsEngine::shaderPrograms();
     log.clear();
 
     TestGraphView view(context);
     auto viewEngine = TQGraphicsEngine::createWithGraphView_profile(&view, kTQProfile410Core);
-    ASSERT_TRUE(TQAppController::createMasterGraphicsEngine());
-    EXPECT_EQ(TQAppController::masterContext(), context);
-    EXPECT_EQ(TQAppController::masterGraphicsEngine(), engine);
+    ASSERT_TRUE(TQMasterGraphics::createMasterGraphicsEngine());
+    EXPECT_EQ(TQMasterGraphics::masterContext(), context);
+    EXPECT_EQ(TQMasterGraphics::masterGraphicsEngine(), engine);
     EXPECT_EQ(TQGraphicsEngine::shaderPrograms(), catalogue);
     EXPECT_TRUE(log.lines().isEmpty());
 }
@@ -112,12 +112,12 @@ TEST_F(MasterGraphicsStartup, RunsOnce)
 TEST_F(MasterGraphicsStartup, WithoutAnyPixelFormatTheProgramStopsWithItsAlert)
 {
     TQGraphicsEngine::setPixelFormatProvider([](const TQPixelFormatAttributes &) { return std::nullopt; });
-    EXPECT_FALSE(TQAppController::createMasterGraphicsEngine());
+    EXPECT_FALSE(TQMasterGraphics::createMasterGraphicsEngine());
     EXPECT_EQ(alerts.alerts(), QStringList{QStringLiteral("No 3D Graphics Available!|Pavrolinsketh has failed to detect any "
                                                  "support for OpenGL graphics on this computer. The program will "
                                                  "now quit.")});
-    EXPECT_EQ(TQAppController::masterContext(), nullptr);
-    EXPECT_EQ(TQAppController::masterGraphicsEngine(), nullptr);
+    EXPECT_EQ(TQMasterGraphics::masterContext(), nullptr);
+    EXPECT_EQ(TQMasterGraphics::masterGraphicsEngine(), nullptr);
     EXPECT_TRUE(TQGraphicsEngine::shaderPrograms().empty());
 }
 

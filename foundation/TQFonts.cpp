@@ -1,7 +1,7 @@
 // Fonts. Settings and documents name the families of another desktop
 // (Helvetica, Lucida Grande, ...); a name is used as given when it reaches a
 // face of its own here, and otherwise falls back to the system's sans font.
-#include "app/TQAppController.h"
+#include "foundation/TQFonts.h"
 
 #include <QFontDatabase>
 #include <QFontInfo>
@@ -33,7 +33,7 @@ const QString &fallbackFamily()
 
 } // namespace
 
-bool TQAppController::fontFamilyExists(const QString &family)
+bool TQFonts::fontFamilyExists(const QString &family)
 {
     if (family.trimmed().isEmpty())
         return false;
@@ -42,18 +42,18 @@ bool TQAppController::fontFamilyExists(const QString &family)
     return QFontInfo(QFont(family)).family() != fallbackFamily();
 }
 
-QFont TQAppController::systemFontOfSize(double size)
+QFont TQFonts::systemFontOfSize(double size)
 {
     return resized(QFontDatabase::systemFont(QFontDatabase::GeneralFont), size);
 }
 
-double TQAppController::systemFontSize()
+double TQFonts::systemFontSize()
 {
     const double size = QFontDatabase::systemFont(QFontDatabase::GeneralFont).pointSizeF();
     return size > 0 ? size : 12.0;
 }
 
-QFont TQAppController::fontWithName_size_default(const QString &name, double size,
+QFont TQFonts::fontWithName_size_default(const QString &name, double size,
                                                  const std::optional<QFont> &defaultFont)
 {
     if (fontFamilyExists(name))
@@ -65,7 +65,7 @@ QFont TQAppController::fontWithName_size_default(const QString &name, double siz
 
 // This port follows the current generation of the desktop's look, where the
 // overbar is drawn in a classic sans face when one is installed.
-QFont TQAppController::fontForOverbarWithSize_bold_italic(double size, bool bold, bool italic)
+QFont TQFonts::fontForOverbarWithSize_bold_italic(double size, bool bold, bool italic)
 {
     static const std::array<const char *, 6> families{"Helvetica",     "Helvetica Neue", "Arial",
                                                        "Geneva",        "Lucida Grande",  "Futura"};
@@ -83,7 +83,7 @@ QFont TQAppController::fontForOverbarWithSize_bold_italic(double size, bool bold
     return systemFontOfSize(size);
 }
 
-bool TQAppController::isCharacter_supportedByFont(QChar character, const QFont &font)
+bool TQFonts::isCharacter_supportedByFont(QChar character, const QFont &font)
 {
     QFont recreated(font.family());
     if (font.pointSizeF() > 0)

@@ -1,4 +1,6 @@
-#include "app/TQAppController.h"
+#include "foundation/TQFileSystem.h"
+#include "foundation/TQSystemInfo.h"
+#include "foundation/TQTextUtilities.h"
 
 #include "platform/TQLog.h"
 #include "platform/TQUserDefaults.h"
@@ -44,7 +46,7 @@ private:
 
 } // namespace
 
-TEST(TQAppControllerText, WordWrap)
+TEST(TQTextUtilities, WordWrap)
 {
     const struct {
         QString text;
@@ -62,12 +64,12 @@ TEST(TQAppControllerText, WordWrap)
         {QStringLiteral("a  b"), 10, QStringLiteral("a  b\n\n")},
     };
     for (const auto &testCase : cases) {
-        EXPECT_EQ(TQAppController::wrapString_maxLength(testCase.text, testCase.maxLength), testCase.wrapped)
+        EXPECT_EQ(TQTextUtilities::wrapString_maxLength(testCase.text, testCase.maxLength), testCase.wrapped)
             << testCase.text.toStdString();
     }
 }
 
-TEST(TQAppControllerText, AsciiConversionDropsAccentsAndMarksTheRest)
+TEST(TQTextUtilities, AsciiConversionDropsAccentsAndMarksTheRest)
 {
     const struct {
         QString text;
@@ -81,12 +83,12 @@ TEST(TQAppControllerText, AsciiConversionDropsAccentsAndMarksTheRest)
         {QString::fromUtf8("\U0001F600!"), QStringLiteral("?!")},
     };
     for (const auto &testCase : cases) {
-        EXPECT_EQ(TQAppController::asciiStringFromString(testCase.text), testCase.ascii);
-        EXPECT_EQ(TQAppController::asciiCharsFromString(testCase.text), testCase.ascii.toLatin1());
+        EXPECT_EQ(TQTextUtilities::asciiStringFromString(testCase.text), testCase.ascii);
+        EXPECT_EQ(TQTextUtilities::asciiCharsFromString(testCase.text), testCase.ascii.toLatin1());
     }
 }
 
-TEST(TQAppControllerFiles, LinesOfTextFiles)
+TEST(TQFileSystem, LinesOfTextFiles)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
@@ -104,20 +106,20 @@ TEST(TQAppControllerFiles, LinesOfTextFiles)
         const QString path = folder.filePath(QString::fromLatin1(testCase.name));
         writeFile(path, testCase.contents);
         ProcessLogCapture log;
-        EXPECT_EQ(TQAppController::loadLinesFromTextFile(path), testCase.lines) << testCase.name;
+        EXPECT_EQ(TQFileSystem::loadLinesFromTextFile(path), testCase.lines) << testCase.name;
         EXPECT_EQ(log.lines, testCase.lines ? QStringList() : QStringList{QStringLiteral("No lines found in file")});
     }
 
     ProcessLogCapture log;
     const QString missing = folder.filePath(QStringLiteral("missing.txt"));
-    EXPECT_FALSE(TQAppController::loadLinesFromTextFile(missing));
+    EXPECT_FALSE(TQFileSystem::loadLinesFromTextFile(missing));
     ASSERT_EQ(log.lines.size(), 2);
     EXPECT_EQ(log.lines[0], QStringLiteral("Error loading data from path: ") + missing);
     EXPECT_TRUE(log.lines[1].startsWith(QStringLiteral("...dataWithContentsOfFile returned the error message:\"")));
-    EXPECT_FALSE(TQAppController::loadLinesFromTextFile(folder.path()));
+    EXPECT_FALSE(TQFileSystem::loadLinesFromTextFile(folder.path()));
 }
 
-TEST(TQAppControllerFiles, FolderContentsSkipHiddenItems)
+TEST(TQFileSystem, FolderContentsSkipHiddenItems)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
@@ -128,25 +130,25 @@ TEST(TQAppControllerFiles, FolderContentsSkipHiddenItems)
     ASSERT_TRUE(QFile::link(folder.filePath(QStringLiteral("c")), folder.filePath(QStringLiteral("link"))));
     const QUrl url = QUrl::fromLocalFile(folder.path());
 
-    const std::optional<QList<QUrl>> contents = TQAppController::directoryContentsWithURL(url);
+    const std::optional<QList<QUrl>> contents = TQFileSystem::directoryContentsWithURL(url);
     ASSERT_TRUE(contents);
     EXPECT_EQ(fileNames(*contents), (QStringList{"a.tqdz", "b.tqdx", "c", "link"}));
-    EXPECT_EQ(fileNames(*TQAppController::arrayOfFileURLsInDirectoryURL(url)),
+    EXPECT_EQ(fileNames(*TQFileSystem::arrayOfFileURLsInDirectoryURL(url)),
               (QStringList{"link", "c", "b.tqdx", "a.tqdz"}));
 
     const QUrl empty = QUrl::fromLocalFile(folder.filePath(QStringLiteral("c/inner")));
-    EXPECT_EQ(TQAppController::directoryContentsWithURL(empty), QList<QUrl>());
-    EXPECT_FALSE(TQAppController::arrayOfFileURLsInDirectoryURL(empty));
-    EXPECT_FALSE(TQAppController::directoryContentsWithURL(QUrl::fromLocalFile(folder.filePath("missing"))));
-    EXPECT_FALSE(TQAppController::directoryContentsWithURL(QUrl::fromLocalFile(folder.filePath("b.tqdx"))));
+    EXPECT_EQ(TQFileSystem::directoryContentsWithURL(empty), QList<QUrl>());
+    EXPECT_FALSE(TQFileSystem::arrayOfFileURLsInDirectoryURL(empty));
+    EXPECT_FALSE(TQFileSystem::directoryContentsWithURL(QUrl::fromLocalFile(folder.filePath("missing"))));
+    EXPECT_FALSE(TQFileSystem::directoryContentsWithURL(QUrl::fromLocalFile(folder.filePath("b.tqdx"))));
 
-    EXPECT_TRUE(TQAppController::isDirectoryURL(QUrl::fromLocalFile(folder.filePath("c"))));
-    EXPECT_FALSE(TQAppController::isDirectoryURL(QUrl::fromLocalFile(folder.filePath("link"))));
-    EXPECT_FALSE(TQAppController::isDirectoryURL(QUrl::fromLocalFile(folder.filePath("b.tqdx"))));
-    EXPECT_FALSE(TQAppController::isDirectoryURL(QUrl::fromLocalFile(folder.filePath("missing"))));
+    EXPECT_TRUE(TQFileSystem::isDirectoryURL(QUrl::fromLocalFile(folder.filePath("c"))));
+    EXPECT_FALSE(TQFileSystem::isDirectoryURL(QUrl::fromLocalFile(folder.filePath("link"))));
+    EXPECT_FALSE(TQFileSystem::isDirectoryURL(QUrl::fromLocalFile(folder.filePath("b.tqdx"))));
+    EXPECT_FALSE(TQFileSystem::isDirectoryURL(QUrl::fromLocalFile(folder.filePath("missing"))));
 }
 
-TEST(TQAppControllerSystem, SettingsAndVersions)
+TEST(TQSystemInfo, SettingsAndVersions)
 {
     QTemporaryDir folder;
     ASSERT_TRUE(folder.isValid());
@@ -154,10 +156,10 @@ TEST(TQAppControllerSystem, SettingsAndVersions)
     TQUserDefaults &defaults = TQUserDefaults::standardUserDefaults();
     defaults.registerDefaults({{QStringLiteral("Registered"), 1}});
     defaults.setString(QStringLiteral("stored"), QStringLiteral("Stored"));
-    const QVariantMap values = TQAppController::userDefaultsForKeys({"Registered", "Stored", "Absent"});
+    const QVariantMap values = TQSystemInfo::userDefaultsForKeys({"Registered", "Stored", "Absent"});
     EXPECT_EQ(values, (QVariantMap{{"Registered", 1}, {"Stored", "stored"}}));
 
     const QRegularExpression version(QStringLiteral("^\\d+\\.\\d+\\.\\d+$"));
-    EXPECT_TRUE(version.match(TQAppController::systemVersionString()).hasMatch());
-    EXPECT_TRUE(version.match(TQAppController::programVersionString()).hasMatch());
+    EXPECT_TRUE(version.match(TQSystemInfo::systemVersionString()).hasMatch());
+    EXPECT_TRUE(version.match(TQSystemInfo::programVersionString()).hasMatch());
 }

@@ -1,5 +1,5 @@
 // Colour and image helpers.
-#include "app/TQAppController.h"
+#include "foundation/TQImageHelpers.h"
 
 #include <QPainter>
 
@@ -28,13 +28,13 @@ QImage transparentImage(const QSize &logicalSize, qreal devicePixelRatio)
 
 } // namespace
 
-double TQAppController::greyValueForColor(const QColor &color)
+double TQImageHelpers::greyValueForColor(const QColor &color)
 {
     const QColor rgb = color.toRgb();
     return 0.299 * rgb.redF() + 0.587 * rgb.greenF() + 0.114 * rgb.blueF();
 }
 
-QColor TQAppController::edgeColorForImage(const QImage &image)
+QColor TQImageHelpers::edgeColorForImage(const QImage &image)
 {
     if (image.isNull())
         return QColor();
@@ -66,7 +66,7 @@ QColor TQAppController::edgeColorForImage(const QImage &image)
     return QColor::fromRgbF(float(red / count), float(green / count), float(blue / count), 1.0f);
 }
 
-QImage TQAppController::resizeImage_toSize(const QImage &image, const QSize &size)
+QImage TQImageHelpers::resizeImage_toSize(const QImage &image, const QSize &size)
 {
     if (image.isNull())
         return QImage();
@@ -80,7 +80,7 @@ QImage TQAppController::resizeImage_toSize(const QImage &image, const QSize &siz
     return resized;
 }
 
-QImage TQAppController::resizeAndCropImage_toSize(const QImage &image, const QSize &size)
+QImage TQImageHelpers::resizeAndCropImage_toSize(const QImage &image, const QSize &size)
 {
     if (image.isNull() || size.isEmpty())
         return QImage();
@@ -100,7 +100,7 @@ QImage TQAppController::resizeAndCropImage_toSize(const QImage &image, const QSi
     return result;
 }
 
-QImage TQAppController::resizeInterfaceImage_toHeight(const QImage &image, double height)
+QImage TQImageHelpers::resizeInterfaceImage_toHeight(const QImage &image, double height)
 {
     if (image.isNull())
         return image;
@@ -115,12 +115,12 @@ QImage TQAppController::resizeInterfaceImage_toHeight(const QImage &image, doubl
 
 // Menu icons follow the current generation of the desktop's look: small,
 // 16-point images beside menu titles.
-double TQAppController::menuImageHeight()
+double TQImageHelpers::menuImageHeight()
 {
     return 16;
 }
 
-double TQAppController::toolbarImageHeight()
+double TQImageHelpers::toolbarImageHeight()
 {
     return 22;
 }
