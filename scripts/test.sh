@@ -1,5 +1,6 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds and runs the whole test suite. Unit tests run
+# Installs what is missing, checks that every include points down the layers,
+# builds and runs the whole test suite. Unit tests run
 # on Qt's offscreen platform; GL and widget tests need the X server that
 # xvfb-run provides (Mesa llvmpipe renders). Ends with CTest's summary.
 #
@@ -12,6 +13,8 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${TQ_BUILD_DIR:-$root/build}
 sanitize_dir=${TQ_SANITIZE_BUILD_DIR:-$root/build-sanitize}
 "$root/scripts/install-deps.sh"
+echo "== Layers: every include points down"
+"$root/scripts/check-layers.sh"
 "$root/scripts/build.sh"
 export LIBGL_ALWAYS_SOFTWARE=1
 status=0
