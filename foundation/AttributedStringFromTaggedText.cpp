@@ -221,6 +221,12 @@ std::optional<QColor> AttributedStringFromTaggedText::baseColor()
     return state().baseColor;
 }
 
+void AttributedStringFromTaggedText::resetBaseFontAndColor()
+{
+    state().baseFont.reset();
+    state().baseColor.reset();
+}
+
 QFont AttributedStringFromTaggedText::superscriptFont()
 {
     return scaledFont(baseFont(), 8.0 / 12.0);

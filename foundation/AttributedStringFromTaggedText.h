@@ -60,6 +60,10 @@ public:
     // call sets one; no colour until a call sets one).
     static QFont baseFont();
     static std::optional<QColor> baseColor();
+    // Back to the state of a process that has made no call yet: no base font
+    // (the next conversion takes the default) and no base colour. For tests
+    // and tools that need that known start.
+    static void resetBaseFontAndColor();
 
     // The string with the first pair of each tag name removed (overbars stay).
     static QString bareTextFromTaggedString(const QString &string);

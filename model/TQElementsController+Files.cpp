@@ -13,6 +13,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QStringDecoder>
 
 #include <algorithm>
 #include <charconv>
@@ -109,6 +110,66 @@ bool startsWithCard(const QString &line, QLatin1String card)
     return line.size() >= 4 && line.startsWith(card, Qt::CaseSensitive);
 }
 
+// A note line the format would misread (taken for a comment or a card, or
+// holding text that is not plain ASCII, such as "Å" or a carriage return) is
+// written as "!%" followed by its UTF-8 bytes, every byte but the visible
+// ASCII characters (blanks and "%" included) as %XX. A reader that does not
+// know this form skips such a line as a comment; every other note line is
+// written exactly as it is.
+const QLatin1String kEncodedNoteLinePrefix("!%");
+
+bool isPlainNoteCharacter(char16_t character)
+{
+    return character == u'\t' || (character >= 0x20 && character < 0x7F);
+}
+
+bool isUnencodedByte(char byte)
+{
+    return byte > 0x20 && byte < 0x7F && byte != '%';
+}
+
+bool noteLineNeedsEncoding(const QString &line)
+{
+    return isCommentLine(line) || startsWithCard(line, QLatin1String("ELMT")) || line == QLatin1String("NOTE")
+        || !std::all_of(line.cbegin(), line.cend(), [](QChar c) { return isPlainNoteCharacter(c.unicode()); });
+}
+
+QByteArray encodedNoteLine(const QString &line)
+{
+    QByteArray encoded(kEncodedNoteLinePrefix.data(), kEncodedNoteLinePrefix.size());
+    for (const char byte : line.toUtf8()) {
+        if (isUnencodedByte(byte))
+            encoded += byte;
+        else
+            encoded += '%' + QByteArray::number(static_cast<unsigned char>(byte), 16).toUpper().rightJustified(2, '0');
+    }
+    return encoded;
+}
+
+QByteArray noteTextForFile(const QString &note)
+{
+    QByteArrayList lines;
+    for (const QString &line : note.split(QLatin1Char('\n')))
+        lines.append(noteLineNeedsEncoding(line) ? encodedNoteLine(line) : line.toLatin1());
+    return lines.join('\n');
+}
+
+// The note line an encoded line stands for. Only what the exporter writes
+// counts: the encoding of a line that needs one, exactly as encodedNoteLine
+// spells it. Any other line, such as a hand-written comment "!% of the
+// radii" or "!%----", stays a comment.
+std::optional<QString> decodedNoteLine(const QString &line)
+{
+    if (!line.startsWith(kEncodedNoteLinePrefix))
+        return std::nullopt;
+    QStringDecoder fromUtf8(QStringDecoder::Utf8);
+    const QString decoded =
+        fromUtf8(QByteArray::fromPercentEncoding(line.mid(kEncodedNoteLinePrefix.size()).toLatin1()));
+    if (fromUtf8.hasError() || !noteLineNeedsEncoding(decoded) || encodedNoteLine(decoded) != line.toLatin1())
+        return std::nullopt;
+    return decoded;
+}
+
 } // namespace
 
 std::optional<TQElementTable> TQElementsController::arrayWithContentsOfFile_note(const QString &path, QString *note)
@@ -126,7 +187,19 @@ std::optional<TQElementTable> TQElementsController::arrayWithContentsOfFile_note
     bool noteStarted = false;
     QString noteText;
     TQElementTable table;
+    const auto appendToNote = [&](const QString &line) {
+        if (noteStarted)
+            noteText += QLatin1Char('\n');
+        noteText += line;
+        noteStarted = true;
+    };
     for (const QString &line : *lines) {
+        if (noteMode && !elementMode) {
+            if (const std::optional<QString> noteLine = decodedNoteLine(line)) {
+                appendToNote(*noteLine);
+                continue;
+            }
+        }
         if (isCommentLine(line))
             continue;
         if (elementMode || startsWithCard(line, QLatin1String("ELMT"))) {
@@ -138,12 +211,8 @@ std::optional<TQElementTable> TQElementsController::arrayWithContentsOfFile_note
         }
         if (noteMode || startsWithCard(line, QLatin1String("NOTE"))) {
             noteMode = true;
-            if (line == QLatin1String("NOTE"))
-                continue;
-            if (noteStarted)
-                noteText += QLatin1Char('\n');
-            noteText += line;
-            noteStarted = true;
+            if (line != QLatin1String("NOTE"))
+                appendToNote(line);
         }
     }
 
@@ -182,7 +251,7 @@ bool TQElementsController::exportDataFile_error(const QString &path, QString *me
     // line separates them: the note comes back as it was written.
     const QString note = elementsNote();
     if (!note.isEmpty())
-        text += "\nNOTE\n" + note.toUtf8() + '\n';
+        text += "\nNOTE\n" + noteTextForFile(note) + '\n';
     else
         text += '\n';
     text += "ELMT\n";

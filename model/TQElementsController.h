@@ -101,7 +101,9 @@ public:
 
     // ---- Files ------------------------------------------------------------
 
-    // Writes the current table as an element table file. On failure the
+    // Writes the current table as an element table file. Note lines the
+    // format would misread (comments, cards, text beyond plain ASCII) are
+    // written encoded, so that the note reads back exactly. On failure the
     // message tells why and the result is false; on success the message is
     // left alone.
     bool exportDataFile_error(const QString &path, QString *message) const;

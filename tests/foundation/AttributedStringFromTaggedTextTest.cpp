@@ -5,6 +5,7 @@
 
 #include <QGuiApplication>
 #include <QPalette>
+#include <QScopeGuard>
 
 namespace {
 
@@ -149,10 +150,17 @@ TEST(AttributedStringFromTaggedText, OverbarMarksCarryKerningAndRaise)
 
 TEST(AttributedStringFromTaggedText, BaseFontAndColour)
 {
+    // The base font and colour are the whole process's: every conversion with
+    // a font leaves them set. Start as a process that has made no such call,
+    // and leave nothing behind for later tests.
+    Tagged::resetBaseFontAndColor();
+    const auto restore = qScopeGuard([] { Tagged::resetBaseFontAndColor(); });
+
     // Without any font call the default base font is used, and no colour.
     const TQAttributedString plain = *Tagged::mutableAttributedStringFromTagContent(QStringLiteral("abc"));
     EXPECT_TRUE(plain.hasAttribute(TQAttributedString::FontAttribute, 0));
     EXPECT_FALSE(plain.hasAttribute(TQAttributedString::ForegroundColorAttribute, 0));
+    EXPECT_FALSE(Tagged::baseColor());
 
     // A call without a colour sets the standard text colour, and both persist.
     Tagged::mutableAttributedStringFromTagContentWithFont_color(QStringLiteral("x"), baseFont(), std::nullopt);

@@ -8,6 +8,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+#include <algorithm>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -227,4 +229,73 @@ TEST_F(TQElementTableFilesTest, NotesSurviveRepeatedRoundTrips)
     ASSERT_TRUE(TQElementsController::arrayWithContentsOfFile_note(path, &read));
     EXPECT_EQ(read, QString());
     TQResources::setResourcesPath(QString());
+}
+
+TEST_F(TQElementTableFilesTest, NotesTheFormatWouldMisreadSurviveExportAndImport)
+{
+    TQResources::setResourcesPath(folder.path());
+    auto controller = std::make_shared<TQElementsController>();
+    controller->init();
+    controller->setElements({TQElement::createWithSymbol_color_radius(QStringLiteral("Fe"), QColor(Qt::red), 1.0)});
+    const QString path = folder.filePath(QStringLiteral("reserved.txt"));
+    const QString notes[] = {
+        QStringLiteral("Radii in Å (Ångström), 3 × 10⁻⁴ Å²"),
+        QStringLiteral("! starts like a comment\n/ so does this\n  !\tand this, indented\n\t/ and this"),
+        QStringLiteral("ELMT starts like the element card\nELMTS too\nNOTE\nNOTES stay as they are"),
+        QStringLiteral("Windows line\r\nand a lone\rreturn, a form\ffeed"),
+        QStringLiteral("100% plain\n!%41 written by hand\n!% of the radii\n!%%C3%85\n\tindented"),
+        QStringLiteral("Å\n\n!\nELMT\n"),
+    };
+    for (const QString &note : notes) {
+        controller->setElementsNote(note);
+        ASSERT_TRUE(controller->exportDataFile_error(path, nullptr));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        const QByteArray written = file.readAll();
+        // Plain ASCII, so that the file reads at all.
+        const bool ascii = std::all_of(written.begin(), written.end(),
+                                       [](char byte) { return static_cast<unsigned char>(byte) < 0x80; });
+        EXPECT_TRUE(ascii) << note.toStdString();
+
+        controller->setElementsNote(QString());
+        QString message;
+        ASSERT_TRUE(controller->importDataFile_error(path, &message)) << message.toStdString();
+        EXPECT_EQ(controller->elementsNote(), note);
+        ASSERT_EQ(controller->elements().size(), 1u);
+        EXPECT_EQ(controller->elements().front()->symbol(), QStringLiteral("Fe"));
+    }
+    TQResources::setResourcesPath(QString());
+}
+
+TEST_F(TQElementTableFilesTest, OnlyNoteLinesTheFormatWouldMisreadAreWrittenEncoded)
+{
+    TQResources::setResourcesPath(folder.path());
+    auto controller = std::make_shared<TQElementsController>();
+    controller->init();
+    controller->setElements({TQElement::createWithSymbol_color_radius(QStringLiteral("Fe"), QColor(Qt::red), 1.0)});
+    controller->setElementsNote(QStringLiteral("Plain text, 100% as typed\n! a remark\n\n  Å b"));
+    const QString path = folder.filePath(QStringLiteral("encoded.txt"));
+    ASSERT_TRUE(controller->exportDataFile_error(path, nullptr));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    // Plain lines as typed, so that readers without the encoded form still
+    // read them; the others as "!%" lines, which such readers skip.
+    EXPECT_TRUE(file.readAll().contains(
+        "\nNOTE\nPlain text, 100% as typed\n!%!%20a%20remark\n\n!%%20%20%C3%85%20b\nELMT\n"));
+    TQResources::setResourcesPath(QString());
+}
+
+TEST_F(TQElementTableFilesTest, HandWrittenCommentsInsideANoteStayComments)
+{
+    // Only lines exactly as the exporter encodes them are note text; other
+    // comments, even when they begin the same way, are skipped as before.
+    QString note;
+    ASSERT_TRUE(parse("NOTE\nfirst\n!% of the radii\n!%----\n!%\n!%41\n!%%c3%85\n!%%C3%85%\n!%%C3\n/%%C3%85\n"
+                      "!%%C3%85\nlast\nELMT\n!%%C3%85\nFe 1 0 0 0\n",
+                      &note));
+    EXPECT_EQ(note, QStringLiteral("first\nÅ\nlast"));
+
+    // Before the NOTE card an encoded line is a comment too.
+    ASSERT_TRUE(parse("!%%C3%85\nNOTE\nx\nELMT\nFe 1 0 0 0\n", &note));
+    EXPECT_EQ(note, QStringLiteral("x"));
 }

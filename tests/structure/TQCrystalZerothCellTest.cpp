@@ -1,6 +1,7 @@
 #include "structure/TQCrystal.h"
 
 #include "foundation/MatrixMath.h"
+#include "foundation/VectorMath.h"
 #include "model/TQAtom.h"
 #include "model/TQSite.h"
 #include "model/TQSiteOccupant.h"
@@ -10,6 +11,10 @@
 #include "tests/support/TQSymmetryGroupClosure.h"
 
 #include <QStringList>
+
+#include <algorithm>
+#include <cmath>
+#include <iterator>
 
 namespace {
 
@@ -212,4 +217,59 @@ TEST_F(TQCrystalZerothCellTest, FilledSitesWeighTheOccupancy)
     EXPECT_DOUBLE_EQ(crystal->numFilledSitesPerUnitCell(), 1.5);
     crystal->sites()->front()->setOccupants(std::make_shared<TQOccupantList>());
     EXPECT_EQ(crystal->numFilledSitesPerUnitCell(), 0.0);
+}
+
+TEST_F(TQCrystalZerothCellTest, SpinelInOriginChoiceTwoExpandsThroughTheOriginShift)
+{
+    // The Wyckoff positions 8a, 16d and 32e of F d -3 m in origin choice 2,
+    // each taken with the three face-centring translations.
+    const double x = 0.2624;
+    const struct {
+        const char *site;
+        std::vector<VectorRec> representatives;
+    } orbits[] = {
+        {"Mg", {VectorRec(0.125, 0.125, 0.125), VectorRec(0.875, 0.375, 0.375)}},
+        {"Al",
+         {VectorRec(0.5, 0.5, 0.5), VectorRec(0.25, 0.75, 0.0), VectorRec(0.75, 0.0, 0.25),
+          VectorRec(0.0, 0.25, 0.75)}},
+        {"O",
+         {VectorRec(x, x, x), VectorRec(0.75 - x, 0.25 - x, 0.5 + x), VectorRec(0.25 - x, 0.5 + x, 0.75 - x),
+          VectorRec(0.5 + x, 0.75 - x, 0.25 - x), VectorRec(-x, -x, -x), VectorRec(0.25 + x, 0.75 + x, 0.5 - x),
+          VectorRec(0.75 + x, 0.5 - x, 0.25 + x), VectorRec(0.5 - x, 0.25 + x, 0.75 + x)}},
+    };
+    const VectorRec centring[] = {VectorRec(0, 0, 0), VectorRec(0, 0.5, 0.5), VectorRec(0.5, 0, 0.5),
+                                  VectorRec(0.5, 0.5, 0)};
+
+    const auto crystal = makeSpinelCrystal();
+    ASSERT_EQ(crystal->geps()->size(), 192u);
+    const TQAtomArrayRef atoms = crystal->arrayOfAtomsInZerothCell();
+    EXPECT_EQ(atoms->size(), 56u);
+    EXPECT_EQ(crystal->numAtomsInCell(), 56);
+    for (std::size_t index = 0; index < std::size(orbits); ++index) {
+        const std::shared_ptr<TQSite> &site = (*crystal->sites())[index];
+        ASSERT_EQ(site->label(), QLatin1String(orbits[index].site));
+        std::vector<VectorRec> images;
+        for (const std::shared_ptr<TQAtom> &atom : *atoms) {
+            if (atom->site() == site)
+                images.push_back(atom->fracCoordinates());
+        }
+        const std::size_t expectedCount = orbits[index].representatives.size() * std::size(centring);
+        EXPECT_EQ(site->numInCell(), qint64(expectedCount)) << orbits[index].site;
+        ASSERT_EQ(images.size(), expectedCount) << orbits[index].site;
+        // As many distinct expected places as images, each found: the images are exactly the orbit.
+        for (const VectorRec &representative : orbits[index].representatives) {
+            for (const VectorRec &translation : centring) {
+                const VectorRec expected = wrapVectorIntoCell(vectorAdd(representative, translation));
+                const bool found = std::any_of(images.begin(), images.end(), [&](const VectorRec &image) {
+                    return vectorsEqualWithin(image, expected, 1e-9);
+                });
+                EXPECT_TRUE(found) << orbits[index].site << " at " << expected.x << " " << expected.y << " "
+                                   << expected.z;
+            }
+        }
+    }
+    EXPECT_EQ(crystal->formulaString(), QStringLiteral("Mg Al2 O4 "));
+    EXPECT_EQ(crystal->numFilledSitesPerUnitCell(), 56.0);
+    // Cell mass with the program's masses: 8 Mg 24.31, 16 Al 26.98, 32 O 16.
+    EXPECT_NEAR(crystal->density(), 1660.56 * 1138.16 / std::pow(8.0832, 3), 1e-6);
 }

@@ -75,14 +75,15 @@ protected:
     }
 };
 
-TEST_F(TQStructureSummaryTest, RockSaltAndRutileFromTheirUnitCells)
+TEST_F(TQStructureSummaryTest, RockSaltRutileAndSpinelFromTheirUnitCells)
 {
     struct Case {
         std::shared_ptr<TQCrystal> crystal;
         qint64 atomsInCell;
         QStringList lines;
     };
-    // The densities use the program's own masses (Na 22.99, Cl 35.45, Ti 47.9, O 16).
+    // The densities use the program's own masses (Na 22.99, Cl 35.45, Ti 47.9, O 16, Mg 24.31,
+    // Al 26.98).
     const std::vector<Case> table{
         {makeRockSaltCrystal(),
          8,
@@ -95,6 +96,13 @@ TEST_F(TQStructureSummaryTest, RockSaltAndRutileFromTheirUnitCells)
           "<b>Space Group:</b>\t<i>P</i> 4<sub>2</sub>/<i>m</i> <i>n</i> <i>m</i>",
           "<b>Crystal System:</b>\tTetragonal", "<b>a:</b>\t4.5937 Å", "<b>c:</b>\t2.9587 Å",
           "<b>Cell Volume:</b>\t62.435 Å³", "<b>Density:</b>\t4.2502 g/cm³"}},
+        // Origin choice 2 through the origin shift: 8 Mg, 16 Al and 32 O in the cell.
+        {makeSpinelCrystal(),
+         56,
+         {"<b>CRYSTALLOGRAPHIC SUMMARY</b>", "", "<b>Composition:</b>\tMg Al<sub>2</sub> O<sub>4</sub> ",
+          "<b>Z:</b>\t8", "<b>Space Group:</b>\t<i>F</i> <i>d</i> <bar>3</bar> <i>m</i>  [origin 2]",
+          "<b>Origin Shift:</b>\t⅛, ⅛, ⅛", "<b>Crystal System:</b>\tCubic", "<b>a:</b>\t8.0832 Å",
+          "<b>Cell Volume:</b>\t528.141 Å³", "<b>Density:</b>\t3.5786 g/cm³"}},
     };
     for (const Case &example : table) {
         EXPECT_EQ(linesOf(example.crystal->crystallographicSummaryTaggedText()), example.lines);

@@ -50,3 +50,16 @@ std::shared_ptr<TQCrystal> makeRutileCrystal()
                             {{QStringLiteral("Ti"), QStringLiteral("Ti"), VectorRec(0.0, 0.0, 0.0)},
                              {QStringLiteral("O"), QStringLiteral("O"), VectorRec(0.30478, 0.30478, 0.0)}}});
 }
+
+std::shared_ptr<TQCrystal> makeSpinelCrystal()
+{
+    std::shared_ptr<TQCrystal> crystal =
+        makeTestCrystal({8.0832, 8.0832, 8.0832, 90.0, 90.0, 90.0, QStringLiteral("F d -3 m"), 'F',
+                         TQSpaceGroupGenerators::fd3mOriginChoice1(),
+                         {{QStringLiteral("Mg"), QStringLiteral("Mg"), VectorRec(0.125, 0.125, 0.125)},
+                          {QStringLiteral("Al"), QStringLiteral("Al"), VectorRec(0.5, 0.5, 0.5)},
+                          {QStringLiteral("O"), QStringLiteral("O"), VectorRec(0.2624, 0.2624, 0.2624)}}});
+    crystal->setOriginChoice(2);
+    crystal->setOriginShift(VectorRec(0.125, 0.125, 0.125));
+    return crystal;
+}

@@ -35,3 +35,8 @@ std::shared_ptr<TQCrystal> makeTestCrystal(const TQTestCrystalSpec &spec);
 std::shared_ptr<TQCrystal> makeRockSaltCrystal();
 // Rutile: P 42/m n m, a = 4.5937, c = 2.9587, Ti at 0,0,0, O at x,x,0 with x = 0.30478.
 std::shared_ptr<TQCrystal> makeRutileCrystal();
+// Spinel MgAl2O4: F d -3 m, a = 8.0832, sites given in origin choice 2 (Mg at
+// 1/8,1/8,1/8, Al at 1/2,1/2,1/2, O at x,x,x with x = 0.2624) with the
+// operators of origin choice 1, which the origin shift 1/8,1/8,1/8 (the
+// origin-choice-2 origin seen from origin choice 1) carries over.
+std::shared_ptr<TQCrystal> makeSpinelCrystal();

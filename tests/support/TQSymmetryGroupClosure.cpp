@@ -66,6 +66,12 @@ QStringList p42mnm()
     return {QStringLiteral("-y+1/2,x+1/2,z+1/2"), QStringLiteral("-x+1/2,y+1/2,-z+1/2"), QStringLiteral("-x,-y,-z")};
 }
 
+QStringList fd3mOriginChoice1()
+{
+    return {QStringLiteral("x,y+1/2,z+1/2"), QStringLiteral("x+1/2,y,z+1/2"), QStringLiteral("-y+1/4,x+1/4,z+1/4"),
+            QStringLiteral("z,x,y"), QStringLiteral("-x+1/4,-y+1/4,-z+1/4")};
+}
+
 QStringList p21c()
 {
     return {QStringLiteral("-x,y+1/2,-z+1/2"), QStringLiteral("-x,-y,-z")};

@@ -20,6 +20,9 @@ std::vector<std::shared_ptr<TQSymmetryOperator>> symmetryOperatorsClosingGenerat
 namespace TQSpaceGroupGenerators {
 // F m -3 m (225): face centring, 4-fold about z, 3-fold about [111], inversion.
 QStringList fm3m();
+// F d -3 m (227) in origin choice 1 (origin on -43m): face centring, 4_1
+// screw about z, 3-fold about [111], inversion through 1/8,1/8,1/8.
+QStringList fd3mOriginChoice1();
 // P 42/m n m (136): 4_2 screw about z, the n-glide's 2-fold about y, inversion.
 QStringList p42mnm();
 // P 21/c (14): 2_1 screw about y with the c-glide, inversion.
