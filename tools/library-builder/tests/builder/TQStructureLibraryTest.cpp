@@ -33,6 +33,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -391,9 +392,115 @@ TEST_F(StructureLibrary, TheDensityDocumentCarriesItsGrid)
     EXPECT_EQ(dimensions.y, 24);
     EXPECT_EQ(dimensions.z, 24);
     EXPECT_EQ(dataset.voxelType(), 2);
-    // Rock salt's density peaks on the chlorine at the origin corner and on the sodium mid-edge.
+    // Rock salt's density peaks on the sodium at the origin corner and on the chlorine at the centre.
     const RangeRec range = dataset.inputDataRange();
     EXPECT_GT(range.max, range.min);
+}
+
+// The model density of rock salt sampled where the program draws it: a
+// periodic box of n samples per edge, sample i at i / n of the cell.
+class RockSaltDensity
+{
+public:
+    explicit RockSaltDensity(const TQVolumetricDataset &dataset)
+        : m_values(dataset.inputData()), m_counts(dataset.numInputData()), m_step(dataset.voxelSize())
+    {
+    }
+
+    double at(int i, int j, int k) const
+    {
+        const auto wrap = [](int index, int count) { return ((index % count) + count) % count; };
+        return m_values[size_t(wrap(k, m_counts.z) + m_counts.z * (wrap(j, m_counts.y) + m_counts.y * wrap(i, m_counts.x)))];
+    }
+
+    // The sample that lies on a fractional point, if one does.
+    std::optional<IntVectorRec> sampleAt(VectorRec point) const
+    {
+        IntVectorRec sample;
+        for (int axis = 0; axis < 3; ++axis) {
+            const double index = point.xyz[axis] / m_step.xyz[axis];
+            if (std::abs(index - std::round(index)) > 1e-6)
+                return std::nullopt;
+            sample.xyz[axis] = int(std::lround(index));
+        }
+        return sample;
+    }
+
+    // Whether the sample is higher than all 26 around it, across the cell's faces too.
+    bool isStrictLocalMaximum(IntVectorRec sample) const
+    {
+        const double centre = at(sample.x, sample.y, sample.z);
+        for (int i = -1; i <= 1; ++i)
+            for (int j = -1; j <= 1; ++j)
+                for (int k = -1; k <= 1; ++k)
+                    if ((i || j || k) && at(sample.x + i, sample.y + j, sample.z + k) >= centre)
+                        return false;
+        return true;
+    }
+
+    IntVectorRec counts() const { return m_counts; }
+
+private:
+    const std::vector<double> &m_values;
+    IntVectorRec m_counts;
+    VectorRec m_step;
+};
+
+TEST_F(StructureLibrary, TheDensityGridSamplesOnePeriodWithItsPeaksOnTheAtoms)
+{
+    const fs::path document = kLibrary / "1 Reference/1 Highlights/Rock Salt Electron Density.tqdz";
+    const OpenedDocument opened = openDocument(document);
+    ASSERT_TRUE(opened.importer);
+    ASSERT_TRUE(opened.importer->importData());
+    const std::shared_ptr<TQCrystal> crystal = std::dynamic_pointer_cast<TQCrystal>(opened.importer->structures().front());
+    ASSERT_TRUE(crystal);
+    const TQDecoder record(opened.structures.front());
+    const auto datasets = TQDocumentImporter::decodeVolumetricDataWithData(record.dataForKey("DATA"));
+    ASSERT_EQ(datasets.size(), 1u);
+    const TQVolumetricDataset &dataset = *datasets.front();
+    // The box is one cell, which the program repeats.
+    ASSERT_TRUE(dataset.isPeriodic());
+    const RockSaltDensity density(dataset);
+    const IntVectorRec counts = density.counts();
+    ASSERT_EQ(dataset.inputData().size(), size_t(counts.x) * size_t(counts.y) * size_t(counts.z));
+
+    // A sample on every atom of the cell, each a peak of its own, also at
+    // the cell's faces, where the next cell's first sample is its neighbour.
+    const TQAtomArrayRef cell = crystal->arrayOfAtomsInZerothCell();
+    ASSERT_TRUE(cell);
+    ASSERT_EQ(cell->size(), 8u);
+    double highest = 0.0;
+    for (double value : dataset.inputData())
+        highest = std::max(highest, value);
+    for (const std::shared_ptr<TQAtom> &atom : *cell) {
+        const VectorRec position = atom->fracCoordinates();
+        SCOPED_TRACE(atom->principalElementSymbol().toStdString() + " at " + std::to_string(position.x) + " " +
+                     std::to_string(position.y) + " " + std::to_string(position.z));
+        const std::optional<IntVectorRec> sample = density.sampleAt(position);
+        ASSERT_TRUE(sample);
+        EXPECT_TRUE(density.isStrictLocalMaximum(*sample));
+        // Chlorine, with the most electrons, holds the grid's highest value.
+        if (atom->principalElementSymbol() == QLatin1String("Cl")) {
+            EXPECT_DOUBLE_EQ(density.at(sample->x, sample->y, sample->z), highest);
+        }
+    }
+
+    // One sample per period: the face-centring translations carry the grid
+    // onto itself, sample for sample.
+    ASSERT_EQ(counts.x % 2 + counts.y % 2 + counts.z % 2, 0);
+    const IntVectorRec half = intVectorRecMake(counts.x / 2, counts.y / 2, counts.z / 2);
+    for (const IntVectorRec shift : {intVectorRecMake(half.x, half.y, 0), intVectorRecMake(half.x, 0, half.z),
+                                     intVectorRecMake(0, half.y, half.z)}) {
+        int mismatches = 0;
+        for (int i = 0; i < counts.x; ++i)
+            for (int j = 0; j < counts.y; ++j)
+                for (int k = 0; k < counts.z; ++k) {
+                    const double value = density.at(i, j, k);
+                    const double shifted = density.at(i + shift.x, j + shift.y, k + shift.z);
+                    mismatches += std::abs(value - shifted) > 1e-9 * highest;
+                }
+        EXPECT_EQ(mismatches, 0) << shift.x << " " << shift.y << " " << shift.z;
+    }
 }
 
 TEST_F(StructureLibrary, GeneratingTwiceGivesTheCommittedBytes)
