@@ -1,6 +1,7 @@
 #include "TQLibraryCrystalBuilder.h"
 
 #include "TQLibraryBonding.h"
+#include "TQLibraryLigands.h"
 #include "TQUnitCellContents.h"
 
 #include "foundation/EigenDecomposition.h"
@@ -8,7 +9,7 @@
 #include "foundation/OrientationMatrices.h"
 #include "foundation/VectorMath.h"
 #include "model/TQAtom.h"
-#include "model/TQElementsController.h"
+#include "model/TQBond.h"
 #include "model/TQSite.h"
 #include "model/TQSiteOccupant.h"
 #include "model/TQSymmetryOperator.h"
@@ -17,6 +18,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <map>
 #include <set>
@@ -105,78 +107,118 @@ void setEllipsoidAxes(TQLibraryAtom &atom, const MatrixRec &displacement, const 
     }
 }
 
-// Element pairs and their rule windows: the source's published distances
-// where it gives them; for the other pairs the nearest distances of the cell:
-// with anions present the pairs of a cation and an anion, otherwise (metals,
-// elements) every pair within the shortest distance of the cell.
-std::vector<TQLibraryBondRule> bondRulesFor(const TQCrystalInput &input, const TQAtomArrayRef &cellAtoms,
-                                            const TQLibraryAppearance &appearance)
+using ElementPair = std::pair<std::string, std::string>;
+
+ElementPair elementPair(const std::string &first, const std::string &second)
 {
-    using Pair = std::pair<std::string, std::string>;
-    auto key = [](std::string first, std::string second) {
-        return first < second ? Pair(first, second) : Pair(second, first);
-    };
-    std::map<Pair, double> maxima;
+    return first < second ? ElementPair(first, second) : ElementPair(second, first);
+}
+
+struct CellAtom {
+    std::string element;
+    gemmi::Fractional position;
+};
+
+// The rule windows of the pairs the source gives distances for: its longest
+// distance of the pair with a margin.
+std::map<ElementPair, double> publishedRuleMaxima(const TQCrystalInput &input)
+{
+    std::map<ElementPair, double> maxima;
     for (const TQCrystalInputDistance &distance : input.distances) {
-        const Pair pair = key(input.sites[size_t(input.siteIndexWithLabel(distance.label1))].element,
-                              input.sites[size_t(input.siteIndexWithLabel(distance.label2))].element);
+        const ElementPair pair = elementPair(input.sites[size_t(input.siteIndexWithLabel(distance.label1))].element,
+                                             input.sites[size_t(input.siteIndexWithLabel(distance.label2))].element);
         maxima[pair] = std::max(maxima[pair], distance.distance * TQLibraryCrystalBuilder::kPublishedDistanceMargin);
     }
+    return maxima;
+}
 
-    std::map<Pair, double> nearest;
-    std::vector<std::pair<std::string, gemmi::Fractional>> atoms;
-    for (const std::shared_ptr<TQAtom> &atom : *cellAtoms) {
-        const VectorRec position = atom->fracCoordinates();
-        atoms.emplace_back(atom->principalElementSymbol().toStdString(),
-                           gemmi::Fractional(position.x, position.y, position.z));
-    }
+// The distance between each two atoms of the cell at their nearest images
+// (infinite for atoms that share a position), and from an atom to its own
+// images, the shortest lattice translation.
+std::vector<std::vector<double>> cellDistances(const gemmi::UnitCell &cell, const std::vector<CellAtom> &atoms)
+{
+    const double translation = std::min({cell.a, cell.b, cell.c});
+    std::vector<std::vector<double>> distances(atoms.size(), std::vector<double>(atoms.size(), translation));
     for (size_t i = 0; i < atoms.size(); ++i)
         for (size_t j = i + 1; j < atoms.size(); ++j) {
-            const double distance = TQUnitCellContents::periodicDistance(input.cell, atoms[i].second, atoms[j].second);
-            const Pair pair = key(atoms[i].first, atoms[j].first);
-            if (distance > 0.1 && (!nearest.count(pair) || distance < nearest[pair]))
-                nearest[pair] = distance;
+            const double distance = TQUnitCellContents::periodicDistance(cell, atoms[i].position, atoms[j].position);
+            distances[i][j] = distances[j][i] = distance > 0.1 ? distance : INFINITY;
         }
-    // An atom's own images: the shortest lattice translation.
-    for (const auto &[element, position] : atoms) {
-        const double translation = std::min({input.cell.a, input.cell.b, input.cell.c});
-        const Pair pair = key(element, element);
-        if (!nearest.count(pair) || translation < nearest[pair])
-            nearest[pair] = translation;
-    }
-    auto isAnion = [](const std::string &element) {
-        return TQElementsController::isAnionWithSymbol(QString::fromStdString(element));
-    };
-    const bool hasAnions = std::any_of(input.sites.begin(), input.sites.end(),
-                                       [&](const TQCrystalInputSite &site) { return isAnion(site.element); });
-    // Elements the source gives distances for keep only those.
+    return distances;
+}
+
+// A crystal with ligands bonds each non-ligand to the ligands of its first
+// shell: to the nearest kind of ligand and to a second kind that lies within
+// a factor of it, not to one that only lies further out. Elements the source
+// gives distances for keep only those.
+void addLigandShellRules(std::map<ElementPair, double> &maxima, const std::map<ElementPair, double> &nearest,
+                         const TQLibraryLigands &ligands)
+{
     std::set<std::string> published;
     for (const auto &[pair, maximum] : maxima) {
         published.insert(pair.first);
         published.insert(pair.second);
     }
-    double shortest = INFINITY;
-    std::map<std::string, double> nearestAnion;
-    for (const auto &[pair, distance] : nearest) {
-        shortest = std::min(shortest, distance);
-        if (isAnion(pair.first) != isAnion(pair.second)) {
-            const std::string &cation = isAnion(pair.first) ? pair.second : pair.first;
-            nearestAnion[cation] = nearestAnion.count(cation) ? std::min(nearestAnion[cation], distance) : distance;
+    const auto isLigand = [&](const std::string &element) { return ligands.isLigand(QString::fromStdString(element)); };
+    const auto centreOf = [&](const ElementPair &pair) { return isLigand(pair.first) ? pair.second : pair.first; };
+    std::map<std::string, double> nearestLigand;
+    for (const auto &[pair, distance] : nearest)
+        if (isLigand(pair.first) != isLigand(pair.second)) {
+            const std::string centre = centreOf(pair);
+            nearestLigand[centre] = nearestLigand.count(centre) ? std::min(nearestLigand[centre], distance) : distance;
         }
-    }
     for (const auto &[pair, distance] : nearest) {
-        if (maxima.count(pair) || (published.count(pair.first) && published.count(pair.second)))
+        if (isLigand(pair.first) == isLigand(pair.second) || published.count(centreOf(pair)))
             continue;
-        if (hasAnions && isAnion(pair.first) != isAnion(pair.second)) {
-            // A cation bonds to the anions of its first shell, not to an anion kind that only lies further out.
-            const std::string &cation = isAnion(pair.first) ? pair.second : pair.first;
-            if (!published.count(cation) &&
-                distance <= nearestAnion[cation] * TQLibraryCrystalBuilder::kSecondAnionShellFactor)
-                maxima[pair] = distance * TQLibraryCrystalBuilder::kNearestDistanceMargin;
-        } else if (!hasAnions && distance <= shortest * TQLibraryCrystalBuilder::kNearestDistanceMargin) {
-            maxima[pair] = shortest * TQLibraryCrystalBuilder::kNearestDistanceMargin;
+        if (distance <= nearestLigand[centreOf(pair)] * TQLibraryCrystalBuilder::kSecondLigandShellFactor)
+            maxima[pair] = distance * TQLibraryCrystalBuilder::kNearestDistanceMargin;
+    }
+}
+
+// A crystal without ligands (metals, alloys, borides, framework elements)
+// bonds every atom to its whole first shell, the atoms within a margin of its
+// nearest, whatever their element: each copper of Cu3Au to its four gold and
+// its eight copper. The source's distances keep their own windows.
+void addFirstShellRules(std::map<ElementPair, double> &maxima, const std::map<ElementPair, double> &nearest,
+                        const std::vector<CellAtom> &atoms, const std::vector<std::vector<double>> &distances)
+{
+    const std::map<ElementPair, double> published = maxima;
+    for (size_t i = 0; i < atoms.size(); ++i) {
+        const double nearestOfAtom = *std::min_element(distances[i].begin(), distances[i].end());
+        const double shell = nearestOfAtom * TQLibraryCrystalBuilder::kNearestDistanceMargin;
+        for (size_t j = 0; j < atoms.size(); ++j) {
+            const ElementPair pair = elementPair(atoms[i].element, atoms[j].element);
+            if (distances[i][j] <= shell && !published.count(pair))
+                maxima[pair] = nearest.at(pair) * TQLibraryCrystalBuilder::kNearestDistanceMargin;
         }
     }
+}
+
+// Element pairs and their rule windows: the source's published distances
+// where it gives them, and the first shells of the cell's atoms.
+std::vector<TQLibraryBondRule> bondRulesFor(const TQCrystalInput &input, const TQAtomArrayRef &cellAtoms,
+                                            const TQLibraryLigands &ligands, const TQLibraryAppearance &appearance)
+{
+    std::vector<CellAtom> atoms;
+    for (const std::shared_ptr<TQAtom> &atom : *cellAtoms) {
+        const VectorRec position = atom->fracCoordinates();
+        atoms.push_back({atom->principalElementSymbol().toStdString(),
+                         gemmi::Fractional(position.x, position.y, position.z)});
+    }
+    const std::vector<std::vector<double>> distances = cellDistances(input.cell, atoms);
+    std::map<ElementPair, double> nearest;
+    for (size_t i = 0; i < atoms.size(); ++i)
+        for (size_t j = i; j < atoms.size(); ++j) {
+            const ElementPair pair = elementPair(atoms[i].element, atoms[j].element);
+            if (std::isfinite(distances[i][j]))
+                nearest[pair] = nearest.count(pair) ? std::min(nearest[pair], distances[i][j]) : distances[i][j];
+        }
+
+    std::map<ElementPair, double> maxima = publishedRuleMaxima(input);
+    if (ligands.empty())
+        addFirstShellRules(maxima, nearest, atoms, distances);
+    else
+        addLigandShellRules(maxima, nearest, ligands);
     std::vector<TQLibraryBondRule> rules;
     for (const auto &[pair, maximum] : maxima)
         rules.push_back(appearance.bondRule(QString::fromStdString(pair.first), QString::fromStdString(pair.second),
@@ -229,9 +271,9 @@ TQObjectArray<TQAtom> atomsInBox(const TQCrystal &crystal, const TQAtomArrayRef 
     return atoms;
 }
 
-bool isAnionAtom(const TQAtom &atom)
+bool isLigandAtom(const TQAtom &atom, const TQLibraryLigands &ligands)
 {
-    return TQElementsController::isAnionWithSymbol(atom.principalElementSymbol());
+    return ligands.isLigand(atom.principalElementSymbol());
 }
 
 // Each site's coordination number: the primary neighbours of its first atom
@@ -247,23 +289,23 @@ void setCoordinationNumbersFromRange(TQCrystal &crystal, const TQObjectArray<TQS
     }
 }
 
-// The atoms of the crystal's range and, where there are anions, the anions
-// bonded to a cation of the range, so that the cations' polyhedra are whole.
-TQAtomArrayRef atomsOfRangeWithTheirShells(TQCrystal &crystal)
+// The atoms of the crystal's range and those bonded to an atom of the range
+// that is not a ligand, so that the shells of those atoms are whole: the
+// polyhedra of a crystal with ligands, the frameworks and metals of one
+// without. A ligand's own shell stays as the range cuts it.
+TQAtomArrayRef atomsOfRangeWithTheirShells(TQCrystal &crystal, const TQLibraryLigands &ligands)
 {
     const TQAtomArrayRef atoms = crystal.atoms();
     const auto inRange = [&](const std::shared_ptr<TQAtom> &atom) {
         return crystal.rangeIncludesPoint(atom->fracCoordinates());
     };
-    const bool hasAnions = std::any_of(atoms->begin(), atoms->end(),
-                                       [](const std::shared_ptr<TQAtom> &atom) { return isAnionAtom(*atom); });
     TQObjectArray<TQAtom> kept;
     for (const std::shared_ptr<TQAtom> &atom : *atoms) {
         bool keep = inRange(atom);
-        if (!keep && hasAnions && isAnionAtom(*atom))
+        if (!keep)
             if (const TQAtomArrayRef neighbours = crystal.primaryBondedNeighboursForAtom(atom.get()))
                 keep = std::any_of(neighbours->begin(), neighbours->end(), [&](const std::shared_ptr<TQAtom> &neighbour) {
-                    return !isAnionAtom(*neighbour) && inRange(neighbour);
+                    return !isLigandAtom(*neighbour, ligands) && inRange(neighbour);
                 });
         if (keep)
             kept.push_back(atom);
@@ -271,15 +313,35 @@ TQAtomArrayRef atomsOfRangeWithTheirShells(TQCrystal &crystal)
     return makeObjectArray(std::move(kept));
 }
 
+// Keeps the bonds of the range's atoms. Two atoms beyond the range that
+// complete shells of the range may be bonded too, but their own shells are
+// only fragments: in a metal they would wrap the cell in a mesh of bonds.
+void dropBondsBeyondRange(TQCrystal &crystal)
+{
+    const TQBondArrayRef bonds = crystal.bonds();
+    if (!bonds)
+        return;
+    const auto inRange = [&](const std::shared_ptr<TQAtom> &atom) {
+        return crystal.rangeIncludesPoint(atom->fracCoordinates());
+    };
+    TQObjectArray<TQBond> kept;
+    std::copy_if(bonds->begin(), bonds->end(), std::back_inserter(kept), [&](const std::shared_ptr<TQBond> &bond) {
+        return inRange(bond->atom1()) || inRange(bond->atom2());
+    });
+    crystal.setBonds(makeObjectArray(std::move(kept)));
+}
+
 // Bonds every atom of the crystal's range to all its neighbours, sets each
 // site's coordination number from them, and keeps the atoms of the range
-// with the anions that complete its cations' shells, and the bonds among them.
+// with those that complete the shells of its non-ligands, and the bonds of the
+// range's atoms.
 //
 // The program's search bonds only the atoms inside the crystal's range, and
 // an atom near the range's faces has neighbours beyond them: the search runs
 // over the range widened by the longest rule on every side, with every site
 // taken as unsaturated, and the crystal then gets its own range back.
-void bondAtomsOfRange(TQCrystal &crystal, const TQObjectArray<TQSite> &sites, const std::vector<TQLibraryBondRule> &rules)
+void bondAtomsOfRange(TQCrystal &crystal, const TQObjectArray<TQSite> &sites,
+                      const std::vector<TQLibraryBondRule> &rules, const TQLibraryLigands &ligands)
 {
     const VectorRec low = crystal.rangeMin(), high = crystal.rangeMax();
     double reach = 0.0;
@@ -306,24 +368,26 @@ void bondAtomsOfRange(TQCrystal &crystal, const TQObjectArray<TQSite> &sites, co
     crystal.setRangeMax(high);
 
     setCoordinationNumbersFromRange(crystal, sites);
-    const TQAtomArrayRef kept = atomsOfRangeWithTheirShells(crystal);
+    const TQAtomArrayRef kept = atomsOfRangeWithTheirShells(crystal, ligands);
     crystal.purgeUnusedBondsAndPolyhedraForRetainedAtoms(kept);
     crystal.setAtoms(kept);
+    dropBondsBeyondRange(crystal);
 }
 
 // The polyhedra the library shows: those the crystal generates around a
-// cation with at least four anions and nothing else as its vertices.
-void generateCationPolyhedra(TQCrystal &crystal)
+// non-ligand with at least four ligands and nothing else as its vertices.
+void generateLigandPolyhedra(TQCrystal &crystal, const TQLibraryLigands &ligands)
 {
     crystal.generatePolyhedra();
     TQObjectArray<TQPolyhedron> shown;
     if (const TQPolyhedronArrayRef polyhedra = crystal.polyhedra())
         for (const std::shared_ptr<TQPolyhedron> &polyhedron : *polyhedra) {
             const TQAtomListRef vertices = polyhedron->vertexAtoms();
-            if (isAnionAtom(*polyhedron->hostAtom()) || !vertices || vertices->size() < 4 || !polyhedron->faces())
+            if (isLigandAtom(*polyhedron->hostAtom(), ligands) || !vertices || vertices->size() < 4 ||
+                !polyhedron->faces())
                 continue;
             if (std::all_of(vertices->begin(), vertices->end(),
-                            [](const std::shared_ptr<TQAtom> &vertex) { return isAnionAtom(*vertex); }))
+                            [&](const std::shared_ptr<TQAtom> &vertex) { return isLigandAtom(*vertex, ligands); }))
                 shown.push_back(polyhedron);
         }
     crystal.setPolyhedra(makeObjectArray(std::move(shown)));
@@ -403,9 +467,13 @@ TQLibraryStructure TQLibraryCrystalBuilder::structureFromInput(const TQCrystalIn
     structure.volume = crystal->volume();
     // The crystal's density is in kg/m^3; the document holds g/cm^3.
     structure.density = crystal->density() / 1000.0;
-    structure.bondRules = bondRulesFor(input, cellAtoms, appearance);
-    bondAtomsOfRange(*crystal, sites, structure.bondRules);
-    generateCationPolyhedra(*crystal);
+    std::set<QString> elements;
+    for (const TQCrystalInputSite &site : input.sites)
+        elements.insert(QString::fromStdString(site.element));
+    const TQLibraryLigands ligands(elements);
+    structure.bondRules = bondRulesFor(input, cellAtoms, ligands, appearance);
+    bondAtomsOfRange(*crystal, sites, structure.bondRules, ligands);
+    generateLigandPolyhedra(*crystal, ligands);
     for (size_t index = 0; index < sites.size(); ++index) {
         structure.sites[index].multiplicity = int(sites[index]->numInCell());
         structure.sites[index].coordNum = int(sites[index]->coordNum());

@@ -6,12 +6,13 @@
 
 // Turns a crystal input into a library structure: the sites with their
 // multiplicities and coordination numbers, the cell's operators (centring
-// included), bonding rules from the source's distances, displacement
+// included), bonding rules from the source's distances and the first shells
+// of the cell's atoms, displacement
 // ellipsoids and the view orientation. The program's crystal does the rest:
 // its zeroth cell gives the atoms of the displayed range (one cell with the
-// images on its far faces, edges and corners, and the anions that complete
-// the shells of its cations), its bond search the bonds, its polyhedron
-// generation the polyhedra, and its cell the volume and density.
+// images on its far faces, edges and corners, and the atoms that complete the
+// shells of its non-ligands, see TQLibraryLigands), its bond search the bonds,
+// its polyhedron generation the polyhedra, and its cell the volume and density.
 class TQLibraryCrystalBuilder
 {
 public:
@@ -19,9 +20,9 @@ public:
     // distance (or the shortest distance found when none is published).
     static constexpr double kPublishedDistanceMargin = 1.08;
     static constexpr double kNearestDistanceMargin = 1.15;
-    // A cation without published distances bonds to a second kind of anion
-    // only when that anion lies within this factor of its nearest anion.
-    static constexpr double kSecondAnionShellFactor = 1.25;
+    // A non-ligand without published distances bonds to a second kind of
+    // ligand only when that ligand lies within this factor of its nearest ligand.
+    static constexpr double kSecondLigandShellFactor = 1.25;
 
     static TQLibraryStructure structureFromInput(const TQCrystalInput &input, const TQLibraryAppearance &appearance);
 

@@ -47,7 +47,7 @@ TQLibraryDataset TQLibraryDensityGrid::densityDataset(const TQLibraryStructure &
     dataset.title = QStringLiteral("Electron density (model)");
     dataset.dimensions = intVectorRecMake(pointsPerEdge, pointsPerEdge, pointsPerEdge);
     dataset.values.reserve(size_t(pointsPerEdge) * size_t(pointsPerEdge) * size_t(pointsPerEdge));
-    const double step = 1.0 / double(pointsPerEdge - 1);
+    const double step = 1.0 / double(pointsPerEdge);
     for (int x = 0; x < pointsPerEdge; ++x)
         for (int y = 0; y < pointsPerEdge; ++y)
             for (int z = 0; z < pointsPerEdge; ++z) {

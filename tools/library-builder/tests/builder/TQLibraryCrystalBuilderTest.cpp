@@ -9,6 +9,7 @@
 #include <cmath>
 #include <map>
 #include <set>
+#include <string>
 
 namespace {
 
@@ -170,4 +171,119 @@ TEST_F(LibraryCrystalBuilder, EllipsoidAxesFollowTheSymmetryImage)
             EXPECT_TRUE(vectorsEqualWithin(matrixTimesVector(crystal.orientation, atom.ellipsoidAxesFractional.row[axis]),
                                            atom.ellipsoidAxesOriented.row[axis], 1e-9));
     }
+}
+
+namespace {
+
+// Atom index -> the atoms its bonds lead to.
+std::map<int, std::vector<int>> bondedAtoms(const TQLibraryStructure &structure)
+{
+    std::map<int, std::vector<int>> neighbours;
+    for (const TQLibraryBond &bond : structure.bonds) {
+        neighbours[bond.atom1].push_back(bond.atom2);
+        neighbours[bond.atom2].push_back(bond.atom1);
+    }
+    return neighbours;
+}
+
+// Element -> the bond counts of its atoms inside the displayed range.
+std::map<std::string, std::set<size_t>> bondCountsInRange(const TQLibraryStructure &structure)
+{
+    const std::map<int, std::vector<int>> neighbours = bondedAtoms(structure);
+    std::map<std::string, std::set<size_t>> counts;
+    for (size_t index = 0; index < structure.atoms.size(); ++index) {
+        const TQLibraryAtom &atom = structure.atoms[index];
+        if (!pointInBox(atom.coordinates, structure.rangeMin, structure.rangeMax))
+            continue;
+        const auto found = neighbours.find(int(index));
+        counts[atom.symbol.toStdString()].insert(found == neighbours.end() ? 0 : found->second.size());
+    }
+    return counts;
+}
+
+// Whether every atom beyond the range is bonded to one inside it.
+bool everyAtomBeyondTheRangeIsBondedIntoIt(const TQLibraryStructure &structure)
+{
+    const std::map<int, std::vector<int>> neighbours = bondedAtoms(structure);
+    for (size_t index = 0; index < structure.atoms.size(); ++index) {
+        if (pointInBox(structure.atoms[index].coordinates, structure.rangeMin, structure.rangeMax))
+            continue;
+        const auto found = neighbours.find(int(index));
+        if (found == neighbours.end() ||
+            std::none_of(found->second.begin(), found->second.end(), [&](int other) {
+                return pointInBox(structure.atoms[size_t(other)].coordinates, structure.rangeMin, structure.rangeMax);
+            }))
+            return false;
+    }
+    return true;
+}
+
+std::set<std::set<std::string>> rulePairs(const TQLibraryStructure &structure)
+{
+    std::set<std::set<std::string>> pairs;
+    for (const TQLibraryBondRule &rule : structure.bondRules)
+        pairs.insert({rule.fromSymbol.toStdString(), rule.toSymbol.toStdString()});
+    return pairs;
+}
+
+} // namespace
+
+TEST_F(LibraryCrystalBuilder, AnAlloyBondsEveryAtomToItsWholeFirstShell)
+{
+    // Cu3Au: the source gives only Au-Cu, yet each copper has eight copper
+    // at the same distance beside its four gold.
+    const TQLibraryStructure alloy = build(cubicCrystal("P m -3 m", "221", "Au1 Au 0 0 0 1\nCu1 Cu 0 0.5 0.5 1\n",
+                                                        "Au1 Cu1 3.98823\n"));
+    EXPECT_EQ(rulePairs(alloy), (std::set<std::set<std::string>>{{"Au", "Cu"}, {"Cu"}}));
+    ASSERT_EQ(alloy.sites.size(), 2u);
+    EXPECT_EQ(alloy.sites[0].coordNum, 12);
+    EXPECT_EQ(alloy.sites[1].coordNum, 12);
+    // Every atom of the cell, corners and faces alike, shows its twelve; the
+    // atoms beyond the cell show only their bonds into it.
+    EXPECT_EQ(bondCountsInRange(alloy), (std::map<std::string, std::set<size_t>>{{"Au", {12}}, {"Cu", {12}}}));
+    EXPECT_TRUE(everyAtomBeyondTheRangeIsBondedIntoIt(alloy));
+    for (const TQLibraryBond &bond : alloy.bonds)
+        EXPECT_TRUE(pointInBox(alloy.atoms[size_t(bond.atom1)].coordinates, alloy.rangeMin, alloy.rangeMax) ||
+                    pointInBox(alloy.atoms[size_t(bond.atom2)].coordinates, alloy.rangeMin, alloy.rangeMax));
+    EXPECT_TRUE(alloy.polyhedra.empty());
+    EXPECT_EQ(alloy.modelType, 1);
+}
+
+TEST_F(LibraryCrystalBuilder, AFrameworkElementCompletesTheShellsOfTheCell)
+{
+    // Diamond's cell, as two sites of F -4 3 m: corners, faces and four
+    // atoms inside, each with its four neighbours, those beyond the cell's
+    // faces included.
+    const TQLibraryStructure diamond =
+        build(cubicCrystal("F -4 3 m", "216", "C1 C 0 0 0 1\nC2 C 0.25 0.25 0.25 1\n", "C1 C2 2.44230\n"));
+    ASSERT_EQ(diamond.bondRules.size(), 1u);
+    EXPECT_EQ(diamond.sites[0].coordNum, 4);
+    EXPECT_EQ(diamond.sites[1].coordNum, 4);
+    EXPECT_EQ(bondCountsInRange(diamond), (std::map<std::string, std::set<size_t>>{{"C", {4}}}));
+    EXPECT_TRUE(everyAtomBeyondTheRangeIsBondedIntoIt(diamond));
+    for (const TQLibraryBond &bond : diamond.bonds)
+        EXPECT_NEAR(bondLength(diamond, bond), 2.44230, 1e-4);
+}
+
+TEST_F(LibraryCrystalBuilder, ASulfideShowsItsMetalsInSulfurPolyhedra)
+{
+    // Zinc blende without published distances: zinc bonds to its four
+    // sulfur, and each zinc of the cell has its tetrahedron. Sulfur is the
+    // ligand: only sulfur completes the shells, and no sulfur hosts a polyhedron.
+    const TQLibraryStructure blende =
+        build(cubicCrystal("F -4 3 m", "216", "Zn1 Zn 0 0 0 1\nS1 S 0.25 0.25 0.25 1\n"));
+    EXPECT_EQ(rulePairs(blende), (std::set<std::set<std::string>>{{"S", "Zn"}}));
+    EXPECT_EQ(bondCountsInRange(blende)["Zn"], (std::set<size_t>{4}));
+    EXPECT_TRUE(everyAtomBeyondTheRangeIsBondedIntoIt(blende));
+    for (const TQLibraryAtom &atom : blende.atoms) {
+        if (!pointInBox(atom.coordinates, blende.rangeMin, blende.rangeMax)) {
+            EXPECT_EQ(atom.symbol.toStdString(), "S");
+        }
+    }
+    EXPECT_EQ(blende.polyhedra.size(), 14u);
+    for (const TQLibraryPolyhedron &tetrahedron : blende.polyhedra) {
+        EXPECT_EQ(blende.atoms[size_t(tetrahedron.host)].symbol.toStdString(), "Zn");
+        EXPECT_EQ(tetrahedron.faces.size(), 4u);
+    }
+    EXPECT_EQ(blende.modelType, 3);
 }

@@ -1,9 +1,11 @@
 // The committed structure library against its inputs: every document opens
 // through the program's importer without an alert, and its records and the
 // structures the importer makes of them hold the input's atoms, formula,
-// space group, cell volume and density; the library is what the
-// builder makes from the inputs today, byte for byte, every time; and its
-// folders are those the library tree looks up.
+// space group, cell volume and density; the main atoms of every crystal show
+// their whole first shell; the density grid has its peaks on the atoms, one
+// sample per period; the library is what the builder makes from the inputs
+// today, byte for byte, every time; and its folders are those the library
+// tree looks up.
 
 #include "TQCrystalInput.h"
 #include "TQLibraryBuilder.h"
@@ -19,6 +21,7 @@
 #include "model/TQAtom.h"
 #include "model/TQBond.h"
 #include "display/TQVolumetricDataset.h"
+#include "model/TQSite.h"
 #include "structure/TQCrystal.h"
 #include "structure/TQMolecule.h"
 #include "structure/TQPolyhedron.h"
@@ -33,6 +36,8 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <optional>
+#include <set>
 #include <sstream>
 
 namespace fs = std::filesystem;
@@ -391,9 +396,240 @@ TEST_F(StructureLibrary, TheDensityDocumentCarriesItsGrid)
     EXPECT_EQ(dimensions.y, 24);
     EXPECT_EQ(dimensions.z, 24);
     EXPECT_EQ(dataset.voxelType(), 2);
-    // Rock salt's density peaks on the chlorine at the origin corner and on the sodium mid-edge.
+    // Rock salt's density peaks on the sodium at the origin corner and on the chlorine at the centre.
     const RangeRec range = dataset.inputDataRange();
     EXPECT_GT(range.max, range.min);
+}
+
+namespace {
+
+// Atom -> the atoms its bonds lead to, each bond counted at both ends.
+std::map<const TQAtom *, std::vector<const TQAtom *>> bondedAtoms(const TQStructure &structure)
+{
+    std::map<const TQAtom *, std::vector<const TQAtom *>> neighbours;
+    if (const TQBondArrayRef bonds = structure.bonds())
+        for (const std::shared_ptr<TQBond> &bond : *bonds) {
+            neighbours[bond->atom1().get()].push_back(bond->atom2().get());
+            neighbours[bond->atom2().get()].push_back(bond->atom1().get());
+        }
+    return neighbours;
+}
+
+} // namespace
+
+// The coordination of the atoms each crystal is shown for, as a
+// crystallography text gives it: the document's rules give every site of the
+// table its whole first shell, and every atom of the site inside the
+// displayed cell is drawn with all of it, metals and frameworks included.
+TEST_F(StructureLibrary, TheMainAtomsShowTheirWholeFirstShell)
+{
+    struct Shell {
+        const char *site;
+        int coordination;
+    };
+    struct Case {
+        std::string document;
+        std::vector<Shell> shells;
+    };
+    const std::string inorganics = "1 Reference/2 Materials/1 Inorganics/";
+    const std::string nonSilicates = "1 Reference/3 Minerals/1 Non-Silicates/";
+    const std::string minerals = "1 Reference/3 Minerals/";
+    const std::vector<Case> cases = {
+        {"1 Reference/1 Highlights/Magnesium Diboride.tqdx", {{"Mg1", 12}, {"B1", 9}}},
+        {"1 Reference/1 Highlights/YBa2Cu3O7.tqdx", {{"Y1", 8}, {"Ba1", 10}, {"Cu1", 4}, {"Cu2", 5}}},
+        {inorganics + "Alloys/Copper Gold Cu3Au.tqdx", {{"Au1", 12}, {"Cu1", 12}}},
+        {inorganics + "Alloys/Nickel Aluminide.tqdx", {{"Ni1", 8}, {"Al1", 8}}},
+        {inorganics + "Elements/Alpha-Iron.tqdx", {{"Fe1", 8}}},
+        {inorganics + "Elements/Alpha-Titanium.tqdx", {{"Ti1", 12}}},
+        {inorganics + "Elements/Aluminium.tqdx", {{"Al1", 12}}},
+        {inorganics + "Elements/Beta-Tin.tqdx", {{"Sn1", 6}}},
+        {inorganics + "Elements/Black Phosphorus.tqdx", {{"P1", 3}}},
+        {inorganics + "Elements/Magnesium.tqdx", {{"Mg1", 12}}},
+        {inorganics + "Elements/Silicon.tqdx", {{"Si1", 4}}},
+        {inorganics + "Elements/Tungsten.tqdx", {{"W1", 8}}},
+        {inorganics + "Oxides/Magnesium Oxide.tqdx", {{"Mg1", 6}}},
+        {inorganics + "Oxides/Zinc Oxide.tqdx", {{"Zn1", 4}}},
+        {inorganics + "Perovskites/Strontium Titanate.tqdx", {{"Ti1", 6}, {"Sr1", 12}}},
+        {"1 Reference/2 Materials/2 Organics/Urea.tqdx", {{"C1", 3}, {"N1", 3}}},
+        {nonSilicates + "Calcite.tqdx", {{"C1", 3}, {"Ca1", 6}}},
+        {nonSilicates + "Fluorite.tqdx", {{"Ca1", 8}}},
+        {nonSilicates + "Halite.tqdx", {{"Na1", 6}}},
+        {nonSilicates + "Hematite Group/Corundum.tqdx", {{"Al1", 6}}},
+        {nonSilicates + "Hematite Group/Hematite.tqdx", {{"Fe1", 6}}},
+        {nonSilicates + "Native Elements/Copper.tqdx", {{"Cu1", 12}}},
+        {nonSilicates + "Native Elements/Diamond.tqdx", {{"C1", 4}}},
+        {nonSilicates + "Native Elements/Gold.tqdx", {{"Au1", 12}}},
+        {nonSilicates + "Native Elements/Graphite.tqdx", {{"C1", 3}, {"C2", 3}}},
+        {nonSilicates + "Native Elements/Silver.tqdx", {{"Ag1", 12}}},
+        {nonSilicates + "Perovskite Group/Perovskite.tqdx", {{"Ti1", 6}}},
+        {nonSilicates + "Pyrite.tqdx", {{"Fe1", 6}}},
+        {nonSilicates + "Spinel Group/Magnetite.tqdx", {{"Fe1", 4}, {"Fe2", 6}}},
+        {nonSilicates + "Spinel Group/Spinel.tqdx", {{"Mg1", 4}, {"Al1", 6}}},
+        {nonSilicates + "TiO2 Polymorphs/Anatase.tqdx", {{"Ti1", 6}}},
+        {nonSilicates + "TiO2 Polymorphs/Brookite.tqdx", {{"Ti1", 6}}},
+        {nonSilicates + "TiO2 Polymorphs/Rutile.tqdx", {{"Ti1", 6}}},
+        {minerals + "2 Silicates/Alpha-Quartz.tqdx", {{"Si1", 4}}},
+        {minerals + "2 Silicates/Orthoclase.tqdx", {{"T1Si/T1Al", 4}, {"T2Si/T2Al", 4}}},
+        {minerals + "Al2SiO5 Polymorphs/Andalusite.tqdx", {{"Si1", 4}, {"Al1", 6}, {"Al2", 5}}},
+        {minerals + "Garnet Group/Pyrope.tqdx", {{"Si1", 4}, {"Al1", 6}, {"Mg1", 8}}},
+        {minerals + "Olivine Group/Forsterite.tqdx", {{"Si1", 4}, {"Mg1", 6}, {"Mg2", 6}}},
+        {minerals + "Sodalite Group/Sodalite.tqdx", {{"Si1", 4}, {"Al1", 4}, {"Na1", 4}}},
+        {minerals + "Zircon Group/Zircon.tqdx", {{"Si1", 4}, {"Zr1", 8}}},
+        {"1 Reference/5 Thematic/Battery Materials/Lithium Cobalt Oxide.tqdx", {{"Co1", 6}, {"Li1", 6}}},
+        {"1 Reference/5 Thematic/Battery Materials/Lithium Iron Phosphate.tqdx", {{"P1", 4}, {"Fe1", 6}, {"Li1", 6}}},
+        {"2 Learning/Quiz/Caesium Chloride.tqdx", {{"Cs1", 8}}},
+        {"2 Learning/Quiz/Cuprite.tqdx", {{"Cu1", 2}}},
+        {"2 Learning/Quiz/Nickel Arsenide.tqdx", {{"Ni1", 6}}},
+        {"2 Learning/Quiz/Wurtzite.tqdx", {{"Zn1", 4}}},
+        {"2 Learning/Quiz/Zinc Blende.tqdx", {{"Zn1", 4}}},
+        {"2 Learning/Zeolite Frameworks/LTA.tqdx", {{"T1", 4}}},
+    };
+    for (const Case &row : cases) {
+        SCOPED_TRACE(row.document);
+        const OpenedDocument opened = openDocument(kLibrary / row.document);
+        ASSERT_TRUE(opened.importer);
+        ASSERT_TRUE(opened.importer->importData());
+        const std::shared_ptr<TQCrystal> crystal =
+            std::dynamic_pointer_cast<TQCrystal>(opened.importer->structures().front());
+        ASSERT_TRUE(crystal);
+        const TQSiteArrayRef sites = crystal->sites();
+        ASSERT_TRUE(sites);
+        const auto neighbours = bondedAtoms(*crystal);
+        for (const Shell &shell : row.shells) {
+            SCOPED_TRACE(shell.site);
+            const auto site = std::find_if(sites->begin(), sites->end(), [&](const std::shared_ptr<TQSite> &candidate) {
+                return candidate->label() == QLatin1String(shell.site);
+            });
+            ASSERT_NE(site, sites->end());
+            // The rules give the site its whole shell...
+            EXPECT_EQ((*site)->coordNum(), shell.coordination);
+            // ...and each of its atoms in the displayed cell shows it, every
+            // neighbour bonded once.
+            std::set<size_t> bondCounts;
+            for (const std::shared_ptr<TQAtom> &atom : *crystal->atoms()) {
+                if (atom->site() != *site || !crystal->rangeIncludesPoint(atom->fracCoordinates()))
+                    continue;
+                const auto found = neighbours.find(atom.get());
+                const std::vector<const TQAtom *> bonded =
+                    found == neighbours.end() ? std::vector<const TQAtom *>() : found->second;
+                bondCounts.insert(bonded.size());
+                EXPECT_EQ(std::set<const TQAtom *>(bonded.begin(), bonded.end()).size(), bonded.size());
+            }
+            EXPECT_EQ(bondCounts, std::set<size_t>{size_t(shell.coordination)});
+        }
+    }
+}
+
+namespace {
+
+// The model density of rock salt sampled where the program draws it: a
+// periodic box of n samples per edge, sample i at i / n of the cell.
+class RockSaltDensity
+{
+public:
+    explicit RockSaltDensity(const TQVolumetricDataset &dataset)
+        : m_values(dataset.inputData()), m_counts(dataset.numInputData()), m_step(dataset.voxelSize())
+    {
+    }
+
+    double at(int i, int j, int k) const
+    {
+        const auto wrap = [](int index, int count) { return ((index % count) + count) % count; };
+        const int x = wrap(i, m_counts.x), y = wrap(j, m_counts.y), z = wrap(k, m_counts.z);
+        return m_values[size_t(z + m_counts.z * (y + m_counts.y * x))];
+    }
+
+    // The sample that lies on a fractional point, if one does.
+    std::optional<IntVectorRec> sampleAt(VectorRec point) const
+    {
+        IntVectorRec sample;
+        for (int axis = 0; axis < 3; ++axis) {
+            const double index = point.xyz[axis] / m_step.xyz[axis];
+            if (std::abs(index - std::round(index)) > 1e-6)
+                return std::nullopt;
+            sample.xyz[axis] = int(std::lround(index));
+        }
+        return sample;
+    }
+
+    // Whether the sample is higher than all 26 around it, across the cell's faces too.
+    bool isStrictLocalMaximum(IntVectorRec sample) const
+    {
+        const double centre = at(sample.x, sample.y, sample.z);
+        for (int i = -1; i <= 1; ++i)
+            for (int j = -1; j <= 1; ++j)
+                for (int k = -1; k <= 1; ++k)
+                    if ((i || j || k) && at(sample.x + i, sample.y + j, sample.z + k) >= centre)
+                        return false;
+        return true;
+    }
+
+    IntVectorRec counts() const { return m_counts; }
+
+private:
+    const std::vector<double> &m_values;
+    IntVectorRec m_counts;
+    VectorRec m_step;
+};
+
+} // namespace
+
+TEST_F(StructureLibrary, TheDensityGridSamplesOnePeriodWithItsPeaksOnTheAtoms)
+{
+    const fs::path document = kLibrary / "1 Reference/1 Highlights/Rock Salt Electron Density.tqdz";
+    const OpenedDocument opened = openDocument(document);
+    ASSERT_TRUE(opened.importer);
+    ASSERT_TRUE(opened.importer->importData());
+    const std::shared_ptr<TQCrystal> crystal =
+        std::dynamic_pointer_cast<TQCrystal>(opened.importer->structures().front());
+    ASSERT_TRUE(crystal);
+    const TQDecoder record(opened.structures.front());
+    const auto datasets = TQDocumentImporter::decodeVolumetricDataWithData(record.dataForKey("DATA"));
+    ASSERT_EQ(datasets.size(), 1u);
+    const TQVolumetricDataset &dataset = *datasets.front();
+    // The box is one cell, which the program repeats.
+    ASSERT_TRUE(dataset.isPeriodic());
+    const RockSaltDensity density(dataset);
+    const IntVectorRec counts = density.counts();
+    ASSERT_EQ(dataset.inputData().size(), size_t(counts.x) * size_t(counts.y) * size_t(counts.z));
+
+    // A sample on every atom of the cell, each a peak of its own, also at
+    // the cell's faces, where the next cell's first sample is its neighbour.
+    const TQAtomArrayRef cell = crystal->arrayOfAtomsInZerothCell();
+    ASSERT_TRUE(cell);
+    ASSERT_EQ(cell->size(), 8u);
+    double highest = 0.0;
+    for (double value : dataset.inputData())
+        highest = std::max(highest, value);
+    for (const std::shared_ptr<TQAtom> &atom : *cell) {
+        const VectorRec position = atom->fracCoordinates();
+        SCOPED_TRACE(atom->principalElementSymbol().toStdString() + " at " + std::to_string(position.x) + " " +
+                     std::to_string(position.y) + " " + std::to_string(position.z));
+        const std::optional<IntVectorRec> sample = density.sampleAt(position);
+        ASSERT_TRUE(sample);
+        EXPECT_TRUE(density.isStrictLocalMaximum(*sample));
+        // Chlorine, with the most electrons, holds the grid's highest value.
+        if (atom->principalElementSymbol() == QLatin1String("Cl")) {
+            EXPECT_DOUBLE_EQ(density.at(sample->x, sample->y, sample->z), highest);
+        }
+    }
+
+    // One sample per period: the face-centring translations carry the grid
+    // onto itself, sample for sample.
+    ASSERT_EQ(counts.x % 2 + counts.y % 2 + counts.z % 2, 0);
+    const IntVectorRec half = intVectorRecMake(counts.x / 2, counts.y / 2, counts.z / 2);
+    for (const IntVectorRec shift : {intVectorRecMake(half.x, half.y, 0), intVectorRecMake(half.x, 0, half.z),
+                                     intVectorRecMake(0, half.y, half.z)}) {
+        int mismatches = 0;
+        for (int i = 0; i < counts.x; ++i)
+            for (int j = 0; j < counts.y; ++j)
+                for (int k = 0; k < counts.z; ++k) {
+                    const double value = density.at(i, j, k);
+                    const double shifted = density.at(i + shift.x, j + shift.y, k + shift.z);
+                    mismatches += std::abs(value - shifted) > 1e-9 * highest;
+                }
+        EXPECT_EQ(mismatches, 0) << shift.x << " " << shift.y << " " << shift.z;
+    }
 }
 
 TEST_F(StructureLibrary, GeneratingTwiceGivesTheCommittedBytes)
