@@ -58,6 +58,20 @@ TEST(TQAppControllerFonts, NamedFamiliesAndTheSystemFallback)
     EXPECT_DOUBLE_EQ(defaulted.pointSizeF(), 9.0);
 }
 
+TEST(TQAppControllerFonts, AliasesOntoTheGeneralFallbackFaceStillExist)
+{
+    // fontconfig draws these with the face a name it does not know gets.
+    const QString unknown = QStringLiteral("No Such Family 42");
+    for (const char *name : {"Bitstream Vera Sans", "sans-serif"}) {
+        const QString family = QString::fromLatin1(name);
+        EXPECT_EQ(QFontInfo(QFont(family)).family(), QFontInfo(QFont(unknown)).family()) << name;
+        EXPECT_TRUE(TQAppController::fontFamilyExists(family)) << name;
+        EXPECT_EQ(TQAppController::fontWithName_size_default(family, 10, std::nullopt).family(), family) << name;
+    }
+    EXPECT_FALSE(TQAppController::fontFamilyExists(unknown));
+    EXPECT_FALSE(TQAppController::fontFamilyExists(QStringLiteral(" ")));
+}
+
 TEST(TQAppControllerFonts, OverbarFontAndGlyphCoverage)
 {
     const QFont overbar = TQAppController::fontForOverbarWithSize_bold_italic(10, true, true);
