@@ -7,7 +7,7 @@
 // z fastest), an input block of L bytes is
 //   L < N         bits: value k is bit k % 8 of byte k / 8, LSB first (0 or 1)
 //   N <= L < 2N   bytes: value k is byte k (0..255)
-//   L >= 2N       f64 values, exactly 8N bytes
+//   L >= 2N       f64 values, 8N bytes
 // The first two forms hold two-valued or byte data (voxel type 1), the last
 // general doubles (voxel type 2). For M voxels, a voxel block of L bytes is
 //   L < M         packed: each 3 bytes, a 24-bit little-endian number b, hold
@@ -17,7 +17,10 @@
 //   5M..6M        f32 value and a flag byte (bit 1 visible, bit 2 selected)
 //   6M..7M        f32 value, u8 visible, u8 selected
 //   8M..9M        the 8-byte voxel record as held
-// (each range up to, not including, its end).
+// (each range up to, not including, its end); any other length holds no
+// voxel data, and its M voxels are zero. A block short of its form gives the
+// values it holds and zeros for the rest; a double block longer than 8N gives
+// its first N values.
 #include "document/TQDataLoader.h"
 #include "document/TQDecoder.h"
 #include "document/TQDocumentBytes.h"
@@ -26,6 +29,7 @@
 #include "platform/TQLog.h"
 #include "display/TQVolumetricDataset.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -70,34 +74,54 @@ void applySettings(const TQDecoder &record, TQVolumetricDataset &dataset)
     dataset.setShowExpandedView(record.decodeBoolForKey("*EXP"));
 }
 
-// How a grid block was read.
-enum class GridRead { Values, NoValues, DoesNotFit };
+// How a grid block was read. A block too short for its form, too long for the
+// double form, or of a size no voxel form has is damage that costs only what
+// it lacks: the points it does not hold are zero. Dimensions outside the
+// format leave nothing to read.
+enum class GridRead { Values, NoValues, ShortBlock, LongBlock, UnlistedSize, OutsideTheFormat };
+
+bool isDamaged(GridRead read)
+{
+    return read != GridRead::Values && read != GridRead::NoValues;
+}
+
+// Value k of the double form; a value the block holds only in part reads the
+// bytes it lacks as zero.
+double doubleAt(QByteArrayView block, int64_t k)
+{
+    const int64_t available = std::min<int64_t>(8, block.size() - 8 * k);
+    if (available == 8)
+        return f64(bytesOf(block) + 8 * k);
+    unsigned char bytes[8] = {};
+    std::memcpy(bytes, bytesOf(block) + 8 * k, size_t(available));
+    return f64(bytes);
+}
 
 GridRead readInputValues(QByteArrayView block, int64_t count, std::vector<double> &values, int32_t &voxelType)
 {
     const int64_t length = block.size();
     const unsigned char *bytes = bytesOf(block);
+    values.assign(size_t(count), 0.0);
     if (length < count) {
-        if (length < (count + 7) / 8)
-            return GridRead::DoesNotFit;
-        values.resize(size_t(count));
-        for (int64_t k = 0; k < count; ++k)
+        const int64_t held = std::min(count, 8 * length);
+        for (int64_t k = 0; k < held; ++k)
             values[size_t(k)] = (bytes[k >> 3] >> (k & 7)) & 1;
         voxelType = VoxelDataTypeBinary;
-    } else if (length < 2 * count) {
-        values.resize(size_t(count));
+        return length < (count + 7) / 8 ? GridRead::ShortBlock : GridRead::Values;
+    }
+    if (length < 2 * count) {
         for (int64_t k = 0; k < count; ++k)
             values[size_t(k)] = bytes[k];
         voxelType = VoxelDataTypeBinary;
-    } else {
-        if (length != 8 * count)
-            return GridRead::DoesNotFit;
-        values.resize(size_t(count));
-        for (int64_t k = 0; k < count; ++k)
-            values[size_t(k)] = f64(bytes + 8 * k);
-        voxelType = VoxelDataTypeDouble;
+        return GridRead::Values;
     }
-    return GridRead::Values;
+    const int64_t held = std::min(count, (length + 7) / 8);
+    for (int64_t k = 0; k < held; ++k)
+        values[size_t(k)] = doubleAt(block, k);
+    voxelType = VoxelDataTypeDouble;
+    if (length < 8 * count)
+        return GridRead::ShortBlock;
+    return length > 8 * count ? GridRead::LongBlock : GridRead::Values;
 }
 
 VoxelRec voxelFromBits(unsigned bits)
@@ -109,10 +133,14 @@ VoxelRec voxelFromBits(unsigned bits)
     return voxel;
 }
 
-void readPackedVoxels(const unsigned char *bytes, std::vector<VoxelRec> &voxels)
+// Reads the complete 3-byte groups the block holds; the voxels of the groups
+// it lacks stay zero.
+void readPackedVoxels(QByteArrayView block, std::vector<VoxelRec> &voxels)
 {
     const size_t count = voxels.size();
-    for (size_t group = 0; 8 * group < count; ++group) {
+    const unsigned char *bytes = bytesOf(block);
+    const size_t groups = size_t(block.size()) / 3;
+    for (size_t group = 0; group < groups && 8 * group < count; ++group) {
         const unsigned char *triple = bytes + 3 * group;
         const uint32_t packed = uint32_t(triple[0]) | uint32_t(triple[1]) << 8 | uint32_t(triple[2]) << 16;
         for (size_t i = 0; i < 8 && 8 * group + i < count; ++i)
@@ -139,16 +167,15 @@ GridRead readVoxels(QByteArrayView block, int64_t count, std::vector<VoxelRec> &
 {
     const int64_t length = block.size();
     const int width = voxelFormWidth(length, count);
-    // The packed form needs every 3-byte group its voxels fall in.
-    if (width < 0 || (width == 0 && length < 3 * ((count + 7) / 8)))
-        return GridRead::DoesNotFit;
-
-    voxels.resize(size_t(count));
+    voxels.assign(size_t(count), VoxelRec());
     const unsigned char *bytes = bytesOf(block);
     switch (width) {
+    case -1:
+        // No voxel data is stored in this size: every record stays zero.
+        return GridRead::UnlistedSize;
     case 0:
-        readPackedVoxels(bytes, voxels);
-        break;
+        readPackedVoxels(block, voxels);
+        return length < 3 * ((count + 7) / 8) ? GridRead::ShortBlock : GridRead::Values;
     case 1:
         for (int64_t j = 0; j < count; ++j)
             voxels[size_t(j)] = voxelFromBits(bytes[j]);
@@ -175,28 +202,42 @@ GridRead readVoxels(QByteArrayView block, int64_t count, std::vector<VoxelRec> &
     return GridRead::Values;
 }
 
-// Reads one grid: no block, or a grid without points, gives no values; a grid
-// whose dimensions are outside the format, or a block that does not fit them,
-// does not fit.
+// Reads one grid: no block, or a grid without points, gives no values.
 template <class Value, class Read>
 GridRead readGrid(const TQDecoder &record, TQDecoder::Tag tag, IntVectorRec dimensions, std::vector<Value> &values,
                   Read read)
 {
     const int64_t count = gridPointCount(dimensions);
     if (count < 0)
-        return GridRead::DoesNotFit;
+        return GridRead::OutsideTheFormat;
     const std::optional<QByteArrayView> block = record.dataForKey(tag);
     if (count == 0 || !block)
         return GridRead::NoValues;
     return read(*block, count, values);
 }
 
-void logEmptyDataset(const char *block, IntVectorRec dimensions, const std::optional<QByteArrayView> &payload)
+const char *consequenceOf(GridRead read)
 {
-    TQLog::processLog(QString::asprintf("TQDocumentImporter: a dataset's %s block (%lld bytes) does not fit its "
-                                        "%d x %d x %d grid; the dataset is left empty",
-                                        block, static_cast<long long>(payload ? payload->size() : 0), dimensions.x,
-                                        dimensions.y, dimensions.z));
+    switch (read) {
+    case GridRead::ShortBlock:
+        return "what it lacks reads as zero";
+    case GridRead::LongBlock:
+        return "the bytes beyond the grid are ignored";
+    case GridRead::UnlistedSize:
+        return "no voxel form has this size, so its voxels are zero";
+    default:
+        return "the dataset is left empty";
+    }
+}
+
+void logDamagedBlock(const TQDecoder &record, TQDecoder::Tag tag, IntVectorRec dimensions, GridRead read)
+{
+    const std::optional<QByteArrayView> payload = record.dataForKey(tag);
+    TQLog::processLog(QString::asprintf("TQDocumentImporter: a dataset's %.*s block (%lld bytes) does not fit its "
+                                        "%d x %d x %d grid; %s",
+                                        int(tag.size()), tag.data(),
+                                        static_cast<long long>(payload ? payload->size() : 0), dimensions.x,
+                                        dimensions.y, dimensions.z, consequenceOf(read)));
 }
 
 } // namespace
@@ -218,22 +259,26 @@ std::shared_ptr<TQVolumetricDataset> TQDocumentImporter::decodeVolumetricDataset
     const IntVectorRec voxelDimensions = record.decodeIntVectorForKey("NVOX");
     dataset->setNumVoxels(voxelDimensions);
     std::vector<VoxelRec> voxels;
-    const GridRead voxelGrid = input == GridRead::DoesNotFit
+    const GridRead voxelGrid = input == GridRead::OutsideTheFormat
                                    ? GridRead::NoValues
                                    : readGrid(record, "VOXD", voxelDimensions, voxels, readVoxels);
 
-    if (input == GridRead::DoesNotFit || voxelGrid == GridRead::DoesNotFit) {
-        const bool inputFault = input == GridRead::DoesNotFit;
-        logEmptyDataset(inputFault ? "RAWD" : "VOXD", inputFault ? inputDimensions : voxelDimensions,
-                        record.dataForKey(inputFault ? "RAWD" : "VOXD"));
+    if (input == GridRead::OutsideTheFormat || voxelGrid == GridRead::OutsideTheFormat) {
+        const bool inputFault = input == GridRead::OutsideTheFormat;
+        logDamagedBlock(record, inputFault ? "RAWD" : "VOXD", inputFault ? inputDimensions : voxelDimensions,
+                        GridRead::OutsideTheFormat);
         dataset->setNumInputData(IntVectorRec());
         dataset->setNumVoxels(IntVectorRec());
     } else {
-        if (input == GridRead::Values) {
+        if (isDamaged(input))
+            logDamagedBlock(record, "RAWD", inputDimensions, input);
+        if (isDamaged(voxelGrid))
+            logDamagedBlock(record, "VOXD", voxelDimensions, voxelGrid);
+        if (input != GridRead::NoValues) {
             dataset->setVoxelType(voxelType);
             dataset->setInputData(std::move(values));
         }
-        if (voxelGrid == GridRead::Values)
+        if (voxelGrid != GridRead::NoValues)
             dataset->setVoxels(std::move(voxels));
     }
     dataset->createGraphicsSurface();

@@ -4,6 +4,7 @@
 #include "document/ElementListDecoding.h"
 #include "document/TQDecoder.h"
 #include "document/TQDocumentImporter.h"
+#include "foundation/TQFonts.h"
 #include "model/TQAtom.h"
 #include "model/TQAtomVector.h"
 #include "model/TQBond.h"
@@ -21,8 +22,6 @@
 #include "structure/TQCrystal.h"
 #include "structure/TQMolecule.h"
 #include "structure/TQPolyhedron.h"
-
-#include <QFontDatabase>
 
 #include <algorithm>
 #include <array>
@@ -119,9 +118,10 @@ void readLabelSettings(const TQDecoder &record, TQStructure &structure)
     structure.setAtomLabelAutoPosition(record.decodeBoolForKey("ALA?"));
     structure.setLabelFontName(record.decodeStringForKey("LFon").value_or(QString()));
     structure.setLabelFontSize(record.decodeDoubleForKey_default("LSiz", structure.labelFontSize()));
-    // A font this system lacks (or none) gives way to the preferred label font.
-    const QString fontName = structure.labelFontName();
-    if (fontName.isEmpty() || !QFontDatabase::families().contains(fontName, Qt::CaseInsensitive))
+    // A font this system cannot draw (or none) gives way to the preferred label
+    // font. Documents name the families of another desktop, which fontconfig
+    // draws through its aliases (Helvetica with Nimbus Sans): those stay.
+    if (!TQFonts::fontFamilyExists(structure.labelFontName()))
         structure.setLabelFontName(
             TQUserDefaults::standardUserDefaults().stringForKey(QStringLiteral("AtomLabelFontName")));
     structure.setIsSlab(record.decodeBoolForKey("SLAB"));

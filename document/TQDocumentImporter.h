@@ -121,9 +121,10 @@ public:
     static std::vector<std::shared_ptr<TQVolumetricDataset>>
     decodeVolumetricDataWithData(const std::optional<QByteArrayView> &data);
     // One dataset record, its drawing side requested; never fails. A grid
-    // block that does not fit its dimensions, or dimensions that are negative
-    // or too large, leave the dataset empty (no values, no voxels, zero
-    // dimensions) with a log line.
+    // block that does not fit its dimensions keeps what it holds, the points
+    // it lacks being zero; dimensions that are negative or too large leave
+    // the dataset empty (no values, no voxels, zero dimensions). Either is
+    // logged.
     static std::shared_ptr<TQVolumetricDataset> decodeVolumetricDatasetWithData(QByteArrayView data);
 
     // ---- State read by the element decoders ----------------------------------

@@ -24,11 +24,29 @@ QFont resized(QFont font, double size)
     return font;
 }
 
-// The face fontconfig gives a name it does not know: its general fallback.
-const QString &fallbackFamily()
+// The style hints a request may carry: each brings its own generic family.
+constexpr std::array<QFont::StyleHint, 4> kStyleHints{QFont::AnyStyle, QFont::SansSerif, QFont::Serif,
+                                                      QFont::TypeWriter};
+
+// The face a family is drawn with when asked for with the hint.
+QString resolvedFamily(const QString &family, QFont::StyleHint hint)
 {
-    static const QString family = QFontInfo(QFont(QStringLiteral("TQ Unknown Family Probe"))).family();
-    return family;
+    QFont font(family);
+    font.setStyleHint(hint);
+    return QFontInfo(font).family();
+}
+
+// The faces fontconfig gives a name it does not know, one for each hint: its
+// general fallbacks.
+const std::array<QString, kStyleHints.size()> &fallbackFamilies()
+{
+    static const std::array<QString, kStyleHints.size()> families = [] {
+        std::array<QString, kStyleHints.size()> result;
+        for (size_t n = 0; n < kStyleHints.size(); ++n)
+            result[n] = resolvedFamily(QStringLiteral("TQ Unknown Family Probe"), kStyleHints[n]);
+        return result;
+    }();
+    return families;
 }
 
 } // namespace
@@ -39,7 +57,15 @@ bool TQFonts::fontFamilyExists(const QString &family)
         return false;
     if (QFontDatabase::hasFamily(family))
         return true;
-    return QFontInfo(QFont(family)).family() != fallbackFamily();
+    // A name fontconfig does not know is drawn with each hint's generic face;
+    // a name it knows, or an alias of one, gets a face of its own under some
+    // hint. One hint alone cannot tell them apart when an alias lands on that
+    // hint's fallback (Bitstream Vera Sans on DejaVu Sans).
+    for (size_t n = 0; n < kStyleHints.size(); ++n) {
+        if (resolvedFamily(family, kStyleHints[n]) != fallbackFamilies()[n])
+            return true;
+    }
+    return false;
 }
 
 QFont TQFonts::systemFontOfSize(double size)

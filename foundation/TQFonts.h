@@ -22,8 +22,9 @@ public:
     static QFont fontWithName_size_default(const QString &name, double size, const std::optional<QFont> &defaultFont);
     static bool isCharacter_supportedByFont(QChar character, const QFont &font);
     // Whether a family name reaches an installed face of its own: an installed
-    // family, or an alias fontconfig maps onto a metric-compatible face
-    // (Helvetica onto Nimbus Sans), as opposed to the general fallback.
+    // family, or an alias fontconfig maps onto a face (Helvetica onto Nimbus
+    // Sans, Bitstream Vera Sans onto DejaVu Sans), as opposed to the general
+    // fallback a name it does not know gets.
     static bool fontFamilyExists(const QString &family);
     // The system's sans font at the size, and its standard point size.
     static QFont systemFontOfSize(double size);

@@ -10,6 +10,8 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
+#include <QtEndian>
+
 namespace {
 
 using ::testing::ElementsAre;
@@ -235,46 +237,137 @@ TEST_F(TQDocumentImporterDataset, EmptyGridsKeepTheStoredVoxelType)
     EXPECT_TRUE(log.lines.isEmpty());
 }
 
-TEST_F(TQDocumentImporterDataset, BlocksThatDoNotFitTheirGridLeaveTheDatasetEmpty)
+// A dataset record with both grids; the voxel block goes before a record of
+// its own, so an empty one is still present.
+Writer recordWithGrids(IntVectorRec nraw, const QByteArray &rawd, IntVectorRec nvox, const QByteArray &voxd)
+{
+    Writer record;
+    record.addText("TITL", QStringLiteral("kept")).addIntVector("NRAW", nraw);
+    if (!rawd.isNull())
+        record.addRecord("RAWD", rawd);
+    record.addRecord("VOXD", voxd).addIntVector("NVOX", nvox);
+    return record;
+}
+
+void expectOneDamageLine(const LogCapture &log, const char *block)
+{
+    ASSERT_EQ(log.lines.size(), 1);
+    const QString start = QStringLiteral("TQDocumentImporter: a dataset's %1 block").arg(QLatin1String(block));
+    EXPECT_TRUE(log.lines[0].startsWith(start)) << log.lines[0].toStdString();
+}
+
+// The 8 bytes of value whose first `held` bytes are those of `value` and the
+// rest zero.
+double doublePrefix(double value, int held)
+{
+    const QByteArray bytes = Writer::doubleBytes(value).left(held) + QByteArray(8 - held, '\0');
+    return qFromLittleEndian<double>(bytes.constData());
+}
+
+TEST_F(TQDocumentImporterDataset, GridBlocksShortOrLongOfTheirFormKeepTheValuesTheyHold)
+{
+    struct Case {
+        const char *name;
+        IntVectorRec nraw;
+        QByteArray rawd;
+        std::vector<double> values;
+        int voxelType;
+    };
+    const Case cases[] = {
+        {"bit form short of its bytes", {4, 4, 1}, bytes({0b10100101}),
+         {1, 0, 1, 0, 0, 1, 0, 1, 0, 0, 0, 0, 0, 0, 0, 0}, VoxelDataTypeBinary},
+        {"bit form without a byte", {1, 2, 2}, QByteArray(0, '\0'), {0, 0, 0, 0}, VoxelDataTypeBinary},
+        {"double form short of 8N", {2, 2, 2}, doubles({1.5, -2.0, 3.25}), {1.5, -2.0, 3.25, 0, 0, 0, 0, 0},
+         VoxelDataTypeDouble},
+        {"double form ending inside a value", {1, 1, 4}, doubles({0.5, 7.0}) + Writer::doubleBytes(-1.1).left(5),
+         {0.5, 7.0, doublePrefix(-1.1, 5), 0}, VoxelDataTypeDouble},
+        {"double form one byte longer than 8N", {2, 1, 1}, doubles({4.0, 5.0}) + bytes({0x7F}), {4.0, 5.0},
+         VoxelDataTypeDouble},
+        {"double form a value longer than 8N", {1, 1, 3}, doubles({1, 2, 3, 99}), {1, 2, 3}, VoxelDataTypeDouble},
+    };
+    const IntVectorRec voxelGrid(1, 1, 2);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        const auto dataset = decode(recordWithGrids(c.nraw, c.rawd, voxelGrid, bytes({0b011, 0b110})));
+        EXPECT_EQ(dataset->title(), QStringLiteral("kept"));
+        EXPECT_THAT(dataset->inputData(), ElementsAreArray(c.values));
+        EXPECT_EQ(dataset->voxelType(), c.voxelType);
+        EXPECT_THAT(dataset->numInputData(), IntVectorEq(c.nraw));
+        EXPECT_EQ(dataset->inputGridCount(), int64_t(c.values.size()));
+        // The voxel grid is not touched by the damage.
+        expectVoxels(*dataset, {{1, 1, 0}, {0, 1, 1}});
+        expectOneDamageLine(log, "RAWD");
+    }
+}
+
+TEST_F(TQDocumentImporterDataset, VoxelBlocksOfNoStoredFormZeroOnlyTheVoxels)
+{
+    struct Case {
+        const char *name;
+        IntVectorRec nvox;
+        QByteArray voxd;
+        std::vector<VoxelRec> voxels;
+    };
+    const IntVectorRec cube(2, 2, 2);
+    const std::vector<VoxelRec> eightZeros(8);
+    // Packed: the first group 0x0A 0x00 0x00 is complete (voxel 0 visible,
+    // voxel 1 of value 1); the second group lacks a byte and reads as zero.
+    std::vector<VoxelRec> firstGroupOnly(16);
+    firstGroupOnly[0] = voxel(0, true);
+    firstGroupOnly[1] = voxel(1, false);
+    const Case cases[] = {
+        {"packed voxels short of a group", {4, 2, 2}, bytes({0x0A, 0x00, 0x00, 0xFF, 0xFF}), firstGroupOnly},
+        {"packed voxels without a byte", cube, QByteArray(0, '\0'), eightZeros},
+        {"two bytes a voxel", cube, QByteArray(16, '\x07'), eightZeros},
+        {"three bytes a voxel", cube, QByteArray(24, '\x01'), eightZeros},
+        {"four bytes a voxel", cube, QByteArray(32, '\x07'), eightZeros},
+        {"seven bytes a voxel", cube, QByteArray(56, '\x01'), eightZeros},
+        {"nine bytes a voxel", cube, QByteArray(72, '\x01'), eightZeros},
+        {"many bytes a voxel", cube, QByteArray(200, '\x01'), eightZeros},
+    };
+    const QByteArray byteValues = bytes({1, 0, 1, 0, 1, 0, 1, 0});
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        LogCapture log;
+        const auto dataset = decode(recordWithGrids(cube, byteValues, c.nvox, c.voxd));
+        EXPECT_EQ(dataset->title(), QStringLiteral("kept"));
+        EXPECT_THAT(dataset->inputData(), ElementsAreArray({1.0, 0.0, 1.0, 0.0, 1.0, 0.0, 1.0, 0.0}));
+        EXPECT_EQ(dataset->voxelType(), VoxelDataTypeBinary);
+        EXPECT_THAT(dataset->numVoxels(), IntVectorEq(c.nvox));
+        EXPECT_EQ(dataset->voxelGridCount(), int64_t(c.voxels.size()));
+        ASSERT_EQ(dataset->voxels().size(), c.voxels.size());
+        for (size_t n = 0; n < c.voxels.size(); ++n) {
+            EXPECT_EQ(dataset->voxels()[n].value, c.voxels[n].value) << "voxel " << n;
+            EXPECT_EQ(dataset->voxels()[n].visible, c.voxels[n].visible) << "voxel " << n;
+            EXPECT_EQ(dataset->voxels()[n].selected, c.voxels[n].selected) << "voxel " << n;
+        }
+        expectOneDamageLine(log, "VOXD");
+    }
+}
+
+TEST_F(TQDocumentImporterDataset, DimensionsOutsideTheFormatLeaveTheDatasetEmpty)
 {
     struct Case {
         const char *name;
         IntVectorRec nraw;
         QByteArray rawd;
         IntVectorRec nvox;
-        QByteArray voxd;
     };
     const IntVectorRec cube(2, 2, 2);
     const QByteArray goodRawd = bytes({1, 0, 1, 0, 1, 0, 1, 0});
-    const QByteArray goodVoxd = bytes({1, 1, 1, 1, 1, 1, 1, 1});
     const Case cases[] = {
-        {"bit form short of its bytes", {8, 8, 8}, QByteArray(63, '\xFF'), cube, goodVoxd},
-        {"double form short of 8N", cube, QByteArray(63, '\x00'), cube, goodVoxd},
-        {"double form longer than 8N", cube, QByteArray(65, '\x00'), cube, goodVoxd},
-        {"negative grid dimension", {-2, -2, 2}, goodRawd, cube, goodVoxd},
-        {"negative dimension without a block", {2, -1, 2}, QByteArray(), cube, goodVoxd},
-        {"grid too large for the format", {1024, 1024, 1024}, goodRawd, cube, goodVoxd},
-        {"grid beyond 32 bits", {65536, 65536, 1}, goodRawd, cube, goodVoxd},
-        {"packed voxels short of a group", cube, goodRawd, {4, 2, 2}, bytes({1, 2, 3, 4, 5})},
-        {"packed voxels without a byte", cube, goodRawd, cube, QByteArray(0, '\0')},
-        {"three bytes a voxel", cube, goodRawd, cube, QByteArray(24, '\x01')},
-        {"seven bytes a voxel", cube, goodRawd, cube, QByteArray(56, '\x01')},
-        {"nine bytes a voxel", cube, goodRawd, cube, QByteArray(72, '\x01')},
-        {"negative voxel dimension", cube, goodRawd, {2, 2, -2}, goodVoxd},
-        {"voxel grid beyond 32 bits", cube, goodRawd, {2147483647, 2147483647, 2147483647}, goodVoxd},
+        {"negative grid dimension", {-2, -2, 2}, goodRawd, cube},
+        {"negative dimension without a block", {2, -1, 2}, QByteArray(), cube},
+        {"grid too large for the format", {1024, 1024, 1024}, goodRawd, cube},
+        {"grid beyond 32 bits", {65536, 65536, 1}, goodRawd, cube},
+        {"negative voxel dimension", cube, goodRawd, {2, 2, -2}},
+        {"voxel grid beyond 32 bits", cube, goodRawd, {2147483647, 2147483647, 2147483647}},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.name);
-        Writer record;
-        record.addText("TITL", QStringLiteral("kept")).addIntVector("NRAW", c.nraw);
-        if (!c.rawd.isNull())
-            record.addRecord("RAWD", c.rawd);
-        // The voxel block goes before a record of its own, so an empty one is
-        // still present.
-        record.addRecord("VOXD", c.voxd).addIntVector("NVOX", c.nvox);
-
         LogCapture log;
-        const auto dataset = decode(record);
+        const auto dataset = decode(recordWithGrids(c.nraw, c.rawd, c.nvox, bytes({1, 1, 1, 1, 1, 1, 1, 1})));
         EXPECT_EQ(dataset->title(), QStringLiteral("kept"));
         EXPECT_TRUE(dataset->inputData().empty());
         EXPECT_TRUE(dataset->voxels().empty());

@@ -158,6 +158,30 @@ TEST_F(TQDocumentImporterStructure, ALabelFontTheSystemLacksGivesWayToThePreferr
     EXPECT_EQ(decode(molecule().addText("LFon", installed.front()))->labelFontName(), installed.front());
 }
 
+TEST_F(TQDocumentImporterStructure, ALabelFontThatFontconfigDrawsKeepsTheDocumentsName)
+{
+    TQUserDefaults::standardUserDefaults().setString(QStringLiteral("Preferred Label Font"),
+                                                    QStringLiteral("AtomLabelFontName"));
+    const struct {
+        const char *name;
+        const char *labelFont;
+    } cases[] = {
+        // Names of another desktop, drawn here through fontconfig's aliases.
+        {"Helvetica", "Helvetica"},
+        {"Times", "Times"},
+        // Installed, though the font list names it with its foundry.
+        {"Nimbus Sans", "Nimbus Sans"},
+        // An alias onto the very face an unknown name falls back to.
+        {"Bitstream Vera Sans", "Bitstream Vera Sans"},
+        {"Qwertyuiop Zxcv Nonesuch", "Preferred Label Font"},
+    };
+    for (const auto &c : cases) {
+        const QString name = QString::fromLatin1(c.name);
+        EXPECT_EQ(decode(molecule().addText("LFon", name))->labelFontName(), QString::fromLatin1(c.labelFont))
+            << c.name;
+    }
+}
+
 TEST_F(TQDocumentImporterStructure, APreviewMarksWhetherItNeedsRedrawing)
 {
     QImage image(4, 3, QImage::Format_RGB32);

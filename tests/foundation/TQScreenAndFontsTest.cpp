@@ -59,6 +59,20 @@ TEST(TQFonts, NamedFamiliesAndTheSystemFallback)
     EXPECT_DOUBLE_EQ(defaulted.pointSizeF(), 9.0);
 }
 
+TEST(TQFonts, AliasesOntoTheGeneralFallbackFaceStillExist)
+{
+    // fontconfig draws these with the face a name it does not know gets.
+    const QString unknown = QStringLiteral("No Such Family 42");
+    for (const char *name : {"Bitstream Vera Sans", "sans-serif"}) {
+        const QString family = QString::fromLatin1(name);
+        EXPECT_EQ(QFontInfo(QFont(family)).family(), QFontInfo(QFont(unknown)).family()) << name;
+        EXPECT_TRUE(TQFonts::fontFamilyExists(family)) << name;
+        EXPECT_EQ(TQFonts::fontWithName_size_default(family, 10, std::nullopt).family(), family) << name;
+    }
+    EXPECT_FALSE(TQFonts::fontFamilyExists(unknown));
+    EXPECT_FALSE(TQFonts::fontFamilyExists(QStringLiteral(" ")));
+}
+
 TEST(TQFonts, OverbarFontAndGlyphCoverage)
 {
     const QFont overbar = TQFonts::fontForOverbarWithSize_bold_italic(10, true, true);
