@@ -71,6 +71,9 @@ function(tq_add_test_folder folder)
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} tq_test_main GTest::gtest GTest::gmock)
   target_precompile_headers(${target} PRIVATE ${TQ_PCH_HEADER})
+  if(TQ_UNITY_TESTS)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 12)
+  endif()
   tq_set_warnings(${target})
   # Test discovery flattens list-valued properties, so each property here
   # carries a single value: the resources folder as an environment change,

@@ -26,6 +26,7 @@ echo "== Document reader under AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S "$root" -B "$sanitize_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" \
   -DTQ_SANITIZE=ON -DTQ_READER_TESTS_ONLY=ON -DTQ_BUILD_BENCHMARKS=OFF >/dev/null
+source "$root/scripts/compiler-cache.sh"
 cmake --build "$sanitize_dir" --parallel "$(nproc)"
 ASAN_OPTIONS=${ASAN_OPTIONS:-detect_leaks=0:abort_on_error=1:strict_string_checks=1} \
 UBSAN_OPTIONS=${UBSAN_OPTIONS:-print_stacktrace=1:halt_on_error=1} \

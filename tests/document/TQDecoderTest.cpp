@@ -9,17 +9,11 @@
 #include <QBuffer>
 #include <QImage>
 
+#include "tests/support/ByteLists.h"
+
 namespace {
 
 using Writer = TQTestRecordWriter;
-
-QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray result;
-    for (int value : values)
-        result.append(char(value));
-    return result;
-}
 
 TEST(TQDecoder, VersionRecordReadsAsInt32AndOneTrailingByteIsIgnored)
 {

@@ -12,19 +12,13 @@
 
 #include <QtEndian>
 
+#include "tests/support/ByteLists.h"
+
 namespace {
 
 using ::testing::ElementsAre;
 using ::testing::ElementsAreArray;
 using Writer = TQTestRecordWriter;
-
-QByteArray bytes(std::initializer_list<int> values)
-{
-    QByteArray result;
-    for (int value : values)
-        result.append(char(value));
-    return result;
-}
 
 QByteArray doubles(std::initializer_list<double> values)
 {

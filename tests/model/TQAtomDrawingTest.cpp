@@ -19,7 +19,7 @@ using PreviewKind = TQPreviewRequestRecord::Kind;
 const VectorRec kCentre(1.5, -2.25, 3.0);
 const MatrixRec kAxes(2.5, -2.25, 3.0, 1.5, -1.0, 3.0, 1.5, -2.25, 4.5);
 const ColorRec kColor(0.2, 0.4, 0.6, 0.8);
-const ReflectivityRec kMaterial{0.1, 0.6, 0.9, 17};
+const ReflectivityRec kAtomMaterial{0.1, 0.6, 0.9, 17};
 const ColorRec kYellow(1.0, 1.0, 0.0, 1.0);
 
 class TQAtomDrawingTest : public TQModelTestEnvironment
@@ -33,7 +33,7 @@ protected:
         atom->setOrthoAxes(kAxes);
         atom->setPlotRadius(plotRadius);
         atom->setColor(kColor);
-        atom->setReflectivity(kMaterial);
+        atom->setReflectivity(kAtomMaterial);
         return atom;
     }
 
@@ -43,7 +43,7 @@ protected:
         EXPECT_THAT(command.centre, VectorEq(kCentre));
         EXPECT_EQ(command.radius, radius);
         EXPECT_THAT(command.color, ColorEq(kColor));
-        EXPECT_THAT(command.reflectivity, ReflectivityEq(kMaterial));
+        EXPECT_THAT(command.reflectivity, ReflectivityEq(kAtomMaterial));
         EXPECT_EQ(command.view, view);
     }
 
@@ -177,7 +177,7 @@ TEST_F(TQAtomDrawingTest, ThermalEllipsoidNeedsASiteEllipsoidAndFallsBackToTheBa
             EXPECT_THAT(command.centre, VectorEq(kCentre));
             EXPECT_THAT(command.axes, MatrixNear(kAxes, 0.0));
             EXPECT_THAT(command.color, ColorEq(kColor));
-            EXPECT_THAT(command.reflectivity, ReflectivityEq(kMaterial));
+            EXPECT_THAT(command.reflectivity, ReflectivityEq(kAtomMaterial));
             EXPECT_EQ(command.view, &view);
         } else {
             SCOPED_TRACE(c.name);
@@ -199,19 +199,19 @@ TEST_F(TQAtomDrawingTest, AtomPreviewComesFromTheEngineForADrawnSphereStyle)
     TQRecordingPreviewSource engine;
     auto atom = drawnAtom();
     const QImage image =
-        TQAtom::previewForAtom_reflectivity_size_graphicsEngine(atom.get(), kMaterial, QSizeF(240, 120), &engine);
+        TQAtom::previewForAtom_reflectivity_size_graphicsEngine(atom.get(), kAtomMaterial, QSizeF(240, 120), &engine);
     EXPECT_EQ(image, engine.image);
     ASSERT_EQ(engine.requests.size(), 1u);
     const TQPreviewRequestRecord &request = engine.requests[0];
     EXPECT_EQ(request.kind, PreviewKind::Atom);
     EXPECT_EQ(request.atom, atom.get());
-    EXPECT_THAT(request.reflectivity, ReflectivityEq(kMaterial));
+    EXPECT_THAT(request.reflectivity, ReflectivityEq(kAtomMaterial));
     EXPECT_EQ(request.size, QSizeF(240, 120));
 
     // A site is previewed the same way.
     auto site = TQSite::create();
     site->setSphereStyle(3);
-    TQAtom::previewForAtom_reflectivity_size_graphicsEngine(site.get(), kMaterial, QSizeF(240, 240), &engine);
+    TQAtom::previewForAtom_reflectivity_size_graphicsEngine(site.get(), kAtomMaterial, QSizeF(240, 240), &engine);
     ASSERT_EQ(engine.requests.size(), 2u);
     EXPECT_EQ(engine.requests[1].atom, site.get());
 }
@@ -222,18 +222,18 @@ TEST_F(TQAtomDrawingTest, AtomPreviewIsBlankForSphereStyleZeroOrNoAtom)
     auto atom = drawnAtom();
     atom->setSphereStyle(0);
     const QImage blank = blankStylePreviewImage();
-    EXPECT_EQ(TQAtom::previewForAtom_reflectivity_size_graphicsEngine(atom.get(), kMaterial, QSizeF(64, 64), &engine),
+    EXPECT_EQ(TQAtom::previewForAtom_reflectivity_size_graphicsEngine(atom.get(), kAtomMaterial, QSizeF(64, 64), &engine),
               blank);
-    EXPECT_EQ(TQAtom::previewForAtom_reflectivity_size_graphicsEngine(nullptr, kMaterial, QSizeF(64, 64), &engine),
+    EXPECT_EQ(TQAtom::previewForAtom_reflectivity_size_graphicsEngine(nullptr, kAtomMaterial, QSizeF(64, 64), &engine),
               blank);
-    EXPECT_EQ(TQAtom::previewForAtom_reflectivity_size_graphicsEngine(atom.get(), kMaterial, QSizeF(64, 64), nullptr),
+    EXPECT_EQ(TQAtom::previewForAtom_reflectivity_size_graphicsEngine(atom.get(), kAtomMaterial, QSizeF(64, 64), nullptr),
               blank);
     EXPECT_TRUE(engine.requests.empty());
 
     // A style that needs drawing gets no picture without an engine.
     atom->setSphereStyle(14);
     EXPECT_TRUE(
-        TQAtom::previewForAtom_reflectivity_size_graphicsEngine(atom.get(), kMaterial, QSizeF(64, 64), nullptr).isNull());
+        TQAtom::previewForAtom_reflectivity_size_graphicsEngine(atom.get(), kAtomMaterial, QSizeF(64, 64), nullptr).isNull());
 }
 
 TEST_F(TQAtomDrawingTest, EllipsoidPreviewPassesItsStyleOnAndIsBlankForStyleZero)
@@ -242,7 +242,7 @@ TEST_F(TQAtomDrawingTest, EllipsoidPreviewPassesItsStyleOnAndIsBlankForStyleZero
     for (const bool sphere : {false, true}) {
         engine.requests.clear();
         const QImage image = TQAtom::previewForEllipsoidStyle_sphere_color_reflectivity_size_graphicsEngine(
-            19, sphere, kColor, kMaterial, QSizeF(240, 240), &engine);
+            19, sphere, kColor, kAtomMaterial, QSizeF(240, 240), &engine);
         EXPECT_EQ(image, engine.image);
         ASSERT_EQ(engine.requests.size(), 1u);
         const TQPreviewRequestRecord &request = engine.requests[0];
@@ -250,16 +250,16 @@ TEST_F(TQAtomDrawingTest, EllipsoidPreviewPassesItsStyleOnAndIsBlankForStyleZero
         EXPECT_EQ(request.style, 19);
         EXPECT_EQ(request.sphere, sphere);
         EXPECT_THAT(request.color1, ColorEq(kColor));
-        EXPECT_THAT(request.reflectivity, ReflectivityEq(kMaterial));
+        EXPECT_THAT(request.reflectivity, ReflectivityEq(kAtomMaterial));
         EXPECT_EQ(request.size, QSizeF(240, 240));
     }
 
     engine.requests.clear();
     EXPECT_EQ(TQAtom::previewForEllipsoidStyle_sphere_color_reflectivity_size_graphicsEngine(
-                  0, true, kColor, kMaterial, QSizeF(240, 240), &engine),
+                  0, true, kColor, kAtomMaterial, QSizeF(240, 240), &engine),
               blankStylePreviewImage());
     EXPECT_TRUE(engine.requests.empty());
     EXPECT_TRUE(TQAtom::previewForEllipsoidStyle_sphere_color_reflectivity_size_graphicsEngine(
-                    5, false, kColor, kMaterial, QSizeF(240, 240), nullptr)
+                    5, false, kColor, kAtomMaterial, QSizeF(240, 240), nullptr)
                     .isNull());
 }

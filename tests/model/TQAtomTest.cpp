@@ -14,7 +14,7 @@ namespace {
 
 using TQAtomTest = TQModelTestEnvironment;
 
-std::shared_ptr<TQAtom> atomAt(double x, double y, double z, double plotRadius = 1.0)
+std::shared_ptr<TQAtom> plottedAtomAt(double x, double y, double z, double plotRadius = 1.0)
 {
     auto atom = TQAtom::create();
     atom->setOrthoCoordinates(VectorRec(x, y, z));
@@ -61,7 +61,7 @@ TEST_F(TQAtomTest, NewAtomDefaults)
 
 TEST_F(TQAtomTest, HitTestIsStrictlyInsideTheDisc)
 {
-    auto atom = atomAt(1, 1, 0, 0.5);
+    auto atom = plottedAtomAt(1, 1, 0, 0.5);
     const struct {
         double x;
         double y;
@@ -85,15 +85,15 @@ TEST_F(TQAtomTest, SelectionCircleWidthFollowsTheViewScale)
 
 TEST_F(TQAtomTest, HeightOrderings)
 {
-    auto high = atomAt(0, 0, 2);
-    auto low = atomAt(0, 0, 1);
+    auto high = plottedAtomAt(0, 0, 2);
+    auto low = plottedAtomAt(0, 0, 1);
     EXPECT_EQ(high->compareByZDescending(low.get()), -1);
     EXPECT_EQ(low->compareByZDescending(high.get()), 1);
     EXPECT_EQ(high->compareByZDescending(high.get()), 0);
     EXPECT_EQ(high->compareByZ(low.get()), 1);
     EXPECT_EQ(low->compareByZ(high.get()), -1);
-    EXPECT_EQ(atomAt(-1, 0, 0)->compareByX(nullptr), -1);
-    EXPECT_EQ(atomAt(0, 3, 0)->compareByY(low.get()), 1);
+    EXPECT_EQ(plottedAtomAt(-1, 0, 0)->compareByX(nullptr), -1);
+    EXPECT_EQ(plottedAtomAt(0, 3, 0)->compareByY(low.get()), 1);
 }
 
 TEST_F(TQAtomTest, AnswersComeFromTheSiteFirst)
@@ -135,7 +135,7 @@ TEST_F(TQAtomTest, LabelsFromSiteLabelsAreCaseSensitive)
 TEST_F(TQAtomTest, CopiesKeepTheSiteButNotTheLabelBearing)
 {
     auto site = TQSite::create();
-    auto atom = atomAt(1, 2, 3);
+    auto atom = plottedAtomAt(1, 2, 3);
     atom->setSite(site);
     atom->setLabelBearing(45);
     atom->setSelected(true);
@@ -149,8 +149,8 @@ TEST_F(TQAtomTest, CopiesKeepTheSiteButNotTheLabelBearing)
 
 TEST_F(TQAtomTest, InterpolatingAndMerging)
 {
-    auto a = atomAt(0, 0, 0);
-    auto b = atomAt(2, 4, 6);
+    auto a = plottedAtomAt(0, 0, 0);
+    auto b = plottedAtomAt(2, 4, 6);
     auto site = TQSite::create();
     a->setSite(site);
     b->setReflectivity(ReflectivityRec{0.25, 0.75, 1.0, 31});
@@ -218,7 +218,7 @@ TEST_F(TQAtomTest, WeakSiteSurvivesDecodingWhereTheArchiveHoldsTheSite)
 {
     auto site = TQSite::create();
     site->setLabel(QStringLiteral("Fe1"));
-    auto atom = atomAt(1, 2, 3);
+    auto atom = plottedAtomAt(1, 2, 3);
     atom->setSite(site);
     atom->setXpa(matrixMake(1, 2, 3, 4, 5, 6, 7, 8, 9));
     atom->setLabelBearing(30);
@@ -253,7 +253,7 @@ TEST_F(TQAtomTest, WeakSiteSurvivesDecodingWhereTheArchiveHoldsTheSite)
 
 TEST_F(TQAtomTest, DescriptionShowsLabelPositionsAndFlags)
 {
-    auto atom = atomAt(1, 2, 3);
+    auto atom = plottedAtomAt(1, 2, 3);
     atom->setLabel(QStringLiteral("O1"));
     atom->setFracCoordinates(VectorRec(0.5, 0.25, 0.125));
     EXPECT_EQ(atom->description(), QStringLiteral("\nLabel: O1; x: {  0.5000,   0.2500,   0.1250}; xo: {  1.0000,   "

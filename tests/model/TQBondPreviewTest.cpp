@@ -11,7 +11,7 @@ namespace {
 
 using PreviewKind = TQPreviewRequestRecord::Kind;
 
-const ReflectivityRec kMaterial{0.15, 0.85, 0.35, 12};
+const ReflectivityRec kBondMaterial{0.15, 0.85, 0.35, 12};
 const QSizeF kSize(48, 24);
 
 } // namespace
@@ -22,7 +22,7 @@ TEST(TQBondPreviewTest, DrawnStylesAreAskedOfTheEngineWithBothColoursInOrder)
     for (const int32_t style : {1, 3, 28, 30, 31, -1}) {
         TQRecordingPreviewSource engine;
         const QImage image = TQBond::previewForStyle_color1_color2_reflectivity_size_graphicsEngine(
-            style, QColor::fromRgbF(0.2f, 0.4f, 0.6f, 0.8f), QColor::fromRgbF(1.0f, 0.0f, 0.25f, 1.0f), kMaterial,
+            style, QColor::fromRgbF(0.2f, 0.4f, 0.6f, 0.8f), QColor::fromRgbF(1.0f, 0.0f, 0.25f, 1.0f), kBondMaterial,
             kSize, &engine);
         EXPECT_EQ(image, engine.image) << style;
         ASSERT_EQ(engine.requests.size(), 1u) << style;
@@ -31,7 +31,7 @@ TEST(TQBondPreviewTest, DrawnStylesAreAskedOfTheEngineWithBothColoursInOrder)
         EXPECT_EQ(request.style, style);
         EXPECT_THAT(request.color1, ColorNear(ColorRec(0.2, 0.4, 0.6, 0.8), 1e-4)) << style;
         EXPECT_THAT(request.color2, ColorNear(ColorRec(1.0, 0.0, 0.25, 1.0), 1e-4)) << style;
-        EXPECT_THAT(request.reflectivity, ReflectivityEq(kMaterial));
+        EXPECT_THAT(request.reflectivity, ReflectivityEq(kBondMaterial));
         EXPECT_EQ(request.size, kSize);
     }
 }
@@ -39,9 +39,9 @@ TEST(TQBondPreviewTest, DrawnStylesAreAskedOfTheEngineWithBothColoursInOrder)
 TEST(TQBondPreviewTest, MissingColoursAreDrawnOpaqueBlack)
 {
     TQRecordingPreviewSource engine;
-    TQBond::previewForStyle_color1_color2_reflectivity_size_graphicsEngine(3, QColor(), QColor(Qt::white), kMaterial,
+    TQBond::previewForStyle_color1_color2_reflectivity_size_graphicsEngine(3, QColor(), QColor(Qt::white), kBondMaterial,
                                                                           kSize, &engine);
-    TQBond::previewForStyle_color1_color2_reflectivity_size_graphicsEngine(3, QColor(Qt::white), QColor(), kMaterial,
+    TQBond::previewForStyle_color1_color2_reflectivity_size_graphicsEngine(3, QColor(Qt::white), QColor(), kBondMaterial,
                                                                           kSize, &engine);
     ASSERT_EQ(engine.requests.size(), 2u);
     const ColorRec black(0.0, 0.0, 0.0, 1.0);
@@ -58,15 +58,15 @@ TEST(TQBondPreviewTest, StyleZeroIsTheBlankPictureWithoutAskingTheEngine)
     const QImage blank = blankStylePreviewImage();
     ASSERT_FALSE(blank.isNull());
     EXPECT_EQ(TQBond::previewForStyle_color1_color2_reflectivity_size_graphicsEngine(
-                  0, QColor(Qt::red), QColor(Qt::blue), kMaterial, kSize, &engine),
+                  0, QColor(Qt::red), QColor(Qt::blue), kBondMaterial, kSize, &engine),
               blank);
     EXPECT_EQ(TQBond::previewForStyle_color1_color2_reflectivity_size_graphicsEngine(
-                  0, QColor(Qt::red), QColor(Qt::blue), kMaterial, kSize, nullptr),
+                  0, QColor(Qt::red), QColor(Qt::blue), kBondMaterial, kSize, nullptr),
               blank);
     EXPECT_TRUE(engine.requests.empty());
 
     // A style that needs drawing gets no picture without an engine.
     EXPECT_TRUE(TQBond::previewForStyle_color1_color2_reflectivity_size_graphicsEngine(
-                    1, QColor(Qt::red), QColor(Qt::blue), kMaterial, kSize, nullptr)
+                    1, QColor(Qt::red), QColor(Qt::blue), kBondMaterial, kSize, nullptr)
                     .isNull());
 }

@@ -44,12 +44,6 @@ std::shared_ptr<TQBond> bondBetween(const std::shared_ptr<TQAtom> &a, const std:
     return bond;
 }
 
-void expectColor(ColorRec actual, ColorRec expected)
-{
-    for (int i = 0; i < 4; ++i)
-        EXPECT_DOUBLE_EQ(actual.components[i], expected.components[i]) << "component " << i;
-}
-
 // Holds atoms and rule strongly, as a structure's archive does.
 class BondHolder : public TQCodingObject
 {
@@ -94,8 +88,8 @@ TEST_F(TQBondTest, NewBondTakesTheFactoryDefaults)
                            QStringLiteral("BondShowLabel"), QStringLiteral("BondStyle")}));
     auto bond = TQBond::create();
     EXPECT_EQ(bond->style(), 1);
-    expectColor(bond->color1(), ColorRec(0.5, 0.5, 0.5, 1.0));
-    expectColor(bond->color2(), ColorRec(1.0, 0.2, 0.2, 1.0));
+    expectSameColor(bond->color1(), ColorRec(0.5, 0.5, 0.5, 1.0));
+    expectSameColor(bond->color2(), ColorRec(1.0, 0.2, 0.2, 1.0));
     const ReflectivityRec material = bond->reflectivity();
     EXPECT_FLOAT_EQ(material.ambient, 0.5f);
     EXPECT_FLOAT_EQ(material.diffuse, 0.9f);
@@ -127,8 +121,8 @@ TEST_F(TQBondTest, ClassValuesFollowTheDefaultsWhenReadAgain)
     EXPECT_EQ(bond->style(), 17);
     EXPECT_DOUBLE_EQ(bond->radius(), 0.35);
     EXPECT_TRUE(bond->showLabel());
-    expectColor(bond->color1(), ColorRec(0, 0, 0, 1));
-    expectColor(bond->color2(), ColorRec(0.1, 0.2, 0.3, 0.4));
+    expectSameColor(bond->color1(), ColorRec(0, 0, 0, 1));
+    expectSameColor(bond->color2(), ColorRec(0.1, 0.2, 0.3, 0.4));
 }
 
 TEST_F(TQBondTest, BondsAndRulesMadeOnWorkerThreadsAllGetTheDefaults)
@@ -228,8 +222,8 @@ TEST_F(TQBondTest, SwappingExchangesColoursUnlessTheStyleIsSingleColoured)
         EXPECT_EQ(bond->atom1(), b);
         EXPECT_EQ(bond->atom2(), a);
         const bool exchanged = !TQBond::useSingleColorForStyle(style);
-        expectColor(bond->color1(), exchanged ? second : first);
-        expectColor(bond->color2(), exchanged ? first : second);
+        expectSameColor(bond->color1(), exchanged ? second : first);
+        expectSameColor(bond->color2(), exchanged ? first : second);
     }
 }
 
@@ -244,11 +238,11 @@ TEST_F(TQBondTest, SortingPutsTheLowerIdentityFirst)
     bond->sortAtoms();
     EXPECT_EQ(bond->atom1(), low);
     EXPECT_EQ(bond->atom2(), high);
-    expectColor(bond->color2(), ColorRec(1, 0, 0, 1));
+    expectSameColor(bond->color2(), ColorRec(1, 0, 0, 1));
 
     bond->sortAtoms(); // already in order: nothing moves
     EXPECT_EQ(bond->atom1(), low);
-    expectColor(bond->color2(), ColorRec(1, 0, 0, 1));
+    expectSameColor(bond->color2(), ColorRec(1, 0, 0, 1));
 
     // An absent end orders first.
     auto half = bondBetween(low, nullptr);
@@ -539,8 +533,8 @@ TEST_F(TQBondTest, CopyKeepsEveryValueAndTheSameEnds)
     EXPECT_EQ(copy->atom2(), b);
     EXPECT_EQ(copy->spec(), rule);
     EXPECT_EQ(copy->style(), 24);
-    expectColor(copy->color1(), bond->color1());
-    expectColor(copy->color2(), bond->color2());
+    expectSameColor(copy->color1(), bond->color1());
+    expectSameColor(copy->color2(), bond->color2());
     EXPECT_EQ(copy->reflectivity().focus, 7);
     EXPECT_DOUBLE_EQ(copy->reflectivity().specular, 0.3);
     EXPECT_TRUE(copy->showLabel());
@@ -549,7 +543,7 @@ TEST_F(TQBondTest, CopyKeepsEveryValueAndTheSameEnds)
     EXPECT_DOUBLE_EQ(copy->radius(), 0.33);
 
     auto blank = TQBond::createWithBond(nullptr);
-    expectColor(blank->color1(), ColorRec());
+    expectSameColor(blank->color1(), ColorRec());
     EXPECT_EQ(blank->reflectivity().focus, 0);
     EXPECT_FALSE(blank->isPrimaryBond());
     EXPECT_EQ(blank->radius(), 0.0);
@@ -565,19 +559,19 @@ TEST_F(TQBondTest, RedBlueStereoRestoresTheColoursExactly)
 
     bond->optimizeForRedBlueStereo(true);
     const double grey1 = 0.3 * 0.2 + 0.59 * 0.7 + 0.11 * 0.3;
-    expectColor(bond->color1(), ColorRec(grey1, grey1, grey1, 0.9));
+    expectSameColor(bond->color1(), ColorRec(grey1, grey1, grey1, 0.9));
     EXPECT_DOUBLE_EQ(bond->color2().red, 0.3 * 0.9 + 0.59 * 0.1 + 0.11 * 0.6);
     bond->restoreFromRedBlueStereo();
-    expectColor(bond->color1(), first);
-    expectColor(bond->color2(), second);
+    expectSameColor(bond->color1(), first);
+    expectSameColor(bond->color2(), second);
 
     bond->optimizeForRedBlueStereo(false);
     const ColorRec remapped = bond->color1();
     EXPECT_TRUE(remapped.red != first.red || remapped.green != first.green || remapped.blue != first.blue);
     EXPECT_EQ(remapped.alpha, first.alpha);
     bond->restoreFromRedBlueStereo();
-    expectColor(bond->color1(), first);
-    expectColor(bond->color2(), second);
+    expectSameColor(bond->color1(), first);
+    expectSameColor(bond->color2(), second);
 }
 
 TEST_F(TQBondTest, ColourObjects)
@@ -586,7 +580,7 @@ TEST_F(TQBondTest, ColourObjects)
     bond->setColor1Object(QColor::fromRgbF(0.0f, 0.6f, 1.0f, 1.0f));
     EXPECT_NEAR(bond->color1().green, 0.6, 1e-4);
     bond->setColor2Object(QColor());
-    expectColor(bond->color2(), ColorRec(0, 0, 0, 1));
+    expectSameColor(bond->color2(), ColorRec(0, 0, 0, 1));
     EXPECT_NEAR(bond->color1Object().blueF(), 1.0, 1e-6);
 }
 
@@ -653,8 +647,8 @@ TEST_F(TQBondTest, ArchiveRoundTripKeepsEndsHeldElsewhere)
     EXPECT_EQ(bond->spec(), decoded->rule);
     EXPECT_EQ(bond->atom1()->label(), QStringLiteral("Fe1"));
     EXPECT_EQ(bond->style(), 27);
-    expectColor(bond->color1(), ColorRec(0.125, 0.25, 0.375, 0.5));
-    expectColor(bond->color2(), holder->bond->color2());
+    expectSameColor(bond->color1(), ColorRec(0.125, 0.25, 0.375, 0.5));
+    expectSameColor(bond->color2(), holder->bond->color2());
     EXPECT_DOUBLE_EQ(bond->reflectivity().diffuse, 0.6);
     EXPECT_EQ(bond->reflectivity().focus, 12);
     EXPECT_FALSE(bond->isPrimaryBond());
@@ -682,8 +676,8 @@ TEST_F(TQBondTest, ArchiveAloneDropsTheEndsAndTakesNoDefaults)
     EXPECT_FALSE(decoded->atom1());
     EXPECT_FALSE(decoded->atom2());
     EXPECT_FALSE(decoded->spec());
-    expectColor(decoded->color1(), ColorRec());
-    expectColor(decoded->color2(), ColorRec(1.0, 0.2, 0.2, 1.0));
+    expectSameColor(decoded->color1(), ColorRec());
+    expectSameColor(decoded->color2(), ColorRec(1.0, 0.2, 0.2, 1.0));
     EXPECT_EQ(decoded->radius(), 0.0);
     EXPECT_EQ(decoded->style(), 0);
     EXPECT_FALSE(decoded->isPrimaryBond());

@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include "tests/support/RecordMatchers.h"
+
 namespace {
 
 class TQCrystalAxesTest : public ::testing::Test
@@ -28,12 +30,6 @@ protected:
     QTemporaryDir m_folder;
 };
 
-void expectColor(ColorRec actual, ColorRec expected)
-{
-    for (int index = 0; index < 4; ++index)
-        EXPECT_EQ(actual.components[index], expected.components[index]) << index;
-}
-
 TEST_F(TQCrystalAxesTest, NewTriadFollowsTheDefaultsWithoutInset)
 {
     TQUserDefaults::standardUserDefaults().setDouble(12.0, QStringLiteral("AxesInsetAmount"));
@@ -49,9 +45,9 @@ TEST_F(TQCrystalAxesTest, NewTriadFollowsTheDefaultsWithoutInset)
     EXPECT_EQ(axes->fontSize(), 14.0);
     EXPECT_EQ(axes->type(), 1);
     EXPECT_EQ(axes->position(), 4);
-    expectColor(axes->xColorRec(), ColorRec(1, 0, 0, 1));
-    expectColor(axes->yColorRec(), ColorRec(0, 0.5, 0, 1));
-    expectColor(axes->zColorRec(), ColorRec(0, 0, 1, 1));
+    expectSameColor(axes->xColorRec(), ColorRec(1, 0, 0, 1));
+    expectSameColor(axes->yColorRec(), ColorRec(0, 0.5, 0, 1));
+    expectSameColor(axes->zColorRec(), ColorRec(0, 0, 1, 1));
     const ReflectivityRec material = axes->reflectivityRec();
     EXPECT_EQ(material.ambient, 0.25);
     EXPECT_EQ(material.focus, 40);
@@ -116,8 +112,8 @@ TEST_F(TQCrystalAxesTest, ArchiveKeepsEverySettingButTheSnugFit)
         EXPECT_EQ(axes->fontSize(), 11.0);
         EXPECT_EQ(axes->type(), 2);
         EXPECT_EQ(axes->position(), 5);
-        expectColor(axes->xColorRec(), ColorRec(0.1, 0.2, 0.3, 0.4));
-        expectColor(axes->zColorRec(), ColorRec(0, 0, 1, 1));
+        expectSameColor(axes->xColorRec(), ColorRec(0.1, 0.2, 0.3, 0.4));
+        expectSameColor(axes->zColorRec(), ColorRec(0, 0, 1, 1));
         EXPECT_EQ(axes->reflectivityRec().focus, 7);
         EXPECT_EQ(axes->reflectivityRec().diffuse, 0.2);
     }

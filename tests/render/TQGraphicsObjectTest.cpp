@@ -37,11 +37,6 @@ private:
     }
 };
 
-bool contains(const std::vector<GLuint> &names, GLuint name)
-{
-    return std::find(names.begin(), names.end(), name) != names.end();
-}
-
 class GraphicsObjects : public ::testing::Test
 {
 protected:

@@ -6,11 +6,6 @@
 
 namespace {
 
-bool contains(const std::vector<GLuint> &names, GLuint name)
-{
-    return std::find(names.begin(), names.end(), name) != names.end();
-}
-
 class GraphicsRegistry : public ::testing::Test
 {
 protected:

@@ -14,7 +14,15 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <algorithm>
 #include <memory>
+#include <vector>
+
+// Whether a list of GL names holds the name.
+inline bool contains(const std::vector<GLuint> &names, GLuint name)
+{
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
 
 // Settings in a folder of their own for the test's lifetime.
 class ScopedUserDefaults

@@ -8,7 +8,7 @@
 
 namespace {
 
-const ReflectivityRec kMaterial{0.2, 0.7, 0.4, 25};
+const ReflectivityRec kPolyhedronMaterial{0.2, 0.7, 0.4, 25};
 const QSizeF kSize(32, 32);
 
 } // namespace
@@ -22,13 +22,13 @@ TEST(TQPolyhedronPreviewTest, StylesThatDrawAreAskedOfTheEngineWithTheAtomAndSet
         for (const bool useEllipsoid : {false, true}) {
             TQRecordingPreviewSource engine;
             const QImage image = TQPolyhedron::previewForAtom_reflectivity_size_useEllipsoid_frameStyle_graphicsEngine(
-                atom.get(), kMaterial, kSize, useEllipsoid, 3, &engine);
+                atom.get(), kPolyhedronMaterial, kSize, useEllipsoid, 3, &engine);
             EXPECT_EQ(image, engine.image) << style;
             ASSERT_EQ(engine.requests.size(), 1u) << style;
             const TQPreviewRequestRecord &request = engine.requests[0];
             EXPECT_EQ(request.kind, TQPreviewRequestRecord::Kind::Polyhedron);
             EXPECT_EQ(request.atom, atom.get());
-            EXPECT_THAT(request.reflectivity, ReflectivityEq(kMaterial));
+            EXPECT_THAT(request.reflectivity, ReflectivityEq(kPolyhedronMaterial));
             EXPECT_EQ(request.size, kSize);
             EXPECT_EQ(request.useEllipsoid, useEllipsoid);
             EXPECT_EQ(request.frameStyle, 3);
@@ -44,15 +44,15 @@ TEST(TQPolyhedronPreviewTest, BlankStyleAndMissingAtomGiveTheBlankPictureWithout
     atom->setPolyStyle(1);
     TQRecordingPreviewSource engine;
     EXPECT_EQ(TQPolyhedron::previewForAtom_reflectivity_size_useEllipsoid_frameStyle_graphicsEngine(
-                  atom.get(), kMaterial, kSize, false, 2, &engine),
+                  atom.get(), kPolyhedronMaterial, kSize, false, 2, &engine),
               blank);
     EXPECT_EQ(TQPolyhedron::previewForAtom_reflectivity_size_useEllipsoid_frameStyle_graphicsEngine(
-                  nullptr, kMaterial, kSize, false, 2, &engine),
+                  nullptr, kPolyhedronMaterial, kSize, false, 2, &engine),
               blank);
     EXPECT_TRUE(engine.requests.empty());
 
     atom->setPolyStyle(15);
     EXPECT_TRUE(TQPolyhedron::previewForAtom_reflectivity_size_useEllipsoid_frameStyle_graphicsEngine(
-                    atom.get(), kMaterial, kSize, false, 2, nullptr)
+                    atom.get(), kPolyhedronMaterial, kSize, false, 2, nullptr)
                     .isNull());
 }

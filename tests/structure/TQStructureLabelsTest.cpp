@@ -15,11 +15,8 @@
 
 #include <map>
 
-// Texts in failure messages as text rather than bytes.
-[[maybe_unused]] static void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
+#include "tests/support/ElementArrays.h"
+#include "tests/support/QtPrinters.h"
 
 namespace {
 
@@ -36,16 +33,6 @@ std::shared_ptr<TQAtom> labelledAtom(const QString &label, VectorRec coordinates
 std::shared_ptr<TQSite> siteLabelled(const QString &label)
 {
     return TQSite::createWithLabel_occupancy_coordinates_atomID(label, 1.0, VectorRec(0.1, 0.2, 0.3), 0);
-}
-
-TQAtomArrayRef arrayOf(std::vector<std::shared_ptr<TQAtom>> atoms)
-{
-    return std::make_shared<const std::vector<std::shared_ptr<TQAtom>>>(std::move(atoms));
-}
-
-TQSiteArrayRef siteArrayOf(std::vector<std::shared_ptr<TQSite>> sites)
-{
-    return std::make_shared<const std::vector<std::shared_ptr<TQSite>>>(std::move(sites));
 }
 
 class TQStructureLabelsTest : public TQCrystalTestEnvironment

@@ -15,23 +15,10 @@
 #include <QPalette>
 #include <QRegularExpression>
 
-// Texts in failure messages as text rather than bytes.
-[[maybe_unused]] static void PrintTo(const QString &text, std::ostream *out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
+#include "tests/support/ElementArrays.h"
+#include "tests/support/QtPrinters.h"
 
 namespace {
-
-TQSiteArrayRef siteArrayOf(std::vector<std::shared_ptr<TQSite>> sites)
-{
-    return std::make_shared<const std::vector<std::shared_ptr<TQSite>>>(std::move(sites));
-}
-
-TQAtomArrayRef arrayOf(std::vector<std::shared_ptr<TQAtom>> atoms)
-{
-    return std::make_shared<const std::vector<std::shared_ptr<TQAtom>>>(std::move(atoms));
-}
 
 std::shared_ptr<TQSite> siteAt(const QString &label, VectorRec position)
 {

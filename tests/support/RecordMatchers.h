@@ -93,3 +93,10 @@ MATCHER_P(ReflectivityEq, expected, "")
     return arg.ambient == expected.ambient && arg.diffuse == expected.diffuse && arg.specular == expected.specular &&
            arg.focus == expected.focus;
 }
+
+// The colours agree in every component, to the last few bits.
+inline void expectSameColor(ColorRec actual, ColorRec expected)
+{
+    for (int i = 0; i < 4; ++i)
+        EXPECT_DOUBLE_EQ(actual.components[i], expected.components[i]) << "component " << i;
+}
