@@ -127,30 +127,25 @@ public:
     static void loadItemsForToolbar_withIdentifiers(QToolBar *toolbar, const QStringList &identifiers);
     static QStringList currentItemIdentifiersForToolbar(const QToolBar *toolbar);
 
-    // ---- Screen (primary screen, GUI thread) ------------------------------
+    // ---- Screen (forwarded to TQScreen) ------------------------------------
 
-    // Logical pixels per inch of the screen's width. A screen that reports no
-    // physical width (0 mm) falls back to the logical DPI Qt reports.
     static double displayDPI();
-    // The quotient behind displayDPI, on given metrics.
     static double displayDPIForWidth_physicalWidth_logicalDPI(double widthInPixels, double physicalWidthInMillimetres,
                                                               double logicalDPI);
     static QSizeF screenSize();
     static double backingScaleFactor();
 
-    // ---- Colours and images ----------------------------------------------
+    // ---- Colours and images (forwarded to TQImageHelpers) -------------------
 
     static double greyValueForColor(const QColor &color);
-    // The mean colour (alpha 1) of twelve pixels on the image's edges; an
-    // invalid colour for a null image.
     static QColor edgeColorForImage(const QImage &image);
     static QImage resizeImage_toSize(const QImage &image, const QSize &size);
     static QImage resizeAndCropImage_toSize(const QImage &image, const QSize &size);
-    // A copy scaled to the height (aspect kept) when the image is taller;
-    // otherwise the image itself. Sizes are device-independent.
     static QImage resizeInterfaceImage_toHeight(const QImage &image, double height);
     static double menuImageHeight();
     static double toolbarImageHeight();
+
+    // ---- Menu and toolbar icons, scaled to the heights above (GUI thread) ----
 
     static void resizeIconForMenuItem(QAction *item);
     static void resizeIconsForMenu(QMenu *menu);
@@ -165,22 +160,12 @@ public:
     static void resizeIconForToolbarItem(QAction *item);
     static void applyImage_toSegment_ofControl(const QImage &image, int segment, QWidget *control);
 
-    // ---- Text and fonts --------------------------------------------------
+    // ---- Fonts (forwarded to TQFonts) and text (to TQTextUtilities) --------
 
-    // The overbar font of the structure summaries: the first of the classic
-    // sans families installed at the size, bold and italic as asked; the
-    // system font of the size when none is.
     static QFont fontForOverbarWithSize_bold_italic(double size, bool bold, bool italic);
-    // The named family at the size; else the default font's family at the
-    // size; else the system font of the size.
     static QFont fontWithName_size_default(const QString &name, double size, const std::optional<QFont> &defaultFont);
     static bool isCharacter_supportedByFont(QChar character, const QFont &font);
-    // Whether a family name reaches an installed face of its own: an installed
-    // family, or an alias fontconfig maps onto a face (Helvetica onto Nimbus
-    // Sans, Bitstream Vera Sans onto DejaVu Sans), as opposed to the general
-    // fallback a name it does not know gets.
     static bool fontFamilyExists(const QString &family);
-    // The system's sans font at the size, and its standard point size.
     static QFont systemFontOfSize(double size);
     static double systemFontSize();
 
@@ -188,7 +173,7 @@ public:
     static QByteArray asciiCharsFromString(const QString &string);
     static QString wrapString_maxLength(const QString &string, int maxLength);
 
-    // ---- System and files ------------------------------------------------
+    // ---- System (forwarded to TQSystemInfo) and files (to TQFileSystem) -----
 
     static QString systemVersionString();
     static QString programVersionString();
@@ -199,7 +184,9 @@ public:
     static std::optional<QList<QUrl>> arrayOfFileURLsInDirectoryURL(const QUrl &folder);
     static bool isDirectoryURL(const QUrl &url);
 
-    // ---- Properties (safe from any thread) -------------------------------
+    // ---- Properties (safe from any thread; the elements controller and the
+    //      structure pictures are kept by TQElementLookup and
+    //      TQStructureKindImages) ---------------------------------------------
 
     std::shared_ptr<TQLibraryController> libraryController() const;
     void setLibraryController(std::shared_ptr<TQLibraryController> controller);
@@ -224,11 +211,7 @@ public:
     std::shared_ptr<TQHandTracker> handTracker() const;
     void setHandTracker(std::shared_ptr<TQHandTracker> tracker);
 
-    // ---- Element-table forwarders (to TQElementLookup) -------------------
-
-    // Each passes its question unchanged to elementsController and returns
-    // its answer; without an elements controller: no colour (an invalid
-    // QColor, the radius pointer untouched), radius 1.0, empty lists, nothing.
+    // ---- Element table (forwarded to TQElementLookup) -------------------------
     QColor colorForElement_radius(const QString &symbol, double *radius) const;
     QColor colorForElement(const QString &symbol) const;
     double radiusForElement(const QString &symbol) const;
@@ -238,27 +221,14 @@ public:
     std::optional<QHash<QString, QColor>> dictionaryOfCPKColorsForSymbols(const QStringList &symbols) const;
     std::optional<QHash<QString, QColor>> dictionaryOfTQColorsForSymbols(const QStringList &symbols) const;
 
-    // ---- Master graphics engine (to TQMasterGraphics) ---------------------
+    // ---- Master graphics (forwarded to TQMasterGraphics) ---------------------
 
-    // Chooses the pixel format and profile, makes the master context and
-    // engine (renderer rule, transform-feedback self-test, compatibility
-    // mode) and compiles the shader catalogue. Runs once: later calls answer
-    // true at once. When no pixel format or engine can be had it shows the
-    // fatal alert and answers false: the caller ends the program.
     [[nodiscard]] static bool createMasterGraphicsEngine();
-    // The master context (a TQGraphicsContext) and engine; null before start-up.
     static std::shared_ptr<TQGraphicsContext> masterContext();
     static std::shared_ptr<TQGraphicsEngine> masterGraphicsEngine();
-    // The current context's renderer is an Intel one.
     static bool hasIntegratedGraphics();
-    // Largest texture memory among the renderers, megabytes (0 when unknown).
     static int maxVideoRamAvailable();
-    // Stores NO for "UseLatestGraphics" for good, makes a new master context
-    // of a 3.2 format and answers the profile now in force (0x3200).
     static int applyCompatibilityMode();
-    // Drops the master engine, its context and the shader catalogue, so no GL
-    // object outlives the application object (shutdown) and start-up can run
-    // again (tests). GUI thread.
     static void releaseMasterGraphics();
 
     // ---- Application delegate: start-up, menus, shutdown (app/) ----------

@@ -73,6 +73,9 @@ function(tq_add_test_folder folder)
   target_precompile_headers(${target} PRIVATE ${TQ_PCH_HEADER})
   if(TQ_UNITY_TESTS)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 12)
+    # A batch includes each test file like a header, so GCC takes a fixture in
+    # the file's anonymous namespace for one shared across files.
+    target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
   endif()
   tq_set_warnings(${target})
   # Test discovery flattens list-valued properties, so each property here
