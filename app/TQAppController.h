@@ -44,8 +44,8 @@ class TQWindowController;
 // operations that need no widgets forward to the services of the layers below
 // (TQMainThread, TQAlerts, TQFonts, TQScreen, TQImageHelpers, TQTextUtilities,
 // TQFileSystem, TQSystemInfo, TQStructureKindImages, TQElementLookup,
-// TQMasterGraphics), which lower layers call directly; the widget helpers
-// (alert box, sheets, menus, toolbars) are its own.
+// TQMasterGraphics, TQUserDefaults), which lower layers call directly; the
+// widget helpers (alert box, sheets, menus, toolbars) are its own.
 //
 // The class is declared here once and defined by concern in several files:
 //   app/TQAppController.cpp           the controller pointer, properties
@@ -198,6 +198,12 @@ public:
     static std::optional<QList<QUrl>> directoryContentsWithURL(const QUrl &folder);
     static std::optional<QList<QUrl>> arrayOfFileURLsInDirectoryURL(const QUrl &folder);
     static bool isDirectoryURL(const QUrl &url);
+
+    // ---- Settings (to TQUserDefaults, any thread) --------------------------
+
+    // Removes every setting the user changed from the program's own settings,
+    // so each key reads its registered factory value again; written at once.
+    static void revertToFactorySettings();
 
     // ---- Properties (safe from any thread) -------------------------------
 
