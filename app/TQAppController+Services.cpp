@@ -11,6 +11,7 @@
 #include "foundation/TQTextUtilities.h"
 #include "model/TQElementLookup.h"
 #include "platform/TQMainThread.h"
+#include "platform/TQUserDefaults.h"
 #include "render/engine/TQMasterGraphics.h"
 
 // ---- Main thread ----------------------------------------------------------------
@@ -169,6 +170,13 @@ std::optional<QList<QUrl>> TQAppController::arrayOfFileURLsInDirectoryURL(const 
 bool TQAppController::isDirectoryURL(const QUrl &url)
 {
     return TQFileSystem::isDirectoryURL(url);
+}
+
+// ---- Settings ------------------------------------------------------------------------------
+
+void TQAppController::revertToFactorySettings()
+{
+    TQUserDefaults::standardUserDefaults().revertToFactorySettings();
 }
 
 // ---- Properties kept by the services ---------------------------------------------------

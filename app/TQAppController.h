@@ -44,8 +44,8 @@ class TQWindowController;
 // operations that need no widgets forward to the services of the layers below
 // (TQMainThread, TQAlerts, TQFonts, TQScreen, TQImageHelpers, TQTextUtilities,
 // TQFileSystem, TQSystemInfo, TQStructureKindImages, TQElementLookup,
-// TQMasterGraphics), which lower layers call directly; the widget helpers
-// (alert box, sheets, menus, toolbars) are its own.
+// TQMasterGraphics, TQUserDefaults), which lower layers call directly; the
+// widget helpers (alert box, sheets, menus, toolbars) are its own.
 //
 // The class is declared here once and defined by concern in several files:
 //   app/TQAppController.cpp           the controller pointer, properties
@@ -183,6 +183,10 @@ public:
     static std::optional<QList<QUrl>> directoryContentsWithURL(const QUrl &folder);
     static std::optional<QList<QUrl>> arrayOfFileURLsInDirectoryURL(const QUrl &folder);
     static bool isDirectoryURL(const QUrl &url);
+
+    // ---- Settings (forwarded to TQUserDefaults, any thread) ------------------
+
+    static void revertToFactorySettings();
 
     // ---- Properties (safe from any thread; the elements controller and the
     //      structure pictures are kept by TQElementLookup and

@@ -179,6 +179,15 @@ void TQUserDefaults::removeAllStoredValues()
     m_settings->clear();
 }
 
+void TQUserDefaults::revertToFactorySettings()
+{
+    // Every key visible through the defaults is either registered or stored;
+    // only the stored ones live in the persistent domain, so emptying that
+    // domain removes exactly the keys a reset must.
+    removeAllStoredValues();
+    synchronize();
+}
+
 void TQUserDefaults::synchronize()
 {
     std::lock_guard lock(m_mutex);

@@ -54,9 +54,14 @@ public:
 
     bool hasStoredValueForKey(const QString &key) const;
     void removeObjectForKey(const QString &key);
-    // Reverting to factory settings: every stored key goes, the registered
-    // values remain.
+    // Every stored key goes, the registered values remain; the file follows
+    // at the next synchronisation.
     void removeAllStoredValues();
+    // The user's reset of every setting: each key the user changed leaves the
+    // persistent domain, so every key reads its registered factory value until
+    // the user changes it again. The registration domain is untouched and the
+    // file is written at once.
+    void revertToFactorySettings();
 
     void synchronize();
     QString filePath() const;

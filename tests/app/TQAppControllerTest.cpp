@@ -1,13 +1,16 @@
 #include "app/TQAppController.h"
 
 #include "foundation/TQStructureKindImages.h"
+#include "library/TQPreferencesController.h"
 #include "model/TQElementLookup.h"
 #include "model/TQElementsController.h"
 #include "platform/TQInternalInconsistency.h"
+#include "platform/TQUserDefaults.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QTemporaryDir>
 #include <QThread>
 
 #include <chrono>
@@ -123,4 +126,30 @@ TEST(TQAppController, ServicePropertiesAreTheLowerLayersOwn)
     controller.setElementsController(nullptr);
     controller.setMoleculeImage(QImage());
     EXPECT_EQ(controller.radiusForElement(QStringLiteral("O")), 1.0);
+}
+
+// The reset of the preferences window: what the user turned off comes back
+// with its factory value, and later changes are kept again.
+TEST(TQAppController, RevertToFactorySettingsBringsBackTheRegisteredPreferences)
+{
+    QTemporaryDir folder;
+    TQUserDefaults::useIsolatedStore(folder.filePath(QStringLiteral("settings.ini")));
+    TQUserDefaults &defaults = TQUserDefaults::standardUserDefaults();
+    defaults.registerDefaults({{QStringLiteral("ShowStructureOfTheDay"), true},
+                               {QStringLiteral("OpenInVellorantide"), true},
+                               {QStringLiteral("UserViewDistance"), 0.61}});
+    TQPreferencesController::setShowStructureOfTheDay(false);
+    TQPreferencesController::setOpenInVellorantide(false);
+    TQPreferencesController::setUsePerspective(true);
+    defaults.setDouble(3.0, QStringLiteral("UserViewDistance"));
+
+    TQAppController::revertToFactorySettings();
+
+    EXPECT_TRUE(TQPreferencesController::showStructureOfTheDay());
+    EXPECT_TRUE(TQPreferencesController::openInVellorantide());
+    EXPECT_FALSE(TQPreferencesController::usePerspective());
+    EXPECT_DOUBLE_EQ(TQPreferencesController::userViewDistance(), 0.61);
+
+    TQPreferencesController::setShowStructureOfTheDay(false);
+    EXPECT_FALSE(TQPreferencesController::showStructureOfTheDay());
 }

@@ -1,5 +1,6 @@
 #include "platform/TQUserDefaults.h"
 
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -49,6 +50,41 @@ TEST_F(TQUserDefaultsTest, RemovalAndRevertToFactorySettings)
     EXPECT_EQ(defaults.stringForKey(QStringLiteral("Name")), QStringLiteral("factory"));
     TQUserDefaults reopened(path());
     EXPECT_FALSE(reopened.hasStoredValueForKey(QStringLiteral("Name")));
+}
+
+TEST_F(TQUserDefaultsTest, RevertToFactorySettingsEmptiesThePersistentDomainOnDisk)
+{
+    TQUserDefaults defaults(path());
+    defaults.registerDefaults({{QStringLiteral("ShowStructureOfTheDay"), true},
+                               {QStringLiteral("UserViewDistance"), 0.61}});
+    defaults.setBool(false, QStringLiteral("ShowStructureOfTheDay"));
+    defaults.setDouble(5.0, QStringLiteral("UserViewDistance"));
+    defaults.setString(QStringLiteral("unregistered"), QStringLiteral("UserOnlyKey"));
+    defaults.synchronize();
+
+    defaults.revertToFactorySettings();
+
+    // Changed keys read their factory values again; a key only the user
+    // stored is gone; the registration domain keeps every factory value.
+    EXPECT_TRUE(defaults.boolForKey(QStringLiteral("ShowStructureOfTheDay")));
+    EXPECT_EQ(defaults.doubleForKey(QStringLiteral("UserViewDistance")), 0.61);
+    EXPECT_FALSE(defaults.objectForKey(QStringLiteral("UserOnlyKey")).isValid());
+    for (const QString &key : {QStringLiteral("ShowStructureOfTheDay"), QStringLiteral("UserViewDistance"),
+                               QStringLiteral("UserOnlyKey")})
+        EXPECT_FALSE(defaults.hasStoredValueForKey(key)) << key.toStdString();
+    EXPECT_EQ(defaults.registeredDefaults().size(), 2);
+
+    // Written at once, while the store is still open: the file, if any is
+    // left, holds none of them.
+    QFile file(path());
+    const QByteArray onDisk = file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    EXPECT_FALSE(onDisk.contains("ShowStructureOfTheDay")) << onDisk.toStdString();
+    EXPECT_FALSE(onDisk.contains("UserViewDistance")) << onDisk.toStdString();
+    EXPECT_FALSE(onDisk.contains("UserOnlyKey")) << onDisk.toStdString();
+
+    // A later change is kept as usual.
+    defaults.setBool(false, QStringLiteral("ShowStructureOfTheDay"));
+    EXPECT_FALSE(defaults.boolForKey(QStringLiteral("ShowStructureOfTheDay")));
 }
 
 TEST_F(TQUserDefaultsTest, StoredValuesOfEveryKindSurviveARestart)
