@@ -25,34 +25,36 @@ struct TQLibraryObject::LoadedMetadata {
     double volume = 0.0;
 };
 
-namespace {
-
-std::optional<TQAttributedString> boundedNotes(std::optional<TQAttributedString> notes)
+std::optional<TQAttributedString> TQLibraryObject::boundedNotes(std::optional<TQAttributedString> notes)
 {
-    if (notes && notes->length() > TQLibraryObject::kMaximumNotesLength)
-        notes->deleteCharacters(TQLibraryObject::kMaximumNotesLength,
-                                notes->length() - TQLibraryObject::kMaximumNotesLength);
+    if (notes && notes->length() > kMaximumNotesLength)
+        notes->deleteCharacters(kMaximumNotesLength, notes->length() - kMaximumNotesLength);
     return notes;
 }
 
-std::optional<QStringList> boundedKeywords(const std::optional<QStringList> &keywords)
+std::optional<QStringList> TQLibraryObject::boundedKeywords(const std::optional<QStringList> &keywords)
 {
     if (!keywords)
         return std::nullopt;
-    QStringList bounded = keywords->mid(0, TQLibraryObject::kMaximumKeywordCount);
+    QStringList bounded = keywords->mid(0, kMaximumKeywordCount);
     for (QString &keyword : bounded)
-        keyword.truncate(TQLibraryObject::kMaximumKeywordLength);
+        keyword.truncate(kMaximumKeywordLength);
     return bounded;
 }
 
-std::optional<QString> boundedSpaceGroup(std::optional<QString> symbol)
+std::optional<QString> TQLibraryObject::boundedSpaceGroup(std::optional<QString> symbol)
 {
     if (symbol)
-        symbol->truncate(TQLibraryObject::kMaximumSpaceGroupLength);
+        symbol->truncate(kMaximumSpaceGroupLength);
     return symbol;
 }
 
-} // namespace
+std::optional<QList<QImage>> TQLibraryObject::boundedPreviews(const std::optional<QList<QImage>> &previews)
+{
+    if (!previews)
+        return std::nullopt;
+    return previews->mid(0, kMaximumPreviewCount);
+}
 
 QImage TQLibraryObject::thumbnailOfPreviews(const QList<QImage> &previews)
 {
@@ -85,11 +87,10 @@ void TQLibraryObject::loadMetadata_andPreview_withGraphView(bool loadMetadata, b
         LoadedPreviews previews;
         previews.animationTimePerFrame = animationTimePerFrame();
         previews.animationLoopBackAndForth = animationLoopBackAndForth();
-        previews.images = importer->previewImagesWithMaxCount(kMaximumPreviewCount);
+        // The importer does not apply the count; a document with more
+        // previews still gives the library no more than it shows.
+        previews.images = boundedPreviews(importer->previewImagesWithMaxCount(kMaximumPreviewCount));
         if (previews.images) {
-            // The count is not applied by the importer; a document with more
-            // previews still gives the library no more than it shows.
-            previews.images = previews.images->mid(0, kMaximumPreviewCount);
             importer->loadAnimationTimePerFrame_loopBack(previews.animationTimePerFrame,
                                                          previews.animationLoopBackAndForth);
             if (previews.images->size() >= 2) {

@@ -2,7 +2,13 @@
 
 #include "foundation/TQAttributedString.h"
 #include "foundation/TQLockedProperties.h"
+#include "foundation/TQPasteboardTypes.h"
+#include "platform/TQCodingClass.h"
+#include "platform/TQCodingObject.h"
 #include "structure/TQFormulaDictionary.h"
+
+#include <QByteArray>
+#include <QVariant>
 
 #include <QImage>
 #include <QList>
@@ -14,6 +20,7 @@
 #include <optional>
 #include <vector>
 
+class QMimeData;
 class TQGraphView;
 class TQLibraryObject;
 
@@ -31,10 +38,18 @@ using TQLibraryObjectArray = std::shared_ptr<const TQLibraryObjectList>;
 // The metadata and previews are loaded on background threads while the
 // interface reads them; every field is read and written whole under the
 // object's own lock, and no operation calls out while holding it.
-class TQLibraryObject : public TQLockedProperties, public std::enable_shared_from_this<TQLibraryObject>
+class TQLibraryObject : public TQCodingObject,
+                        public TQLockedProperties,
+                        public std::enable_shared_from_this<TQLibraryObject>
 {
 public:
+    TQ_CODING_CLASS(TQLibraryObject)
+
     static const QString previewGeneratedNotification;
+    static const QString libraryObjectPasteboardType;
+    // Another program can put any bytes under the private type; larger data
+    // is not decoded.
+    static constexpr qsizetype kMaximumArchiveSize = 64 * 1024 * 1024;
 
     // Text read from documents is cut to these bounds: the library holds the
     // metadata of every file at once, and a damaged or hostile document could
@@ -146,6 +161,35 @@ public:
     QString generateTitleForNameIndex() const;
     int compareByFormula(const TQLibraryObjectRef &other) const;
 
+    // ---- Archive and pasteboard (TQLibraryObject+Coding.cpp) -------------------
+
+    static TQCodingClassList codingClasses();
+    static bool supportsSecureCoding() { return true; }
+    void encodeWithCoder(TQKeyedArchiver &coder) const override;
+    // Starts from an empty object and takes exactly what the archive holds;
+    // a value of another kind than its key names leaves that field empty.
+    void initWithCoder(TQKeyedUnarchiver &coder) override;
+    QByteArray dataForFormulaeDictionaries() const;
+    // A block that cannot be read is skipped; none for no data, an unreadable
+    // outer archive or an empty list.
+    static std::optional<QList<TQFormulaDictionary>> formulaeDictionariesWithData(const std::optional<QByteArray> &data);
+
+    QStringList writableTypesForPasteboard(const QMimeData *pasteboard) const;
+    TQPasteboardWritingOptions writingOptionsForType_pasteboard(const QString &type, const QMimeData *pasteboard) const;
+    QVariant pasteboardPropertyListForType(const QString &type) const;
+    static QStringList readableTypesForPasteboard(const QMimeData *pasteboard);
+    static TQPasteboardReadingOptions readingOptionsForType_pasteboard(const QString &type, const QMimeData *pasteboard);
+    // The object an archive of the private type holds, decoded with the
+    // library's coding classes only; none for data that is too large, not
+    // such an archive, or whose tree reaches a node twice (a cycle or a
+    // shared node, which no library holds).
+    static TQLibraryObjectRef libraryObjectWithArchivedData(const QByteArray &data);
+    // The objects on the pasteboard under the private type (none or one).
+    static TQLibraryObjectList libraryObjectsFromPasteboard(const QMimeData *pasteboard);
+    // A leaf's title; a folder's "+ " and title, then each child's own text
+    // after a line break and a tab.
+    QString description() const;
+
     // ---- Fields --------------------------------------------------------------
 
     bool locked() const { return TQLockedProperties::locked(m_locked); }
@@ -206,6 +250,11 @@ private:
     // The lower-cased extension of the file URL; empty without one.
     QString fileExtension() const;
     static QImage thumbnailOfPreviews(const QList<QImage> &previews);
+    // Text and previews from outside (documents, the pasteboard) cut to the bounds.
+    static std::optional<TQAttributedString> boundedNotes(std::optional<TQAttributedString> notes);
+    static std::optional<QStringList> boundedKeywords(const std::optional<QStringList> &keywords);
+    static std::optional<QString> boundedSpaceGroup(std::optional<QString> symbol);
+    static std::optional<QList<QImage>> boundedPreviews(const std::optional<QList<QImage>> &previews);
     struct LoadedPreviews;
     struct LoadedMetadata;
     void storePreviews(const LoadedPreviews &previews);
