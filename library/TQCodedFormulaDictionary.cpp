@@ -5,7 +5,8 @@
 
 #include <QCborMap>
 
-std::shared_ptr<TQCodedFormulaDictionary> TQCodedFormulaDictionary::createWithDictionary(const TQFormulaDictionary &dictionary)
+std::shared_ptr<TQCodedFormulaDictionary>
+TQCodedFormulaDictionary::createWithDictionary(const TQFormulaDictionary &dictionary)
 {
     auto coded = std::make_shared<TQCodedFormulaDictionary>();
     coded->m_dictionary = dictionary;

@@ -15,7 +15,8 @@
 
 #include <algorithm>
 
-const QString TQLibraryObject::libraryObjectPasteboardType = TQLog::programIdentifier() + QStringLiteral(".libraryObject");
+const QString TQLibraryObject::libraryObjectPasteboardType =
+    TQLog::programIdentifier() + QStringLiteral(".libraryObject");
 
 namespace {
 
@@ -181,16 +182,18 @@ QByteArray TQLibraryObject::dataForFormulaeDictionaries() const
 {
     QList<QByteArray> blocks;
     for (const TQFormulaDictionary &dictionary : formulaeDictionaries().value_or(QList<TQFormulaDictionary>()))
-        blocks << TQKeyedArchiver::archivedDataWithRootObject(TQCodedFormulaDictionary::createWithDictionary(dictionary));
+        blocks << TQKeyedArchiver::archivedDataWithRootObject(
+            TQCodedFormulaDictionary::createWithDictionary(dictionary));
     return TQKeyedArchiver::archivedDataWithRootObject(TQCodedDataBlocks::createWithBlocks(blocks));
 }
 
-std::optional<QList<TQFormulaDictionary>> TQLibraryObject::formulaeDictionariesWithData(const std::optional<QByteArray> &data)
+std::optional<QList<TQFormulaDictionary>>
+TQLibraryObject::formulaeDictionariesWithData(const std::optional<QByteArray> &data)
 {
     if (!data)
         return std::nullopt;
-    const auto outer = TQKeyedUnarchiver::unarchivedObjectOfClass<TQCodedDataBlocks>(
-        *data, {TQCodingClass::of<TQCodedDataBlocks>()});
+    const auto outer =
+        TQKeyedUnarchiver::unarchivedObjectOfClass<TQCodedDataBlocks>(*data, {TQCodingClass::of<TQCodedDataBlocks>()});
     if (!outer || outer->blocks().isEmpty())
         return std::nullopt;
     QList<TQFormulaDictionary> dictionaries;
@@ -210,9 +213,11 @@ QStringList TQLibraryObject::writableTypesForPasteboard(const QMimeData *) const
     return libraryObjectTypes();
 }
 
-TQPasteboardWritingOptions TQLibraryObject::writingOptionsForType_pasteboard(const QString &type, const QMimeData *) const
+TQPasteboardWritingOptions TQLibraryObject::writingOptionsForType_pasteboard(const QString &type,
+                                                                             const QMimeData *) const
 {
-    return type == libraryObjectPasteboardType ? TQPasteboardWritingOptions::Promised : TQPasteboardWritingOptions::None;
+    return type == libraryObjectPasteboardType ? TQPasteboardWritingOptions::Promised
+                                               : TQPasteboardWritingOptions::None;
 }
 
 QVariant TQLibraryObject::pasteboardPropertyListForType(const QString &type) const

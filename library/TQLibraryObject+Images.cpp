@@ -129,7 +129,8 @@ QImage TQLibraryObject::documentThumbnailWithImageArray(const QList<QImage> &ima
         const double r = g / o;
         const double width = W * s * r;
         const double height = r * g;
-        const double lift = (g / (std::abs(T * (g - f * S45)) + f * C45)) * (sinDegrees(tau) * d / sinDegrees(135.0 - tau));
+        const double lift =
+            (g / (std::abs(T * (g - f * S45)) + f * C45)) * (sinDegrees(tau) * d / sinDegrees(135.0 - tau));
         const QRectF card = flippedRect((W - width) / 2.0, g + lift - height, width, height, H);
         painter.drawImage(card, images[m]);
         painter.setPen(QPen(Qt::darkGray, width / (1024.0 * s)));

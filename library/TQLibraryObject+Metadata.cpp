@@ -114,9 +114,9 @@ void TQLibraryObject::loadMetadata_andPreview_withGraphView(bool loadMetadata, b
         metadata.containsMolecule = importer->containsMolecule();
         metadata.isMultiStructure = metadata.formulaeDictionaries.size() > 1 && !importer->hasDocumentPreview();
         metadata.formulaString = metadata.formulaeDictionaries.isEmpty()
-            ? QString()
-            : TQStructure::formulaStringWithDictionary_useRelativeAmounts(metadata.formulaeDictionaries.front(),
-                                                                          metadata.containsCrystal);
+                                     ? QString()
+                                     : TQStructure::formulaStringWithDictionary_useRelativeAmounts(
+                                           metadata.formulaeDictionaries.front(), metadata.containsCrystal);
         if (metadata.containsCrystal) {
             metadata.spaceGroupString = boundedSpaceGroup(importer->spaceGroupString());
             metadata.density = importer->density();

@@ -24,9 +24,9 @@ std::optional<TQLibraryObjectList> selfWhen(bool matches, const TQLibraryObjectR
 }
 
 // A folder's answer: its children's non-empty answers, one after another.
-std::optional<TQLibraryObjectList> unionOfChildren(
-    const TQLibraryObjectArray &children,
-    const std::function<std::optional<TQLibraryObjectList>(const TQLibraryObjectRef &)> &search)
+std::optional<TQLibraryObjectList>
+unionOfChildren(const TQLibraryObjectArray &children,
+                const std::function<std::optional<TQLibraryObjectList>(const TQLibraryObjectRef &)> &search)
 {
     TQLibraryObjectList found;
     if (children) {
@@ -71,7 +71,8 @@ QStringList capitalisedSymbols(const QStringList &symbols)
 
 bool dictionaryHoldsElements(const TQFormulaDictionary &dictionary, const QStringList &elements)
 {
-    return std::all_of(elements.begin(), elements.end(), [&](const QString &element) { return dictionary.contains(element); });
+    return std::all_of(elements.begin(), elements.end(),
+                       [&](const QString &element) { return dictionary.contains(element); });
 }
 
 int signOf(int value)
@@ -108,7 +109,8 @@ TQLibraryObjectList TQLibraryObject::descendantsWithTitlesContainingString(const
 {
     TQLibraryObjectList found;
     const QString ownTitle = title();
-    if (ownTitle.contains(query, Qt::CaseInsensitive) || withoutDiacritics(ownTitle).contains(query, Qt::CaseInsensitive))
+    if (ownTitle.contains(query, Qt::CaseInsensitive) ||
+        withoutDiacritics(ownTitle).contains(query, Qt::CaseInsensitive))
         found.push_back(shared_from_this());
     if (const TQLibraryObjectArray list = children()) {
         for (const TQLibraryObjectRef &child : *list) {
@@ -177,9 +179,8 @@ std::optional<TQLibraryObjectList> TQLibraryObject::descendantsWithKeywordsConta
     const QStringList ownKeywords = keywords().value_or(QStringList());
     const bool matches = std::any_of(ownKeywords.begin(), ownKeywords.end(), [&](const QString &keyword) {
         const QStringList levels = keyword.split(u':');
-        return std::any_of(levels.begin(), levels.end(), [&](const QString &level) {
-            return level.compare(query, Qt::CaseInsensitive) == 0;
-        });
+        return std::any_of(levels.begin(), levels.end(),
+                           [&](const QString &level) { return level.compare(query, Qt::CaseInsensitive) == 0; });
     });
     return selfWhen(matches, shared_from_this());
 }
@@ -187,9 +188,8 @@ std::optional<TQLibraryObjectList> TQLibraryObject::descendantsWithKeywordsConta
 std::optional<TQLibraryObjectList> TQLibraryObject::descendantsWithKeywords(const QStringList &wanted)
 {
     if (!isLeaf()) {
-        return unionOfChildren(children(), [&](const TQLibraryObjectRef &child) {
-            return child->descendantsWithKeywords(wanted);
-        });
+        return unionOfChildren(children(),
+                               [&](const TQLibraryObjectRef &child) { return child->descendantsWithKeywords(wanted); });
     }
     const std::optional<QStringList> ownKeywords = keywords();
     if (!ownKeywords || ownKeywords->size() < wanted.size())
@@ -259,7 +259,8 @@ bool TQLibraryObject::formulaMatchesFormula(const TQFormulaDictionary &formula) 
     });
 }
 
-std::optional<TQLibraryObjectList> TQLibraryObject::descendantsWithFormulaContainingElements(const QStringList &elements)
+std::optional<TQLibraryObjectList>
+TQLibraryObject::descendantsWithFormulaContainingElements(const QStringList &elements)
 {
     if (elements.isEmpty())
         return TQLibraryObjectList();
@@ -285,7 +286,8 @@ std::optional<TQLibraryObjectList> TQLibraryObject::descendantsWithFormulaMatchi
     });
 }
 
-std::optional<TQLibraryObjectList> TQLibraryObject::descendantsWithFormulaMatchingFormula(const TQFormulaDictionary &formula)
+std::optional<TQLibraryObjectList>
+TQLibraryObject::descendantsWithFormulaMatchingFormula(const TQFormulaDictionary &formula)
 {
     if (formula.isEmpty())
         return TQLibraryObjectList();

@@ -40,7 +40,8 @@ std::optional<TQLibraryObjectList> TQLibraryObject::leaves() const
     if (!list)
         return std::nullopt;
     TQLibraryObjectList found;
-    std::copy_if(list->begin(), list->end(), std::back_inserter(found), [](const auto &child) { return child->isLeaf(); });
+    std::copy_if(list->begin(), list->end(), std::back_inserter(found),
+                 [](const auto &child) { return child->isLeaf(); });
     return absentWhenEmpty(std::move(found));
 }
 
@@ -85,7 +86,8 @@ TQLibraryObjectRef TQLibraryObject::childWithTitle(const QString &title) const
     const TQLibraryObjectArray list = children();
     if (!list)
         return nullptr;
-    const auto found = std::find_if(list->begin(), list->end(), [&](const auto &child) { return child->title() == title; });
+    const auto found =
+        std::find_if(list->begin(), list->end(), [&](const auto &child) { return child->title() == title; });
     return found == list->end() ? nullptr : *found;
 }
 

@@ -200,27 +200,29 @@ void TQLibraryObject::setChildren(const std::optional<TQLibraryObjectList> &valu
     setChildren(value ? immutableList(*value) : nullptr);
 }
 
+// Adding and removing read and replace the array in one step under the lock,
+// so two changes made at once do not lose one another.
 void TQLibraryObject::addChildObjects(const TQLibraryObjectList &objects)
 {
     if (objects.empty())
         return;
-    const TQLibraryObjectArray old = children();
-    TQLibraryObjectList combined = old ? *old : TQLibraryObjectList();
+    std::lock_guard lock(propertyMutex());
+    TQLibraryObjectList combined = m_children ? *m_children : TQLibraryObjectList();
     combined.insert(combined.end(), objects.begin(), objects.end());
-    setChildren(immutableList(std::move(combined)));
+    m_children = immutableList(std::move(combined));
 }
 
 void TQLibraryObject::removeChildObjects(const TQLibraryObjectList &objects)
 {
-    const TQLibraryObjectArray old = children();
-    if (!old || objects.empty())
+    std::lock_guard lock(propertyMutex());
+    if (!m_children || objects.empty())
         return;
     TQLibraryObjectList kept;
-    for (const TQLibraryObjectRef &child : *old) {
+    for (const TQLibraryObjectRef &child : *m_children) {
         if (std::find(objects.begin(), objects.end(), child) == objects.end())
             kept.push_back(child);
     }
-    setChildren(immutableList(std::move(kept)));
+    m_children = immutableList(std::move(kept));
 }
 
 TQLibraryObjectArray TQLibraryObject::directories() const
@@ -229,7 +231,8 @@ TQLibraryObjectArray TQLibraryObject::directories() const
     if (!list || image().isNull())
         return list;
     TQLibraryObjectList folders;
-    std::copy_if(list->begin(), list->end(), std::back_inserter(folders), [](const auto &child) { return !child->isLeaf(); });
+    std::copy_if(list->begin(), list->end(), std::back_inserter(folders),
+                 [](const auto &child) { return !child->isLeaf(); });
     return immutableList(std::move(folders));
 }
 
@@ -237,7 +240,8 @@ void TQLibraryObject::setDirectories(const TQLibraryObjectList &folders)
 {
     TQLibraryObjectList combined = folders;
     if (const TQLibraryObjectArray old = children()) {
-        std::copy_if(old->begin(), old->end(), std::back_inserter(combined), [](const auto &child) { return child->isLeaf(); });
+        std::copy_if(old->begin(), old->end(), std::back_inserter(combined),
+                     [](const auto &child) { return child->isLeaf(); });
     }
     setChildren(immutableList(std::move(combined)));
 }

@@ -172,13 +172,15 @@ public:
     QByteArray dataForFormulaeDictionaries() const;
     // A block that cannot be read is skipped; none for no data, an unreadable
     // outer archive or an empty list.
-    static std::optional<QList<TQFormulaDictionary>> formulaeDictionariesWithData(const std::optional<QByteArray> &data);
+    static std::optional<QList<TQFormulaDictionary>>
+    formulaeDictionariesWithData(const std::optional<QByteArray> &data);
 
     QStringList writableTypesForPasteboard(const QMimeData *pasteboard) const;
     TQPasteboardWritingOptions writingOptionsForType_pasteboard(const QString &type, const QMimeData *pasteboard) const;
     QVariant pasteboardPropertyListForType(const QString &type) const;
     static QStringList readableTypesForPasteboard(const QMimeData *pasteboard);
-    static TQPasteboardReadingOptions readingOptionsForType_pasteboard(const QString &type, const QMimeData *pasteboard);
+    static TQPasteboardReadingOptions readingOptionsForType_pasteboard(const QString &type,
+                                                                       const QMimeData *pasteboard);
     // The object an archive of the private type holds, decoded with the
     // library's coding classes only; none for data that is too large, not
     // such an archive, or whose tree reaches a node twice (a cycle or a

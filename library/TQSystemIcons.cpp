@@ -44,8 +44,9 @@ QImage drawnGlobe(const QSize &size)
     QImage canvas = transparentCanvas(size);
     QPainter painter(&canvas);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QRectF bounds = QRectF(QPointF(0, 0), QSizeF(size)).adjusted(size.width() * 0.1, size.height() * 0.1,
-                                                                        -size.width() * 0.1, -size.height() * 0.1);
+    const QRectF bounds =
+        QRectF(QPointF(0, 0), QSizeF(size))
+            .adjusted(size.width() * 0.1, size.height() * 0.1, -size.width() * 0.1, -size.height() * 0.1);
     painter.setPen(QPen(QColor(40, 90, 150), std::max(1.0, size.width() / 40.0)));
     painter.setBrush(QColor(150, 200, 240));
     painter.drawEllipse(bounds);

@@ -119,11 +119,26 @@ TEST(TQLibraryObjectCoding, ThePasteboardKeepsEveryFieldButTheTitleCaches)
 TEST(TQLibraryObjectCoding, TheArchiveWritesItsKeysInOrderAndAbsentFieldsStayAbsent)
 {
     const QByteArray archive = archiveOf(codingFixtureLeaf());
-    EXPECT_EQ(archivedKeysOfClass(archive, "TQLibraryObject"),
-              QStringList({"title", "fileURL", "image", "images", "children", "notes", "keywords", "countOfDescendants",
-                           "formulaString", "spaceGroupString", "density", "volume", "formulaeDictionaries",
-                           "containsCrystal", "containsMolecule", "isMultiStructure", "animationTimePerFrame",
-                           "animationLoopBackAndForth", "useAnimation", "locked"}));
+    EXPECT_EQ(archivedKeysOfClass(archive, "TQLibraryObject"), QStringList({"title",
+                                                                            "fileURL",
+                                                                            "image",
+                                                                            "images",
+                                                                            "children",
+                                                                            "notes",
+                                                                            "keywords",
+                                                                            "countOfDescendants",
+                                                                            "formulaString",
+                                                                            "spaceGroupString",
+                                                                            "density",
+                                                                            "volume",
+                                                                            "formulaeDictionaries",
+                                                                            "containsCrystal",
+                                                                            "containsMolecule",
+                                                                            "isMultiStructure",
+                                                                            "animationTimePerFrame",
+                                                                            "animationLoopBackAndForth",
+                                                                            "useAnimation",
+                                                                            "locked"}));
 
     const TQLibraryObjectRef bare = TQLibraryObject::create();
     const TQLibraryObjectRef read = throughThePasteboard(bare);
@@ -147,8 +162,8 @@ TEST(TQLibraryObjectCoding, TheArchiveWritesItsKeysInOrderAndAbsentFieldsStayAbs
 
 TEST(TQLibraryObjectCoding, MissingKeysDecodeAsEmptyNotAsANewObject)
 {
-    const TQLibraryObjectRef read = TQLibraryObject::libraryObjectWithArchivedData(
-        handMadeArchive({QCborValue(QCborValue::Null), QCborMap{{QStringLiteral("$class"), QStringLiteral("TQLibraryObject")}}}));
+    const TQLibraryObjectRef read = TQLibraryObject::libraryObjectWithArchivedData(handMadeArchive(
+        {QCborValue(QCborValue::Null), QCborMap{{QStringLiteral("$class"), QStringLiteral("TQLibraryObject")}}}));
     ASSERT_NE(read, nullptr);
     EXPECT_FALSE(read->locked());
     EXPECT_EQ(read->animationTimePerFrame(), 0.0);
@@ -180,7 +195,8 @@ TEST(TQLibraryObjectCoding, HostileClipboardDataGivesNothing)
     const QByteArray valid = archiveOf(TQLibraryObject::createFolder("F", {codingFixtureLeaf()}));
     QCborArray deepObjects{QCborValue(QCborValue::Null)};
     for (int id = 1; id <= 2000; ++id)
-        deepObjects.append(handMadeObject(QStringLiteral("level"), id < 2000 ? QCborArray{codingReference(id + 1)} : QCborArray{}));
+        deepObjects.append(
+            handMadeObject(QStringLiteral("level"), id < 2000 ? QCborArray{codingReference(id + 1)} : QCborArray{}));
     // Well formed, but larger than an archive of the private type may be.
     const QByteArray oversized = handMadeArchive(
         {QCborValue(QCborValue::Null), handMadeObject(QString(TQLibraryObject::kMaximumArchiveSize, u'x'))});
@@ -192,13 +208,16 @@ TEST(TQLibraryObjectCoding, HostileClipboardDataGivesNothing)
         {"no data", QByteArray()},
         {"random bytes", QByteArray("\x9f\xff\x00\x13 garbage", 12)},
         {"a truncated archive", valid.left(valid.size() / 2)},
-        {"a class outside the library's", archiveWithObjectOfClassEdited(valid, "TQLibraryObject", [](QCborMap &object) {
-             object.insert(QStringLiteral("$class"), QStringLiteral("TQStructure"));
-         })},
+        {"a class outside the library's",
+         archiveWithObjectOfClassEdited(
+             valid, "TQLibraryObject",
+             [](QCborMap &object) { object.insert(QStringLiteral("$class"), QStringLiteral("TQStructure")); })},
         {"a child that is no object reference",
          handMadeArchive({QCborValue(QCborValue::Null), handMadeObject("F", {QStringLiteral("text")})})},
-        {"a reference out of range", handMadeArchive({QCborValue(QCborValue::Null), handMadeObject("F", {codingReference(99)})})},
-        {"a folder that holds itself", handMadeArchive({QCborValue(QCborValue::Null), handMadeObject("F", {codingReference(1)})})},
+        {"a reference out of range",
+         handMadeArchive({QCborValue(QCborValue::Null), handMadeObject("F", {codingReference(99)})})},
+        {"a folder that holds itself",
+         handMadeArchive({QCborValue(QCborValue::Null), handMadeObject("F", {codingReference(1)})})},
         {"a cycle through a child",
          handMadeArchive({QCborValue(QCborValue::Null), handMadeObject("A", {codingReference(2)}),
                           handMadeObject("B", {codingReference(1)})})},
@@ -243,12 +262,14 @@ TEST(TQLibraryObjectCoding, TheArchiveIsPromisedUnderThePrivateTypeOnly)
     EXPECT_EQ(leaf->writableTypesForPasteboard(nullptr), QStringList({TQLibraryObject::libraryObjectPasteboardType}));
     EXPECT_EQ(leaf->writingOptionsForType_pasteboard(TQLibraryObject::libraryObjectPasteboardType, nullptr),
               TQPasteboardWritingOptions::Promised);
-    EXPECT_EQ(leaf->writingOptionsForType_pasteboard(stringPasteboardType(), nullptr), TQPasteboardWritingOptions::None);
+    EXPECT_EQ(leaf->writingOptionsForType_pasteboard(stringPasteboardType(), nullptr),
+              TQPasteboardWritingOptions::None);
     EXPECT_EQ(leaf->pasteboardPropertyListForType(stringPasteboardType()).toString(), QStringLiteral("Salt"));
     EXPECT_FALSE(leaf->pasteboardPropertyListForType(QStringLiteral("image/png")).isValid());
 
     TQTestLogCapture log;
-    EXPECT_EQ(TQLibraryObject::readableTypesForPasteboard(nullptr), QStringList({TQLibraryObject::libraryObjectPasteboardType}));
+    EXPECT_EQ(TQLibraryObject::readableTypesForPasteboard(nullptr),
+              QStringList({TQLibraryObject::libraryObjectPasteboardType}));
     EXPECT_EQ(TQLibraryObject::readingOptionsForType_pasteboard(TQLibraryObject::libraryObjectPasteboardType, nullptr),
               TQPasteboardReadingOptions::AsKeyedArchive);
     EXPECT_EQ(TQLibraryObject::readingOptionsForType_pasteboard(stringPasteboardType(), nullptr),

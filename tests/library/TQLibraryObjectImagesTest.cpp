@@ -7,7 +7,8 @@
 
 namespace {
 
-const Qt::GlobalColor kCardColors[] = {Qt::red, Qt::green, Qt::blue, Qt::cyan, Qt::magenta, Qt::yellow, Qt::black, Qt::gray};
+const Qt::GlobalColor kCardColors[] = {Qt::red,     Qt::green,  Qt::blue,  Qt::cyan,
+                                       Qt::magenta, Qt::yellow, Qt::black, Qt::gray};
 
 QList<QImage> coloredCards(int count, int size = 400)
 {

@@ -22,10 +22,10 @@ protected:
     int previewNoticesWhile(const TQLibraryObjectRef &object, const std::function<void()> &work)
     {
         int notices = 0;
-        TQNotificationObservation observation(
-            TQNotificationCenter::defaultCenter(),
-            TQNotificationCenter::defaultCenter().addObserver(TQLibraryObject::previewGeneratedNotification, object.get(),
-                                                              [&](const TQNotification &) { ++notices; }));
+        TQNotificationObservation observation(TQNotificationCenter::defaultCenter(),
+                                              TQNotificationCenter::defaultCenter().addObserver(
+                                                  TQLibraryObject::previewGeneratedNotification, object.get(),
+                                                  [&](const TQNotification &) { ++notices; }));
         work();
         return notices;
     }
@@ -162,8 +162,8 @@ TEST_F(TQLibraryObjectMetadata, TextReadFromADocumentIsBounded)
 
 TEST_F(TQLibraryObjectMetadata, ADamagedDocumentGivesAnEmptyPreviewListAndStillPostsTheNotice)
 {
-    const TQLibraryObjectRef leaf =
-        TQLibraryObject::createWithFileURL(writeLibraryFixtureFile(pathOf("Broken.tqdx"), QByteArray("not a document")));
+    const TQLibraryObjectRef leaf = TQLibraryObject::createWithFileURL(
+        writeLibraryFixtureFile(pathOf("Broken.tqdx"), QByteArray("not a document")));
     leaf->setImage(QImage(4, 4, QImage::Format_RGB32));
     EXPECT_EQ(previewNoticesWhile(leaf, [&] { leaf->createPreview(); }), 1);
     ASSERT_TRUE(leaf->images().has_value());
@@ -175,15 +175,17 @@ TEST_F(TQLibraryObjectMetadata, ObjectsThatAreNoReadableStructureAreLeftAlone)
 {
     const TQLibraryObjectRef text =
         TQLibraryObject::createWithFileURL(writeLibraryFixtureFile(pathOf("Readme.txt"), QByteArray("hello")));
-    const TQLibraryObjectRef picture = TQLibraryObject::createWithFileURL(
-        writeLibraryFixtureFile(pathOf("Photo.png"), libraryFixturePNG(10)));
+    const TQLibraryObjectRef picture =
+        TQLibraryObject::createWithFileURL(writeLibraryFixtureFile(pathOf("Photo.png"), libraryFixturePNG(10)));
     const TQLibraryObjectRef folder = TQLibraryObject::createFolder("Folder");
     folder->setFileURL(QUrl::fromLocalFile(pathOf("")));
     const TQLibraryObjectRef missing = TQLibraryObject::createWithFileURL(QUrl::fromLocalFile(pathOf("Gone.tqdx")));
     for (const TQLibraryObjectRef &object : {text, picture, folder, missing}) {
         SCOPED_TRACE(object->title().toStdString());
         object->setDensity(1.5);
-        EXPECT_EQ(previewNoticesWhile(object, [&] { object->loadMetadata_andPreview_withGraphView(true, true, nullptr); }), 0);
+        EXPECT_EQ(
+            previewNoticesWhile(object, [&] { object->loadMetadata_andPreview_withGraphView(true, true, nullptr); }),
+            0);
         EXPECT_FALSE(object->images().has_value());
         EXPECT_FALSE(object->formulaeDictionaries().has_value());
         EXPECT_DOUBLE_EQ(object->density(), 1.5);

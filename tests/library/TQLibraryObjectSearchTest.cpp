@@ -43,22 +43,23 @@ protected:
             return loadedLibraryFixtureLeaf(m_folder.filePath(name + ".tqdx"), document);
         };
         const auto minerals = TQLibraryObject::createFolder(
-            "Minerals",
-            {leaf("Halite", searchFixtureDocument({searchFixtureStructure("Crystal", "Na4 Cl4")}, "A rock-forming mineral",
-                                                  QStringList{"halide", "Evaporite: Marine", "salt:rock"})),
-             leaf("Sylvite", searchFixtureDocument({searchFixtureStructure("Crystal", "K1 Cl1")}, "Potassium\nchloride",
-                                                   QStringList{"HALIDE"})),
-             leaf("Quartz", searchFixtureDocument({searchFixtureStructure("Crystal", "Si1 O2")},
-                                                  "Rock-forming mineral of granite", QStringList{"silicate", "framework"})),
-             leaf(QStringLiteral("P\u00e9rovskite"), searchFixtureDocument({searchFixtureStructure("Crystal", "Ca1 Ti1 O3")}))});
+            "Minerals", {leaf("Halite", searchFixtureDocument({searchFixtureStructure("Crystal", "Na4 Cl4")},
+                                                              "A rock-forming mineral",
+                                                              QStringList{"halide", "Evaporite: Marine", "salt:rock"})),
+                         leaf("Sylvite", searchFixtureDocument({searchFixtureStructure("Crystal", "K1 Cl1")},
+                                                               "Potassium\nchloride", QStringList{"HALIDE"})),
+                         leaf("Quartz", searchFixtureDocument({searchFixtureStructure("Crystal", "Si1 O2")},
+                                                              "Rock-forming mineral of granite",
+                                                              QStringList{"silicate", "framework"})),
+                         leaf(QStringLiteral("P\u00e9rovskite"),
+                              searchFixtureDocument({searchFixtureStructure("Crystal", "Ca1 Ti1 O3")}))});
         const auto molecules = TQLibraryObject::createFolder(
-            "Molecules",
-            {leaf("Benzene", searchFixtureDocument({searchFixtureStructure("Molecule", "C6 H6")})),
-             leaf("Salt Pair", searchFixtureDocument({searchFixtureStructure("Molecule", "Na1 Cl1"),
-                                                      searchFixtureStructure("Molecule", "Na2 Cl2")})),
-             leaf("Water", searchFixtureDocument({searchFixtureStructure("Molecule", "H2 O1")})),
-             leaf("Mixed", searchFixtureDocument({searchFixtureStructure("Molecule", "Na1"),
-                                                  searchFixtureStructure("Molecule", "Cl1")}))});
+            "Molecules", {leaf("Benzene", searchFixtureDocument({searchFixtureStructure("Molecule", "C6 H6")})),
+                          leaf("Salt Pair", searchFixtureDocument({searchFixtureStructure("Molecule", "Na1 Cl1"),
+                                                                   searchFixtureStructure("Molecule", "Na2 Cl2")})),
+                          leaf("Water", searchFixtureDocument({searchFixtureStructure("Molecule", "H2 O1")})),
+                          leaf("Mixed", searchFixtureDocument({searchFixtureStructure("Molecule", "Na1"),
+                                                               searchFixtureStructure("Molecule", "Cl1")}))});
         const auto salts = TQLibraryObject::createFolder(
             "Salts", {leaf("Trona", searchFixtureDocument({searchFixtureStructure("Crystal", "Na3 H1 C2 O6")}))});
         m_library = TQLibraryObject::createFolder("Library", {minerals, molecules, salts});
@@ -67,13 +68,15 @@ protected:
     QStringList formulaMatches(const QString &typed) const
     {
         const auto formula = TQStructure::dictionaryWithArbitraryFormulaString(typed);
-        return libraryFixtureTitles(m_library->descendantsWithFormulaMatchingFormula(formula.value_or(TQFormulaDictionary())));
+        return libraryFixtureTitles(
+            m_library->descendantsWithFormulaMatchingFormula(formula.value_or(TQFormulaDictionary())));
     }
 
     QStringList elementsContained(const QString &typed) const
     {
         const auto elements = TQStructure::arrayOfElementsWithArbitraryFormulaString(typed);
-        return libraryFixtureTitles(m_library->descendantsWithFormulaContainingElements(elements.value_or(QStringList())));
+        return libraryFixtureTitles(
+            m_library->descendantsWithFormulaContainingElements(elements.value_or(QStringList())));
     }
 
     QStringList elementsMatched(const QStringList &elements) const
@@ -202,7 +205,8 @@ TEST(TQLibraryObjectBundledSearch, TheBundledLibraryIsSearchedByFormulaAndElemen
     EXPECT_TRUE(salt.contains("Halite")) << salt.join(", ").toStdString();
     const QStringList gold = libraryFixtureTitles(library->descendantsWithFormulaMatchingElements({"au"}));
     EXPECT_TRUE(gold.contains("Gold")) << gold.join(", ").toStdString();
-    const QStringList silica = libraryFixtureTitles(library->descendantsWithFormulaMatchingFormula({{"Si", 2.0}, {"O", 4.0}}));
+    const QStringList silica =
+        libraryFixtureTitles(library->descendantsWithFormulaMatchingFormula({{"Si", 2.0}, {"O", 4.0}}));
     EXPECT_TRUE(silica.contains("Alpha-Quartz")) << silica.join(", ").toStdString();
     EXPECT_FALSE(salt.contains("Gold"));
 }

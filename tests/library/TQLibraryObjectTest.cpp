@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+#include <thread>
+
 namespace {
 
 TQLibraryObjectRef leafAt(const QString &path)
@@ -118,6 +120,20 @@ TEST(TQLibraryObject, ChildrenAreReplacedWholeByAddingAndRemoving)
     EXPECT_TRUE(leaf->isLeaf());
     leaf->addChildObjects({a});
     EXPECT_FALSE(leaf->isLeaf());
+}
+
+TEST(TQLibraryObject, ChildrenAddedFromTwoThreadsAtOnceAreAllKept)
+{
+    const TQLibraryObjectRef folder = TQLibraryObject::createFolder("F");
+    constexpr int kPerThread = 500;
+    const auto addLeaves = [&] {
+        for (int i = 0; i < kPerThread; ++i)
+            folder->addChildObjects({TQLibraryObject::create()});
+    };
+    std::thread other(addLeaves);
+    addLeaves();
+    other.join();
+    EXPECT_EQ(folder->children()->size(), size_t(2 * kPerThread));
 }
 
 TEST(TQLibraryObject, DirectoriesAreTheFolderChildrenOnceTheObjectHasAnImage)

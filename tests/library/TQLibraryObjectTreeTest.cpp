@@ -114,8 +114,9 @@ TEST(TQLibraryObjectTree, FoldersOfTheSameNameAreMergedIntoTheFirst)
     const TQLibraryObjectRef third = treeLeaf("x");
     third->setTitle(QStringLiteral("Oxides"));
     // Deeper duplicates are merged as well.
-    const TQLibraryObjectRef deep = TQLibraryObject::createFolder(
-        "Deep", {TQLibraryObject::createFolder("D", {treeLeaf("d1")}), TQLibraryObject::createFolder("D", {treeLeaf("d2")})});
+    const TQLibraryObjectRef deep =
+        TQLibraryObject::createFolder("Deep", {TQLibraryObject::createFolder("D", {treeLeaf("d1")}),
+                                               TQLibraryObject::createFolder("D", {treeLeaf("d2")})});
     const TQLibraryObjectRef root = TQLibraryObject::createFolder("root", {first, other, second, third, deep});
     root->mergeChildDirectoriesWithSameName();
 
