@@ -1,0 +1,304 @@
+#include "library/TQLibraryObject.h"
+
+#include "model/TQAtomDescriptor.h"
+#include "structure/TQStructure.h"
+
+#include <QFileInfo>
+
+#include <algorithm>
+
+const QString TQLibraryObject::previewGeneratedNotification = QStringLiteral("LibraryObjectPreviewGenerated");
+
+namespace {
+
+const QStringList &imageExtensions()
+{
+    static const QStringList extensions{"jpeg", "jpg", "tiff", "tif", "png", "bmp", "gif", "pict", "pct"};
+    return extensions;
+}
+
+// The last path component without its extension; a folder's URL may end in "/".
+QString titleOfURL(const QUrl &url)
+{
+    QString path = url.path();
+    while (path.size() > 1 && path.endsWith(u'/'))
+        path.chop(1);
+    return QFileInfo(path).completeBaseName();
+}
+
+QUrl copiedURL(const QUrl &url, bool isFolder)
+{
+    QString path = url.path();
+    if (isFolder && !path.endsWith(u'/'))
+        path += u'/';
+    return QUrl::fromLocalFile(path);
+}
+
+TQLibraryObjectArray immutableList(TQLibraryObjectList list)
+{
+    return std::make_shared<const TQLibraryObjectList>(std::move(list));
+}
+
+} // namespace
+
+TQLibraryObjectRef TQLibraryObject::create()
+{
+    auto object = std::make_shared<TQLibraryObject>();
+    object->init();
+    return object;
+}
+
+TQLibraryObjectRef TQLibraryObject::createWithFileURL(const QUrl &url)
+{
+    auto object = std::make_shared<TQLibraryObject>();
+    object->initWithFileURL(url);
+    return object;
+}
+
+TQLibraryObjectRef TQLibraryObject::createFolder(const QString &title, const TQLibraryObjectList &children)
+{
+    TQLibraryObjectRef folder = create();
+    folder->setTitle(title);
+    folder->setChildren(children);
+    return folder;
+}
+
+void TQLibraryObject::init()
+{
+    setup();
+}
+
+void TQLibraryObject::setup()
+{
+    std::lock_guard lock(propertyMutex());
+    m_locked = true;
+    m_containsCrystal = false;
+    m_containsMolecule = false;
+    m_isMultiStructure = false;
+    m_animationLoopBackAndForth = true;
+    m_useAnimation = false;
+    m_title = QStringLiteral("Untitled");
+    m_titleForFormulaIndex.reset();
+    m_titleForNameIndex.reset();
+    m_fileURL = QUrl();
+    m_image = QImage();
+    m_images.reset();
+    m_children.reset();
+    m_countOfDescendants = 0;
+    m_formulaString.reset();
+    m_spaceGroupString.reset();
+    m_density = 0.0;
+    m_volume = 0.0;
+    m_notes.reset();
+    m_keywords.reset();
+    m_formulaeDictionaries.reset();
+    m_animationTimePerFrame = 0.1;
+}
+
+void TQLibraryObject::initWithFileURL(const QUrl &url)
+{
+    init();
+    setFileURL(url);
+    setTitle(titleOfURL(url));
+}
+
+TQLibraryObjectRef TQLibraryObject::copyWithZone() const
+{
+    auto copy = std::make_shared<TQLibraryObject>();
+    copy->initWithFileBrowserObject(*this);
+    return copy;
+}
+
+void TQLibraryObject::initWithFileBrowserObject(const TQLibraryObject &source)
+{
+    // Qt's values copy on write, so taking them is a copy of each.
+    setTitle(source.title());
+    if (const QUrl url = source.fileURL(); !url.isEmpty())
+        setFileURL(copiedURL(url, !source.isLeaf()));
+    setImage(source.image());
+    setImages(source.images());
+    setKeywords(source.keywords());
+    setFormulaeDictionaries(source.formulaeDictionaries());
+    setNotes(source.notes());
+    setContainsCrystal(source.containsCrystal());
+    setContainsMolecule(source.containsMolecule());
+    setAnimationTimePerFrame(source.animationTimePerFrame());
+    setAnimationLoopBackAndForth(source.animationLoopBackAndForth());
+    setLocked(source.locked());
+    setCountOfDescendants(source.countOfDescendants());
+    const TQLibraryObjectArray sourceChildren = source.children();
+    if (!sourceChildren)
+        return;
+    TQLibraryObjectList copies;
+    copies.reserve(sourceChildren->size());
+    for (const TQLibraryObjectRef &child : *sourceChildren)
+        copies.push_back(child->copyWithZone());
+    setChildren(immutableList(std::move(copies)));
+}
+
+// ---- Kinds of file -----------------------------------------------------------
+
+QString TQLibraryObject::fileExtension() const
+{
+    const QUrl url = fileURL();
+    if (url.isEmpty())
+        return QString();
+    return QFileInfo(url.path()).suffix().toLower();
+}
+
+bool TQLibraryObject::isNativeObject() const
+{
+    const QString extension = fileExtension();
+    return extension == u"tqdx" || extension == u"tqdz";
+}
+
+bool TQLibraryObject::isPDF() const
+{
+    return fileExtension() == u"pdf";
+}
+
+bool TQLibraryObject::isHTML() const
+{
+    return fileExtension() == u"html";
+}
+
+bool TQLibraryObject::isHelp() const
+{
+    return fileExtension() == u"help";
+}
+
+bool TQLibraryObject::isImage() const
+{
+    return imageExtensions().contains(fileExtension());
+}
+
+bool TQLibraryObject::isStructure() const
+{
+    if (isNativeObject())
+        return true;
+    return isLeaf() && !isPDF() && !isHTML() && !isImage() && !isHelp();
+}
+
+bool TQLibraryObject::hasSubfolders() const
+{
+    const TQLibraryObjectArray list = children();
+    return list && std::any_of(list->begin(), list->end(), [](const auto &child) { return !child->isLeaf(); });
+}
+
+qint64 TQLibraryObject::numStructures() const
+{
+    if (!isStructure())
+        return 0;
+    const auto dictionaries = formulaeDictionaries();
+    return dictionaries ? dictionaries->size() : 0;
+}
+
+// ---- Children ------------------------------------------------------------------
+
+void TQLibraryObject::setChildren(const std::optional<TQLibraryObjectList> &value)
+{
+    setChildren(value ? immutableList(*value) : nullptr);
+}
+
+// Adding and removing read and replace the array in one step under the lock,
+// so two changes made at once do not lose one another.
+void TQLibraryObject::addChildObjects(const TQLibraryObjectList &objects)
+{
+    if (objects.empty())
+        return;
+    std::lock_guard lock(propertyMutex());
+    TQLibraryObjectList combined = m_children ? *m_children : TQLibraryObjectList();
+    combined.insert(combined.end(), objects.begin(), objects.end());
+    m_children = immutableList(std::move(combined));
+}
+
+void TQLibraryObject::removeChildObjects(const TQLibraryObjectList &objects)
+{
+    std::lock_guard lock(propertyMutex());
+    if (!m_children || objects.empty())
+        return;
+    TQLibraryObjectList kept;
+    for (const TQLibraryObjectRef &child : *m_children) {
+        if (std::find(objects.begin(), objects.end(), child) == objects.end())
+            kept.push_back(child);
+    }
+    m_children = immutableList(std::move(kept));
+}
+
+TQLibraryObjectArray TQLibraryObject::directories() const
+{
+    const TQLibraryObjectArray list = children();
+    if (!list || image().isNull())
+        return list;
+    TQLibraryObjectList folders;
+    std::copy_if(list->begin(), list->end(), std::back_inserter(folders),
+                 [](const auto &child) { return !child->isLeaf(); });
+    return immutableList(std::move(folders));
+}
+
+void TQLibraryObject::setDirectories(const TQLibraryObjectList &folders)
+{
+    TQLibraryObjectList combined = folders;
+    if (const TQLibraryObjectArray old = children()) {
+        std::copy_if(old->begin(), old->end(), std::back_inserter(combined),
+                     [](const auto &child) { return child->isLeaf(); });
+    }
+    setChildren(immutableList(std::move(combined)));
+}
+
+void TQLibraryObject::addImagesForSubfolders()
+{
+    const TQLibraryObjectArray list = children();
+    if (!list)
+        return;
+    const QImage folderImage = image();
+    for (const TQLibraryObjectRef &child : *list) {
+        if (child->isLeaf())
+            continue;
+        child->setImage(folderImage);
+        child->addImagesForSubfolders();
+    }
+}
+
+// ---- Derived values ------------------------------------------------------------
+
+QString TQLibraryObject::subscriptedFormulaString()
+{
+    if (const std::optional<QString> cached = titleForFormulaIndex())
+        return *cached;
+    const QString generated = generateSubscriptedFormulaString();
+    setTitleForFormulaIndex(generated);
+    return generated;
+}
+
+QString TQLibraryObject::generateSubscriptedFormulaString() const
+{
+    const QString formula = formulaString().value_or(QString());
+    return TQStructure::subscriptedStringForFormulaString(formula.isEmpty() ? title() : formula).value_or(QString());
+}
+
+QString TQLibraryObject::keywordString() const
+{
+    return keywords().value_or(QStringList()).join(QStringLiteral(", "));
+}
+
+QByteArray TQLibraryObject::elementsChars() const
+{
+    QByteArray letters;
+    for (const QChar character : formulaString().value_or(QString())) {
+        const char16_t code = character.unicode();
+        if ((code >= u'a' && code <= u'z') || (code >= u'A' && code <= u'Z'))
+            letters.append(char(QChar::toLower(code)));
+    }
+    return letters;
+}
+
+QString TQLibraryObject::elementsString() const
+{
+    return QString::fromLatin1(elementsChars());
+}
+
+QString TQLibraryObject::adjustedTitle() const
+{
+    return TQAtomDescriptor::stringForSortingLabel(title());
+}

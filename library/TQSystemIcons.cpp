@@ -1,0 +1,77 @@
+#include "library/TQSystemIcons.h"
+
+#include <QIcon>
+#include <QMimeDatabase>
+#include <QPainter>
+#include <QPainterPath>
+
+namespace {
+
+QImage themeIcon(const QString &name, const QSize &size)
+{
+    const QIcon icon = QIcon::fromTheme(name);
+    if (icon.isNull())
+        return QImage();
+    return icon.pixmap(size).toImage();
+}
+
+QImage transparentCanvas(const QSize &size)
+{
+    QImage canvas(size, QImage::Format_ARGB32_Premultiplied);
+    canvas.fill(Qt::transparent);
+    return canvas;
+}
+
+// A folder shape: a tab over a body, in the blue of common folder icons.
+QImage drawnFolder(const QSize &size)
+{
+    QImage canvas = transparentCanvas(size);
+    QPainter painter(&canvas);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double w = size.width();
+    const double h = size.height();
+    painter.setPen(QPen(QColor(60, 110, 170), std::max(1.0, w / 64.0)));
+    painter.setBrush(QColor(110, 170, 230));
+    painter.drawRoundedRect(QRectF(0.05 * w, 0.15 * h, 0.4 * w, 0.2 * h), 0.02 * w, 0.02 * w);
+    painter.setBrush(QColor(130, 190, 245));
+    painter.drawRoundedRect(QRectF(0.05 * w, 0.25 * h, 0.9 * w, 0.6 * h), 0.03 * w, 0.03 * w);
+    return canvas;
+}
+
+// A globe: a circle with a meridian and the equator.
+QImage drawnGlobe(const QSize &size)
+{
+    QImage canvas = transparentCanvas(size);
+    QPainter painter(&canvas);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF bounds =
+        QRectF(QPointF(0, 0), QSizeF(size))
+            .adjusted(size.width() * 0.1, size.height() * 0.1, -size.width() * 0.1, -size.height() * 0.1);
+    painter.setPen(QPen(QColor(40, 90, 150), std::max(1.0, size.width() / 40.0)));
+    painter.setBrush(QColor(150, 200, 240));
+    painter.drawEllipse(bounds);
+    painter.drawEllipse(bounds.adjusted(bounds.width() * 0.3, 0, -bounds.width() * 0.3, 0));
+    painter.drawLine(QPointF(bounds.left(), bounds.center().y()), QPointF(bounds.right(), bounds.center().y()));
+    return canvas;
+}
+
+} // namespace
+
+QImage TQSystemIcons::folderIcon(const QSize &size)
+{
+    const QImage icon = themeIcon(QStringLiteral("folder"), size);
+    return icon.isNull() ? drawnFolder(size) : icon;
+}
+
+QImage TQSystemIcons::networkIcon(const QSize &size)
+{
+    const QImage icon = themeIcon(QStringLiteral("network-workgroup"), size);
+    return icon.isNull() ? drawnGlobe(size) : icon;
+}
+
+QImage TQSystemIcons::iconForFileType(const QUrl &url, const QSize &size)
+{
+    const QMimeType type = QMimeDatabase().mimeTypeForUrl(url);
+    const QImage icon = themeIcon(type.iconName(), size);
+    return icon.isNull() ? themeIcon(type.genericIconName(), size) : icon;
+}
