@@ -38,6 +38,22 @@ unionOfChildren(const TQLibraryObjectArray &children,
     return found;
 }
 
+// A formula search: nothing asked finds nothing; an object whose formula
+// matches is its own answer (a matching folder is not searched further); a leaf
+// that does not match gives no answer; a folder gives its children's answers.
+std::optional<TQLibraryObjectList>
+formulaSearch(TQLibraryObject &object, bool nothingAsked, bool matches,
+              const std::function<std::optional<TQLibraryObjectList>(const TQLibraryObjectRef &)> &search)
+{
+    if (nothingAsked)
+        return TQLibraryObjectList();
+    if (matches)
+        return TQLibraryObjectList{object.shared_from_this()};
+    if (object.isLeaf())
+        return std::nullopt;
+    return unionOfChildren(object.children(), search);
+}
+
 // The text without its diacritics, for searches that ignore accents.
 QString withoutDiacritics(const QString &text)
 {
@@ -262,42 +278,27 @@ bool TQLibraryObject::formulaMatchesFormula(const TQFormulaDictionary &formula) 
 std::optional<TQLibraryObjectList>
 TQLibraryObject::descendantsWithFormulaContainingElements(const QStringList &elements)
 {
-    if (elements.isEmpty())
-        return TQLibraryObjectList();
-    if (formulaContainsElements(elements))
-        return TQLibraryObjectList{shared_from_this()};
-    if (isLeaf())
-        return std::nullopt;
-    return unionOfChildren(children(), [&](const TQLibraryObjectRef &child) {
-        return child->descendantsWithFormulaContainingElements(elements);
-    });
+    return formulaSearch(*this, elements.isEmpty(), !elements.isEmpty() && formulaContainsElements(elements),
+                         [&](const TQLibraryObjectRef &child) {
+                             return child->descendantsWithFormulaContainingElements(elements);
+                         });
 }
 
 std::optional<TQLibraryObjectList> TQLibraryObject::descendantsWithFormulaMatchingElements(const QStringList &elements)
 {
-    if (elements.isEmpty())
-        return TQLibraryObjectList();
-    if (formulaMatchesElements(elements))
-        return TQLibraryObjectList{shared_from_this()};
-    if (isLeaf())
-        return std::nullopt;
-    return unionOfChildren(children(), [&](const TQLibraryObjectRef &child) {
-        return child->descendantsWithFormulaMatchingElements(elements);
-    });
+    return formulaSearch(*this, elements.isEmpty(), !elements.isEmpty() && formulaMatchesElements(elements),
+                         [&](const TQLibraryObjectRef &child) {
+                             return child->descendantsWithFormulaMatchingElements(elements);
+                         });
 }
 
 std::optional<TQLibraryObjectList>
 TQLibraryObject::descendantsWithFormulaMatchingFormula(const TQFormulaDictionary &formula)
 {
-    if (formula.isEmpty())
-        return TQLibraryObjectList();
-    if (formulaMatchesFormula(formula))
-        return TQLibraryObjectList{shared_from_this()};
-    if (isLeaf())
-        return std::nullopt;
-    return unionOfChildren(children(), [&](const TQLibraryObjectRef &child) {
-        return child->descendantsWithFormulaMatchingFormula(formula);
-    });
+    return formulaSearch(*this, formula.isEmpty(), !formula.isEmpty() && formulaMatchesFormula(formula),
+                         [&](const TQLibraryObjectRef &child) {
+                             return child->descendantsWithFormulaMatchingFormula(formula);
+                         });
 }
 
 // ---- Comparisons ----------------------------------------------------------------
