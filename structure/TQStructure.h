@@ -56,7 +56,7 @@ class TQSelection;
 // The structure's view side (orientation, view coordinates, depth fading,
 // drawing, picking, red/blue stereo colours) and the molecular-surface builder
 // live with the renderer; they keep the fields of the "view side" section.
-class TQStructure : public TQCodingObject
+class TQStructure : public TQCodingObject, public std::enable_shared_from_this<TQStructure>
 {
 public:
     TQ_CODING_CLASS(TQStructure)

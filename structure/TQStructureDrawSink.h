@@ -1,0 +1,60 @@
+#pragma once
+
+#include <memory>
+
+class TQAtom;
+class TQAtomVector;
+class TQBond;
+class TQDrawingView;
+class TQLatticePlane;
+class TQPolyhedron;
+class TQStructure;
+
+// Where a structure queues what it shows in a full replot. The core has no
+// OpenGL: the renderer implements this interface (the graph view's engine is
+// the sink of that view) and installs a resolver once at start-up, so the
+// choice of what to draw (model types, styles, culls) stays with the
+// structure and is tested with a recording sink and no context.
+//
+// Every call runs on the GUI thread inside the engine's frame. The structure
+// is passed by reference; a sink that keys state by structure takes
+// structure.weak_from_this().
+class TQStructureDrawSink
+{
+public:
+    virtual ~TQStructureDrawSink() = default;
+
+    virtual void drawAtom_forStructure(const std::shared_ptr<TQAtom> &atom, TQStructure &structure) = 0;
+    virtual void drawEllipsoidForAtom_inStructure(const std::shared_ptr<TQAtom> &atom, TQStructure &structure) = 0;
+    virtual void drawAtomLabelForAtom_inStructure(const std::shared_ptr<TQAtom> &atom, TQStructure &structure) = 0;
+    virtual void drawAtomVector_forStructure(const std::shared_ptr<TQAtomVector> &vector, TQStructure &structure) = 0;
+    virtual void drawElbowJointAtAtom_withBond_forStructure(const std::shared_ptr<TQAtom> &atom,
+                                                            const std::shared_ptr<TQBond> &bond,
+                                                            TQStructure &structure) = 0;
+    virtual void drawBond_forStructure(const std::shared_ptr<TQBond> &bond, TQStructure &structure) = 0;
+    virtual void drawWireBond_forStructure(const std::shared_ptr<TQBond> &bond, TQStructure &structure) = 0;
+    virtual void drawPolyhedron_forStructure(const std::shared_ptr<TQPolyhedron> &polyhedron,
+                                             TQStructure &structure) = 0;
+    virtual void drawLatticePlane_forStructure(const std::shared_ptr<TQLatticePlane> &plane,
+                                               TQStructure &structure) = 0;
+    virtual void drawUnitCellForStructure(TQStructure &structure) = 0;
+    // Maps the depth-fading profile onto the structure's current depth range.
+    virtual void generateOrthoDepthProfileForStructure(TQStructure &structure) = 0;
+
+    // The sink of a view: asks the installed resolver; null when none is
+    // installed (tools, headless tests without one) or the view has no sink.
+    static std::shared_ptr<TQStructureDrawSink> sinkForView(TQDrawingView *view);
+};
+
+// Finds the sink of a view; the renderer installs one.
+class TQStructureDrawSinkResolver
+{
+public:
+    virtual ~TQStructureDrawSinkResolver() = default;
+    virtual std::shared_ptr<TQStructureDrawSink> sinkForView(TQDrawingView *view) = 0;
+
+    static std::shared_ptr<TQStructureDrawSinkResolver> installedResolver();
+    // Installs the resolver (null removes it) and returns the one it replaces.
+    static std::shared_ptr<TQStructureDrawSinkResolver>
+    installResolver(std::shared_ptr<TQStructureDrawSinkResolver> resolver);
+};
