@@ -1,0 +1,43 @@
+// Polyhedron frames: a darker shade of the polyhedron's colour, yellow when
+// the polyhedron is selected, thinned by depth fading.
+in EdgeFragment {
+    vec3 colour;
+    float selected;
+    float orientedZ;
+} fragmentIn;
+
+uniform int isDepthFading;
+uniform vec2 depthProfile[TQ_DEPTH_PROFILE_POINTS];
+uniform float furthestZ;
+uniform float maxDim;
+
+layout(location = 0) out vec4 fragmentColour;
+layout(location = 1) out vec4 layerMask;
+
+const vec3 kSelectionColour = vec3(1.0, 1.0, 0.0);
+const float kFrameShade = 0.5;
+
+// The piecewise-linear depth profile at the fragment's depth (0 far, 1 near).
+float depthOpacity(float z)
+{
+    if (isDepthFading == 0)
+        return 1.0;
+    float depth = clamp((z - furthestZ) / max(maxDim, 1.0e-6), 0.0, 1.0);
+    float opacity = depthProfile[0].y;
+    for (int k = 1; k < TQ_DEPTH_PROFILE_POINTS; ++k) {
+        vec2 from = depthProfile[k - 1];
+        vec2 to = depthProfile[k];
+        if (depth >= from.x) {
+            float t = to.x > from.x ? clamp((depth - from.x) / (to.x - from.x), 0.0, 1.0) : 1.0;
+            opacity = mix(from.y, to.y, t);
+        }
+    }
+    return opacity;
+}
+
+void main()
+{
+    vec3 colour = fragmentIn.selected > 0.5 ? kSelectionColour : fragmentIn.colour * kFrameShade;
+    fragmentColour = vec4(colour, depthOpacity(fragmentIn.orientedZ));
+    layerMask = vec4(0.0, 1.0, 0.0, 1.0);
+}
