@@ -402,6 +402,56 @@ TEST_P(PolyhedronPrefabDrawing, EdgesDrawAsBandsOfTheFrameWidth)
     EXPECT_EQ(framePixelAt(1.5, 1.5), kClearPixel) << "outside";
 }
 
+// The 3-D outline program: plain lines on the 3.2 path, tessellated tubes
+// (edge pairs drawn as two-vertex patches) on the 4.1 path.
+TEST_P(PolyhedronPrefabDrawing, ThreeDimensionalOutlinesFollowTheEdges)
+{
+    auto prefab = bufferedPrefab(15, {octahedron(15)});
+    clearFrame();
+    const bool tubes = GetParam() == kTQProfile410Core;
+    const GLuint outline = useProgram("polyOutline3DShader");
+    glUniform1f(glGetUniformLocation(outline, "edgeWidth"), 4.0f);
+    if (tubes) {
+        const TQGraphicsEdgeBuffers &edges = *prefab->edgeBuffers();
+        glBindVertexArray(edges.vertexArray());
+        const std::pair<const char *, std::pair<GLuint, GLint>> streams[] = {
+            {"color", {edges.colorBuffer(), 3}}, {"selected", {edges.selectionBuffer(), 1}}};
+        glBindBuffer(GL_ARRAY_BUFFER, edges.vertexBuffer());
+        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
+        glEnableVertexAttribArray(0);
+        for (const auto &[name, stream] : streams) {
+            const GLint location = glGetAttribLocation(outline, name);
+            ASSERT_GE(location, 0) << name;
+            glBindBuffer(GL_ARRAY_BUFFER, stream.first);
+            glVertexAttribPointer(GLuint(location), stream.second, GL_FLOAT, GL_FALSE, 0, nullptr);
+            glEnableVertexAttribArray(GLuint(location));
+        }
+        glPatchParameteri(GL_PATCH_VERTICES, 2);
+        glDrawArrays(GL_PATCHES, 0, edges.totalEdges());
+        glBindVertexArray(0);
+    } else {
+        prefab->drawLinesWithShader_curvedFaces(outline, false);
+    }
+    finishDrawing();
+
+    // Somewhere on each edge's line the host colour shows, at full strength
+    // on the tube's axis.
+    const auto hostColourNear = [](double x, double y) {
+        for (double dx : {-0.0625, 0.0, 0.0625}) {
+            for (double dy : {-0.0625, 0.0, 0.0625}) {
+                const FramePixel pixel = framePixelAt(x + dx, y + dy);
+                if (std::abs(pixel[0] - 51) <= kColourTolerance && std::abs(pixel[1] - 102) <= kColourTolerance &&
+                    std::abs(pixel[2] - 153) <= kColourTolerance)
+                    return true;
+            }
+        }
+        return false;
+    };
+    EXPECT_TRUE(hostColourNear(0.5, 0.5));
+    EXPECT_TRUE(hostColourNear(-0.5, -0.5));
+    EXPECT_EQ(framePixelAt(0.3, 0.3), kClearPixel) << "away from every edge";
+}
+
 TEST_P(PolyhedronPrefabDrawing, SelectedPolyhedraHaveYellowFrames)
 {
     auto polyhedron = octahedron(15);
