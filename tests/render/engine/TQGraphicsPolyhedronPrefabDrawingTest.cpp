@@ -17,6 +17,7 @@
 
 #include <array>
 #include <cmath>
+#include <tuple>
 #include <vector>
 
 namespace {
@@ -355,6 +356,30 @@ TEST_P(PolyhedronPrefabDrawing, TranslucentFacesDrawOnlyInPeeledLayersAndHonourT
     }
 }
 
+// With depth fading the opacity follows the profile over the structure's
+// depth range: here a ramp from 0 at the back (z = -1) to 1 at the front (z = 1).
+TEST_P(PolyhedronPrefabDrawing, DepthFadingFollowsTheProfile)
+{
+    auto prefab = bufferedPrefab(13, {octahedron(13)});
+    clearFrame();
+    const GLuint program = useFaceProgram("polySolidShader", 13, false);
+    const GLfloat ramp[12] = {0, 0, 0, 0, 1, 1, 1, 1, 1, 1, 1, 1};
+    glUniform1i(glGetUniformLocation(program, "isDepthFading"), 1);
+    glUniform2fv(glGetUniformLocation(program, "depthProfile"), 6, ramp);
+    glUniform1f(glGetUniformLocation(program, "furthestZ"), -1.0f);
+    glUniform1f(glGetUniformLocation(program, "maxDim"), 2.0f);
+    // In a fading frame the renderer asks an opaque style's faces in each
+    // transparent layer with the transparent flag off, as here.
+    EXPECT_EQ(prefab->drawWithShader_drawTransparent_curvedFaces_lineMode_graphicsEngine(program, false, false, false,
+                                                                                         engine.get()),
+              24);
+    finishDrawing();
+
+    // The pixel centres nearest (0.1, 0.1) and (0.6, -0.2) on the front faces.
+    for (const auto &[x, y, z] : {std::tuple{0.09375, 0.09375, 0.8125}, std::tuple{0.59375, -0.21875, 0.1875}})
+        expectFramePixel(framePixelAt(x, y), {0.2, 0.4, 0.6, (z + 1.0) / 2.0}, "faded");
+}
+
 TEST_P(PolyhedronPrefabDrawing, StripedFacesShowTwoTonesAndGiveTheirTextureUnitsBack)
 {
     auto prefab = bufferedPrefab(14, {octahedron(14)});
@@ -466,10 +491,11 @@ TEST_P(PolyhedronPrefabDrawing, SelectedPolyhedraHaveYellowFrames)
     expectFramePixel(framePixelAt(0.5, 0.5), {1.0, 1.0, 0.0, 1.0}, "on the upper right edge");
 }
 
-TEST_P(PolyhedronPrefabDrawing, StylesBelowTwoAndUnbufferedPrefabsDrawNothing)
+TEST_P(PolyhedronPrefabDrawing, StylesBelowTwoAndEmptyOrUnbufferedPrefabsDrawNothing)
 {
     auto blank = bufferedPrefab(1, {octahedron(1)});
     auto unbuffered = TQGraphicsPolyhedronPrefab::createWithStyle(15);
+    auto empty = bufferedPrefab(15, {});
     clearFrame();
     const GLuint program = useFaceProgram("polySolidShadedShader", 15, false);
     for (bool lineMode : {false, true}) {
@@ -478,6 +504,9 @@ TEST_P(PolyhedronPrefabDrawing, StylesBelowTwoAndUnbufferedPrefabsDrawNothing)
                           program, transparent, false, lineMode, engine.get()),
                       0);
             EXPECT_EQ(unbuffered->drawWithShader_drawTransparent_curvedFaces_lineMode_graphicsEngine(
+                          program, transparent, false, lineMode, engine.get()),
+                      0);
+            EXPECT_EQ(empty->drawWithShader_drawTransparent_curvedFaces_lineMode_graphicsEngine(
                           program, transparent, false, lineMode, engine.get()),
                       0);
         }
