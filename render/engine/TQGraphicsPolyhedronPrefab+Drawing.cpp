@@ -73,8 +73,8 @@ int TQGraphicsPolyhedronPrefab::drawFaces(GLuint program, bool curvedFaces, TQGr
     checkGLError();
     bindPolyhedronStream(kPolyhedronPositionLocation, buffers.vertexBuffer(), 3);
     checkGLError();
-    bindNamedPolyhedronStream(program, "vNormal",
-                              curvedFaces ? buffers.concaveVertexNormalBuffer() : buffers.convexVertexNormalBuffer(), 3);
+    bindNamedPolyhedronStream(
+        program, "vNormal", curvedFaces ? buffers.concaveVertexNormalBuffer() : buffers.convexVertexNormalBuffer(), 3);
     checkGLError();
     bindNamedPolyhedronStream(program, "color", buffers.colorBuffer(), 3);
     checkGLError();

@@ -414,7 +414,8 @@ void TQGraphicsPolyhedronPrefab::buildGeometryForPolyhedra_fromStructure(const T
     const MatrixRec matrix =
         structure->isMolecule() ? matrixIdentity() : defaultViewMatrix(structure->directMetricTensor());
     if (!isFiniteMatrix(matrix)) {
-        TQLog::processLog(QStringLiteral("TQGraphicsPolyhedronPrefab: The cell matrix is not finite; no polyhedra are drawn"));
+        TQLog::processLog(
+            QStringLiteral("TQGraphicsPolyhedronPrefab: The cell matrix is not finite; no polyhedra are drawn"));
         return;
     }
     logDamage(polyhedra);

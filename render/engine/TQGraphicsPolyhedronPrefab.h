@@ -23,10 +23,10 @@ using TQPolyhedronList = std::vector<std::shared_ptr<TQPolyhedron>>;
 // index, and their edges as line pairs. Positions stay fractional; the
 // programs place them with the structure's orientation matrix.
 //
-// Buffering first builds the arrays on the CPU (buildGeometryForPolyhedra_
-// fromStructure, no GL needed) and then uploads them. Faces of fewer than
-// three atoms and polyhedra with a non-finite coordinate or colour are left
-// out, with a log line, rather than read out of range.
+// Buffering first builds the arrays on the CPU, with no GL needed, and then
+// uploads them. Faces of fewer than three atoms and polyhedra with a
+// non-finite coordinate or colour are left out, with a log line, rather than
+// read out of range.
 class TQGraphicsPolyhedronPrefab : public TQGraphicsObject
 {
 public:
@@ -39,7 +39,8 @@ public:
 
     // Builds and uploads the faces of the visible polyhedra and the edges of
     // all of them. GL thread, context current; leaves no vertex array bound.
-    void bufferPolyhedra_fromStructure(const TQPolyhedronList &polyhedra, const std::shared_ptr<TQStructure> &structure);
+    void bufferPolyhedra_fromStructure(const TQPolyhedronList &polyhedra,
+                                       const std::shared_ptr<TQStructure> &structure);
 
     // The CPU half of buffering: fills faceArrays() and edgeArrays().
     void buildGeometryForPolyhedra_fromStructure(const TQPolyhedronList &polyhedra,
@@ -51,9 +52,11 @@ public:
     // Append one polyhedron's faces to the face arrays; the matrix turns
     // fractional into Cartesian coordinates for the normals.
     void bufferConvexPolyhedron_inStructure_withOrientationMatrix(const TQPolyhedron &polyhedron,
-                                                                  const TQStructure &structure, const MatrixRec &matrix);
+                                                                  const TQStructure &structure,
+                                                                  const MatrixRec &matrix);
     void bufferConcavePolyhedron_inStructure_withOrientationMatrix(const TQPolyhedron &polyhedron,
-                                                                   const TQStructure &structure, const MatrixRec &matrix);
+                                                                   const TQStructure &structure,
+                                                                   const MatrixRec &matrix);
     // Collects the two edge sets of every polyhedron (concurrently, one task
     // per polyhedron) into the edge arrays.
     void processEdgesForPolyhedra_inStructure_withOrientationMatrix(const TQPolyhedronList &polyhedra,

@@ -138,8 +138,8 @@ protected:
     // tips on the axes.
     std::shared_ptr<TQPolyhedron> octahedron(int style)
     {
-        const TQAtomList c = {atomAt(1, 0, 0), atomAt(-1, 0, 0), atomAt(0, 1, 0),
-                              atomAt(0, -1, 0), atomAt(0, 0, 1), atomAt(0, 0, -1)};
+        const TQAtomList c = {atomAt(1, 0, 0),  atomAt(-1, 0, 0), atomAt(0, 1, 0),
+                              atomAt(0, -1, 0), atomAt(0, 0, 1),  atomAt(0, 0, -1)};
         corners = c;
         TQFaceList faces;
         for (int sx = 0; sx < 2; ++sx) {
@@ -176,7 +176,8 @@ protected:
         // framebuffer and viewport.
         bindFrame();
         setMatrix(program, "projectionMatrix",
-                  glMatrixMakeOrtho(-kViewHalfExtent, kViewHalfExtent, -kViewHalfExtent, kViewHalfExtent, -3.0f, 3.0f), false);
+                  glMatrixMakeOrtho(-kViewHalfExtent, kViewHalfExtent, -kViewHalfExtent, kViewHalfExtent, -3.0f, 3.0f),
+                  false);
         setMatrix(program, "orientationMatrix", glMatrixIdentity(), true);
         setMatrix(program, "rotationMatrix", glMatrixIdentity(), true);
         glUniform4f(glGetUniformLocation(program, "structureCentre"), 0, 0, 0, 0);
@@ -261,10 +262,10 @@ TEST_P(PolyhedronPrefabDrawing, EveryPolyhedronProgramLinks)
                              "polySolidStripedShader", "polyOutline3DShader", "polyOutlineShader2"})
         EXPECT_NE(engine->setActiveShaderProgram(QString::fromLatin1(name)), 0u) << name;
     // The tube stages are also linked by the unit cell's 3-D lines, in both paths.
-    for (const auto &[extension, stage] : {std::pair{"tcnt", GL_TESS_CONTROL_SHADER},
-                                           std::pair{"tevl", GL_TESS_EVALUATION_SHADER}}) {
+    for (const auto &[extension, stage] :
+         {std::pair{"tcnt", GL_TESS_CONTROL_SHADER}, std::pair{"tevl", GL_TESS_EVALUATION_SHADER}}) {
         const QString path = TQResources::resourcesPath() + QStringLiteral("/Shaders/polyOutline3DShader.") +
-                             QString::fromLatin1(extension);
+            QString::fromLatin1(extension);
         // Behind the constants of the path, as the master compiles every stage.
         const GLuint shader = master->engine()->loadShaderProgram_shaderType(path, GLenum(stage));
         EXPECT_NE(shader, 0u) << extension;

@@ -70,7 +70,8 @@ protected:
     // +x, -x, +y, -y, +z, -z and the eight triangles.
     static TQAtomList octahedronCorners()
     {
-        return {atomAt(1, 0, 0), atomAt(-1, 0, 0), atomAt(0, 1, 0), atomAt(0, -1, 0), atomAt(0, 0, 1), atomAt(0, 0, -1)};
+        return {atomAt(1, 0, 0),  atomAt(-1, 0, 0), atomAt(0, 1, 0),
+                atomAt(0, -1, 0), atomAt(0, 0, 1),  atomAt(0, 0, -1)};
     }
     static TQFaceList octahedronFaces(const TQAtomList &c)
     {
@@ -105,7 +106,8 @@ protected:
             EXPECT_GT(vectorDot(normal, centreCartesian), 0.0) << "face " << face;
             for (std::size_t vertex = first; vertex < centre; ++vertex) {
                 const VectorRec edge = matrixTimesVector(
-                    cartesian, vectorSubtract(vectorAt(arrays.positions, vertex + 1), vectorAt(arrays.positions, vertex)));
+                    cartesian,
+                    vectorSubtract(vectorAt(arrays.positions, vertex + 1), vectorAt(arrays.positions, vertex)));
                 EXPECT_NEAR(vectorDot(normal, edge), 0.0, 1e-5) << "face " << face;
             }
         }
@@ -254,7 +256,8 @@ TEST_F(PolyhedronPrefabGeometry, FacesOfFewerThanThreeAtomsAreSkipped)
     EXPECT_EQ(prefab->faceArrays().positions, reference->faceArrays().positions);
     EXPECT_EQ(prefab->edgeArrays().positions, reference->edgeArrays().positions);
     EXPECT_EQ(prefab->edgeArrays().firstSetVertices, reference->edgeArrays().firstSetVertices);
-    EXPECT_TRUE(log.contains(QStringLiteral("TQGraphicsPolyhedronPrefab: 3 face(s) of fewer than three atoms are not drawn")));
+    EXPECT_TRUE(
+        log.contains(QStringLiteral("TQGraphicsPolyhedronPrefab: 3 face(s) of fewer than three atoms are not drawn")));
 }
 
 TEST_F(PolyhedronPrefabGeometry, APlanarFaceIsOutlinedBothWays)
@@ -319,10 +322,13 @@ TEST_F(PolyhedronPrefabGeometry, NonFiniteInputDrawsNothingForThatPolyhedron)
         double bad;
     };
     const Case cases[] = {
-        {"corner NaN", [](TQAtom &, const TQAtomList &c, double bad) { c[2]->setFracCoordinates(VectorRec(0, bad, 0)); }, nan},
-        {"corner infinite", [](TQAtom &, const TQAtomList &c, double bad) { c[0]->setFracCoordinates(VectorRec(bad, 0, 0)); }, infinity},
+        {"corner NaN",
+         [](TQAtom &, const TQAtomList &c, double bad) { c[2]->setFracCoordinates(VectorRec(0, bad, 0)); }, nan},
+        {"corner infinite",
+         [](TQAtom &, const TQAtomList &c, double bad) { c[0]->setFracCoordinates(VectorRec(bad, 0, 0)); }, infinity},
         {"host colour NaN", [](TQAtom &h, const TQAtomList &, double bad) { h.setColor(ColorRec(bad, 0, 0, 1)); }, nan},
-        {"host position NaN", [](TQAtom &h, const TQAtomList &, double bad) { h.setFracCoordinates(VectorRec(0, 0, bad)); }, nan},
+        {"host position NaN",
+         [](TQAtom &h, const TQAtomList &, double bad) { h.setFracCoordinates(VectorRec(0, 0, bad)); }, nan},
     };
     for (const Case &c : cases) {
         const TQAtomList damagedCorners = tetrahedronCorners();
