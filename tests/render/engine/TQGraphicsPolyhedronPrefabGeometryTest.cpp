@@ -299,6 +299,33 @@ TEST_F(PolyhedronPrefabGeometry, InvisiblePolyhedraKeepTheirEdgesButNoFaces)
     expectNear(vectorAt(edges.positions, 0), first[0]->fracCoordinates(), "then its first edge");
 }
 
+// The edges are gathered concurrently, one task per polyhedron, yet land in
+// list order: all first sets, then all second sets.
+TEST_F(PolyhedronPrefabGeometry, ManyPolyhedraKeepTheirOrderInTheEdgeBuffers)
+{
+    constexpr int kCount = 64;
+    TQPolyhedronList polyhedra;
+    for (int index = 0; index < kCount; ++index) {
+        TQAtomList corners = tetrahedronCorners();
+        for (const std::shared_ptr<TQAtom> &corner : corners)
+            corner->setFracCoordinates(vectorAdd(corner->fracCoordinates(), VectorRec(10.0 * index, 0, 0)));
+        polyhedra.push_back(polyhedronWithFaces(tetrahedronFaces(corners)));
+    }
+    molecule->setAllowConcavePolyhedra(false);
+    const auto prefab = build(polyhedra);
+    const TQPolyEdgeArrays &edges = prefab->edgeArrays();
+    constexpr int kVerticesPerSet = 24;
+    ASSERT_EQ(edges.vertexCount(), 2 * kCount * kVerticesPerSet);
+    for (int index = 0; index < kCount; ++index) {
+        const VectorRec centroid(10.0 * index, 0, 0);
+        for (int set = 0; set < 2; ++set) {
+            const std::size_t first = std::size_t((set * kCount + index) * kVerticesPerSet);
+            expectNear(vectorAt(edges.atomOrigins, first), centroid, "the polyhedron's centroid");
+            expectNear(vectorAt(edges.atomOrigins, first + kVerticesPerSet - 1), centroid, "to the end of its set");
+        }
+    }
+}
+
 TEST_F(PolyhedronPrefabGeometry, CollinearLeadingAtomsGiveTheZAxis)
 {
     // The first three atoms on one line; the fourth lifts the face off it.
