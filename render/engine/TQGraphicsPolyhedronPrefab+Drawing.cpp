@@ -34,12 +34,12 @@ bool isTranslucentPolyStyle(int style)
 
 // Lends a texture unit for one buffer texture, when the program samples it:
 // the unit's enumerant, 0 when none was taken.
-GLenum bindFaceTexture(GLuint program, const char *sampler, GLuint texture, TQGraphicsEngine *engine)
+GLenum bindFaceTexture(GLuint program, const char *sampler, GLuint texture, TQGraphicsEngine &engine)
 {
     const GLint location = glGetUniformLocation(program, sampler);
-    if (location < 0 || engine == nullptr)
+    if (location < 0)
         return 0;
-    const std::optional<GLenum> unit = engine->getTextureUnit();
+    const std::optional<GLenum> unit = engine.getTextureUnit();
     if (!unit)
         return 0;
     glActiveTexture(*unit);
@@ -51,7 +51,7 @@ GLenum bindFaceTexture(GLuint program, const char *sampler, GLuint texture, TQGr
 } // namespace
 
 int TQGraphicsPolyhedronPrefab::drawWithShader_drawTransparent_curvedFaces_lineMode_graphicsEngine(
-    GLuint program, bool drawTransparent, bool curvedFaces, bool lineMode, TQGraphicsEngine *engine)
+    GLuint program, bool drawTransparent, bool curvedFaces, bool lineMode, TQGraphicsEngine &engine)
 {
     if (unsigned(m_polyStyle) < 2)
         return 0;
@@ -64,7 +64,7 @@ int TQGraphicsPolyhedronPrefab::drawWithShader_drawTransparent_curvedFaces_lineM
     return drawFaces(program, curvedFaces, engine);
 }
 
-int TQGraphicsPolyhedronPrefab::drawFaces(GLuint program, bool curvedFaces, TQGraphicsEngine *engine)
+int TQGraphicsPolyhedronPrefab::drawFaces(GLuint program, bool curvedFaces, TQGraphicsEngine &engine)
 {
     if (!m_faceBuffers || m_faceBuffers->vertexArray() == 0 || m_numberOfElements == 0)
         return 0;
@@ -91,10 +91,8 @@ int TQGraphicsPolyhedronPrefab::drawFaces(GLuint program, bool curvedFaces, TQGr
     glDrawElements(GL_TRIANGLES, GLsizei(m_numberOfElements), GL_UNSIGNED_INT, nullptr);
     checkGLError();
 
-    if (engine != nullptr) {
-        engine->releaseTextureUnit(verticesUnit);
-        engine->releaseTextureUnit(offsetsUnit);
-    }
+    engine.releaseTextureUnit(verticesUnit);
+    engine.releaseTextureUnit(offsetsUnit);
     checkGLError();
     glBindVertexArray(0);
     return int(m_numberOfElements / 3);

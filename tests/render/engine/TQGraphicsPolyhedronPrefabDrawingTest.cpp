@@ -315,11 +315,11 @@ TEST_P(PolyhedronPrefabDrawing, OpaqueFacesCoverTheOctahedronInTheHostColour)
     clearFrame();
     const GLuint program = useFaceProgram("polySolidShadedShader", 15, false);
     EXPECT_EQ(prefab->drawWithShader_drawTransparent_curvedFaces_lineMode_graphicsEngine(program, true, false, false,
-                                                                                         engine.get()),
+                                                                                         *engine),
               0)
         << "an opaque style waits for the opaque pass";
     EXPECT_EQ(prefab->drawWithShader_drawTransparent_curvedFaces_lineMode_graphicsEngine(program, false, false, false,
-                                                                                         engine.get()),
+                                                                                         *engine),
               24);
     finishDrawing();
 
@@ -346,8 +346,8 @@ TEST_P(PolyhedronPrefabDrawing, TranslucentFacesDrawOnlyInPeeledLayersAndHonourT
         clearFrame();
         bindPreviousLayerDepth(c.previousDepth);
         const GLuint program = useFaceProgram("polyTranslucentShader", 9, c.transparentPass, 0.5f);
-        EXPECT_EQ(prefab->drawWithShader_drawTransparent_curvedFaces_lineMode_graphicsEngine(
-                      program, c.transparentPass, false, false, engine.get()),
+        EXPECT_EQ(prefab->drawWithShader_drawTransparent_curvedFaces_lineMode_graphicsEngine(program, c.transparentPass,
+                                                                                             false, false, *engine),
                   c.triangles);
         finishDrawing();
         if (c.drawn)
@@ -372,7 +372,7 @@ TEST_P(PolyhedronPrefabDrawing, DepthFadingFollowsTheProfile)
     // In a fading frame the renderer asks an opaque style's faces in each
     // transparent layer with the transparent flag off, as here.
     EXPECT_EQ(prefab->drawWithShader_drawTransparent_curvedFaces_lineMode_graphicsEngine(program, false, false, false,
-                                                                                         engine.get()),
+                                                                                         *engine),
               24);
     finishDrawing();
 
@@ -389,7 +389,7 @@ TEST_P(PolyhedronPrefabDrawing, StripedFacesShowTwoTonesAndGiveTheirTextureUnits
     ASSERT_GE(glGetUniformLocation(program, "faceVertices"), 0);
     ASSERT_GE(glGetUniformLocation(program, "faceOffsets"), 0);
     EXPECT_EQ(prefab->drawWithShader_drawTransparent_curvedFaces_lineMode_graphicsEngine(program, false, false, false,
-                                                                                         engine.get()),
+                                                                                         *engine),
               24);
     finishDrawing();
     EXPECT_TRUE(engine->textureUnits().empty());
@@ -415,7 +415,7 @@ TEST_P(PolyhedronPrefabDrawing, EdgesDrawAsBandsOfTheFrameWidth)
     clearFrame();
     const GLuint program = useEdgeProgram(3.0f);
     EXPECT_EQ(prefab->drawWithShader_drawTransparent_curvedFaces_lineMode_graphicsEngine(program, false, false, true,
-                                                                                         engine.get()),
+                                                                                         *engine),
               0)
         << "line mode reports no triangles";
     finishDrawing();
@@ -502,13 +502,13 @@ TEST_P(PolyhedronPrefabDrawing, StylesBelowTwoAndEmptyOrUnbufferedPrefabsDrawNot
     for (bool lineMode : {false, true}) {
         for (bool transparent : {false, true}) {
             EXPECT_EQ(blank->drawWithShader_drawTransparent_curvedFaces_lineMode_graphicsEngine(
-                          program, transparent, false, lineMode, engine.get()),
+                          program, transparent, false, lineMode, *engine),
                       0);
             EXPECT_EQ(unbuffered->drawWithShader_drawTransparent_curvedFaces_lineMode_graphicsEngine(
-                          program, transparent, false, lineMode, engine.get()),
+                          program, transparent, false, lineMode, *engine),
                       0);
             EXPECT_EQ(empty->drawWithShader_drawTransparent_curvedFaces_lineMode_graphicsEngine(
-                          program, transparent, false, lineMode, engine.get()),
+                          program, transparent, false, lineMode, *engine),
                       0);
         }
     }
