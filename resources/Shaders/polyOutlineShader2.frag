@@ -1,11 +1,14 @@
 // Polyhedron frames: a darker shade of the polyhedron's colour, yellow when
-// the polyhedron is selected, thinned by depth fading.
+// the polyhedron is selected, thinned by depth fading. In a peel layer
+// ("isTransparent" 1) they give way to what earlier layers took.
 in EdgeFragment {
     vec3 colour;
     float selected;
     float orientedZ;
 } fragmentIn;
 
+uniform int isTransparent;
+uniform sampler2D depthMinima;
 uniform int isDepthFading;
 uniform vec2 depthProfile[TQ_DEPTH_PROFILE_POINTS];
 uniform float furthestZ;
@@ -16,6 +19,12 @@ layout(location = 1) out vec4 layerMask;
 
 const vec3 kSelectionColour = vec3(1.0, 1.0, 0.0);
 const float kFrameShade = 0.5;
+
+// A peeled layer keeps only what lies behind the layers before it.
+bool peeledAway()
+{
+    return isTransparent != 0 && gl_FragCoord.z <= texelFetch(depthMinima, ivec2(gl_FragCoord.xy), 0).r;
+}
 
 // The piecewise-linear depth profile at the fragment's depth (0 far, 1 near).
 float depthOpacity(float z)
@@ -37,6 +46,8 @@ float depthOpacity(float z)
 
 void main()
 {
+    if (peeledAway())
+        discard;
     vec3 colour = fragmentIn.selected > 0.5 ? kSelectionColour : fragmentIn.colour * kFrameShade;
     fragmentColour = vec4(colour, depthOpacity(fragmentIn.orientedZ));
     layerMask = vec4(0.0, 1.0, 0.0, 1.0);

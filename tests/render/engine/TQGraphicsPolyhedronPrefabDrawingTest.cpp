@@ -428,6 +428,25 @@ TEST_P(PolyhedronPrefabDrawing, EdgesDrawAsBandsOfTheFrameWidth)
     EXPECT_EQ(framePixelAt(1.5, 1.5), kClearPixel) << "outside";
 }
 
+// Frames drawn in a peel layer give way to what an earlier layer took there.
+TEST_P(PolyhedronPrefabDrawing, FramesInAPeelLayerHonourThePreviousLayer)
+{
+    auto prefab = bufferedPrefab(15, {octahedron(15)});
+    for (const auto &[previousDepth, drawn] : {std::pair{0.0f, true}, std::pair{1.0f, false}}) {
+        clearFrame();
+        bindPreviousLayerDepth(previousDepth);
+        const GLuint program = useEdgeProgram(3.0f);
+        glUniform1i(glGetUniformLocation(program, "isTransparent"), 1);
+        glUniform1i(glGetUniformLocation(program, "depthMinima"), 7);
+        prefab->drawLinesWithShader_curvedFaces(program, false);
+        finishDrawing();
+        if (drawn)
+            expectFramePixel(framePixelAt(0.5, 0.5), {0.1, 0.2, 0.3, 1.0}, "on the upper right edge");
+        else
+            EXPECT_EQ(framePixelAt(0.5, 0.5), kClearPixel);
+    }
+}
+
 // The 3-D outline program: plain lines on the 3.2 path, tessellated tubes
 // (edge pairs drawn as two-vertex patches) on the 4.1 path.
 TEST_P(PolyhedronPrefabDrawing, ThreeDimensionalOutlinesFollowTheEdges)
