@@ -124,9 +124,13 @@ protected:
     }
     void TearDown() override { TQResources::setResourcesPath(QString()); }
 
-    // Makes the temporary resources folder the program's, with an empty library folder.
+    // Makes the temporary resources folder the program's, with an empty
+    // library folder and the program's document types.
     QString useFixtureResources()
     {
+        TQResources::setResourcesPath(QString());
+        const QString documentTypes = TQResources::pathForResource(QStringLiteral("DocumentTypes.json"));
+        QFile::copy(documentTypes, m_resources.filePath(QStringLiteral("DocumentTypes.json")));
         QDir().mkpath(fixtureLibraryPath(m_resources));
         TQResources::setResourcesPath(m_resources.path());
         return fixtureLibraryPath(m_resources);
