@@ -19,6 +19,18 @@
 
 #include <functional>
 
+// A document of one crystal with the formula and, when given, keywords.
+inline LibraryFixtureDocument libraryFixtureDocumentWithFormula(const QString &formula,
+                                                                const std::optional<QStringList> &keywords = {})
+{
+    LibraryFixtureStructure structure;
+    structure.formula = formula;
+    structure.keywords = keywords;
+    LibraryFixtureDocument document;
+    document.structures = {structure};
+    return document;
+}
+
 // The library's preferences at their factory values.
 inline QVariantMap libraryPreferenceDefaults()
 {

@@ -12,18 +12,16 @@ protected:
     {
         LibraryControllerTest::SetUp();
         const QString library = useFixtureResources();
-        for (const QString &name : {"Quartz", "Halite", "Calcite"})
+        for (const QString name : {"Quartz", "Halite", "Calcite"})
             writeLibraryFixtureDocument(library + "/1 Reference/2 Materials/" + name + ".tqdx", simpleDocument());
-        for (const QString &name : {"1 Recents", "2 Favourites", "3 User Files"})
+        for (const QString name : {"1 Recents", "2 Favourites", "3 User Files"})
             QDir().mkpath(library + "/3 Personal/" + name);
         ASSERT_TRUE(m_outside.isValid());
     }
 
     static LibraryFixtureDocument simpleDocument()
     {
-        LibraryFixtureDocument document;
-        document.structures = {{.formula = "Na Cl"}};
-        return document;
+        return libraryFixtureDocumentWithFormula("Na Cl");
     }
 
     QUrl outsideDocument(const QString &relativePath)

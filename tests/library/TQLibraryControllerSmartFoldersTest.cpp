@@ -11,9 +11,8 @@ protected:
     {
         const QString library = useFixtureResources();
         for (const auto &[title, keywords] : documents) {
-            LibraryFixtureDocument document;
-            document.structures = {{.formula = "Si O2", .keywords = keywords}};
-            writeLibraryFixtureDocument(library + "/1 Reference/2 Materials/" + title + ".tqdx", document);
+            writeLibraryFixtureDocument(library + "/1 Reference/2 Materials/" + title + ".tqdx",
+                                        libraryFixtureDocumentWithFormula("Si O2", keywords));
         }
         QDir().mkpath(library + "/3 Personal/3 User Files");
         return loadedLibraryController();
@@ -89,9 +88,8 @@ TEST_F(SmartFoldersTest, PreferencesChooseTheSourcesAndTheSpaceGroups)
 
     // User files join when asked for.
     QTemporaryDir outside;
-    LibraryFixtureDocument tagged;
-    tagged.structures = {{.formula = "Na Cl", .keywords = QStringList{"Salt"}}};
-    const QUrl user = writeLibraryFixtureDocument(outside.filePath("salt.tqdx"), tagged);
+    const QUrl user =
+        writeLibraryFixtureDocument(outside.filePath("salt.tqdx"), libraryFixtureDocumentWithFormula("Na Cl", QStringList{"Salt"}));
     controller->addUserURLs_toParent_atIndex({user}, controller->userFiles(), 0);
     TQUserDefaults::standardUserDefaults().setBool(true, "ShowUserKeywords");
     TQUserDefaults::standardUserDefaults().setBool(true, "ShowReferenceKeywords");
