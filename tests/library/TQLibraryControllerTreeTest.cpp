@@ -1,5 +1,6 @@
 #include "tests/library/LibraryControllerFixture.h"
 
+#include "library/TQPreferencesController.h"
 #include "structure/TQCrystal.h"
 
 #include <QRegularExpression>
@@ -222,4 +223,29 @@ TEST_F(TreeTest, DisplayPathsWalkUpToTheRoot)
         const TQLibraryObjectRef random = controller->randomStructureObject();
         EXPECT_NE(std::find(materials.begin(), materials.end(), random), materials.end());
     }
+}
+
+TEST_F(TreeTest, AReloadRebuildsTheTreeAndKeepsTheUserCollections)
+{
+    TQResources::setResourcesPath(QString());
+    const auto controller = loadedLibraryController();
+    const TQLibraryObjectRef oldMaterials = controller->materialsFiles();
+    const TQLibraryObjectRef recents = controller->recentFiles();
+    controller->updateRecentsForLibraryObject(oldMaterials->descendants().front());
+
+    TQPreferencesController::setShowLibraryHighlights(false);
+    TQPreferencesController::setShowLibraryQuiz(false);
+    LibraryLoadingObserver observer;
+    controller->reload();
+    ASSERT_TRUE(observer.waitForNotice());
+    EXPECT_EQ(observer.count(), 1);
+    EXPECT_NE(controller->materialsFiles(), oldMaterials);
+    EXPECT_FALSE(controller->galleryRootObject());
+    EXPECT_FALSE(controller->learningFiles()->childWithTitle("Quiz"));
+    EXPECT_TRUE(controller->quizFiles()) << "the hidden Quiz folder stays reachable";
+    EXPECT_EQ(controller->recentFiles(), recents);
+    EXPECT_EQ(recents->children()->size(), 1u);
+    EXPECT_TRUE(controller->rootObject()->childWithTitle("Keywords")->childWithTitle("Space Groups"));
+    for (const TQLibraryObjectRef &leaf : controller->materialsFiles()->descendants())
+        EXPECT_TRUE(leaf->formulaeDictionaries().has_value()) << leaf->title().toStdString();
 }
