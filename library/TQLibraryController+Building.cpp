@@ -391,6 +391,8 @@ TQLibraryObjectList TQLibraryController::distinctLeavesBelow(const TQLibraryObje
 
 void TQLibraryController::loadMetadataInContainer(const TQLibraryObjectRef &container)
 {
-    const TQLibraryObjectList leaves = distinctLeavesBelow(container);
+    TQLibraryObjectList leaves = distinctLeavesBelow(container);
+    // A user's file that cannot be found has nothing to read.
+    std::erase_if(leaves, [](const TQLibraryObjectRef &leaf) { return leaf->isUnavailable(); });
     TQConcurrent::concurrentFor(leaves.size(), [&leaves](std::size_t index) { leaves[index]->loadMetadata(); });
 }
