@@ -63,6 +63,20 @@ TEST_F(TreeTest, TheBundledLibraryHasTheCollectionsFoldersAndTitles)
     EXPECT_GT(elementTitles.size(), nativeTitles.size());
     EXPECT_FALSE(holdsNode(childNamed(reference, "Elements"), native->children()->front())) << "copies, not the nodes";
 
+    // Folder icons by title, else the top folder's; smart folders have their own.
+    const QList<std::pair<TQLibraryObjectRef, QString>> icons{
+        {controller->recentsRootObject(), "TQRecentFile"},  {controller->favouritesRootObject(), "TQFavouriteFile"},
+        {controller->userFilesRootObject(), "TQUserFile"},  {controller->galleryRootObject(), "TQExampleFile"},
+        {reference, "TQLibraryFile"},                        {controller->materialsFiles(), "TQLibraryFile"},
+        {controller->inorganicsFiles(), "TQLibraryFile"},   {controller->quizFiles(), "TQLearning"},
+        {childNamed(root, "Keywords"), "TQActions"},
+    };
+    for (const auto &[folder, imageName] : icons) {
+        ASSERT_TRUE(folder) << imageName.toStdString();
+        EXPECT_FALSE(folder->image().isNull()) << folder->title().toStdString();
+        EXPECT_EQ(folder->image(), TQResources::imageNamed(imageName)) << folder->title().toStdString();
+    }
+
     // Folder notes come from folder.txt; numeric prefixes are not shown anywhere.
     EXPECT_TRUE(reference->notes().has_value());
     for (const TQLibraryObjectRef &leaf : root->descendants())
