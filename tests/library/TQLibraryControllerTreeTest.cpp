@@ -263,3 +263,33 @@ TEST_F(TreeTest, AReloadRebuildsTheTreeAndKeepsTheUserCollections)
     for (const TQLibraryObjectRef &leaf : controller->materialsFiles()->descendants())
         EXPECT_TRUE(leaf->formulaeDictionaries().has_value()) << leaf->title().toStdString();
 }
+
+TEST_F(TreeTest, TheFormulaListGroupsDocumentsOfTheSameFormula)
+{
+    const QString library = useFixtureResources();
+    const QString materials = library + "/1 Reference/2 Materials/";
+    writeLibraryFixtureDocument(materials + "Halite.tqdx", libraryFixtureDocumentWithFormula("Na Cl"));
+    writeLibraryFixtureDocument(materials + "Rock Salt - NaCl.tqdx", libraryFixtureDocumentWithFormula("Na Cl"));
+    writeLibraryFixtureDocument(materials + "Quartz.tqdx", libraryFixtureDocumentWithFormula("Si O2"));
+    const auto controller = loadedLibraryController();
+
+    const TQLibraryObjectList list = controller->listOfChemicalFormulae();
+    ASSERT_EQ(list.size(), 2u);
+    const auto group = std::find_if(list.begin(), list.end(), [](const auto &node) { return !node->isLeaf(); });
+    ASSERT_NE(group, list.end());
+    EXPECT_EQ((*group)->title(), QStringLiteral("NaCl"));
+    QStringList indexTitles;
+    for (const TQLibraryObjectRef &member : *(*group)->children())
+        indexTitles << (*member).titleForFormulaIndex().value_or(QString());
+    indexTitles.sort();
+    EXPECT_EQ(indexTitles, QStringList({"- Halite", "- Rock Salt"}));
+    EXPECT_EQ(controller->listOfChemicalFormulae(), list) << "the list is kept once made";
+
+    const QStringList names = [&] {
+        QStringList titles;
+        for (const TQLibraryObjectRef &leaf : controller->listOfStructureNames())
+            titles << leaf->title();
+        return titles;
+    }();
+    EXPECT_EQ(names, QStringList({"Halite", "Quartz", "Rock Salt - NaCl"}));
+}
