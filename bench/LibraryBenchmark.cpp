@@ -3,7 +3,8 @@
 // small crystal with a formula, a space group and two keywords. Reported: the
 // time until the tree stands (the controller's construction), the time until
 // "LibraryFinishedLoading" arrives on the main thread with the metadata of
-// every document read, each on one thread and on all cores, and searches over
+// every document read, and the metadata step alone, each on one thread and on
+// all cores, and searches over
 // the loaded library by title, keyword and elements.
 //
 //   build/bench/tq_bench_Library --benchmark_counters_tabular=true
@@ -178,6 +179,34 @@ void BM_LibraryFinishedLoading(benchmark::State &state)
     runStartUps(state, false);
 }
 
+// The metadata step alone: every document of a built tree read by the
+// concurrent loop.
+void BM_LibraryMetadata(benchmark::State &state)
+{
+    ensureApplication();
+    const int threads = threadsOf(state);
+    const int previousThreads = TQConcurrent::maximumThreadCount();
+    TQConcurrent::setMaximumThreadCount(threads);
+    std::size_t loaded = 0;
+    for (auto _ : state) {
+        state.PauseTiming();
+        TQLibraryController controller;
+        TQLibraryObjectRef root = TQLibraryObject::createFolder(QStringLiteral("Collections"));
+        controller.setRootObject(root);
+        controller.loadStructures();
+        state.ResumeTiming();
+        TQLibraryController::loadMetadataInContainer(root);
+        state.PauseTiming();
+        loaded = documentsWithMetadata(controller);
+        state.ResumeTiming();
+    }
+    TQConcurrent::setMaximumThreadCount(previousThreads);
+    if (loaded != std::size_t(kDocuments))
+        state.SkipWithError("not every document was read");
+    state.counters["threads"] = threads;
+    state.counters["documents/s"] = benchmark::Counter(double(kDocuments), benchmark::Counter::kIsIterationInvariantRate);
+}
+
 // The loaded library the searches walk, built once.
 const TQLibraryController &loadedLibrary()
 {
@@ -241,6 +270,7 @@ void BM_SearchElements(benchmark::State &state)
 
 BENCHMARK(BM_LibraryTree)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_LibraryFinishedLoading)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
+BENCHMARK(BM_LibraryMetadata)->Arg(1)->Arg(0)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
 BENCHMARK(BM_SearchTitles)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchKeywords)->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_SearchElements)->Unit(benchmark::kMillisecond);

@@ -102,22 +102,27 @@ void TQLibraryController::countDescendantsForLibraryObject(const TQLibraryObject
 
 TQLibraryObjectList TQLibraryController::addKeywordRelatedObjectsForLibraryObject(const TQLibraryObjectRef &object)
 {
-    TQLibraryObjectList folders;
-    QHash<QString, TQLibraryObjectRef> folderByKeyword;
+    // Each keyword's documents are gathered first and its folder made once,
+    // rather than the folder's list being copied for every document added.
+    QStringList keywordsInOrder;
+    QHash<QString, TQLibraryObjectList> leavesByKeyword;
     for (const TQLibraryObjectRef &leaf : object->descendants()) {
         const std::optional<QStringList> keywords = leaf->keywords();
         if (!keywords)
             continue;
         for (const QString &keyword : *keywords) {
-            if (const TQLibraryObjectRef folder = folderByKeyword.value(keyword)) {
-                folder->addChildObjects({leaf});
-                continue;
+            auto found = leavesByKeyword.find(keyword);
+            if (found == leavesByKeyword.end()) {
+                keywordsInOrder << keyword;
+                found = leavesByKeyword.insert(keyword, {});
             }
-            TQLibraryObjectRef folder = smartFolder(keyword, {leaf});
-            folderByKeyword.insert(keyword, folder);
-            folders.push_back(std::move(folder));
+            found->push_back(leaf);
         }
     }
+    TQLibraryObjectList folders;
+    folders.reserve(size_t(keywordsInOrder.size()));
+    for (const QString &keyword : keywordsInOrder)
+        folders.push_back(smartFolder(keyword, leavesByKeyword.value(keyword)));
     sortByTitle(folders);
     for (const TQLibraryObjectRef &folder : folders)
         folder->createChildrenFromTitlePath();
