@@ -143,6 +143,18 @@ TEST_F(CollectionsTest, AUserFileThatCannotBeFoundIsKeptUntilTheUserRemovesIt)
     EXPECT_TRUE(afterRemoval->userFiles()->children()->empty());
 }
 
+TEST_F(CollectionsTest, AFavouriteIsRemovedThroughAnyNodeOfItsFile)
+{
+    auto controller = loadedLibraryController();
+    const TQLibraryObjectRef quartz = materialNamed(*controller, "Quartz");
+    controller->addFavouriteURLs({quartz->fileURL()});
+    ASSERT_TRUE(controller->isFavouriteLibraryObject(quartz));
+    const TQLibraryObjectRef other = TQLibraryObject::createWithFileURL(quartz->fileURL());
+    controller->removeFavouriteURLs({other->fileURL()});
+    EXPECT_FALSE(controller->isFavouriteLibraryObject(quartz));
+    EXPECT_TRUE(controller->favouriteFiles()->children()->empty());
+}
+
 TEST_F(CollectionsTest, RecentsKeepThirtyWithTheNewestFirst)
 {
     auto controller = loadedLibraryController();

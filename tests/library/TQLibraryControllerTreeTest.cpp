@@ -1,6 +1,7 @@
 #include "tests/library/LibraryControllerFixture.h"
 
 #include "library/TQPreferencesController.h"
+#include "tests/support/TQTestLogCapture.h"
 #include "structure/TQCrystal.h"
 
 #include <QRegularExpression>
@@ -292,4 +293,42 @@ TEST_F(TreeTest, TheFormulaListGroupsDocumentsOfTheSameFormula)
         return titles;
     }();
     EXPECT_EQ(names, QStringList({"Halite", "Quartz", "Rock Salt - NaCl"}));
+}
+
+TEST_F(TreeTest, AnimationsListEachMultiStructureTitleOnce)
+{
+    const QString library = useFixtureResources();
+    LibraryFixtureDocument frames = libraryFixtureDocumentWithFormula("Na Cl");
+    frames.structures.append(frames.structures.front());
+    writeLibraryFixtureDocument(library + "/1 Reference/2 Materials/Spin.tqdx", frames);
+    writeLibraryFixtureDocument(library + "/1 Reference/3 Minerals/Spin.tqdx", frames);
+    writeLibraryFixtureDocument(library + "/1 Reference/3 Minerals/Alpha.tqdx", frames);
+    writeLibraryFixtureDocument(library + "/1 Reference/3 Minerals/Still.tqdx", libraryFixtureDocumentWithFormula("Na Cl"));
+    const auto controller = loadedLibraryController();
+    const TQLibraryObjectRef animations = controller->loadAnimationsSmartFolder();
+    EXPECT_EQ(animations->title(), QStringLiteral("Animations"));
+    EXPECT_EQ(libraryChildTitles(animations), QStringList({"Alpha", "Spin"}));
+    EXPECT_TRUE(animations->notes()->string().startsWith(QStringLiteral("Multi-structure files")));
+}
+
+TEST_F(TreeTest, FolderListingsAndTheLogDumpFollowTheDirectories)
+{
+    QTemporaryDir folder;
+    QDir().mkpath(folder.filePath("b/inner"));
+    QDir().mkpath(folder.filePath("A"));
+    QDir().mkpath(folder.filePath(".hidden"));
+    writeLibraryFixtureDocument(folder.filePath("A/file.tqdx"), {});
+    const TQLibraryObjectList folders = TQLibraryController::directoryObjectsInDirectoryAtPath(folder.path());
+    ASSERT_EQ(folders.size(), 2u);
+    EXPECT_EQ(folders[0]->title(), QStringLiteral("A"));
+    EXPECT_TRUE(folders[0]->children()->empty()) << "files are left out";
+    EXPECT_EQ(libraryChildTitles(folders[1]), QStringList({"inner"}));
+    EXPECT_EQ(folders[1]->fileURL().toLocalFile(), folder.filePath("b"));
+
+    TQTestLogCapture log;
+    const TQLibraryObjectRef leaf = TQLibraryObject::createWithFileURL(QUrl::fromLocalFile("/x/Quartz.tqdx"));
+    const auto controller = loadedLibraryController();
+    controller->printChildrenForLibraryObject(TQLibraryObject::createFolder("Top", {leaf}));
+    EXPECT_TRUE(log.contains("+ Top"));
+    EXPECT_TRUE(log.contains("  Quartz"));
 }
