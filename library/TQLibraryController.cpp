@@ -61,6 +61,8 @@ void TQLibraryController::init()
     loadFavourites();
 
     std::lock_guard lock(m_backgroundMutex);
+    if (m_backgroundTask.joinable())
+        m_backgroundTask.join();
     m_backgroundTask = std::thread([this] { runBackgroundLoading(); });
 }
 
