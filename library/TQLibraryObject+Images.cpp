@@ -3,6 +3,7 @@
 
 #include "document/TQFileImporter.h"
 #include "library/TQSystemIcons.h"
+#include "library/filePreview.h"
 
 #include <QPainter>
 
@@ -52,11 +53,8 @@ QImage TQLibraryObject::iconImage() const
     const QUrl url = fileURL();
     if (!isLeaf() || url.isEmpty())
         return TQSystemIcons::folderIcon();
-    if (isPDF()) {
-        // The desktop has no page-preview service; the PDF type's icon stands in.
-        const QImage icon = TQSystemIcons::iconForFileType(url);
-        return icon.isNull() ? QImage(url.toLocalFile()) : icon;
-    }
+    if (isPDF())
+        return filePreview::previewImageForFileAtPath_outputSize_useIconDesign(url.toLocalFile(), 300, 300, false);
     if (isImage())
         return QImage(url.toLocalFile());
     if (isHTML()) {

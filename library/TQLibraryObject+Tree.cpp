@@ -164,6 +164,24 @@ void TQLibraryObject::createChildrenFromTitlePath()
     }
 }
 
+bool TQLibraryObject::subtreeIncludes(const TQLibraryObjectRef &object) const
+{
+    const TQLibraryObjectArray list = children();
+    if (!list)
+        return false;
+    return std::any_of(list->begin(), list->end(),
+                       [&](const auto &child) { return child == object || child->subtreeIncludes(object); });
+}
+
+bool TQLibraryObject::canMergeFolder_into(const TQLibraryObjectRef &later, const TQLibraryObjectRef &earlier)
+{
+    return !later->isLeaf() && !earlier->isLeaf() && later != earlier && !later->subtreeIncludes(earlier);
+}
+
+// Only folders merge. The keyword folders hold the library's own documents, so
+// a document titled like a folder beside it must stay a document, and a folder
+// that holds its namesake is left as it is: no node may become its own
+// ancestor, which every walk of the tree would follow for ever.
 void TQLibraryObject::mergeChildDirectoriesWithSameName()
 {
     const TQLibraryObjectArray list = children();
@@ -171,18 +189,31 @@ void TQLibraryObject::mergeChildDirectoriesWithSameName()
         return;
     TQLibraryObjectList merged = *list;
     for (size_t i = 0; i + 1 < merged.size(); ++i) {
+        if (merged[i]->isLeaf())
+            continue;
         const QString title = merged[i]->title();
         for (size_t later = i + 1; later < merged.size();) {
-            if (merged[later]->title() != title) {
+            const bool sameNode = merged[later] == merged[i];
+            if (merged[later]->title() != title || !(sameNode || canMergeFolder_into(merged[later], merged[i]))) {
                 ++later;
                 continue;
             }
-            if (const TQLibraryObjectArray moved = merged[later]->children())
+            if (const TQLibraryObjectArray moved = merged[later]->children(); moved && !sameNode)
                 merged[i]->addChildObjects(*moved);
             merged.erase(merged.begin() + qsizetype(later));
         }
     }
     setChildren(std::make_shared<const TQLibraryObjectList>(merged));
-    for (const TQLibraryObjectRef &child : merged)
-        child->mergeChildDirectoriesWithSameName();
+    mergeChildDirectoriesOfChildren();
+}
+
+void TQLibraryObject::mergeChildDirectoriesOfChildren()
+{
+    const TQLibraryObjectArray list = children();
+    if (!list)
+        return;
+    for (const TQLibraryObjectRef &child : *list) {
+        if (!child->isLeaf())
+            child->mergeChildDirectoriesWithSameName();
+    }
 }

@@ -93,6 +93,7 @@ void TQLibraryObject::setup()
     m_keywords.reset();
     m_formulaeDictionaries.reset();
     m_animationTimePerFrame = 0.1;
+    m_unresolvedBookmark.reset();
 }
 
 void TQLibraryObject::initWithFileURL(const QUrl &url)
@@ -126,6 +127,7 @@ void TQLibraryObject::initWithFileBrowserObject(const TQLibraryObject &source)
     setAnimationLoopBackAndForth(source.animationLoopBackAndForth());
     setLocked(source.locked());
     setCountOfDescendants(source.countOfDescendants());
+    setUnresolvedBookmark(source.unresolvedBookmark());
     const TQLibraryObjectArray sourceChildren = source.children();
     if (!sourceChildren)
         return;

@@ -136,6 +136,8 @@ public:
     bool childrenIncludesURL(const QUrl &url) const;
     void createChildrenFromTitlePath();
     void mergeChildDirectoriesWithSameName();
+    // Whether the object is somewhere below this node.
+    bool subtreeIncludes(const TQLibraryObjectRef &object) const;
 
     // ---- Searches (TQLibraryObject+Searches.cpp) --------------------------------
 
@@ -247,8 +249,16 @@ public:
     }
     double animationTimePerFrame() const { return TQLockedProperties::locked(m_animationTimePerFrame); }
     void setAnimationTimePerFrame(double value) { lockedSet(m_animationTimePerFrame, value); }
+    // The stored bookmark of a user's file that could not be found (an
+    // unmounted disc, a renamed folder): the entry is kept, shown as
+    // unavailable, and stored again as it was until the user removes it.
+    std::optional<QByteArray> unresolvedBookmark() const { return TQLockedProperties::locked(m_unresolvedBookmark); }
+    void setUnresolvedBookmark(const std::optional<QByteArray> &value) { lockedSet(m_unresolvedBookmark, value); }
+    bool isUnavailable() const { return unresolvedBookmark().has_value(); }
 
 private:
+    static bool canMergeFolder_into(const TQLibraryObjectRef &later, const TQLibraryObjectRef &earlier);
+    void mergeChildDirectoriesOfChildren();
     // The lower-cased extension of the file URL; empty without one.
     QString fileExtension() const;
     static QImage thumbnailOfPreviews(const QList<QImage> &previews);
@@ -284,4 +294,5 @@ private:
     std::optional<QStringList> m_keywords;
     std::optional<QList<TQFormulaDictionary>> m_formulaeDictionaries;
     double m_animationTimePerFrame = 0.0;
+    std::optional<QByteArray> m_unresolvedBookmark;
 };

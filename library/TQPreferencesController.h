@@ -1,9 +1,18 @@
 #pragma once
 
 #include <QDateTime>
+#include <QList>
+#include <QPointer>
 #include <QString>
 
+#include <memory>
 #include <optional>
+
+class QMainWindow;
+class QMessageBox;
+class QObject;
+class QWidget;
+class TQToolbarTabButton;
 
 // The preferences of viewing and of the library: its class operations are the
 // one path by which the rest of the program reads and writes them in the
@@ -13,6 +22,27 @@
 class TQPreferencesController
 {
 public:
+    // ---- The preferences window (TQPreferencesController+Window.cpp) -----------
+
+    TQPreferencesController();
+    ~TQPreferencesController();
+    TQPreferencesController(const TQPreferencesController &) = delete;
+    TQPreferencesController &operator=(const TQPreferencesController &) = delete;
+
+    // The controller of the window of the interface file "PreferencesWindow";
+    // the window is loaded when first asked for.
+    void init();
+    QMainWindow *window();
+    bool isWindowLoaded() const { return m_window != nullptr; }
+    // Opens the window on its General tab, sized to that tab.
+    void windowDidLoad();
+    // Asks, in a sheet on the window, before every preference goes back to
+    // its factory value.
+    void requestResetPreferences(QObject *sender);
+    QList<TQToolbarTabButton *> toolbarTabButtons() const;
+    // The confirmation sheet while it is shown.
+    QMessageBox *resetSheet() const;
+
     // ---- Viewing ------------------------------------------------------------
 
     // "UserViewDistance"; 100 for a value that is not greater than 0 (absent,
@@ -67,5 +97,13 @@ public:
     static void setBool_forKey(bool value, const QString &key);
 
 private:
+    void loadWindow();
+    void bindControlsToDefaults();
+    void refreshControlsFromDefaults();
+
+    std::unique_ptr<QMainWindow> m_window;
+    QPointer<QWidget> m_contentBoxes;
+    QPointer<QMessageBox> m_resetSheet;
+
     static double positiveDoubleForKey_fallback(const QString &key, double fallback);
 };

@@ -1,5 +1,6 @@
 #include "library/TQSystemIcons.h"
 
+#include <QFileInfo>
 #include <QIcon>
 #include <QMimeDatabase>
 #include <QPainter>
@@ -55,7 +56,66 @@ QImage drawnGlobe(const QSize &size)
     return canvas;
 }
 
+// A house: a roof over a square body with a door.
+QImage drawnHouse(const QSize &size)
+{
+    QImage canvas = transparentCanvas(size);
+    QPainter painter(&canvas);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double w = size.width();
+    const double h = size.height();
+    painter.setPen(QPen(QColor(70, 70, 70), std::max(1.0, w / 40.0)));
+    painter.setBrush(QColor(200, 200, 200));
+    QPainterPath roof;
+    roof.moveTo(0.1 * w, 0.45 * h);
+    roof.lineTo(0.5 * w, 0.1 * h);
+    roof.lineTo(0.9 * w, 0.45 * h);
+    roof.closeSubpath();
+    painter.drawPath(roof);
+    painter.drawRect(QRectF(0.2 * w, 0.45 * h, 0.6 * w, 0.45 * h));
+    painter.setBrush(QColor(70, 70, 70));
+    painter.drawRect(QRectF(0.43 * w, 0.62 * h, 0.14 * w, 0.28 * h));
+    return canvas;
+}
+
+// A page with a folded corner.
+QImage drawnPage(const QSize &size)
+{
+    QImage canvas = transparentCanvas(size);
+    QPainter painter(&canvas);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const double w = size.width();
+    const double h = size.height();
+    painter.setPen(QPen(QColor(120, 120, 120), std::max(1.0, w / 64.0)));
+    painter.setBrush(Qt::white);
+    QPainterPath page;
+    page.moveTo(0.2 * w, 0.05 * h);
+    page.lineTo(0.65 * w, 0.05 * h);
+    page.lineTo(0.8 * w, 0.2 * h);
+    page.lineTo(0.8 * w, 0.95 * h);
+    page.lineTo(0.2 * w, 0.95 * h);
+    page.closeSubpath();
+    painter.drawPath(page);
+    painter.drawLine(QPointF(0.65 * w, 0.05 * h), QPointF(0.65 * w, 0.2 * h));
+    painter.drawLine(QPointF(0.65 * w, 0.2 * h), QPointF(0.8 * w, 0.2 * h));
+    return canvas;
+}
+
 } // namespace
+
+QImage TQSystemIcons::fileIcon(const QUrl &url, const QSize &size)
+{
+    if (QFileInfo(url.toLocalFile()).isDir())
+        return folderIcon(size);
+    const QImage icon = iconForFileType(url, size);
+    return icon.isNull() ? drawnPage(size) : icon;
+}
+
+QImage TQSystemIcons::homeIcon(const QSize &size)
+{
+    const QImage icon = themeIcon(QStringLiteral("user-home"), size);
+    return icon.isNull() ? drawnHouse(size) : icon;
+}
 
 QImage TQSystemIcons::folderIcon(const QSize &size)
 {

@@ -10,6 +10,7 @@ packages=(
   xvfb xauth
   fonts-urw-base35 fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
+  libpoppler-qt6-dev
   zlib1g-dev gemmi-dev tao-pegtl-dev
   clang libclang-rt-14-dev
 )

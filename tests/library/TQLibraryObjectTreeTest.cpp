@@ -120,8 +120,11 @@ TEST(TQLibraryObjectTree, FoldersOfTheSameNameAreMergedIntoTheFirst)
     const TQLibraryObjectRef root = TQLibraryObject::createFolder("root", {first, other, second, third, deep});
     root->mergeChildDirectoriesWithSameName();
 
-    EXPECT_EQ(treeChildTitles(root), QStringList({"Oxides", "Halides", "Deep"}));
+    // The document titled like the folders is neither merged nor dropped.
+    EXPECT_EQ(treeChildTitles(root), QStringList({"Oxides", "Halides", "Oxides", "Deep"}));
     EXPECT_EQ(root->children()->front(), first);
+    EXPECT_EQ(root->children()->at(2), third);
+    EXPECT_TRUE(third->isLeaf());
     EXPECT_EQ(treeChildTitles(first), QStringList({"a", "b", "c"}));
     ASSERT_EQ(treeChildTitles(deep), QStringList({"D"}));
     EXPECT_EQ(treeChildTitles(deep->children()->front()), QStringList({"d1", "d2"}));
@@ -131,6 +134,33 @@ TEST(TQLibraryObjectTree, FoldersOfTheSameNameAreMergedIntoTheFirst)
     const TQLibraryObjectRef lone = TQLibraryObject::createFolder("Lone", {inner});
     lone->mergeChildDirectoriesWithSameName();
     EXPECT_EQ(treeChildTitles(inner), QStringList({"same", "same"}));
+}
+
+// Keyword folders hold the library's own documents, which may carry titles
+// like the keyword levels; before, a document earlier in the list took the
+// namesake folder's children (becoming a folder), or took itself.
+TEST(TQLibraryObjectTree, MergingNeverMakesAnObjectItsOwnAncestor)
+{
+    const TQLibraryObjectRef document = treeLeaf("Garnets");
+    // A document earlier than a folder of its title keeps its place as a document.
+    const TQLibraryObjectRef garnets = TQLibraryObject::createFolder("Garnets", {document});
+    const TQLibraryObjectRef minerals = TQLibraryObject::createFolder("Minerals", {document, garnets});
+    const TQLibraryObjectRef holder = TQLibraryObject::createFolder("holder", {minerals, treeLeaf("other")});
+    holder->mergeChildDirectoriesWithSameName();
+    EXPECT_TRUE(document->isLeaf());
+    EXPECT_EQ(treeChildTitles(minerals), QStringList({"Garnets", "Garnets"}));
+    EXPECT_FALSE(document->subtreeIncludes(document));
+
+    // A folder is never merged into itself, nor into a folder it holds.
+    const TQLibraryObjectRef inner = TQLibraryObject::createFolder("Same", {treeLeaf("a")});
+    const TQLibraryObjectRef outer = TQLibraryObject::createFolder("Same", {inner});
+    const TQLibraryObjectRef twice = TQLibraryObject::createFolder("Same", {treeLeaf("b")});
+    const TQLibraryObjectRef parent = TQLibraryObject::createFolder("parent", {inner, outer, twice});
+    parent->mergeChildDirectoriesWithSameName();
+    for (const TQLibraryObjectRef &folder : {inner, outer, twice})
+        EXPECT_FALSE(folder->subtreeIncludes(folder)) << folder->title().toStdString();
+    EXPECT_EQ(treeChildTitles(inner), QStringList({"a", "b"}));
+    EXPECT_EQ(parent->children()->size(), 2u) << "the holder of its namesake is kept";
 }
 
 TEST(TQLibraryObjectTree, OrderingsPutFoldersFirstAndIgnoreCaseDigitsAndBrackets)

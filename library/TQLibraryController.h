@@ -1,0 +1,185 @@
+#pragma once
+
+#include "library/TQLibraryObject.h"
+
+#include <QHash>
+#include <QImage>
+#include <QList>
+#include <QString>
+#include <QUrl>
+
+#include <atomic>
+#include <functional>
+#include <mutex>
+#include <optional>
+#include <thread>
+
+// Owns the structure library: one tree of library objects built from the
+// library folder among the resources, with the user's own collections
+// (Recents, Favourites, User Files) and the smart folders (Keywords, Space
+// Groups). The tree is built on the main thread; the metadata of every file
+// and the smart folders follow on a background task, after which
+// "LibraryFinishedLoading" is posted once, on the main thread.
+class TQLibraryController : public std::enable_shared_from_this<TQLibraryController>
+{
+public:
+    static const QString finishedLoadingNotification;
+
+    TQLibraryController();
+    ~TQLibraryController();
+    TQLibraryController(const TQLibraryController &) = delete;
+    TQLibraryController &operator=(const TQLibraryController &) = delete;
+
+    // Builds the tree and the user collections, then starts the background
+    // metadata step. Call once, on the main thread.
+    static std::shared_ptr<TQLibraryController> create();
+    void init();
+    void reload();
+    void reloadKeywords();
+    // Waits for the background step that init started (tests, shutdown).
+    void waitForBackgroundLoading();
+
+    // ---- Building the tree (TQLibraryController+Building.cpp) -------------------
+
+    void loadStructures();
+    QString pathForStructures() const;
+    bool findStructuresFolderName();
+    void loadStructureFiles();
+    void processStandardStructures();
+    TQLibraryObjectRef mergeMaterialsAndMineralsInReferenceLibrary(const TQLibraryObjectRef &reference);
+    TQLibraryObjectRef directoryObjectWithPath_title(const QString &path, const QString &title);
+    TQLibraryObjectList loadLibraryFilesInFolder_notes_keywords(const QString &name,
+                                                                std::optional<TQAttributedString> *notes,
+                                                                std::optional<QStringList> *keywords);
+    static TQLibraryObjectList fileBrowserObjectsInDirectoryAtPath_notes(const QString &path,
+                                                                         std::optional<TQAttributedString> *notes);
+    static QString stringByRemovingNumericPrefixFromString(const QString &string);
+    static void loadMetadataInContainer(const TQLibraryObjectRef &container);
+    // The library's distinct leaves below the node, each once.
+    static TQLibraryObjectList distinctLeavesBelow(const TQLibraryObjectRef &container);
+
+    // ---- Named folders ---------------------------------------------------------------
+
+    TQLibraryObjectRef referenceRootObject() const;
+    TQLibraryObjectRef personalRootObject() const;
+    TQLibraryObjectRef learningFiles() const;
+    TQLibraryObjectRef recentsRootObject() const;
+    TQLibraryObjectRef favouritesRootObject() const;
+    TQLibraryObjectRef userFilesRootObject() const;
+    TQLibraryObjectRef galleryRootObject() const;
+    TQLibraryObjectRef thematicRootObject() const;
+    TQLibraryObjectRef inorganicsFiles() const;
+    TQLibraryObjectRef organicsFiles() const;
+    TQLibraryObjectRef hybridMaterialsFiles() const;
+
+    // ---- Smart folders (TQLibraryController+SmartFolders.cpp) --------------------
+
+    void loadSmartFolders();
+    TQLibraryObjectRef smartFoldersRootObject();
+    static TQLibraryObjectList addKeywordRelatedObjectsForLibraryObject(const TQLibraryObjectRef &object);
+    TQLibraryObjectRef loadCrystalSystemsSmartFolder() const;
+    static void countDescendantsForLibraryObject(const TQLibraryObjectRef &object);
+    TQLibraryObjectRef loadAnimationsSmartFolder() const;
+
+    // ---- User collections (TQLibraryController+Collections.cpp) ------------------
+
+    void loadUserFiles();
+    void loadRecents();
+    void loadFavourites();
+    void saveRecentFilePaths();
+    void saveRecentFileBookmarks();
+    void saveFavouriteFilePaths();
+    void saveFavouriteFileBookmarks();
+    void saveUserFileBookmarks();
+    // The five saves in the order the program runs them when it terminates.
+    void saveCollections();
+    void updateRecentsForLibraryObject(const TQLibraryObjectRef &object);
+    void addUserURLs_toParent_atIndex(const QList<QUrl> &urls, const TQLibraryObjectRef &parent, qsizetype index);
+    std::optional<TQLibraryObjectList> addArrayOfURLs_toParent_atIndex(const QList<QUrl> &urls,
+                                                                       const TQLibraryObjectRef &parent,
+                                                                       qsizetype index);
+    void removeArrayOfURLs_fromParent(const QList<QUrl> &urls, const TQLibraryObjectRef &parent);
+    void addFavouriteURLs(const QList<QUrl> &urls);
+    void removeFavouriteURLs(const QList<QUrl> &urls);
+    void removeUserURLs(const QList<QUrl> &urls);
+    bool isFavouriteLibraryObject(const TQLibraryObjectRef &object) const;
+    bool isFavouriteURL(const QUrl &url) const;
+    bool isUserFileLibraryObject(const TQLibraryObjectRef &object) const;
+    bool canAddFileToLibraryObject(const TQLibraryObjectRef &object) const;
+    void updateFavouriteFilesForURL(const QUrl &url);
+    static TQLibraryObjectRef libraryObjectWithPath_inArray(const QString &path, const TQLibraryObjectList &objects);
+
+    // ---- Queries (TQLibraryController+Queries.cpp) ---------------------------------
+
+    TQLibraryObjectRef randomStructureObject() const;
+    TQLibraryObjectRef parentForChildObject(const TQLibraryObjectRef &object) const;
+    QString pathForLibraryObject(const TQLibraryObjectRef &object) const;
+    QString filePathForLibraryObject(const TQLibraryObjectRef &object) const;
+    TQLibraryObjectList listOfChemicalFormulae();
+    TQLibraryObjectList listOfChemicalFormulaeInParentObject(const TQLibraryObjectRef &parent) const;
+    TQLibraryObjectList listOfStructureNames() const;
+    TQLibraryObjectList listOfMineralNames() const;
+    TQLibraryObjectList listOfTeachingResources() const;
+    void printChildrenForLibraryObject(const TQLibraryObjectRef &object) const;
+    static TQLibraryObjectList directoryObjectsInDirectoryAtPath(const QString &path);
+
+    // ---- Folder fields (atomic) --------------------------------------------------
+
+    TQLibraryObjectRef rootObject() const { return lockedField(m_rootObject); }
+    void setRootObject(const TQLibraryObjectRef &object) { setLockedField(m_rootObject, object); }
+    TQLibraryObjectRef materialsFiles() const { return lockedField(m_materialsFiles); }
+    void setMaterialsFiles(const TQLibraryObjectRef &object) { setLockedField(m_materialsFiles, object); }
+    TQLibraryObjectRef mineralsFiles() const { return lockedField(m_mineralsFiles); }
+    void setMineralsFiles(const TQLibraryObjectRef &object) { setLockedField(m_mineralsFiles, object); }
+    TQLibraryObjectRef favouriteFiles() const { return lockedField(m_favouriteFiles); }
+    void setFavouriteFiles(const TQLibraryObjectRef &object) { setLockedField(m_favouriteFiles, object); }
+    TQLibraryObjectRef userFiles() const { return lockedField(m_userFiles); }
+    void setUserFiles(const TQLibraryObjectRef &object) { setLockedField(m_userFiles, object); }
+    TQLibraryObjectRef recentFiles() const { return lockedField(m_recentFiles); }
+    void setRecentFiles(const TQLibraryObjectRef &object) { setLockedField(m_recentFiles, object); }
+    TQLibraryObjectRef quizFiles() const { return lockedField(m_quizFiles); }
+    void setQuizFiles(const TQLibraryObjectRef &object) { setLockedField(m_quizFiles, object); }
+
+    static constexpr qsizetype kMaximumRecentCount = 30;
+
+private:
+    TQLibraryObjectRef lockedField(const TQLibraryObjectRef &field) const;
+    void setLockedField(TQLibraryObjectRef &field, const TQLibraryObjectRef &object);
+    void clearListCaches();
+    void setFolderIcons(const TQLibraryObjectList &topFolders) const;
+    QImage folderImageForTitle(const QString &title) const;
+    void runBackgroundLoading();
+    // The smart folders built from the current tree, and their attachment.
+    TQLibraryObjectList buildSmartFolderChildren() const;
+    void attachSmartFolders(const TQLibraryObjectList &children);
+    void postFinishedLoading();
+    void mergeMineralFolder(const TQLibraryObjectRef &folder, const TQLibraryObjectRef &minerals,
+                            const TQLibraryObjectRef &materials);
+    TQLibraryObjectRef mergeDestinationForFolder(const TQLibraryObjectRef &folder, const TQLibraryObjectRef &minerals,
+                                                 const TQLibraryObjectRef &materials) const;
+    QString libraryFolderPrefix() const;
+    // Collections: the loads, saves and store-on-change.
+    void loadPathCollection(TQLibraryObjectRef &field, const QString &title, const QString &pathsKey,
+                            const QString &bookmarksKey, bool skipMissingFiles);
+    void savePaths(const TQLibraryObjectRef &folder, const QString &key) const;
+    void saveBookmarks(const TQLibraryObjectRef &folder, const QString &key) const;
+    void storeRecents();
+    void storeFavourites();
+    static void synchronizeDefaults();
+    TQLibraryObjectRef collectionFolderNamed(const QString &title) const;
+
+    mutable std::mutex m_fieldMutex;
+    std::optional<TQLibraryObjectList> m_arrayOfChemicalFormulae;
+    QString m_structuresFolderName;
+    QHash<QString, QImage> m_folderImagesDict;
+    TQLibraryObjectRef m_rootObject;
+    TQLibraryObjectRef m_materialsFiles;
+    TQLibraryObjectRef m_mineralsFiles;
+    TQLibraryObjectRef m_favouriteFiles;
+    TQLibraryObjectRef m_userFiles;
+    TQLibraryObjectRef m_recentFiles;
+    TQLibraryObjectRef m_quizFiles;
+
+    std::mutex m_backgroundMutex;
+    std::thread m_backgroundTask;
+};
