@@ -15,6 +15,7 @@
 #include <memory>
 #include <ostream>
 #include <string>
+#include <vector>
 
 struct DrawingPath {
     bool use320;
@@ -30,6 +31,51 @@ inline std::string drawingPathName(const ::testing::TestParamInfo<DrawingPath> &
     return info.param.use320 ? "Path320" : "Path410";
 }
 
+// A colour and depth framebuffer of the test's own, bound with its viewport.
+class TestFramebuffer
+{
+public:
+    explicit TestFramebuffer(int size)
+    {
+        glGenFramebuffers(1, &m_framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+        glGenRenderbuffers(2, m_renderbuffers.data());
+        glBindRenderbuffer(GL_RENDERBUFFER, m_renderbuffers[0]);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, size, size);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_renderbuffers[0]);
+        glBindRenderbuffer(GL_RENDERBUFFER, m_renderbuffers[1]);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, size, size);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_renderbuffers[1]);
+        m_complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+        glViewport(0, 0, size, size);
+    }
+    ~TestFramebuffer()
+    {
+        glDeleteFramebuffers(1, &m_framebuffer);
+        glDeleteRenderbuffers(2, m_renderbuffers.data());
+    }
+    TestFramebuffer(const TestFramebuffer &) = delete;
+    TestFramebuffer &operator=(const TestFramebuffer &) = delete;
+
+    bool isComplete() const { return m_complete; }
+
+private:
+    GLuint m_framebuffer = 0;
+    std::array<GLuint, 2> m_renderbuffers{};
+    bool m_complete = false;
+};
+
+// RGBA of the pixel under a point in normalised device coordinates of a
+// square framebuffer.
+inline std::array<int, 4> pixelInFramebuffer(int size, float x, float y)
+{
+    const int column = int((x + 1.0f) * 0.5f * size);
+    const int row = int((y + 1.0f) * 0.5f * size);
+    std::array<unsigned char, 4> rgba{};
+    glReadPixels(column, row, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    return {rgba[0], rgba[1], rgba[2], rgba[3]};
+}
+
 class PrefabGLTest : public ::testing::TestWithParam<DrawingPath>
 {
 protected:
@@ -42,7 +88,8 @@ protected:
         engine = TQGraphicsEngine::createWithGraphView_profile(&view, kTQProfile410Core);
         ASSERT_NE(engine, nullptr);
         engine->getBusyLock();
-        makeFramebuffer();
+        m_framebuffer = std::make_unique<TestFramebuffer>(kSize);
+        ASSERT_TRUE(m_framebuffer->isComplete());
         while (glGetError() != GL_NO_ERROR) {
         }
     }
@@ -52,8 +99,7 @@ protected:
         EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "a GL error was left pending";
         for (GLuint program : m_programs)
             glDeleteProgram(program);
-        glDeleteFramebuffers(1, &m_framebuffer);
-        glDeleteRenderbuffers(2, m_renderbuffers.data());
+        m_framebuffer.reset();
         engine->releaseBusyLock();
         TQGraphicsEngine::setUse320Profile(m_savedPath);
     }
@@ -94,14 +140,7 @@ protected:
     }
 
     // RGBA of the pixel under a point in normalised device coordinates.
-    std::array<int, 4> pixelAt(float x, float y) const
-    {
-        const int column = int((x + 1.0f) * 0.5f * kSize);
-        const int row = int((y + 1.0f) * 0.5f * kSize);
-        std::array<unsigned char, 4> rgba{};
-        glReadPixels(column, row, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
-        return {rgba[0], rgba[1], rgba[2], rgba[3]};
-    }
+    std::array<int, 4> pixelAt(float x, float y) const { return pixelInFramebuffer(kSize, x, y); }
 
     // The primitives the drawing operation sends down the pipeline.
     template <class Draw>
@@ -128,24 +167,8 @@ protected:
     std::shared_ptr<TQGraphicsEngine> engine;
 
 private:
-    void makeFramebuffer()
-    {
-        glGenFramebuffers(1, &m_framebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
-        glGenRenderbuffers(2, m_renderbuffers.data());
-        glBindRenderbuffer(GL_RENDERBUFFER, m_renderbuffers[0]);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kSize, kSize);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_renderbuffers[0]);
-        glBindRenderbuffer(GL_RENDERBUFFER, m_renderbuffers[1]);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, kSize, kSize);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_renderbuffers[1]);
-        ASSERT_EQ(glCheckFramebufferStatus(GL_FRAMEBUFFER), GLenum(GL_FRAMEBUFFER_COMPLETE));
-        glViewport(0, 0, kSize, kSize);
-    }
-
     bool m_savedPath = false;
-    GLuint m_framebuffer = 0;
-    std::array<GLuint, 2> m_renderbuffers{};
+    std::unique_ptr<TestFramebuffer> m_framebuffer;
     std::vector<GLuint> m_programs;
 };
 
