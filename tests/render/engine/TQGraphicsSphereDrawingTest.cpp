@@ -137,6 +137,9 @@ TEST_P(SpherePrefabs, HoldEveryDetailOfThePathWithItsDataUploaded)
         const auto prefab = sphere->prefabAtDetail(detail);
         EXPECT_EQ(prefab->numberOfElements(), shape.elements) << detail;
         EXPECT_EQ(prefab->creator(), engine) << detail;
+        // Registered, so that the engine's tear-down deletes them too.
+        EXPECT_TRUE(contains(engine->vertexArraysInUse(), prefab->vertexArray())) << detail;
+        EXPECT_TRUE(contains(engine->buffersInUse(), prefab->vertexBuffer())) << detail;
         EXPECT_EQ(bufferSize(GL_ARRAY_BUFFER), GLint(12 * shape.vertices)) << detail;
         EXPECT_EQ(prefab->elementBuffer() != 0, shape.hasElementBuffer) << detail;
         if (shape.hasElementBuffer) {
