@@ -160,6 +160,7 @@ void TQGraphicsEngine::setUpPerViewGLState()
 
     m_colorMask = {true, true, true};
     m_ABufferLayers = ScreenBuffers::kPeelLayers;
+    allocateScreenBufferSetsOfAView();
 
     GLint viewportDimensions[2] = {0, 0};
     glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewportDimensions);
@@ -167,6 +168,7 @@ void TQGraphicsEngine::setUpPerViewGLState()
 
     m_projectionMatrixOffset = {0.0, 0.0};
     m_projectionMatrixScale = {1.0, 1.0};
+    loadTransferFunctions();
 
     m_localShaderPrograms.clear();
     m_vertexArraysToDelete.clear();

@@ -2,8 +2,11 @@
 
 #include <epoxy/gl.h>
 
+#include "foundation/GLMatrix4.h"
+#include "foundation/ValueRecords.h"
 #include "render/engine/ScreenBuffers.h"
 #include "render/engine/TQPixelFormat.h"
+#include "render/engine/TQSceneManagerList.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -17,6 +20,7 @@
 #include <optional>
 #include <vector>
 
+class QImage;
 class TQGraphicsAtomsManager;
 class TQGraphicsBondsManager;
 class TQGraphicsContext;
@@ -216,6 +220,98 @@ public:
     // Logs the completeness problem of the framebuffer bound for drawing.
     static void checkFrameBufferObject();
 
+    // --- Viewport and screen buffers -------------------------------------------
+
+    // The view's drawable size in pixels: decides whether frames are drawn at
+    // twice the size and down-sampled, and (re)sizes the display targets.
+    // Nothing for a zero or unchanged size. Takes the busy lock.
+    void setViewportWidth_height(unsigned width, unsigned height);
+    // Marks a set empty: its targets are made at their first allocation.
+    void initialiseTexturesAndBuffers(ScreenBuffers *buffers);
+    // Create the named targets of a set on first use and give them storage of
+    // width x height; called under the busy lock.
+    void allocateTransparencyBuffers_width_height(ScreenBuffers *buffers, int width, int height);
+    void allocateIntermediateBuffer_width_height(ScreenBuffers *buffers, int width, int height);
+    void allocateBackgroundBuffer_width_height(ScreenBuffers *buffers, int width, int height);
+    void allocateOutputBuffer_width_height(ScreenBuffers *buffers, int width, int height);
+    void allocateAABuffer_width_height(ScreenBuffers *buffers, int width, int height);
+    const ScreenBuffers &displayBuffers() const { return m_displayBuffers; }
+    const ScreenBuffers &previewBuffers() const { return m_previewBuffers; }
+    const ScreenBuffers &structurePreviewBuffers() const { return m_structurePreviewBuffers; }
+    int bufferWidth() const { return m_bufferWidth; }
+    int bufferHeight() const { return m_bufferHeight; }
+    float aspectRatio() const { return m_aspectRatio; }
+    bool canDrawOversized() const { return m_canDrawOversized; }
+    bool useArrayTextures() const { return m_useArrayTextures; }
+
+    // --- Accessors ----------------------------------------------------------------
+
+    // The graph view's backing scale; 1 without a view or when it reports 0.
+    float backingScaleFactor() const;
+    // Window width, halved in side-by-side stereo (each eye gets half).
+    int viewportWidth() const;
+    int viewportHeight() const { return m_viewportHeight; }
+    int imageWidth() const;
+    int imageHeight() const { return m_imageHeight; }
+    int exportSectionWidth() const;
+    int exportSectionHeight() const;
+    // The tile's matrix while exporting, else the frame's; zero without a frame.
+    GLMatrix4 overallProjectionMatrix() const;
+    bool canUseAntialiasing() const { return m_canDrawOversized; }
+    std::array<double, 2> labelScale() const;
+    void setLabelScale(std::array<double, 2> scale);
+    std::array<double, 2> viewport() const;
+    std::shared_ptr<TQPlotSpecs> activePlotSpecs() const;
+    void setActivePlotSpecs(std::shared_ptr<TQPlotSpecs> plotSpecs);
+    bool isExportingGraphics() const { return m_isExportingGraphics; }
+    float exportScale() const { return m_exportScale; }
+    void setGraphView(TQGraphViewInterface *graphView) { m_graphView = graphView; }
+    bool drawOversized() const { return m_drawOversized; }
+    double oversizeAmount() const { return m_oversizeAmount; }
+    int detailLevel() const { return m_detailLevel; }
+    void setDetailLevel(int level) { m_detailLevel = level; }
+    float depthCentre() const { return m_depthCentre; }
+    void setDepthCentre(float centre) { m_depthCentre = centre; }
+    GLuint transferFunctionTexture() const { return m_transferFunctionTextureObject; }
+    // Process-wide identifiers 0, 1, 2, ... for atoms drawn by any engine.
+    static int atomID();
+    // The rotation that turns the z axis onto the oriented axis direction
+    // (third column); the arrow of that axis is drawn with it.
+    static GLMatrix4 basisForAxis_withOrientationMatrix(const std::array<float, 3> &axis,
+                                                        const MatrixRec &orientationMatrix);
+
+    // --- Transfer-function texture ------------------------------------------------
+
+    // One row of 1024 RGB texels per colour scale, in a 1D array texture.
+    void loadTransferFunctions();
+    // Row i of a transfer-function block from one colour-scale image: its first
+    // scan line stretched over the row when narrower than the row. False (row
+    // left zero, logged) for a pixel depth it cannot read.
+    static bool fillTransferFunctionRow_fromImage(unsigned char *row, const QImage &image);
+    static constexpr int kTransferFunctionWidth = 1024;
+
+    // --- Opaque pass, depth peeling and composite ------------------------------
+
+    // The scene managers in frame order; every pass walks them.
+    TQSceneManagerList &sceneManagers() { return m_sceneManagers; }
+    void drawOpaqueObjectsWithScreenBuffers(ScreenBuffers buffers);
+    void beginOpaque(ScreenBuffers buffers);
+    // Peels the translucent elements into ABufferLayers layers, nearest first.
+    void drawTransparentObjectsWithScreenBuffers(ScreenBuffers buffers);
+    void beginTransparency(ScreenBuffers buffers);
+    void beginTransparentFrame_layer(ScreenBuffers buffers, int layer);
+    void finishTransparentFrame_layer(ScreenBuffers buffers, int layer);
+    // Background, opaque image and layers into the output target, writing the
+    // channels of colorMask.
+    void drawComposite_layers(ScreenBuffers buffers, int layers);
+    // The oversized output reduced into the window-sized anti-aliasing target.
+    void drawResizedScreen(ScreenBuffers *buffers);
+    // Draws the part (0..s, 0..t) of the output over the whole output target.
+    void drawTextureToScreen_withTexCoords_viewport(ScreenBuffers *buffers, std::array<float, 2> texCoords,
+                                                    std::array<double, 2> viewport);
+    // Unit 6: the background; unit 7: the previous layer's depth.
+    void bindEyeTextureUnits(const ScreenBuffers &buffers);
+
 private:
     static PixelFormatProvider &pixelFormatProvider();
     void requireGUIThread(const char *operation) const;
@@ -336,4 +432,13 @@ private:
     double m_oversizeAmount = 0.0;
     std::array<double, 2> m_labelScale{};
     std::array<double, 2> m_viewport{};
+
+    // Viewport and screen buffers
+    void allocateScreenBufferSetsOfAView();
+    // An immediate delete that also leaves the registry, so teardown does not
+    // delete the name a second time (by then perhaps another object's).
+    void deleteTextureAtOnce(GLuint &name);
+
+    // Opaque pass, depth peeling and composite
+    TQSceneManagerList m_sceneManagers;
 };

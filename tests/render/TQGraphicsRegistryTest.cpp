@@ -44,6 +44,9 @@ TEST_F(GraphicsRegistry, AReleasedBufferStaysInUseUntilTheFrameDrainsTheQueue)
 
 TEST_F(GraphicsRegistry, EveryKindIsDrainedAndForgotten)
 {
+    // A view's engine already holds its preview targets and colour scales.
+    const std::vector<GLuint> texturesAtCreation = engine->texturesInUse();
+    const std::vector<GLuint> framebuffersAtCreation = engine->framebuffersInUse();
     GLuint vertexArray = 0, texture = 0, framebuffer = 0;
     engine->generateVertexArrays_count(&vertexArray, 1);
     engine->generateTextures_count(&texture, 1);
@@ -63,8 +66,8 @@ TEST_F(GraphicsRegistry, EveryKindIsDrainedAndForgotten)
     engine->deleteGLObjects();
 
     EXPECT_TRUE(engine->vertexArraysInUse().empty());
-    EXPECT_TRUE(engine->texturesInUse().empty());
-    EXPECT_TRUE(engine->framebuffersInUse().empty());
+    EXPECT_EQ(engine->texturesInUse(), texturesAtCreation);
+    EXPECT_EQ(engine->framebuffersInUse(), framebuffersAtCreation);
     EXPECT_TRUE(engine->shadersToDelete().empty());
     EXPECT_FALSE(glIsVertexArray(vertexArray));
     EXPECT_FALSE(glIsTexture(texture));
@@ -75,10 +78,11 @@ TEST_F(GraphicsRegistry, EveryKindIsDrainedAndForgotten)
 TEST_F(GraphicsRegistry, ACountOfZeroOrLessRecordsNothing)
 {
     GLuint names[1] = {0};
+    const std::size_t texturesAtCreation = engine->texturesInUse().size();
     engine->generateBuffers_count(names, 0);
     engine->generateTextures_count(names, -1);
     EXPECT_TRUE(engine->buffersInUse().empty());
-    EXPECT_TRUE(engine->texturesInUse().empty());
+    EXPECT_EQ(engine->texturesInUse().size(), texturesAtCreation);
     EXPECT_EQ(names[0], 0u);
 }
 
