@@ -6,6 +6,7 @@
 #include "foundation/ValueRecords.h"
 #include "render/engine/ScreenBuffers.h"
 #include "render/engine/TQPixelFormat.h"
+#include "render/engine/TQSceneIntake.h"
 #include "render/engine/TQSceneManagerList.h"
 
 #include <QByteArray>
@@ -21,6 +22,12 @@
 #include <vector>
 
 class QImage;
+class TQAtom;
+class TQAtomVector;
+class TQBond;
+class TQLatticePlane;
+class TQPolyhedron;
+class TQVolumetricDataset;
 class TQGraphicsAtomsManager;
 class TQGraphicsBondsManager;
 class TQGraphicsContext;
@@ -312,6 +319,41 @@ public:
     // Unit 6: the background; unit 7: the previous layer's depth.
     void bindEyeTextureUnits(const ScreenBuffers &buffers);
 
+    // --- Draw facade ------------------------------------------------------------
+
+    // The manager that takes a kind of element; null (the kind takes nothing)
+    // until its manager exists.
+    void setSceneIntake_forKind(std::shared_ptr<TQSceneIntake> intake, TQSceneIntake::Kind kind);
+    std::shared_ptr<TQSceneIntake> sceneIntakeForKind(TQSceneIntake::Kind kind) const;
+
+    void drawAtom_forStructure(const std::shared_ptr<TQAtom> &atom, TQStructure &structure);
+    void drawEllipsoidForAtom_inStructure(const std::shared_ptr<TQAtom> &atom, TQStructure &structure);
+    void drawAtomLabelForAtom_inStructure(const std::shared_ptr<TQAtom> &atom, TQStructure &structure);
+    void drawAtomVector_forStructure(const std::shared_ptr<TQAtomVector> &vector, TQStructure &structure);
+    void drawElbowJointAtAtom_withBond_forStructure(const std::shared_ptr<TQAtom> &atom,
+                                                    const std::shared_ptr<TQBond> &bond, TQStructure &structure);
+    void drawBond_forStructure(const std::shared_ptr<TQBond> &bond, TQStructure &structure);
+    void drawWireBond_forStructure(const std::shared_ptr<TQBond> &bond, TQStructure &structure);
+    void drawPolyhedron_forStructure(const std::shared_ptr<TQPolyhedron> &polyhedron, TQStructure &structure);
+    void drawUnitCellForStructure(TQStructure &structure);
+    void drawLatticePlane_forStructure(const std::shared_ptr<TQLatticePlane> &plane, TQStructure &structure);
+    void drawVolumetricDataset_forStructure(const std::shared_ptr<TQVolumetricDataset> &dataset,
+                                            TQStructure &structure);
+    void drawSurfacePoints_forStructure(const std::shared_ptr<const std::vector<VectorRec>> &points,
+                                        TQStructure &structure);
+    // Atoms are found again by the atoms manager's change detection.
+    void updateAtom_inStructure(const std::shared_ptr<TQAtom> &atom, TQStructure &structure);
+    void clearLabelsForStructure(TQStructure &structure);
+    // Also forgets the structure's atom labels.
+    void clearAtomsForStructure(TQStructure &structure);
+    // Also forgets the structure's bond labels.
+    void clearBondsForStructure(TQStructure &structure);
+    void clearVectorsForStructure(TQStructure &structure);
+    void clearPolyhedraForStructure(TQStructure &structure);
+    void clearLatticePlanesForStructure(TQStructure &structure);
+    void clearSurfacesForStructure(TQStructure &structure);
+    void clearUnitCellForStructure(TQStructure &structure);
+
 private:
     static PixelFormatProvider &pixelFormatProvider();
     void requireGUIThread(const char *operation) const;
@@ -441,4 +483,9 @@ private:
 
     // Opaque pass, depth peeling and composite
     TQSceneManagerList m_sceneManagers;
+
+    // Draw facade
+    std::array<std::shared_ptr<TQSceneIntake>, TQSceneIntake::kKinds> m_sceneIntakes{};
+    template <typename Forward>
+    void forwardTo(TQSceneIntake::Kind kind, Forward forward) const;
 };
