@@ -1,0 +1,53 @@
+#pragma once
+
+#include <epoxy/gl.h>
+
+#include "render/engine/TQSceneManager.h"
+
+#include <array>
+#include <vector>
+
+// A scene manager for pass tests: full-window quads at fixed depths, each
+// opaque or translucent, drawn with a small program of its own that peels the
+// way the real programs do (a translucent fragment no nearer than the previous
+// layer's depth in unit 7 is dropped). Records which textures units 6 and 7
+// held whenever a pass began drawing it.
+class TQPeelTestScene final : public TQSceneManager
+{
+public:
+    struct Quad {
+        float ndcDepth; // -1 nearest, 1 farthest
+        std::array<float, 4> colour;
+        bool translucent;
+    };
+    struct UnitsSeen {
+        GLuint unit6;
+        GLuint unit7;
+    };
+
+    TQPeelTestScene();
+    ~TQPeelTestScene() override;
+
+    bool isLinked() const;
+    void addQuad(Quad quad) { m_quads.push_back(quad); }
+    const std::vector<UnitsSeen> &unitsAtOpaquePasses() const { return m_unitsAtOpaquePasses; }
+    int opaquePasses() const { return int(m_unitsAtOpaquePasses.size()); }
+    int layersDrawn() const { return m_layersDrawn; }
+
+    void clearDrawLists() override {}
+    void processDrawListsWithGraphicsEngine(TQGraphicsEngine &) override {}
+    void drawOpaqueWithGraphicsEngine(TQGraphicsEngine &engine) override;
+    void drawTransparentLayer_withGraphicsEngine(int layer, TQGraphicsEngine &engine) override;
+    void releaseStructure(const TQStructure &) override {}
+    void teardown() override;
+
+private:
+    void drawQuads(bool translucent);
+
+    std::vector<Quad> m_quads;
+    std::vector<UnitsSeen> m_unitsAtOpaquePasses;
+    int m_layersDrawn = 0;
+    GLuint m_program = 0;
+    GLuint m_vertexArray = 0;
+    GLuint m_buffer = 0;
+};
