@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/ValueRecords.h"
 #include "model/TQDrawingView.h"
 
 #include <memory>
@@ -32,4 +33,10 @@ public:
     virtual unsigned windowFramebuffer() const = 0;
     // Presents the window framebuffer once a frame asks for it.
     virtual void swapBuffers() = 0;
+
+    // --- Axes ----------------------------------------------------------------
+
+    // Black or white, whichever stands out against the view's background:
+    // the colour of the axis letters.
+    virtual ColorRec hiliteColor() const = 0;
 };

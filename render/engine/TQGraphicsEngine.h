@@ -38,6 +38,7 @@ class TQGraphicsPolyhedraManager;
 class TQGraphicsPolyhedron;
 class TQGraphicsProtoShader;
 class TQGraphicsRenderCommand;
+class TQRendererDiscRequest;
 class TQGraphicsShader;
 class TQGraphicsSphere;
 class TQGraphicsStructureCard;
@@ -353,6 +354,94 @@ public:
     void clearLatticePlanesForStructure(TQStructure &structure);
     void clearSurfacesForStructure(TQStructure &structure);
     void clearUnitCellForStructure(TQStructure &structure);
+    // --- Background and grid -------------------------------------------------------
+
+    // The first pass of an eye: the set's background target gets the frame's
+    // colour, gradient and picture, or is only cleared (to alpha 0 for a
+    // transparent background).
+    void drawBackgroundWithScreenBuffers(ScreenBuffers buffers);
+    // The background program over the whole target bound for drawing.
+    void drawBackgroundWithBuffers(ScreenBuffers buffers);
+    // The background program's uniforms; transparency gives the colours
+    // alpha 0 and leaves the picture out.
+    void setBackgroundForShader_withTransparency(GLuint program, bool transparency);
+    // Decodes a picture into the background texture (once per picture, also
+    // when it fails to decode); none deletes the texture.
+    void setBackgroundImageData(const std::optional<QByteArray> &data);
+    // After the transparency layers: the grid's pass over the background target.
+    void drawGridWithScreenBuffers(ScreenBuffers buffers);
+    GLuint backgroundTexture() const { return m_backgroundTexture; }
+    std::array<int, 2> backgroundTextureSize() const { return m_backgroundTextureSize; }
+    const QHash<QByteArray, GLuint> &backgroundTextureObjects() const { return m_backgroundTextureObjects; }
+
+    // --- Crystal axes ----------------------------------------------------------------
+
+    // Draws the axes of the frame's structure when their place belongs to
+    // this call: the corner axes on top of the finished picture, the centre
+    // axes (onTop NO) inside the scene.
+    void drawAxesOnTop(bool onTop);
+    // The arrows and the letters of the structure's axes in a view of that
+    // size in pixels.
+    void drawAxesForStructure_withViewport(const std::shared_ptr<TQStructure> &structure,
+                                           std::array<double, 2> viewport);
+    void drawAxisLabelsForStructure_withViewport(const std::shared_ptr<TQStructure> &structure,
+                                                 std::array<double, 2> viewport);
+    // The projection of the structure's axes; their scale and origin go to
+    // the two out arguments. Clamps the axes' inset into 0..1.
+    GLMatrix4 axialProjectionWithScale_plotCentre_forStructure_inViewPortSize(
+        double *scale, VectorRec *plotCentre, const std::shared_ptr<TQStructure> &structure,
+        std::array<double, 2> viewport);
+
+    // --- Prefabs and fixed geometry --------------------------------------------------
+
+    // Builds, once, the prefab objects, the full-screen quads, the unit cube
+    // with its corner letters, the axes arrow and the axis letters.
+    void initPrefabs();
+    // The axes arrow's sizes in points from the engine's axes settings.
+    void getAxisShaftLength_radius_coneHeight_radius(float *shaftLength, float *shaftRadius, float *coneHeight,
+                                                     float *coneRadius) const;
+    // The arrow mesh and the axis letters are rebuilt when the drawn axes'
+    // settings change; the names they replace go to the deferred deletes.
+    void generateAxes();
+    void generateFullScreenPrimitives();
+    void generateUnitCell();
+    void generateAxisLabelTexture();
+    // The image redrawn at the view's backing scale into an RGBA bitmap
+    // (premultiplied alpha), ready for upload.
+    QImage rgbaBitmapImageRefForImage(const QImage &image) const;
+    // How many times the font size the axis letters are drawn at: 8, or less
+    // when their column would exceed the texture size limit.
+    static double axisLetterScaleForFontSize(double fontSize, double backingScale, int maximumTextureSize);
+    static int maximumTextureSize();
+    GLuint DSVAO() const { return m_DSVAO; }
+    GLuint TTSVAO() const { return m_TTSVAO; }
+    GLuint axesVAO() const { return m_AxesVAO; }
+    GLuint axesVertices() const { return m_AxesVertices; }
+    GLuint axesElements() const { return m_AxesElements; }
+    GLuint unitCellVAO() const { return m_unitCellVAO; }
+    GLuint unitCellLabelTexture() const { return m_unitCellLabelTexture; }
+    GLuint unitCellLabelTexCoordBuffer() const { return m_unitCellLabelTexCoordBuffer; }
+    GLuint axisLabelTexture() const { return m_axisLabelTexture; }
+    GLuint axisTexCoordsXYZ() const { return m_axisTexCoordsXYZ; }
+    GLuint axisTexCoordsABC() const { return m_axisTexCoordsABC; }
+
+    // --- Render commands ----------------------------------------------------------
+
+    // Queues an overlay shape for the next frame: drawn in the opaque pass
+    // when opaque, in every transparency layer when translucent; the frame
+    // forgets it at its end.
+    void queueRenderCommand(std::shared_ptr<TQGraphicsRenderCommand> command);
+    // Queues a disc, drawn in the opaque pass until the draw lists are cleared.
+    void queueDiscRenderCommand(std::shared_ptr<TQRendererDiscRequest> request);
+    // Forgets the queued discs.
+    void clearRenderRequests();
+    const std::vector<std::shared_ptr<TQGraphicsRenderCommand>> &renderCommands() const { return m_renderCommands; }
+    const std::vector<std::shared_ptr<TQRendererDiscRequest>> &discs() const { return m_discs; }
+    // Draws the queued commands of the pass (translucent ones when
+    // transparent is set) and, outside the transparency layers, the discs,
+    // with the frame's projection, which already carries the eye's stereo
+    // turn and shift. The structure is the frame's first one.
+    void drawExtraElementsWithStructure_transparent(const std::shared_ptr<TQStructure> &structure, bool transparent);
 
 private:
     static PixelFormatProvider &pixelFormatProvider();
@@ -429,7 +518,7 @@ private:
     std::array<double, 2> m_projectionMatrixScale{};
     std::array<int, 2> m_screenSection{};
     std::array<double, 2> m_bitmapImageSize{};
-    std::vector<std::shared_ptr<TQGraphicsRenderCommand>> m_discs;
+    std::vector<std::shared_ptr<TQRendererDiscRequest>> m_discs;
     bool m_isViewportSplit = false;
     // Keyed by the structure object itself, without keeping it alive.
     std::map<std::weak_ptr<TQStructure>, std::shared_ptr<TQGraphicsStructureCard>, std::owner_less<>>
@@ -488,4 +577,18 @@ private:
     std::array<std::shared_ptr<TQSceneIntake>, TQSceneIntake::kKinds> m_sceneIntakes{};
     template <typename Forward>
     void forwardTo(TQSceneIntake::Kind kind, Forward forward) const;
+    // Render commands
+    void drawRenderCommandsWithProjection_transparent(const GLMatrix4 &projection, bool transparent);
+    void drawDiscsWithPlotSpecs(const TQPlotSpecs &plotSpecs);
+
+    // Background, axes and fixed geometry
+    void uploadBackgroundPicture(const QImage &picture);
+    void drawAxesArrowsWithProjection(const TQStructure &structure, const GLMatrix4 &projection, double scale,
+                                      VectorRec centre);
+    void drawAxisLettersWithProgram(GLuint program, const std::shared_ptr<TQStructure> &structure,
+                                    std::array<double, 2> viewport);
+    // The picture data that last failed to decode: it is not decoded again.
+    std::optional<QByteArray> m_undecodableBackgroundPicture;
+    // The multiple of the font size the axis letters were drawn at.
+    double m_axisLetterScale = 8.0;
 };

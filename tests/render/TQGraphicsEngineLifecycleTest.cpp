@@ -54,6 +54,7 @@ TEST(GraphicsEngineLifecycle, AViewWithoutItsContextIsACallerError)
         double backingScaleFactor() const override { return 1.0; }
         unsigned windowFramebuffer() const override { return 0; }
         void swapBuffers() override {}
+        ColorRec hiliteColor() const override { return ColorRec(1.0, 1.0, 1.0, 1.0); }
     } view;
     EXPECT_THROW(TQGraphicsEngine::createWithGraphView_profile(&view, kTQProfile410Core), TQInternalInconsistency);
     EXPECT_THROW(TQGraphicsEngine::createWithGraphView_profile(nullptr, kTQProfile410Core), TQInternalInconsistency);

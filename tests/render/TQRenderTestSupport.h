@@ -67,6 +67,7 @@ public:
     double backingScaleFactor() const override { return 1.0; }
     unsigned windowFramebuffer() const override { return 0; }
     void swapBuffers() override {}
+    ColorRec hiliteColor() const override { return ColorRec(1.0, 1.0, 1.0, 1.0); }
 
 private:
     std::shared_ptr<TQOffscreenGraphicsContext> m_context;

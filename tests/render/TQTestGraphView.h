@@ -31,6 +31,7 @@ public:
     double backingScaleFactor() const override { return m_backingScaleFactor; }
     unsigned windowFramebuffer() const override { return m_framebuffer; }
     void swapBuffers() override { ++m_swaps; }
+    ColorRec hiliteColor() const override { return ColorRec(1.0, 1.0, 1.0, 1.0); }
 
     void setBackingScaleFactor(double factor) { m_backingScaleFactor = factor; }
     void setPlotSpecs(std::shared_ptr<TQPlotSpecs> plotSpecs) { m_plotSpecs = std::move(plotSpecs); }
