@@ -443,6 +443,21 @@ public:
     // turn and shift. The structure is the frame's first one.
     void drawExtraElementsWithStructure_transparent(const std::shared_ptr<TQStructure> &structure, bool transparent);
 
+    // --- Frame and pass sequence --------------------------------------------------
+
+    // One frame of the view: a full replot (every list cleared and queued
+    // again) or a matrix update, the passes into the display targets (per
+    // eye in stereo), the down-sample of an oversized frame and the copy to
+    // the window. False, touching nothing, before the first viewport size.
+    bool drawWithPlotSpecs_structures_updateScreen_needsFullRedraw(
+        const TQPlotSpecs &plotSpecs, const std::vector<std::shared_ptr<TQStructure>> &structures, bool updateScreen,
+        bool needsFullRedraw);
+    void plotAllStructures();
+    void clearDrawLists();
+    void drawAllObjectsWithBuffers_viewportSize(ScreenBuffers buffers, std::array<double, 2> viewportSize);
+    bool isViewportSplit() const { return m_isViewportSplit; }
+    const std::vector<std::shared_ptr<TQStructure>> &allStructures() const { return m_allStructures; }
+
 private:
     static PixelFormatProvider &pixelFormatProvider();
     void requireGUIThread(const char *operation) const;
@@ -577,6 +592,7 @@ private:
     std::array<std::shared_ptr<TQSceneIntake>, TQSceneIntake::kKinds> m_sceneIntakes{};
     template <typename Forward>
     void forwardTo(TQSceneIntake::Kind kind, Forward forward) const;
+
     // Render commands
     void drawRenderCommandsWithProjection_transparent(const GLMatrix4 &projection, bool transparent);
     void drawDiscsWithPlotSpecs(const TQPlotSpecs &plotSpecs);
@@ -591,4 +607,28 @@ private:
     std::optional<QByteArray> m_undecodableBackgroundPicture;
     // The multiple of the font size the axis letters were drawn at.
     double m_axisLetterScale = 8.0;
+
+    // Frame and pass sequence
+    struct EyePasses {
+        bool checkErrors = false;
+        // Red/blue eyes draw their background before the view is set up.
+        bool backgroundBeforeView = false;
+        std::array<bool, 3> colourMask{true, true, true};
+    };
+    void beginOversizedFrame();
+    void endOversizedFrame(int windowWidth, int windowHeight);
+    void copyPictureToWindow(GLuint pictureFramebuffer);
+    void updateMatricesOfVisibleStructures();
+    void restoreRedBlueRemappedStructures();
+    void restoreFullViewport(GLsizei width, GLsizei height);
+    void drawSingleEyeWithBuffers_width_height_checkErrors(const ScreenBuffers &buffers, GLsizei width, GLsizei height,
+                                                           bool checkErrors);
+    void drawSideBySideEyesWithBuffers_width_height(const ScreenBuffers &buffers, GLsizei width, GLsizei height);
+    void drawRedBlueEyesWithBuffers_width_height(const ScreenBuffers &buffers, GLsizei width, GLsizei height);
+    void drawEyeWithBuffers(const ScreenBuffers &buffers, const EyePasses &eye);
+    void drawViewAndBackgroundWithBuffers(const ScreenBuffers &buffers, bool backgroundBeforeView);
+    void drawGridPassWithBuffers(const ScreenBuffers &buffers);
+    // The structures whose colours this engine remapped for red/blue stereo
+    // and has not yet restored.
+    std::vector<std::shared_ptr<TQStructure>> m_redBlueRemappedStructures;
 };

@@ -1,5 +1,8 @@
 #include "TQPeelTestScene.h"
 
+#include "display/TQPlotSpecs.h"
+#include "render/engine/TQGraphicsEngine.h"
+
 #include <cstdio>
 
 namespace {
@@ -94,19 +97,38 @@ void TQPeelTestScene::teardown()
     m_program = 0;
 }
 
-void TQPeelTestScene::drawOpaqueWithGraphicsEngine(TQGraphicsEngine &)
+namespace {
+
+double stereoRotationOf(const TQGraphicsEngine &engine)
+{
+    const auto plotSpecs = engine.activePlotSpecs();
+    return plotSpecs ? plotSpecs->stereoRotation() : 0.0;
+}
+
+} // namespace
+
+void TQPeelTestScene::drawOpaqueWithGraphicsEngine(TQGraphicsEngine &engine)
 {
     m_unitsAtOpaquePasses.push_back({boundTexture(GL_TEXTURE6), boundTexture(GL_TEXTURE7)});
-    drawQuads(false);
+    FrameSeen seen{};
+    const auto plotSpecs = engine.activePlotSpecs();
+    seen.scale = plotSpecs ? plotSpecs->scale() : 0.0;
+    seen.drawOversized = engine.drawOversized();
+    seen.stereoRotation = stereoRotationOf(engine);
+    glGetIntegerv(GL_VIEWPORT, seen.viewport.data());
+    m_framesAtOpaquePasses.push_back(seen);
+    if (m_borrowsTextureUnit)
+        engine.getTextureUnit();
+    drawQuads(false, seen.stereoRotation);
 }
 
-void TQPeelTestScene::drawTransparentLayer_withGraphicsEngine(int, TQGraphicsEngine &)
+void TQPeelTestScene::drawTransparentLayer_withGraphicsEngine(int, TQGraphicsEngine &engine)
 {
     ++m_layersDrawn;
-    drawQuads(true);
+    drawQuads(true, stereoRotationOf(engine));
 }
 
-void TQPeelTestScene::drawQuads(bool translucent)
+void TQPeelTestScene::drawQuads(bool translucent, double stereoRotation)
 {
     glUseProgram(m_program);
     glUniform1i(glGetUniformLocation(m_program, "isTransparent"), translucent ? 1 : 0);
@@ -114,6 +136,8 @@ void TQPeelTestScene::drawQuads(bool translucent)
     glBindVertexArray(m_vertexArray);
     for (const Quad &quad : m_quads) {
         if (quad.translucent != translucent)
+            continue;
+        if ((quad.eye > 0 && stereoRotation <= 0.0) || (quad.eye < 0 && stereoRotation >= 0.0))
             continue;
         glUniform1f(glGetUniformLocation(m_program, "depth"), quad.ndcDepth);
         glUniform4fv(glGetUniformLocation(m_program, "colour"), 1, quad.colour.data());
