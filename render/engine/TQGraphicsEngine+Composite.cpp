@@ -81,6 +81,11 @@ void TQGraphicsEngine::drawComposite_layers(ScreenBuffers buffers, int layers)
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
     // The unit cell draws its overlay over the picture here once its manager exists.
     glDisable(GL_BLEND);
+    if (!buffers.isPreview) {
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, buffers.OutputFramebuffer);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        drawAxesOnTop(true);
+    }
     glBindVertexArray(0);
 }
 

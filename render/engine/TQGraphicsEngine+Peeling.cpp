@@ -44,6 +44,9 @@ void TQGraphicsEngine::drawOpaqueObjectsWithScreenBuffers(ScreenBuffers buffers)
     checkGLError();
 
     m_sceneManagers.drawOpaqueWithGraphicsEngine(*this);
+    drawAxesOnTop(false);
+    if (!m_allStructures.empty())
+        drawExtraElementsWithStructure_transparent(m_allStructures.front(), false);
     glDisable(GL_CULL_FACE);
 }
 
@@ -70,6 +73,8 @@ void TQGraphicsEngine::drawTransparentObjectsWithScreenBuffers(ScreenBuffers buf
         beginTransparentFrame_layer(buffers, layer);
         checkGLError();
         m_sceneManagers.drawTransparentLayer_withGraphicsEngine(layer, *this);
+        if (!m_allStructures.empty())
+            drawExtraElementsWithStructure_transparent(m_allStructures.front(), true);
         finishTransparentFrame_layer(buffers, layer);
     }
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);

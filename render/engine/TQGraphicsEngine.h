@@ -6,6 +6,7 @@
 #include "foundation/ValueRecords.h"
 #include "render/engine/ScreenBuffers.h"
 #include "render/engine/TQPixelFormat.h"
+#include "render/engine/TQSceneIntake.h"
 #include "render/engine/TQSceneManagerList.h"
 
 #include <QByteArray>
@@ -21,6 +22,12 @@
 #include <vector>
 
 class QImage;
+class TQAtom;
+class TQAtomVector;
+class TQBond;
+class TQLatticePlane;
+class TQPolyhedron;
+class TQVolumetricDataset;
 class TQGraphicsAtomsManager;
 class TQGraphicsBondsManager;
 class TQGraphicsContext;
@@ -313,6 +320,40 @@ public:
     // Unit 6: the background; unit 7: the previous layer's depth.
     void bindEyeTextureUnits(const ScreenBuffers &buffers);
 
+    // --- Draw facade ------------------------------------------------------------
+
+    // The manager that takes a kind of element; null (the kind takes nothing)
+    // until its manager exists.
+    void setSceneIntake_forKind(std::shared_ptr<TQSceneIntake> intake, TQSceneIntake::Kind kind);
+    std::shared_ptr<TQSceneIntake> sceneIntakeForKind(TQSceneIntake::Kind kind) const;
+
+    void drawAtom_forStructure(const std::shared_ptr<TQAtom> &atom, TQStructure &structure);
+    void drawEllipsoidForAtom_inStructure(const std::shared_ptr<TQAtom> &atom, TQStructure &structure);
+    void drawAtomLabelForAtom_inStructure(const std::shared_ptr<TQAtom> &atom, TQStructure &structure);
+    void drawAtomVector_forStructure(const std::shared_ptr<TQAtomVector> &vector, TQStructure &structure);
+    void drawElbowJointAtAtom_withBond_forStructure(const std::shared_ptr<TQAtom> &atom,
+                                                    const std::shared_ptr<TQBond> &bond, TQStructure &structure);
+    void drawBond_forStructure(const std::shared_ptr<TQBond> &bond, TQStructure &structure);
+    void drawWireBond_forStructure(const std::shared_ptr<TQBond> &bond, TQStructure &structure);
+    void drawPolyhedron_forStructure(const std::shared_ptr<TQPolyhedron> &polyhedron, TQStructure &structure);
+    void drawUnitCellForStructure(TQStructure &structure);
+    void drawLatticePlane_forStructure(const std::shared_ptr<TQLatticePlane> &plane, TQStructure &structure);
+    void drawVolumetricDataset_forStructure(const std::shared_ptr<TQVolumetricDataset> &dataset,
+                                            TQStructure &structure);
+    void drawSurfacePoints_forStructure(const std::shared_ptr<const std::vector<VectorRec>> &points,
+                                        TQStructure &structure);
+    // Atoms are found again by the atoms manager's change detection.
+    void updateAtom_inStructure(const std::shared_ptr<TQAtom> &atom, TQStructure &structure);
+    void clearLabelsForStructure(TQStructure &structure);
+    // Also forgets the structure's atom labels.
+    void clearAtomsForStructure(TQStructure &structure);
+    // Also forgets the structure's bond labels.
+    void clearBondsForStructure(TQStructure &structure);
+    void clearVectorsForStructure(TQStructure &structure);
+    void clearPolyhedraForStructure(TQStructure &structure);
+    void clearLatticePlanesForStructure(TQStructure &structure);
+    void clearSurfacesForStructure(TQStructure &structure);
+    void clearUnitCellForStructure(TQStructure &structure);
     // --- Background and grid -------------------------------------------------------
 
     // The first pass of an eye: the set's background target gets the frame's
@@ -401,6 +442,21 @@ public:
     // with the frame's projection, which already carries the eye's stereo
     // turn and shift. The structure is the frame's first one.
     void drawExtraElementsWithStructure_transparent(const std::shared_ptr<TQStructure> &structure, bool transparent);
+
+    // --- Frame and pass sequence --------------------------------------------------
+
+    // One frame of the view: a full replot (every list cleared and queued
+    // again) or a matrix update, the passes into the display targets (per
+    // eye in stereo), the down-sample of an oversized frame and the copy to
+    // the window. False, touching nothing, before the first viewport size.
+    bool drawWithPlotSpecs_structures_updateScreen_needsFullRedraw(
+        const TQPlotSpecs &plotSpecs, const std::vector<std::shared_ptr<TQStructure>> &structures, bool updateScreen,
+        bool needsFullRedraw);
+    void plotAllStructures();
+    void clearDrawLists();
+    void drawAllObjectsWithBuffers_viewportSize(ScreenBuffers buffers, std::array<double, 2> viewportSize);
+    bool isViewportSplit() const { return m_isViewportSplit; }
+    const std::vector<std::shared_ptr<TQStructure>> &allStructures() const { return m_allStructures; }
 
 private:
     static PixelFormatProvider &pixelFormatProvider();
@@ -532,6 +588,11 @@ private:
     // Opaque pass, depth peeling and composite
     TQSceneManagerList m_sceneManagers;
 
+    // Draw facade
+    std::array<std::shared_ptr<TQSceneIntake>, TQSceneIntake::kKinds> m_sceneIntakes{};
+    template <typename Forward>
+    void forwardTo(TQSceneIntake::Kind kind, Forward forward) const;
+
     // Render commands
     void drawRenderCommandsWithProjection_transparent(const GLMatrix4 &projection, bool transparent);
     void drawDiscsWithPlotSpecs(const TQPlotSpecs &plotSpecs);
@@ -546,4 +607,28 @@ private:
     std::optional<QByteArray> m_undecodableBackgroundPicture;
     // The multiple of the font size the axis letters were drawn at.
     double m_axisLetterScale = 8.0;
+
+    // Frame and pass sequence
+    struct EyePasses {
+        bool checkErrors = false;
+        // Red/blue eyes draw their background before the view is set up.
+        bool backgroundBeforeView = false;
+        std::array<bool, 3> colourMask{true, true, true};
+    };
+    void beginOversizedFrame();
+    void endOversizedFrame(int windowWidth, int windowHeight);
+    void copyPictureToWindow(GLuint pictureFramebuffer);
+    void updateMatricesOfVisibleStructures();
+    void restoreRedBlueRemappedStructures();
+    void restoreFullViewport(GLsizei width, GLsizei height);
+    void drawSingleEyeWithBuffers_width_height_checkErrors(const ScreenBuffers &buffers, GLsizei width, GLsizei height,
+                                                           bool checkErrors);
+    void drawSideBySideEyesWithBuffers_width_height(const ScreenBuffers &buffers, GLsizei width, GLsizei height);
+    void drawRedBlueEyesWithBuffers_width_height(const ScreenBuffers &buffers, GLsizei width, GLsizei height);
+    void drawEyeWithBuffers(const ScreenBuffers &buffers, const EyePasses &eye);
+    void drawViewAndBackgroundWithBuffers(const ScreenBuffers &buffers, bool backgroundBeforeView);
+    void drawGridPassWithBuffers(const ScreenBuffers &buffers);
+    // The structures whose colours this engine remapped for red/blue stereo
+    // and has not yet restored.
+    std::vector<std::shared_ptr<TQStructure>> m_redBlueRemappedStructures;
 };

@@ -2,6 +2,7 @@
 #include "../TQRenderTestSupport.h"
 #include "../TQTestGraphView.h"
 
+#include "display/TQPlotSpecs.h"
 #include "render/engine/TQBusyLock.h"
 
 #include <gtest/gtest.h>
@@ -176,6 +177,25 @@ TEST_F(ScreenBuffers, APerViewEngineSizesItsPreviewSetsAtOnce)
     EXPECT_EQ(styles.size, (std::array<std::uint32_t, 2>{1024, 1024}));
     EXPECT_TRUE(framebufferIsComplete(styles.IntermediateFramebuffer));
     EXPECT_TRUE(framebufferIsComplete(styles.BackgroundFramebuffer));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ScreenBuffers, SideBySideStereoGivesEachEyeHalfTheWidth)
+{
+    engine->setViewportWidth_height(1001, 20);
+    auto plotSpecs = TQPlotSpecs::create();
+    engine->setActivePlotSpecs(plotSpecs);
+    EXPECT_EQ(engine->viewportWidth(), 1001);
+    plotSpecs->setUseStereo(true);
+    plotSpecs->setStereoMode(2);
+    EXPECT_EQ(engine->viewportWidth(), 500);
+    EXPECT_EQ(engine->imageWidth(), 500);
+    EXPECT_EQ(engine->viewportHeight(), 20);
+    plotSpecs->setStereoMode(1);
+    EXPECT_EQ(engine->viewportWidth(), 1001);
 }
 
 } // namespace
