@@ -82,7 +82,7 @@ protected:
 };
 
 INSTANTIATE_TEST_SUITE_P(BothPaths, AxesDrawing, ::testing::Values(kTQProfile320Core, kTQProfile410Core),
-                         drawingPathName);
+                         enginePassPathName);
 
 // Bottom right, no inset: the origin stands 78.888 pixels (letter, arrow and
 // margins) in from the corner, at (177, 79); x runs right, y up, z at the viewer.

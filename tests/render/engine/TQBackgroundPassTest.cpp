@@ -75,7 +75,7 @@ protected:
 };
 
 INSTANTIATE_TEST_SUITE_P(BothPaths, BackgroundPass, ::testing::Values(kTQProfile320Core, kTQProfile410Core),
-                         drawingPathName);
+                         enginePassPathName);
 
 TEST_P(BackgroundPass, APlainColourFillsEveryPixelExactly)
 {

@@ -72,7 +72,7 @@ protected:
 };
 
 INSTANTIATE_TEST_SUITE_P(BothPaths, RenderCommandPass, ::testing::Values(kTQProfile320Core, kTQProfile410Core),
-                         drawingPathName);
+                         enginePassPathName);
 
 TEST_P(RenderCommandPass, AnOpaqueCommandLandsWhereItsVerticesSayInTheOpaquePassOnly)
 {
@@ -197,7 +197,7 @@ protected:
 };
 
 INSTANTIATE_TEST_SUITE_P(BothPaths, RenderCommandSink, ::testing::Values(kTQProfile320Core, kTQProfile410Core),
-                         drawingPathName);
+                         enginePassPathName);
 
 TEST_P(RenderCommandSink, AnAtomDrawsItsSphereAsALitSurfaceInTheViewsEngine)
 {
