@@ -106,4 +106,34 @@ TEST_P(AxesInFrame, CornerAxesAndTheirLettersStandOnTopOfTheFrame)
     EXPECT_EQ(view->windowPixel(100, 300), (std::array<int, 4>{0, 0, 0, 255}));
 }
 
+// With several structures only the primary selection's axes are drawn.
+TEST_P(AxesInFrame, AmongSeveralStructuresOnlyThePrimarySelectionShowsAxes)
+{
+    TQGLErrorWatch watch;
+    auto other = TQMolecule::create();
+    other->setVisible(true);
+    other->setOriMat(matrixIdentity());
+    other->setPlotSpecs(plotSpecs);
+    other->setAxes(axes);
+    structure->setIsPrimarySelection(false);
+    other->setIsPrimarySelection(false);
+    ASSERT_TRUE(engine->drawWithPlotSpecs_structures_updateScreen_needsFullRedraw(*plotSpecs, {structure, other},
+                                                                                   true, true));
+    EXPECT_EQ(view->windowPixel(300, 158), (std::array<int, 4>{0, 0, 0, 255}));
+
+    other->setIsPrimarySelection(true);
+    ASSERT_TRUE(engine->drawWithPlotSpecs_structures_updateScreen_needsFullRedraw(*plotSpecs, {structure, other},
+                                                                                   true, true));
+    EXPECT_TRUE(colorNear(view->windowPixel(300, 158), {255, 0, 0, 255}, 2));
+}
+
+TEST_P(AxesInFrame, HiddenAxesAreNotDrawn)
+{
+    TQGLErrorWatch watch;
+    axes->setShow(false);
+    drawFrame();
+    EXPECT_EQ(view->windowPixel(300, 158), (std::array<int, 4>{0, 0, 0, 255}));
+    EXPECT_FALSE(letterNear(373, 158, 12));
+}
+
 } // namespace
