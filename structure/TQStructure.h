@@ -835,7 +835,9 @@ public:
     // The centre of foundOrthoXRange_yRange_zRange's box, or the origin.
     VectorRec centreOfBounds() const;
     // The view-plane box of the visible atoms' discs (plot radii as they
-    // stand) and of the tips of vectors on visible atoms.
+    // stand) and of the tips of vectors on visible atoms. Nothing shown
+    // leaves a box of negative size: not isValid(), and since
+    // QRectF::contains normalises such a box, a reader tests isValid() first.
     void calculatePlotBounds();
     // Every atom visible, a new surface, refitted, redrawn.
     void showAll();
