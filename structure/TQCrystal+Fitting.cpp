@@ -6,7 +6,9 @@
 #include "model/TQUnitCellFrame.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
+#include <optional>
 
 namespace {
 
@@ -31,24 +33,21 @@ VectorRec vectorOfInts(IntVectorRec v)
 
 void TQCrystal::updateDepthFadingRange()
 {
-    TQStructure::updateDepthFadingRange();
     const MatrixRec orientation = oriMat();
-    double front = atomZMax();
+    std::optional<double> front = frontOfVisibleAtoms();
+    const auto raise = [&front](double z) {
+        if (std::isfinite(z))
+            front = front ? std::max(*front, z) : z;
+    };
     const std::shared_ptr<TQUnitCellFrame> frame = cellFrame();
     if (frame && unitCellVisible()) {
         // The block as the frame last computed it.
         const VectorRec low = vectorOfInts(frame->getCellMin());
         const VectorRec count = vectorOfInts(frame->getNumCells());
         const VectorRec high(low.x + count.x, low.y + count.y, low.z + count.z);
-        front = std::max(front, frontOfBox(orientation, low, high));
+        raise(frontOfBox(orientation, low, high));
     }
     if (objectArrayCount(datasets()) > 0)
-        front = std::max(front, frontOfBox(orientation, rangeMin(), rangeMax()));
-    double back = front - maxDim();
-    if (back == front) {
-        front += 0.1;
-        back -= 0.1;
-    }
-    setAtomZMax(front);
-    setAtomZMin(back);
+        raise(frontOfBox(orientation, rangeMin(), rangeMax()));
+    setDepthFadingRangeWithFront(front, true);
 }

@@ -225,6 +225,34 @@ public:
     // Null outside 1..230.
     static QString spaceGroupSymbolWithNumber(int number);
 
+    // ---- View side (TQCrystal+Orientation.cpp, TQCrystal+PlotExtent.cpp,
+    // TQCrystal+Drawing.cpp, TQCrystal+RedBlueStereo.cpp) --------------------------
+
+    // Nothing for the matrix the crystal already has; otherwise the
+    // structure's change, then the lattice planes and the depth range follow.
+    void applyOrientationMatrix_updateViewDn(const MatrixRec &orientation, bool updateViewDn) override;
+    // oriMat . D^-1 with D the default view of the cell; the identity when D
+    // has no inverse.
+    MatrixRec standardRotationMatrix() const override;
+    // The rotation part re-orthonormalised, times the cell's default view.
+    MatrixRec invertibleOrientationFromMatrix(const MatrixRec &singular) const override;
+    // The visible atoms' mean, else the middle of the shown cell block, else
+    // the origin.
+    VectorRec centreOfGravity() const override;
+    // The structure's size, widened to hold the shown cell block.
+    void redimensionPlot() override;
+    // The shown cell block (as last computed) and the visible atoms.
+    bool foundOrthoXRange_yRange_zRange(RangeRec &x, RangeRec &y, RangeRec &z) const override;
+    // YES and the visible atoms' mean view coordinates; NO without one.
+    bool hasVisibleAtomsCentredAt(VectorRec &centre) const;
+    // The visible lattice planes, the structure, then the shown cell frame.
+    void drawInView(TQDrawingView *view) override;
+
+protected:
+    // Adds the visible sites, the visible lattice planes and the shown frame.
+    void remapColorsForRedBlueStereo(bool greyscale) override;
+
+public:
     // ---- Keyed archive (TQCrystal+Coding.cpp) ----------------------------------------
 
     static bool supportsSecureCoding() { return true; }

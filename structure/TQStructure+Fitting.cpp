@@ -7,6 +7,7 @@
 #include "model/TQAtomVector.h"
 
 #include <algorithm>
+#include <cmath>
 #include <limits>
 
 VectorRec TQStructure::centreOfGravity() const
@@ -44,16 +45,49 @@ void TQStructure::redimensionPlot()
     setMaxDim(std::max(1.0, 2.0 * reach));
 }
 
-void TQStructure::updateDepthFadingRange()
+std::optional<double> TQStructure::frontOfVisibleAtoms() const
 {
-    double front = std::numeric_limits<double>::lowest();
+    std::optional<double> front;
     if (const TQAtomArrayRef atomList = atoms()) {
         for (const std::shared_ptr<TQAtom> &atom : *atomList) {
-            if (atom->visible())
-                front = std::max(front, atom->orthoCoordinates().z + atom->radius());
+            if (!atom->visible())
+                continue;
+            const double z = atom->orthoCoordinates().z + atom->radius();
+            if (std::isfinite(z))
+                front = front ? std::max(*front, z) : z;
         }
     }
-    const double depth = maxDim();
-    setAtomZMax(front);
-    setAtomZMin(depth == 0.0 ? front - 0.1 : front - depth);
+    return front;
+}
+
+namespace {
+
+// Depth values the shaders receive as floats must stay within their range.
+double withinSinglePrecision(double z)
+{
+    constexpr double largest = std::numeric_limits<float>::max();
+    return std::isfinite(z) ? std::clamp(z, -largest, largest) : 0.0;
+}
+
+} // namespace
+
+void TQStructure::setDepthFadingRangeWithFront(std::optional<double> front, bool widenBothWays)
+{
+    const double fitted = maxDim();
+    const double depth = std::isfinite(fitted) && fitted > 0.0 ? fitted : 0.0;
+    // Nothing shown: the sphere the fitting keeps about the centre of gravity.
+    double zMax = front ? *front : centreOfGravity().z + 0.5 * depth;
+    double zMin = zMax - depth;
+    if (depth == 0.0) {
+        zMin = zMax - 0.1;
+        if (widenBothWays)
+            zMax += 0.1;
+    }
+    setAtomZMax(withinSinglePrecision(zMax));
+    setAtomZMin(withinSinglePrecision(zMin));
+}
+
+void TQStructure::updateDepthFadingRange()
+{
+    setDepthFadingRangeWithFront(frontOfVisibleAtoms(), false);
 }

@@ -5,6 +5,7 @@
 #include "foundation/TQPasteboardTypes.h"
 #include "foundation/ValueRecords.h"
 #include "model/TQAtomicProperty.h"
+#include "model/TQRedBlueStereo.h"
 #include "platform/TQCodingClass.h"
 #include "platform/TQCodingObject.h"
 #include "structure/TQFormulaDictionary.h"
@@ -30,6 +31,7 @@
 
 class QTimer;
 class TQCrystalAxes;
+class TQDrawingView;
 class TQElement;
 class TQPlotSpecs;
 class TQPreviewImageSource;
@@ -57,7 +59,7 @@ class TQSelection;
 // The structure's view side (orientation, view coordinates, depth fading,
 // drawing, picking, red/blue stereo colours) and the molecular-surface builder
 // live with the renderer; they keep the fields of the "view side" section.
-class TQStructure : public TQCodingObject, public std::enable_shared_from_this<TQStructure>
+class TQStructure : public TQCodingObject, public TQRedBlueStereo, public std::enable_shared_from_this<TQStructure>
 {
 public:
     TQ_CODING_CLASS(TQStructure)
@@ -131,9 +133,13 @@ public:
     // visible atoms (centre distance plus radius) and of the tips of vectors
     // on visible atoms. The view side adds what else it draws.
     virtual void redimensionPlot();
-    // atomZMax = the front (view z + radius) of the visible atoms, the lowest
-    // double when none is visible; atomZMin = atomZMax - maxDim (- 0.1 for a
-    // maxDim of 0).
+    // atomZMax = the front (view z + radius) of the visible atoms; atomZMin =
+    // atomZMax - maxDim (- 0.1 for a maxDim of 0, or one that is negative or
+    // not finite). With nothing shown the range is the fitting sphere about
+    // the centre of gravity. Afterwards both values are finite and within
+    // single precision, with atomZMin <= atomZMax, so the depth-fading
+    // profile mapped onto them (in double, then stored as floats) holds no
+    // infinity or NaN.
     virtual void updateDepthFadingRange();
 
     // ---- Derived values --------------------------------------------------------
@@ -799,6 +805,124 @@ public:
         m_glRotationMat.store(rotation);
     }
 
+    // ==== View side: orientation, plot extent, drawing, red/blue stereo ========
+    // (TQStructure+Orientation.cpp, TQStructure+PlotExtent.cpp,
+    // TQStructure+Drawing.cpp, TQStructure+RedBlueStereo.cpp; main thread)
+
+    // -- Orientation and view coordinates --
+
+    // Posted with the structure as sender after every orientation change.
+    static const QString orientationChangedNotification; // "StructureOrientationChanged"
+    // Makes the matrix the orientation, keeping plotCentre on the same point
+    // of the structure, refreshes the visible atoms' view coordinates at once
+    // (the hidden ones 0.25 s after the last change) and the depth range.
+    // A matrix without an inverse, given or stored, never freezes the
+    // structure: it is replaced by invertibleOrientationFromMatrix, with a
+    // log line.
+    virtual void applyOrientationMatrix_updateViewDn(const MatrixRec &orientation, bool updateViewDn);
+    void applyOrientationMatrix(const MatrixRec &orientation);
+    // Degrees; Rz . Ry . Rx applied before the current orientation.
+    void rotateByXAmount_yAmount_zAmount(double x, double y, double z);
+    void applyRotationMatrix(const MatrixRec &rotation);
+    // Views along the lattice direction of the structure's metric (the
+    // identity for Cartesian coordinates); viewDn keeps exactly the direction.
+    void setViewDirectionWithLatticeVector(VectorRec direction);
+    void setViewDirectionWithLatticeVector_vertical(VectorRec direction, VectorRec vertical);
+    // The rotation of the view relative to the default orientation.
+    virtual MatrixRec standardRotationMatrix() const;
+    // An invertible orientation as near the singular one as can be had: its
+    // rows re-orthonormalised, or the identity when too few of them are left.
+    virtual MatrixRec invertibleOrientationFromMatrix(const MatrixRec &singular) const;
+    void updateGLMatrices();
+    // View coordinates (and, with ellipsoids, axis end points) of the atoms,
+    // one concurrent iteration per atom.
+    void updateOthoCoordinatesForAtoms(const TQAtomArrayRef &atoms);
+    void requestOrthoCoordinatesForHiddenAtoms();
+    void calculateOrthoCoordinatesForHiddenAtomsWithTimer(QTimer *timer);
+    void refreshOrthoCoordinatesForAllAtoms();
+
+    // -- Plot extent --
+    //
+    // Ranges are (min, max) of view coordinates; empty is (9.99e99, -9.99e99).
+
+    // The visible atoms' centres; NO, and the ranges untouched, without one.
+    bool foundVisibleAtomsInXRange_yRange_zRange(RangeRec &x, RangeRec &y, RangeRec &z) const;
+    // What the graph view fits: the visible atoms (a crystal adds its cell block).
+    virtual bool foundOrthoXRange_yRange_zRange(RangeRec &x, RangeRec &y, RangeRec &z) const;
+    // The centre of foundOrthoXRange_yRange_zRange's box, or the origin.
+    VectorRec centreOfBounds() const;
+    // The view-plane box of the visible atoms' discs (plot radii as they
+    // stand) and of the tips of vectors on visible atoms.
+    void calculatePlotBounds();
+    // Every atom visible, a new surface, refitted, redrawn.
+    void showAll();
+    virtual bool unitCellVisible() const { return false; }
+
+    // -- Drawing by model type --
+    //
+    // Queues one frame's content with the sink of the view
+    // (TQStructureDrawSink::sinkForView) and records what picking may find in
+    // visibleObjects. Nothing is queued without a sink.
+
+    virtual void drawInView(TQDrawingView *view);
+    // As drawInView, recording nothing (visibleObjects stays as it was).
+    void drawPreviewInView(TQDrawingView *view);
+    // Nothing while a preview is drawn.
+    void addVisibleObject(std::shared_ptr<TQSelection> object);
+    void calculateMinBallRadius();
+    // max(minBSSphereRadius, radius x bsSphereRadiusFrac).
+    double ballRadiusForAtom(const TQAtom &atom) const;
+    void drawBallAndStickModelInView(TQDrawingView *view);
+    void drawSpaceFillingModelInView(TQDrawingView *view);
+    void drawPolyhedralModelInView(TQDrawingView *view);
+    void drawWireFrameModelInView(TQDrawingView *view);
+    void drawStickModelInView(TQDrawingView *view);
+    void drawThermalEllipsoidModelInView(TQDrawingView *view);
+    void drawAtomVectorsInView(TQDrawingView *view);
+    void drawBallAndStickSphereForAtom_inView(const std::shared_ptr<TQAtom> &atom, TQDrawingView *view);
+    void drawThermalEllipsoidForAtom_inView(const std::shared_ptr<TQAtom> &atom, TQDrawingView *view);
+    // 2 when either atom's polyStyle is 12, else 1 when either is 7, else -1.
+    static int polyBondStyleThicknessIndexForAtom1_andAtom2(const TQAtom *atom1, const TQAtom *atom2);
+
+    // -- Red/blue stereo colours and material pushes --
+    //
+    // The two calls pair up: optimize saves and remaps the colours of the
+    // visible atoms, bonds, polyhedra, vectors and datasets, the surface
+    // colour and the scene background (a crystal adds sites, planes and the
+    // cell frame) and remembers exactly what it remapped; restore puts back
+    // only that, once. A second optimize before the restore changes nothing
+    // (the saved colours stay the user's); a restore without an optimize
+    // does nothing.
+    void optimizeForRedBlueStereo(bool greyscale) final;
+    void restoreFromRedBlueStereo() final;
+    bool isOptimizedForRedBlueStereo() const { return m_redBlueOptimized; }
+    bool axesVisible() const;
+    void setAxesVisible(bool visible);
+    // Each pushes its material to every atom, bond or polyhedron and asks
+    // for a redraw.
+    void updateAtomReflectivity();
+    void updateBondReflectivity();
+    void updatePolyReflectivity();
+    void updateSurfReflectivity();
+    void updatePlaneReflectivity();
+
+protected:
+    // The front (view z + radius) of the visible atoms with finite
+    // coordinates; none without one.
+    std::optional<double> frontOfVisibleAtoms() const;
+    // Stores the depth range that ends at the front, maxDim deep; with no
+    // front, that of the fitting sphere about the centre of gravity. A range
+    // of no depth is 0.1 deep below the front, or 0.1 either side of it when
+    // widenBothWays is set. Both ends finite and within single precision.
+    void setDepthFadingRangeWithFront(std::optional<double> front, bool widenBothWays);
+    // The remap of one frame; a subclass adds its own parts.
+    virtual void remapColorsForRedBlueStereo(bool greyscale);
+    // Remaps the part and remembers it for the restore.
+    void remapPartForRedBlueStereo(const std::shared_ptr<TQRedBlueStereo> &part, bool greyscale);
+
+public:
+    // ==========================================================================
+
 protected:
     // 0, 1 or 2 for the axis whose angle to the view (each folded into 0..90)
     // is smallest; every tie goes to z.
@@ -921,4 +1045,9 @@ private:
 
     // Label font generation
     TQAtomicProperty<quint64> m_labelFontGeneration;
+
+    // ---- red/blue stereo pairing (main thread) ----
+    std::vector<std::shared_ptr<TQRedBlueStereo>> m_redBlueRemapped;
+    std::shared_ptr<TQPlotSpecs> m_redBlueRemappedPlotSpecs;
+    bool m_redBlueOptimized = false;
 };

@@ -9,6 +9,7 @@
 #include "platform/TQUserDefaults.h"
 #include "render/engine/TQGraphicsEngine.h"
 #include "render/engine/TQGraphicsProtoShader.h"
+#include "render/engine/TQEngineRenderCommandSink.h"
 #include "render/engine/TQModelGraphicsGL.h"
 #include "render/engine/TQOffscreenGraphicsContext.h"
 #include "render/engine/TQRendererInfo.h"
@@ -88,6 +89,7 @@ bool TQMasterGraphics::createMasterGraphicsEngine()
     }
     master().engine->compileShaderPrograms();
     TQModelGraphics::install(std::make_shared<TQModelGraphicsGL>());
+    TQRenderCommandSink::installSink(std::make_shared<TQEngineRenderCommandSink>());
     return true;
 }
 
@@ -138,6 +140,7 @@ void TQMasterGraphics::releaseMasterGraphics()
     }
     TQGraphicsEngine::shaderPrograms().clear();
     TQModelGraphics::install(nullptr);
+    TQRenderCommandSink::installSink(nullptr);
     graphics.engine.reset();
     graphics.context.reset();
 }

@@ -36,9 +36,13 @@ TEST_F(TQStructureDepthRangeTest, TheFrontIsTheNearestVisibleAtomSurface)
     structure->updateDepthFadingRange();
     EXPECT_DOUBLE_EQ(structure->atomZMin(), 2.15) << "a range of no depth";
 
+    // Nothing visible: the fitting sphere about the centre of gravity (the
+    // origin), not the lowest double, which no float profile can hold.
     structure->setAtoms(makeObjectArray<TQAtom>({atom(1.0, 0.5, false)}));
+    structure->setMaxDim(4.0);
     structure->updateDepthFadingRange();
-    EXPECT_EQ(structure->atomZMax(), std::numeric_limits<double>::lowest()) << "nothing visible";
+    EXPECT_DOUBLE_EQ(structure->atomZMax(), 2.0) << "nothing visible";
+    EXPECT_DOUBLE_EQ(structure->atomZMin(), -2.0);
 }
 
 TEST_F(TQStructureDepthRangeTest, ACrystalReachesToItsShownCellBlockAndDatasetBox)

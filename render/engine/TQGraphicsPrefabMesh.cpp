@@ -1,0 +1,19 @@
+#include "render/engine/TQGraphicsPrefabMesh.h"
+
+#include "render/engine/TQGraphicsPrefab.h"
+
+void uploadPrefabMesh(TQGraphicsPrefab &prefab, const TQGraphicsPrefabMesh &mesh)
+{
+    glBindVertexArray(prefab.vertexArray());
+    glBindBuffer(GL_ARRAY_BUFFER, prefab.vertexBuffer());
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(mesh.positions.size() * sizeof(float)), mesh.positions.data(),
+                 GL_STATIC_DRAW);
+    if (prefab.elementBuffer() != 0) {
+        glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, prefab.elementBuffer());
+        glBufferData(GL_ELEMENT_ARRAY_BUFFER, GLsizeiptr(mesh.indices.size() * sizeof(GLuint)), mesh.indices.data(),
+                     GL_STATIC_DRAW);
+    }
+    prefab.setNumberOfElements(mesh.indices.empty() ? mesh.vertexCount() : GLuint(mesh.indices.size()));
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}

@@ -1,0 +1,512 @@
+// What one frame shows of the structure, by model type: the radii each model
+// needs, the items queued with the view's draw sink and the objects recorded
+// for picking.
+#include "structure/TQStructure.h"
+
+#include "display/TQPlotSpecs.h"
+#include "foundation/MatrixMath.h"
+#include "foundation/VectorMath.h"
+#include "model/TQAtom.h"
+#include "model/TQAtomVector.h"
+#include "model/TQBond.h"
+#include "model/TQSite.h"
+#include "platform/TQLog.h"
+#include "structure/TQPolyhedron.h"
+#include "structure/TQStructureDrawSink.h"
+
+#include <algorithm>
+
+namespace {
+
+enum StructureModelNumber {
+    kBallAndStickModel = 1,
+    kSpaceFillingModel = 2,
+    kPolyhedralModel = 3,
+    kWireFrameModel = 4,
+    kStickModel = 5,
+    kThermalEllipsoidModel = 6,
+};
+
+// Polyhedron style numbers shared by atoms' polyStyle and polyhedra's style.
+enum PolyhedronStyleNumber {
+    kPolyBlank = 1,
+    kPolyAtom = 2,
+    kPolyAtomWithStickBonds = 7,
+    kPolyTranslucentWithAtom = 9,
+    kPolyTranslucentWithAtomAndBonds = 10,
+    kPolyStickBonds = 12,
+};
+
+constexpr double kNoBallRadius = 9999999.0;
+constexpr double kDoubleBondRadiusFactor = 0.5;
+constexpr double kTripleBondRadiusFactor = 0.4;
+
+// Positions in the depth profile's 24 floats that the cull reads.
+constexpr int kBackOpacity = 3;
+constexpr int kFrontOpacity = 9;
+constexpr int kBackBaseDepth = 14;
+constexpr int kFrontBaseDepth = 20;
+
+bool isVisibleAtom(const std::shared_ptr<TQAtom> &atom)
+{
+    return atom && atom->visible();
+}
+
+// The model's base radius, thinned for thin, double and triple styles.
+double adjustedBondRadius(const TQStructure &structure, const TQBond &bond, double baseRadius)
+{
+    if (bond.isThinCylinderStyle())
+        return baseRadius * structure.thinBondRadiusFrac();
+    if (bond.isDoubleStyle())
+        return baseRadius * kDoubleBondRadiusFactor;
+    if (bond.isTripleStyle())
+        return baseRadius * kTripleBondRadiusFactor;
+    return baseRadius;
+}
+
+// A bond wholly behind the faded-out back, or wholly before the faded-out
+// front, is not drawn at all.
+bool isBondFadedOut(const TQStructure &structure, const TQBond &bond)
+{
+    const std::shared_ptr<TQPlotSpecs> settings = structure.plotSpecs();
+    if (!settings || !settings->useDepthFading())
+        return false;
+    const std::shared_ptr<TQAtom> atom1 = bond.atom1();
+    const std::shared_ptr<TQAtom> atom2 = bond.atom2();
+    if (!atom1 || !atom2)
+        return false;
+    const double z1 = atom1->orthoCoordinates().z;
+    const double z2 = atom2->orthoCoordinates().z;
+    const float *profile = settings->pointerToDepthProfile();
+    if (profile[kBackOpacity] == 0.0f && z1 < profile[kBackBaseDepth] && z2 < profile[kBackBaseDepth])
+        return true;
+    return profile[kFrontOpacity] == 0.0f && z1 > profile[kFrontBaseDepth] && z2 > profile[kFrontBaseDepth];
+}
+
+template <typename T, typename Body> void forEachIn(const TQObjectArrayRef<T> &list, const Body &body)
+{
+    if (!list)
+        return;
+    for (const std::shared_ptr<T> &item : *list) {
+        if (item)
+            body(item);
+    }
+}
+
+// The queuing of one frame with one sink.
+class StructureFrame
+{
+public:
+    StructureFrame(TQStructure &structure, TQStructureDrawSink &sink) : m_structure(structure), m_sink(sink) {}
+
+    void ballAndStickSphere(const std::shared_ptr<TQAtom> &atom)
+    {
+        if (!isVisibleAtom(atom))
+            return;
+        atom->setPlotRadius(m_structure.ballRadiusForAtom(*atom));
+        m_sink.drawAtom_forStructure(atom, m_structure);
+    }
+
+    void thermalEllipsoid(const std::shared_ptr<TQAtom> &atom)
+    {
+        if (!isVisibleAtom(atom))
+            return;
+        const std::shared_ptr<TQSite> site = atom->site();
+        if (!site || !site->thermalEllipsoid()) {
+            ballAndStickSphere(atom);
+            return;
+        }
+        atom->setPlotRadius(atom->plotEllipsoidAsSphere() ? m_structure.ellipsoidSphereRadius()
+                                                          : vectorMinComponent(atom->principalAxesLengths()));
+        m_sink.drawEllipsoidForAtom_inStructure(atom, m_structure);
+    }
+
+    // The atom of a polyhedral model: an ellipsoid or a ball, by the setting.
+    void polyhedralAtom(const std::shared_ptr<TQAtom> &atom)
+    {
+        if (m_structure.useEllipsoidsInPolyhedra())
+            thermalEllipsoid(atom);
+        else
+            ballAndStickSphere(atom);
+    }
+
+    // Sets the bond's radius, then queues and records it unless it is faded
+    // out; the bonds of ball-and-stick and thermal-ellipsoid models.
+    void solidBond(const std::shared_ptr<TQBond> &bond)
+    {
+        bond->setRadius(adjustedBondRadius(m_structure, *bond, m_structure.bondRadius()));
+        if (isBondFadedOut(m_structure, *bond))
+            return;
+        m_sink.drawBond_forStructure(bond, m_structure);
+        m_structure.addVisibleObject(bond);
+    }
+
+    void ballAndStickModel()
+    {
+        forEachIn(m_structure.atoms(), [this](const std::shared_ptr<TQAtom> &atom) {
+            if (!atom->visible())
+                return;
+            ballAndStickSphere(atom);
+            m_structure.addVisibleObject(atom);
+        });
+        forEachIn(m_structure.bonds(), [this](const std::shared_ptr<TQBond> &bond) { solidBond(bond); });
+    }
+
+    void spaceFillingModel()
+    {
+        forEachIn(m_structure.atoms(), [this](const std::shared_ptr<TQAtom> &atom) {
+            if (!atom->visible())
+                return;
+            atom->setPlotRadius(atom->radius());
+            m_sink.drawAtom_forStructure(atom, m_structure);
+            m_structure.addVisibleObject(atom);
+        });
+    }
+
+    void thermalEllipsoidModel()
+    {
+        forEachIn(m_structure.atoms(), [this](const std::shared_ptr<TQAtom> &atom) {
+            if (!atom->visible())
+                return;
+            thermalEllipsoid(atom);
+            m_structure.addVisibleObject(atom);
+        });
+        forEachIn(m_structure.bonds(), [this](const std::shared_ptr<TQBond> &bond) { solidBond(bond); });
+    }
+
+    // Wire-frame and stick models draw no spheres, so labels go explicitly.
+    void lineModelAtoms()
+    {
+        forEachIn(m_structure.atoms(), [this](const std::shared_ptr<TQAtom> &atom) {
+            if (!atom->visible())
+                return;
+            m_structure.addVisibleObject(atom);
+            if (atom->showLabel())
+                m_sink.drawAtomLabelForAtom_inStructure(atom, m_structure);
+        });
+    }
+
+    void wireFrameModel()
+    {
+        lineModelAtoms();
+        const double stickRadius = m_structure.stickRadius();
+        forEachIn(m_structure.bonds(), [&](const std::shared_ptr<TQBond> &bond) {
+            bond->setRadius(stickRadius);
+            if (bond->style() == 0 || !isVisibleAtom(bond->atom1()) || !isVisibleAtom(bond->atom2()))
+                return;
+            if (isBondFadedOut(m_structure, *bond))
+                return;
+            m_sink.drawWireBond_forStructure(bond, m_structure);
+            m_structure.addVisibleObject(bond);
+        });
+    }
+
+    void stickModel()
+    {
+        lineModelAtoms();
+        const double stickRadius = m_structure.stickRadius();
+        forEachIn(m_structure.bonds(), [&](const std::shared_ptr<TQBond> &bond) {
+            if (!isVisibleAtom(bond->atom1()) || !isVisibleAtom(bond->atom2()))
+                return;
+            if (isBondFadedOut(m_structure, *bond))
+                return;
+            bond->setRadius(adjustedBondRadius(m_structure, *bond, stickRadius));
+            m_sink.drawBond_forStructure(bond, m_structure);
+            queueElbowJoints(bond, true, true);
+            m_structure.addVisibleObject(bond);
+        });
+    }
+
+    void polyhedralModel()
+    {
+        polyhedralModelAtoms();
+        polyhedralModelBonds();
+        polyhedralModelPolyhedra();
+    }
+
+    void atomVectors()
+    {
+        const MatrixRec orientation = m_structure.oriMat();
+        MatrixRec inverse = matrixIdentity();
+        // Without an inverse the vectors keep the coordinates they have until
+        // the next orientation change makes the matrix invertible again.
+        const bool canOrient = matrixInverse(orientation, &inverse);
+        const double shaftRadius = m_structure.bondRadius();
+        forEachIn(m_structure.atomVectors(), [&](const std::shared_ptr<TQAtomVector> &vector) {
+            vector->setShaftRadius(shaftRadius);
+            const std::shared_ptr<TQAtom> host = vector->hostAtom();
+            if (!host) {
+                TQLog::processLog(
+                    QStringLiteral("Found atom vector without a valid hostAtom reference in structure \"%1\"")
+                        .arg(m_structure.name()));
+                return;
+            }
+            if (canOrient)
+                vector->updateCoordinatesWithOrientationMatrix_inverseOrientationMatrix(orientation, inverse);
+            if (!host->visible())
+                return;
+            m_sink.drawAtomVector_forStructure(vector, m_structure);
+            m_structure.addVisibleObject(vector);
+        });
+    }
+
+private:
+    void queueElbowJoints(const std::shared_ptr<TQBond> &bond, bool atAtom1, bool atAtom2)
+    {
+        if (atAtom1 && m_structure.shouldDrawElbow1ForBond(bond.get())) {
+            if (const std::shared_ptr<TQAtom> atom = bond->atom1())
+                m_sink.drawElbowJointAtAtom_withBond_forStructure(atom, bond, m_structure);
+        }
+        if (atAtom2 && m_structure.shouldDrawElbow2ForBond(bond.get())) {
+            if (const std::shared_ptr<TQAtom> atom = bond->atom2())
+                m_sink.drawElbowJointAtAtom_withBond_forStructure(atom, bond, m_structure);
+        }
+    }
+
+    void polyhedralModelAtoms()
+    {
+        forEachIn(m_structure.atoms(), [this](const std::shared_ptr<TQAtom> &atom) {
+            if (!atom->visible())
+                return;
+            switch (atom->polyStyle()) {
+            case kPolyStickBonds:
+                m_structure.addVisibleObject(atom);
+                break;
+            case kPolyAtom:
+            case kPolyAtomWithStickBonds:
+                polyhedralAtom(atom);
+                m_structure.addVisibleObject(atom);
+                break;
+            default:
+                break;
+            }
+        });
+    }
+
+    void polyhedralModelBonds()
+    {
+        const TQStructure::TQPolyhedronHostIndex hosts = m_structure.indexPolyhedraByHostAtom();
+        const auto hostsTranslucentShell = [&hosts](const TQAtom *atom) {
+            const auto found = hosts.find(atom);
+            return found != hosts.end() && found->second && found->second->visible() &&
+                   found->second->style() == kPolyTranslucentWithAtomAndBonds;
+        };
+        forEachIn(m_structure.bonds(), [&](const std::shared_ptr<TQBond> &bond) {
+            if (!bond->hasVisibleAtoms())
+                return;
+            const std::shared_ptr<TQAtom> atom1 = bond->atom1();
+            const std::shared_ptr<TQAtom> atom2 = bond->atom2();
+            const int thickness = TQStructure::polyBondStyleThicknessIndexForAtom1_andAtom2(atom1.get(), atom2.get());
+            if (thickness == 2 || thickness == 1) {
+                const double base = thickness == 2 ? m_structure.stickRadius() : m_structure.bondRadius();
+                bond->setRadius(adjustedBondRadius(m_structure, *bond, base));
+                m_sink.drawBond_forStructure(bond, m_structure);
+                m_structure.addVisibleObject(bond);
+                queueElbowJoints(bond, atom1->polyStyle() == kPolyStickBonds,
+                                 atom2->polyStyle() == kPolyStickBonds);
+                return;
+            }
+            if (atom1->polyStyle() != kPolyTranslucentWithAtomAndBonds &&
+                atom2->polyStyle() != kPolyTranslucentWithAtomAndBonds)
+                return;
+            bond->setRadius(m_structure.bondRadius());
+            if (!hostsTranslucentShell(atom1.get()) && !hostsTranslucentShell(atom2.get()))
+                return;
+            bond->setRadius(adjustedBondRadius(m_structure, *bond, m_structure.bondRadius()));
+            m_sink.drawBond_forStructure(bond, m_structure);
+            m_structure.addVisibleObject(bond);
+        });
+    }
+
+    void polyhedralModelPolyhedra()
+    {
+        forEachIn(m_structure.polyhedra(), [this](const std::shared_ptr<TQPolyhedron> &polyhedron) {
+            if (!polyhedron->visible())
+                return;
+            const std::shared_ptr<TQAtom> host = polyhedron->hostAtom();
+            switch (polyhedron->style()) {
+            case kPolyBlank:
+            case kPolyAtom:
+            case kPolyAtomWithStickBonds:
+            case kPolyStickBonds:
+                return;
+            case kPolyTranslucentWithAtom:
+            case kPolyTranslucentWithAtomAndBonds:
+                if (host)
+                    polyhedralAtom(host);
+                m_sink.drawPolyhedron_forStructure(polyhedron, m_structure);
+                m_structure.addVisibleObject(polyhedron);
+                if (host)
+                    m_structure.addVisibleObject(host);
+                return;
+            default:
+                m_sink.drawPolyhedron_forStructure(polyhedron, m_structure);
+                if (host && host->showLabel())
+                    m_sink.drawAtomLabelForAtom_inStructure(host, m_structure);
+                m_structure.addVisibleObject(polyhedron);
+                return;
+            }
+        });
+    }
+
+    TQStructure &m_structure;
+    TQStructureDrawSink &m_sink;
+};
+
+} // namespace
+
+// ---- Frame entry ---------------------------------------------------------------------------
+
+void TQStructure::drawInView(TQDrawingView *view)
+{
+    if (!visible())
+        return;
+    updateGLMatrices();
+    const std::shared_ptr<TQStructureDrawSink> sink = TQStructureDrawSink::sinkForView(view);
+    if (!sink)
+        return;
+    const std::shared_ptr<TQPlotSpecs> settings = plotSpecs();
+    if (settings && settings->useDepthFading())
+        sink->generateOrthoDepthProfileForStructure(*this);
+    if (!atoms())
+        return;
+    if (!drawingPreview()) {
+        m_visibleObjects.clear();
+        setVisibleObjectsAreSorted(false);
+    }
+    calculatePlotBounds();
+    calculateMinBallRadius();
+    switch (modelType()) {
+    case kBallAndStickModel:
+        drawBallAndStickModelInView(view);
+        break;
+    case kSpaceFillingModel:
+        drawSpaceFillingModelInView(view);
+        break;
+    case kPolyhedralModel:
+        drawPolyhedralModelInView(view);
+        break;
+    case kWireFrameModel:
+        drawWireFrameModelInView(view);
+        break;
+    case kStickModel:
+        drawStickModelInView(view);
+        break;
+    case kThermalEllipsoidModel:
+        drawThermalEllipsoidModelInView(view);
+        break;
+    default:
+        TQLog::processLog(QString::asprintf("unrecognized model type '%d'", int(modelType())));
+        break;
+    }
+    drawAtomVectorsInView(view);
+}
+
+void TQStructure::drawPreviewInView(TQDrawingView *view)
+{
+    if (!visible())
+        return;
+    setDrawingPreview(true);
+    drawInView(view);
+    setDrawingPreview(false);
+}
+
+void TQStructure::addVisibleObject(std::shared_ptr<TQSelection> object)
+{
+    if (drawingPreview() || !object)
+        return;
+    m_visibleObjects.push_back(std::move(object));
+}
+
+// ---- Radii ------------------------------------------------------------------------------------
+
+double TQStructure::ballRadiusForAtom(const TQAtom &atom) const
+{
+    return std::max(minBSSphereRadius(), atom.radius() * bsSphereRadiusFrac());
+}
+
+void TQStructure::calculateMinBallRadius()
+{
+    double smallest = kNoBallRadius;
+    forEachIn(atoms(), [&](const std::shared_ptr<TQAtom> &atom) {
+        smallest = std::min(smallest, ballRadiusForAtom(*atom));
+    });
+    setMinBallRadius(smallest);
+}
+
+int TQStructure::polyBondStyleThicknessIndexForAtom1_andAtom2(const TQAtom *atom1, const TQAtom *atom2)
+{
+    const auto thickness = [](const TQAtom *atom) {
+        if (!atom)
+            return -1;
+        switch (atom->polyStyle()) {
+        case kPolyStickBonds:
+            return 2;
+        case kPolyAtomWithStickBonds:
+            return 1;
+        default:
+            return -1;
+        }
+    };
+    return std::max(thickness(atom1), thickness(atom2));
+}
+
+// ---- Model operations ------------------------------------------------------------------------
+
+namespace {
+
+// Runs one step of the frame with the view's sink; nothing without one.
+template <typename Step> void withFrame(TQStructure &structure, TQDrawingView *view, const Step &step)
+{
+    if (const std::shared_ptr<TQStructureDrawSink> sink = TQStructureDrawSink::sinkForView(view)) {
+        StructureFrame frame(structure, *sink);
+        step(frame);
+    }
+}
+
+} // namespace
+
+void TQStructure::drawBallAndStickModelInView(TQDrawingView *view)
+{
+    withFrame(*this, view, [](StructureFrame &frame) { frame.ballAndStickModel(); });
+}
+
+void TQStructure::drawSpaceFillingModelInView(TQDrawingView *view)
+{
+    withFrame(*this, view, [](StructureFrame &frame) { frame.spaceFillingModel(); });
+}
+
+void TQStructure::drawPolyhedralModelInView(TQDrawingView *view)
+{
+    withFrame(*this, view, [](StructureFrame &frame) { frame.polyhedralModel(); });
+}
+
+void TQStructure::drawWireFrameModelInView(TQDrawingView *view)
+{
+    withFrame(*this, view, [](StructureFrame &frame) { frame.wireFrameModel(); });
+}
+
+void TQStructure::drawStickModelInView(TQDrawingView *view)
+{
+    withFrame(*this, view, [](StructureFrame &frame) { frame.stickModel(); });
+}
+
+void TQStructure::drawThermalEllipsoidModelInView(TQDrawingView *view)
+{
+    withFrame(*this, view, [](StructureFrame &frame) { frame.thermalEllipsoidModel(); });
+}
+
+void TQStructure::drawAtomVectorsInView(TQDrawingView *view)
+{
+    withFrame(*this, view, [](StructureFrame &frame) { frame.atomVectors(); });
+}
+
+void TQStructure::drawBallAndStickSphereForAtom_inView(const std::shared_ptr<TQAtom> &atom, TQDrawingView *view)
+{
+    withFrame(*this, view, [&atom](StructureFrame &frame) { frame.ballAndStickSphere(atom); });
+}
+
+void TQStructure::drawThermalEllipsoidForAtom_inView(const std::shared_ptr<TQAtom> &atom, TQDrawingView *view)
+{
+    withFrame(*this, view, [&atom](StructureFrame &frame) { frame.thermalEllipsoid(atom); });
+}
