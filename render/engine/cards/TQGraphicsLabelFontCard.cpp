@@ -1,0 +1,38 @@
+#include "render/engine/cards/TQGraphicsLabelFontCard.h"
+
+#include "structure/TQStructure.h"
+
+namespace {
+
+// Identity of the structure even after it is gone.
+bool sameFontCardStructure(const std::weak_ptr<TQStructure> &a, const std::weak_ptr<TQStructure> &b)
+{
+    return !a.owner_before(b) && !b.owner_before(a);
+}
+
+} // namespace
+
+void TQGraphicsLabelFontCard::initWithStructure(const std::shared_ptr<TQStructure> &structure)
+{
+    m_structure = structure;
+    m_regenerate = false;
+    if (!structure)
+        return;
+    m_fontName = structure->labelFontName();
+    m_fontGeneration = structure->labelFontGeneration();
+    m_fontSize = float(structure->labelFontSize());
+}
+
+std::shared_ptr<TQGraphicsLabelFontCard>
+TQGraphicsLabelFontCard::createWithStructure(const std::shared_ptr<TQStructure> &structure)
+{
+    auto card = std::make_shared<TQGraphicsLabelFontCard>();
+    card->initWithStructure(structure);
+    return card;
+}
+
+bool TQGraphicsLabelFontCard::isEqual(const TQGraphicsLabelFontCard &other) const
+{
+    return sameFontCardStructure(m_structure, other.structure()) && m_fontGeneration == other.fontGeneration()
+           && m_fontSize == other.fontSize();
+}
