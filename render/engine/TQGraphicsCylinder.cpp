@@ -69,21 +69,10 @@ void TQGraphicsCylinder::fileMesh(int detail, const TQGraphicsPrefabMesh &mesh)
 {
     auto prefab = std::make_shared<TQGraphicsPrefab>();
     prefab->init();
-    GLuint vertexArray = 0;
-    GLuint buffers[2] = {};
-    const GLsizei bufferCount = mesh.indices.empty() ? 1 : 2;
-    if (std::shared_ptr<TQGraphicsEngine> engine = engineForNames()) {
-        engine->generateVertexArrays_count(&vertexArray, 1);
-        engine->generateBuffers_count(buffers, bufferCount);
-        if (!prefab->creator())
-            prefab->setCreator(engine);
-    } else {
-        glGenVertexArrays(1, &vertexArray);
-        glGenBuffers(bufferCount, buffers);
-    }
-    prefab->setVertexArray(vertexArray);
-    prefab->setVertexBuffer(buffers[0]);
-    prefab->setElementBuffer(buffers[1]);
+    // Names go through the engine this set was made under.
+    if (!prefab->creator())
+        prefab->setCreator(engineForNames());
+    makePrefabNames(*prefab, !mesh.indices.empty());
     uploadPrefabMesh(*prefab, mesh);
     m_prefabs[detail] = prefab;
 }

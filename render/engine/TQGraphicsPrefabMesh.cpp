@@ -1,5 +1,6 @@
 #include "render/engine/TQGraphicsPrefabMesh.h"
 
+#include "render/engine/TQGraphicsEngine.h"
 #include "render/engine/TQGraphicsPrefab.h"
 
 void uploadPrefabMesh(TQGraphicsPrefab &prefab, const TQGraphicsPrefabMesh &mesh)
@@ -16,4 +17,21 @@ void uploadPrefabMesh(TQGraphicsPrefab &prefab, const TQGraphicsPrefabMesh &mesh
     prefab.setNumberOfElements(mesh.indices.empty() ? mesh.vertexCount() : GLuint(mesh.indices.size()));
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+void makePrefabNames(TQGraphicsPrefab &prefab, bool withElementBuffer)
+{
+    GLuint vertexArray = 0;
+    GLuint buffers[2] = {};
+    const GLsizei bufferCount = withElementBuffer ? 2 : 1;
+    if (std::shared_ptr<TQGraphicsEngine> engine = prefab.creator()) {
+        engine->generateVertexArrays_count(&vertexArray, 1);
+        engine->generateBuffers_count(buffers, bufferCount);
+    } else {
+        glGenVertexArrays(1, &vertexArray);
+        glGenBuffers(bufferCount, buffers);
+    }
+    prefab.setVertexArray(vertexArray);
+    prefab.setVertexBuffer(buffers[0]);
+    prefab.setElementBuffer(buffers[1]);
 }

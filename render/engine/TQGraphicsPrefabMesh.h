@@ -22,6 +22,11 @@ struct TQGraphicsPrefabMesh {
     }
 };
 
+// Makes the prefab's vertex array, vertex buffer and (when asked) element
+// buffer through its creator, whose registry then also deletes them when the
+// engine goes; directly when the prefab has no creator.
+void makePrefabNames(TQGraphicsPrefab &prefab, bool withElementBuffer);
+
 // Uploads the mesh (GL_STATIC_DRAW) into the names already stored in the
 // prefab, with its vertex array bound so that the element buffer is recorded
 // there, and sets numberOfElements (the vertex count when the mesh has no

@@ -63,20 +63,12 @@ std::shared_ptr<TQGraphicsEllipsoidPrefab> TQGraphicsSphere::ellipsoidPrefabAtDe
     return std::dynamic_pointer_cast<TQGraphicsEllipsoidPrefab>(prefabAtDetail(detail));
 }
 
-// The sphere set makes its names directly, not through the engine's registry;
-// the prefab still hands them to its creator's deferred deletes.
 template <class Prefab>
 std::shared_ptr<Prefab> TQGraphicsSphere::fileMesh(int detail, const TQGraphicsPrefabMesh &mesh)
 {
     auto prefab = std::make_shared<Prefab>();
     prefab->init();
-    GLuint vertexArray = 0;
-    GLuint buffers[2] = {};
-    glGenVertexArrays(1, &vertexArray);
-    glGenBuffers(mesh.indices.empty() ? 1 : 2, buffers);
-    prefab->setVertexArray(vertexArray);
-    prefab->setVertexBuffer(buffers[0]);
-    prefab->setElementBuffer(buffers[1]);
+    makePrefabNames(*prefab, !mesh.indices.empty());
     uploadPrefabMesh(*prefab, mesh);
     m_prefabs[detail] = prefab;
     return prefab;

@@ -74,7 +74,7 @@ protected:
     std::shared_ptr<TQPlotSpecs> plotSpecs;
 };
 
-inline std::string drawingPathName(const ::testing::TestParamInfo<int> &info)
+inline std::string enginePassPathName(const ::testing::TestParamInfo<int> &info)
 {
     return info.param == kTQProfile320Core ? "Core320" : "Core410";
 }

@@ -12,7 +12,7 @@
 
 namespace {
 
-constexpr int kSize = 64;
+constexpr int kBackgroundViewSize = 64;
 
 QByteArray pngOf(const QImage &image)
 {
@@ -53,10 +53,10 @@ class BackgroundPass : public EnginePassTest
 protected:
     void SetUp() override
     {
-        start(kSize, 2.0);
+        start(kBackgroundViewSize, 2.0);
         buffers = engine->displayBuffers();
         ASSERT_TRUE(buffers.Ready);
-        ASSERT_EQ(buffers.size, (std::array<std::uint32_t, 2>{kSize, kSize}));
+        ASSERT_EQ(buffers.size, (std::array<std::uint32_t, 2>{kBackgroundViewSize, kBackgroundViewSize}));
         plotSpecs->setUseBackGradient(false);
         plotSpecs->setBackColorRec(ColorRec(0.0, 0.0, 1.0, 1.0));
         plotSpecs->setBackPictureData(std::nullopt);
@@ -75,18 +75,18 @@ protected:
 };
 
 INSTANTIATE_TEST_SUITE_P(BothPaths, BackgroundPass, ::testing::Values(kTQProfile320Core, kTQProfile410Core),
-                         drawingPathName);
+                         enginePassPathName);
 
 TEST_P(BackgroundPass, APlainColourFillsEveryPixelExactly)
 {
     TQGLErrorWatch watch;
     plotSpecs->setBackColorRec(ColorRec(0.2, 0.4, 0.6, 1.0));
     engine->drawBackgroundWithScreenBuffers(buffers);
-    std::vector<unsigned char> pixels(kSize * kSize * 4);
+    std::vector<unsigned char> pixels(kBackgroundViewSize * kBackgroundViewSize * 4);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, buffers.BackgroundFramebuffer);
-    glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
+    glReadPixels(0, 0, kBackgroundViewSize, kBackgroundViewSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-    for (int i = 0; i < kSize * kSize; ++i) {
+    for (int i = 0; i < kBackgroundViewSize * kBackgroundViewSize; ++i) {
         ASSERT_EQ(pixels[4 * i + 0], 51) << i;
         ASSERT_EQ(pixels[4 * i + 1], 102) << i;
         ASSERT_EQ(pixels[4 * i + 2], 153) << i;
