@@ -58,7 +58,8 @@ class TQSelection;
 //
 // The structure's view side (orientation, view coordinates, depth fading,
 // drawing, picking, red/blue stereo colours) and the molecular-surface builder
-// live with the renderer; they keep the fields of the "view side" section.
+// keep the fields of the "view side" section; the drawing queues through the
+// draw sink the renderer installs (TQStructureDrawSink) and touches no GL.
 class TQStructure : public TQCodingObject, public TQRedBlueStereo, public std::enable_shared_from_this<TQStructure>
 {
 public:

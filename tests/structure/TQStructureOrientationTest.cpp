@@ -15,6 +15,7 @@
 
 #include <cmath>
 #include <limits>
+#include <thread>
 
 namespace {
 
@@ -100,6 +101,15 @@ TEST_F(TQStructureOrientationTest, AChangeMovesTheVisibleAtomsAtOnceAndTheHidden
     EXPECT_TRUE(QTest::qWaitFor([&] { return vectorsEqualWithin(hidden->orthoCoordinates(), turned, 1e-9); }, 5000));
     expectVectorNear(shown->orthoCoordinates(), VectorRec(-2, 1, 3));
     EXPECT_EQ(hidden->orthoAxes().m11, 1.0) << "without ellipsoids the axes are left alone";
+}
+
+TEST_F(TQStructureOrientationTest, AwayFromTheGuiThreadHiddenAtomsFollowAtOnce)
+{
+    auto molecule = moleculeWithAtoms();
+    std::thread worker([&] { molecule->applyOrientationMatrix(rotationMatrixFromAngles(0, 0, 90)); });
+    worker.join();
+    expectVectorNear(hidden->orthoCoordinates(), VectorRec(0, -1, 2));
+    EXPECT_FALSE(molecule->refreshOrthoCoordinatesTimer());
 }
 
 TEST_F(TQStructureOrientationTest, EllipsoidAxesTurnRowByRow)
