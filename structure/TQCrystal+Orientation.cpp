@@ -9,7 +9,11 @@
 
 void TQCrystal::applyOrientationMatrix_updateViewDn(const MatrixRec &orientation, bool updateViewDn)
 {
-    if (matricesEqual(orientation, oriMat()))
+    // The matrix it has already changes nothing, unless that matrix has no
+    // inverse: a turn of a singular matrix may give it back unchanged (zero
+    // stays zero), and the structure's change must then recover it.
+    MatrixRec inverse = matrixIdentity();
+    if (matricesEqual(orientation, oriMat()) && matrixInverse(orientation, &inverse))
         return;
     TQStructure::applyOrientationMatrix_updateViewDn(orientation, updateViewDn);
     const MatrixRec applied = oriMat();

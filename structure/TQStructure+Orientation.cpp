@@ -10,6 +10,8 @@
 #include "platform/TQLog.h"
 #include "platform/TQNotificationCenter.h"
 
+#include <QCoreApplication>
+#include <QThread>
 #include <QTimer>
 
 #include <array>
@@ -198,6 +200,13 @@ void TQStructure::updateOthoCoordinatesForAtoms(const TQAtomArrayRef &atomList)
 
 void TQStructure::requestOrthoCoordinatesForHiddenAtoms()
 {
+    // A timer needs the GUI thread's event loop; elsewhere (tools without an
+    // application, a worker thread) the hidden atoms are refreshed at once.
+    const QCoreApplication *application = QCoreApplication::instance();
+    if (!application || QThread::currentThread() != application->thread()) {
+        calculateOrthoCoordinatesForHiddenAtomsWithTimer(nullptr);
+        return;
+    }
     std::shared_ptr<QTimer> timer = refreshOrthoCoordinatesTimer();
     if (!timer) {
         timer = std::make_shared<QTimer>();

@@ -58,7 +58,8 @@ class TQSelection;
 //
 // The structure's view side (orientation, view coordinates, depth fading,
 // drawing, picking, red/blue stereo colours) and the molecular-surface builder
-// live with the renderer; they keep the fields of the "view side" section.
+// keep the fields of the "view side" section; the drawing queues through the
+// draw sink the renderer installs (TQStructureDrawSink) and touches no GL.
 class TQStructure : public TQCodingObject, public TQRedBlueStereo, public std::enable_shared_from_this<TQStructure>
 {
 public:
@@ -852,7 +853,9 @@ public:
     // The centre of foundOrthoXRange_yRange_zRange's box, or the origin.
     VectorRec centreOfBounds() const;
     // The view-plane box of the visible atoms' discs (plot radii as they
-    // stand) and of the tips of vectors on visible atoms.
+    // stand) and of the tips of vectors on visible atoms. Nothing shown
+    // leaves a box of negative size: not isValid(), and since
+    // QRectF::contains normalises such a box, a reader tests isValid() first.
     void calculatePlotBounds();
     // Every atom visible, a new surface, refitted, redrawn.
     void showAll();
@@ -1043,11 +1046,11 @@ private:
     TQAtomicProperty<GLMatrix4> m_glOriMat;
     TQAtomicProperty<GLMatrix4> m_glRotationMat;
 
+    // Label font generation
+    TQAtomicProperty<quint64> m_labelFontGeneration;
+
     // ---- red/blue stereo pairing (main thread) ----
     std::vector<std::shared_ptr<TQRedBlueStereo>> m_redBlueRemapped;
     std::shared_ptr<TQPlotSpecs> m_redBlueRemappedPlotSpecs;
     bool m_redBlueOptimized = false;
-
-    // Label font generation
-    TQAtomicProperty<quint64> m_labelFontGeneration;
 };

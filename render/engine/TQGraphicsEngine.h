@@ -458,6 +458,29 @@ public:
     bool isViewportSplit() const { return m_isViewportSplit; }
     const std::vector<std::shared_ptr<TQStructure>> &allStructures() const { return m_allStructures; }
 
+    // --- Camera and projection ------------------------------------------------------
+
+    // The projection of the current eye or tile, from the viewport size, the
+    // frame's scale, perspective and stereo and the largest plot size of the
+    // structures: stored as the frame settings' projection matrix, with the
+    // view's half extents (Angstrom) and the aspect ratio. Nothing without
+    // frame settings.
+    void setViewForStructures(const std::vector<std::shared_ptr<TQStructure>> &structures);
+    // The same for the whole image size, without the oversize factor, into
+    // overallProjectionMatrix; the frame settings are not written.
+    void setOverallProjectionForStructures(const std::vector<std::shared_ptr<TQStructure>> &structures);
+
+    // --- Depth-fading profile ---------------------------------------------------------
+
+    // Pairs 0 to 5 of the engine's profile, in depth fractions, from the settings.
+    void generateDepthProfileForPlotSpecs(const TQPlotSpecs &plotSpecs);
+    // Maps the profile onto the structure's depth range and copies it into the
+    // frame settings and the structure's own; the structure's copy follows its
+    // own fading settings, which its depth culls read. Nothing before the
+    // first frame.
+    void generateOrthoDepthProfileForStructure(TQStructure &structure);
+    const std::array<std::array<float, 2>, 12> &depthProfile() const { return m_depthProfile; }
+
 private:
     static PixelFormatProvider &pixelFormatProvider();
     void requireGUIThread(const char *operation) const;

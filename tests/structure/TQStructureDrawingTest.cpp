@@ -438,6 +438,30 @@ TEST_F(TQStructureDrawingTest, VectorsTakeTheBondRadiusAndNeedAVisibleHost)
     EXPECT_FALSE(recorded(onHidden.get()));
 }
 
+TEST_F(TQStructureDrawingTest, ASingularOrientationLeavesVectorsWhereTheyAreAndBondsWithoutAtomsAlone)
+{
+    auto host = atomWithRadius(1.0);
+    auto vector = vectorOn(host);
+    vector->setLength(1.0);
+    vector->setDirection(VectorRec(0, 0, 1));
+    vector->setOrthoCoordinates(VectorRec(4, 5, 6));
+    auto gone = atomWithRadius(1.0);
+    auto dangling = bondWithStyle(host, gone, 1);
+    gone.reset();
+    structure->setAtoms(makeObjectArray<TQAtom>({host}));
+    structure->setBonds(makeObjectArray<TQBond>({dangling}));
+    structure->setAtomVectors(makeObjectArray<TQAtomVector>({vector}));
+    structure->setOriMat(MatrixRec());
+    structure->plotSpecs()->setUseDepthFading(true);
+    for (int model = 1; model <= 6; ++model) {
+        sink().clear();
+        structure->setModelType(model);
+        draw();
+        EXPECT_EQ(sink().itemsOfKind(DrawKind::AtomVector), std::vector<const void *>{vector.get()});
+    }
+    EXPECT_EQ(vector->orthoCoordinates().y, 5.0);
+}
+
 TEST_F(TQStructureDrawingTest, PreviewsLeaveThePickingListAlone)
 {
     auto atom = atomWithRadius(1.0);

@@ -109,6 +109,8 @@ double stereoRotationOf(const TQGraphicsEngine &engine)
 
 void TQPeelTestScene::drawOpaqueWithGraphicsEngine(TQGraphicsEngine &engine)
 {
+    if (m_opaquePassObserver)
+        m_opaquePassObserver();
     m_unitsAtOpaquePasses.push_back({boundTexture(GL_TEXTURE6), boundTexture(GL_TEXTURE7)});
     FrameSeen seen{};
     const auto plotSpecs = engine.activePlotSpecs();

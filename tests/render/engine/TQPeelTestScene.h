@@ -5,6 +5,7 @@
 #include "render/engine/TQSceneManager.h"
 
 #include <array>
+#include <functional>
 #include <vector>
 
 // A scene manager for pass tests: full-window quads at fixed depths, each
@@ -45,10 +46,17 @@ public:
     // Each opaque pass borrows a texture unit and keeps it, as drawing code
     // that lends units for the frame does.
     void setBorrowsTextureUnit(bool borrows) { m_borrowsTextureUnit = borrows; }
+    // Runs at the start of every opaque pass.
+    void setOpaquePassObserver(std::function<void()> observer) { m_opaquePassObserver = std::move(observer); }
     int opaquePasses() const { return int(m_unitsAtOpaquePasses.size()); }
     int layersDrawn() const { return m_layersDrawn; }
 
-    void clearDrawLists() override {}
+    // Answers whether a frame that only turns the scene may redraw it.
+    void setHasItemsToRedraw(bool has) { m_hasItemsToRedraw = has; }
+    bool hasItemsToRedraw() const override { return m_hasItemsToRedraw; }
+    int clears() const { return m_clears; }
+
+    void clearDrawLists() override { ++m_clears; }
     void processDrawListsWithGraphicsEngine(TQGraphicsEngine &) override {}
     void drawOpaqueWithGraphicsEngine(TQGraphicsEngine &engine) override;
     void drawTransparentLayer_withGraphicsEngine(int layer, TQGraphicsEngine &engine) override;
@@ -62,6 +70,9 @@ private:
     std::vector<UnitsSeen> m_unitsAtOpaquePasses;
     std::vector<FrameSeen> m_framesAtOpaquePasses;
     bool m_borrowsTextureUnit = false;
+    bool m_hasItemsToRedraw = false;
+    std::function<void()> m_opaquePassObserver;
+    int m_clears = 0;
     int m_layersDrawn = 0;
     GLuint m_program = 0;
     GLuint m_vertexArray = 0;
