@@ -199,6 +199,17 @@ TEST_P(AxesDrawing, CentreAxesStandAtTheOriginInTheFramesProjection)
         EXPECT_EQ(windowPixel(x, 127), mono[size_t(x - 100)]) << x;
 }
 
+// A structure shown in red/blue stereo draws its arrows in their grey.
+TEST_P(AxesDrawing, RedBlueStereoDrawsTheArrowsGrey)
+{
+    TQGLErrorWatch watch;
+    structure->plotSpecs()->setUseStereo(true);
+    structure->plotSpecs()->setStereoMode(1);
+    drawCornerAxes();
+    EXPECT_TRUE(colorNear(windowPixel(205, 78), {76, 76, 76, 255}, 2));
+    EXPECT_TRUE(colorNear(windowPixel(176, 105), {150, 150, 150, 255}, 2));
+}
+
 TEST(AxisLetterScale, StaysEightUnlessTheColumnWouldExceedTheTextureLimit)
 {
     EXPECT_DOUBLE_EQ(TQGraphicsEngine::axisLetterScaleForFontSize(14.0, 2.0, 16384), 8.0);
