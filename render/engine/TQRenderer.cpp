@@ -207,6 +207,34 @@ void TQRenderer::renderDiscInView_centre_normal_radius_color_reflectivity(TQDraw
     engine->queueDiscRenderCommand(disc);
 }
 
+void TQRenderer::drawAtom_forStructure_inView(const std::shared_ptr<TQAtom> &atom, TQStructure &structure,
+                                              TQDrawingView *view)
+{
+    if (const std::shared_ptr<TQGraphicsEngine> engine = engineForView(view))
+        engine->drawAtom_forStructure(atom, structure);
+}
+
+void TQRenderer::drawBond_forStructure_inView(const std::shared_ptr<TQBond> &bond, TQStructure &structure,
+                                              TQDrawingView *view)
+{
+    if (const std::shared_ptr<TQGraphicsEngine> engine = engineForView(view))
+        engine->drawBond_forStructure(bond, structure);
+}
+
+void TQRenderer::drawWireBond_forStructure_inView(const std::shared_ptr<TQBond> &bond, TQStructure &structure,
+                                                  TQDrawingView *view)
+{
+    if (const std::shared_ptr<TQGraphicsEngine> engine = engineForView(view))
+        engine->drawWireBond_forStructure(bond, structure);
+}
+
+void TQRenderer::drawPolyhedron_forStructure_inView(const std::shared_ptr<TQPolyhedron> &polyhedron,
+                                                    TQStructure &structure, TQDrawingView *view)
+{
+    if (const std::shared_ptr<TQGraphicsEngine> engine = engineForView(view))
+        engine->drawPolyhedron_forStructure(polyhedron, structure);
+}
+
 void TQRenderer::clearDepthBuffer()
 {
     glClear(GL_DEPTH_BUFFER_BIT);

@@ -4,8 +4,12 @@
 
 #include <memory>
 
+class TQAtom;
+class TQBond;
 class TQDrawingView;
 class TQGraphicsEngine;
+class TQPolyhedron;
+class TQStructure;
 
 // Simple overlay shapes queued as render commands (or disc requests) with the
 // engine of a graph view, drawn in the view's next frame: dots, lines, dashed
@@ -58,6 +62,16 @@ public:
     static void renderDiscInView_centre_normal_radius_color_reflectivity(TQDrawingView *view, VectorRec centre,
                                                                          VectorRec normal, float radius,
                                                                          ColorRec color, ReflectivityRec reflectivity);
+    // Hand the item to the view engine's draw facade, as the structure's own
+    // drawing does.
+    static void drawAtom_forStructure_inView(const std::shared_ptr<TQAtom> &atom, TQStructure &structure,
+                                             TQDrawingView *view);
+    static void drawBond_forStructure_inView(const std::shared_ptr<TQBond> &bond, TQStructure &structure,
+                                             TQDrawingView *view);
+    static void drawWireBond_forStructure_inView(const std::shared_ptr<TQBond> &bond, TQStructure &structure,
+                                                 TQDrawingView *view);
+    static void drawPolyhedron_forStructure_inView(const std::shared_ptr<TQPolyhedron> &polyhedron,
+                                                   TQStructure &structure, TQDrawingView *view);
     // Clears the depth of the framebuffer bound for drawing.
     static void clearDepthBuffer();
 

@@ -5,6 +5,10 @@
 #include "../TQGLErrorWatch.h"
 
 #include "model/TQAtom.h"
+#include "model/TQBond.h"
+#include "render/engine/TQSceneIntake.h"
+#include "structure/TQMolecule.h"
+#include "structure/TQPolyhedron.h"
 #include "render/engine/TQEngineRenderCommandSink.h"
 #include "render/engine/TQGraphicsRenderCommand.h"
 #include "render/engine/TQRenderer.h"
@@ -322,6 +326,34 @@ TEST_P(RenderCommandSink, ADiscRequestIsQueuedWithTheViewsEngine)
     ASSERT_EQ(engine->discs().size(), 1u);
     EXPECT_FLOAT_EQ(engine->discs().front()->radius(), 0.5f);
     EXPECT_DOUBLE_EQ(engine->discs().front()->location().z, 3.0);
+}
+
+// Notes which items reach it.
+class NotingIntake : public TQSceneIntake
+{
+public:
+    void drawAtom_forStructure(const std::shared_ptr<TQAtom> &, TQStructure &) override { calls << "atom"; }
+    void drawBond_forStructure(const std::shared_ptr<TQBond> &, TQStructure &) override { calls << "bond"; }
+    void drawWireBond_forStructure(const std::shared_ptr<TQBond> &, TQStructure &) override { calls << "wire"; }
+    void drawPolyhedron_forStructure(const std::shared_ptr<TQPolyhedron> &, TQStructure &) override
+    {
+        calls << "polyhedron";
+    }
+    QStringList calls;
+};
+
+TEST_P(RenderCommandSink, ItemsGoToTheViewEnginesDrawFacade)
+{
+    auto intake = std::make_shared<NotingIntake>();
+    engine->setSceneIntake_forKind(intake, TQSceneIntake::Kind::Atoms);
+    engine->setSceneIntake_forKind(intake, TQSceneIntake::Kind::Bonds);
+    engine->setSceneIntake_forKind(intake, TQSceneIntake::Kind::Polyhedra);
+    auto molecule = TQMolecule::create();
+    TQRenderer::drawAtom_forStructure_inView(TQAtom::create(), *molecule, view.get());
+    TQRenderer::drawBond_forStructure_inView(std::make_shared<TQBond>(), *molecule, view.get());
+    TQRenderer::drawWireBond_forStructure_inView(std::make_shared<TQBond>(), *molecule, view.get());
+    TQRenderer::drawPolyhedron_forStructure_inView(std::make_shared<TQPolyhedron>(), *molecule, view.get());
+    EXPECT_EQ(intake->calls, (QStringList{"atom", "bond", "wire", "polyhedron"}));
 }
 
 } // namespace
