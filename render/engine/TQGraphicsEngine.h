@@ -454,6 +454,9 @@ public:
         bool needsFullRedraw);
     void plotAllStructures();
     void clearDrawLists();
+    // Structure change detection: what the managers keep for a structure
+    // whose card changed, or that left the frame, is released.
+    void compareStructures();
     void drawAllObjectsWithBuffers_viewportSize(ScreenBuffers buffers, std::array<double, 2> viewportSize);
     bool isViewportSplit() const { return m_isViewportSplit; }
     const std::vector<std::shared_ptr<TQStructure>> &allStructures() const { return m_allStructures; }

@@ -51,6 +51,6 @@ TEST_P(EngineCamera, SideBySideEyeIsHalfAsWideAndTurned)
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPaths, EngineCamera, ::testing::Values(kTQProfile320Core, kTQProfile410Core),
-                         drawingPathName);
+                         enginePassPathName);
 
 } // namespace
