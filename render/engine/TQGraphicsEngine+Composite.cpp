@@ -46,15 +46,16 @@ void TQGraphicsEngine::drawComposite_layers(ScreenBuffers buffers, int layers)
     glDisable(GL_DEPTH_TEST);
     checkGLError();
 
-    const GLuint program = setActiveShaderProgram(m_useArrayTextures ? QStringLiteral("transparencyCompositeArrayShader")
-                                                                     : QStringLiteral("transparencyCompositeShader"));
+    const QString compositeProgram = buffers.holdsLayersInOneArray() ? QStringLiteral("transparencyCompositeArrayShader")
+                                                                      : QStringLiteral("transparencyCompositeShader");
+    const GLuint program = setActiveShaderProgram(compositeProgram);
     checkGLError();
     bindUnit(kOpaqueImageUnit, GL_TEXTURE_2D, buffers.IntermediateBuffer);
     setUniformInt(program, "opaqueImage", kOpaqueImageUnit);
     bindUnit(kBackgroundImageUnit, GL_TEXTURE_2D, buffers.BackgroundTexture);
     setUniformInt(program, "backgroundImage", kBackgroundImageUnit);
     checkGLError();
-    if (m_useArrayTextures) {
+    if (buffers.holdsLayersInOneArray()) {
         bindUnit(kFirstLayerUnit, GL_TEXTURE_2D_ARRAY, buffers.ABufferTexture);
         setUniformInt(program, "samples", kFirstLayerUnit);
     } else {

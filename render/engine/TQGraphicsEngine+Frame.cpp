@@ -2,7 +2,10 @@
 
 #include "display/TQPlotSpecs.h"
 #include "render/engine/TQGraphViewInterface.h"
+#include "render/engine/cards/TQGraphicsStructureCard.h"
 #include "structure/TQStructure.h"
+
+#include <set>
 
 namespace {
 
@@ -132,12 +135,42 @@ void TQGraphicsEngine::clearDrawLists()
 {
     m_sceneManagers.clearDrawLists();
     clearRenderRequests();
+    compareStructures();
+}
+
+void TQGraphicsEngine::compareStructures()
+{
+    std::set<const TQStructure *> inFrame;
+    for (const std::shared_ptr<TQStructure> &structure : m_allStructures) {
+        inFrame.insert(structure.get());
+        auto card = TQGraphicsStructureCard::createWithStructure(*structure);
+        const auto stored = m_structureCards.find(structure);
+        if (stored != m_structureCards.end() && stored->second->isEqual(*card))
+            continue;
+        if (stored != m_structureCards.end())
+            m_sceneManagers.releaseStructure(*structure);
+        m_structureCards[structure] = std::move(card);
+    }
+    for (auto entry = m_structureCards.begin(); entry != m_structureCards.end();) {
+        const std::shared_ptr<TQStructure> structure = entry->first.lock();
+        if (structure && inFrame.contains(structure.get())) {
+            ++entry;
+            continue;
+        }
+        // A structure gone for good took its managers' entries with it.
+        if (structure)
+            m_sceneManagers.releaseStructure(*structure);
+        entry = m_structureCards.erase(entry);
+    }
 }
 
 void TQGraphicsEngine::drawAllObjectsWithBuffers_viewportSize(ScreenBuffers buffers, std::array<double, 2> viewportSize)
 {
     checkGLError();
     m_colorMask = {true, true, true};
+    const auto plotSpecs = activePlotSpecs();
+    if (plotSpecs->useDepthFading())
+        generateDepthProfileForPlotSpecs(*plotSpecs);
     bindEyeTextureUnits(buffers);
     if (!use320Profile()) {
         m_sceneManagers.drawForTransformFeedbackWithGraphicsEngine(*this);
@@ -145,7 +178,6 @@ void TQGraphicsEngine::drawAllObjectsWithBuffers_viewportSize(ScreenBuffers buff
         glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, 0);
     }
 
-    const auto plotSpecs = activePlotSpecs();
     const auto width = GLsizei(viewportSize[0]);
     const auto height = GLsizei(viewportSize[1]);
     const int mode = plotSpecs->useStereo() ? plotSpecs->stereoMode() : 0;
@@ -233,9 +265,13 @@ void TQGraphicsEngine::drawEyeWithBuffers(const ScreenBuffers &buffers, const Ey
     releaseAllTextureUnits();
 }
 
-void TQGraphicsEngine::drawViewAndBackgroundWithBuffers(const ScreenBuffers &buffers, bool /*backgroundBeforeView*/)
+void TQGraphicsEngine::drawViewAndBackgroundWithBuffers(const ScreenBuffers &buffers, bool backgroundBeforeView)
 {
-    drawBackgroundWithScreenBuffers(buffers);
+    if (backgroundBeforeView)
+        drawBackgroundWithScreenBuffers(buffers);
+    setViewForStructures(m_allStructures);
+    if (!backgroundBeforeView)
+        drawBackgroundWithScreenBuffers(buffers);
 }
 
 void TQGraphicsEngine::drawGridPassWithBuffers(const ScreenBuffers &buffers)

@@ -96,7 +96,7 @@ void TQGraphicsEngine::beginTransparency(ScreenBuffers buffers)
 void TQGraphicsEngine::beginTransparentFrame_layer(ScreenBuffers buffers, int layer)
 {
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, buffers.ABufferFramebuffer);
-    if (m_useArrayTextures) {
+    if (buffers.holdsLayersInOneArray()) {
         glFramebufferTextureLayer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, buffers.ABufferTexture, 0, layer);
         glFramebufferTextureLayer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, buffers.PolyMaskTexture, 0, layer);
     } else {

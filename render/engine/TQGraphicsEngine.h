@@ -8,6 +8,7 @@
 #include "render/engine/TQPixelFormat.h"
 #include "render/engine/TQSceneIntake.h"
 #include "render/engine/TQSceneManagerList.h"
+#include "structure/TQStructureDrawSink.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -62,7 +63,7 @@ class TQStructure;
 // waited for the GUI thread to activate its context could deadlock against a
 // GUI thread waiting for the lock. Background work hands its drawing to the
 // GUI thread (TQMainThread::runBlockOnMainThread) before it takes the lock.
-class TQGraphicsEngine : public std::enable_shared_from_this<TQGraphicsEngine>
+class TQGraphicsEngine : public std::enable_shared_from_this<TQGraphicsEngine>, public TQStructureDrawSink
 {
 public:
     using PixelFormatProvider = std::function<std::optional<TQPixelFormat>(const TQPixelFormatAttributes &)>;
@@ -71,7 +72,7 @@ public:
     // operations below (they live in a shared pointer, which the busy lock and
     // the graphics objects refer to).
     TQGraphicsEngine();
-    ~TQGraphicsEngine();
+    ~TQGraphicsEngine() override;
     TQGraphicsEngine(const TQGraphicsEngine &) = delete;
     TQGraphicsEngine &operator=(const TQGraphicsEngine &) = delete;
 
@@ -321,23 +322,26 @@ public:
     void bindEyeTextureUnits(const ScreenBuffers &buffers);
 
     // --- Draw facade ------------------------------------------------------------
+    //
+    // The engine is its view's TQStructureDrawSink: structures queue through
+    // these operations, which hand each element to the manager of its kind.
 
     // The manager that takes a kind of element; null (the kind takes nothing)
     // until its manager exists.
     void setSceneIntake_forKind(std::shared_ptr<TQSceneIntake> intake, TQSceneIntake::Kind kind);
     std::shared_ptr<TQSceneIntake> sceneIntakeForKind(TQSceneIntake::Kind kind) const;
 
-    void drawAtom_forStructure(const std::shared_ptr<TQAtom> &atom, TQStructure &structure);
-    void drawEllipsoidForAtom_inStructure(const std::shared_ptr<TQAtom> &atom, TQStructure &structure);
-    void drawAtomLabelForAtom_inStructure(const std::shared_ptr<TQAtom> &atom, TQStructure &structure);
-    void drawAtomVector_forStructure(const std::shared_ptr<TQAtomVector> &vector, TQStructure &structure);
+    void drawAtom_forStructure(const std::shared_ptr<TQAtom> &atom, TQStructure &structure) override;
+    void drawEllipsoidForAtom_inStructure(const std::shared_ptr<TQAtom> &atom, TQStructure &structure) override;
+    void drawAtomLabelForAtom_inStructure(const std::shared_ptr<TQAtom> &atom, TQStructure &structure) override;
+    void drawAtomVector_forStructure(const std::shared_ptr<TQAtomVector> &vector, TQStructure &structure) override;
     void drawElbowJointAtAtom_withBond_forStructure(const std::shared_ptr<TQAtom> &atom,
-                                                    const std::shared_ptr<TQBond> &bond, TQStructure &structure);
-    void drawBond_forStructure(const std::shared_ptr<TQBond> &bond, TQStructure &structure);
-    void drawWireBond_forStructure(const std::shared_ptr<TQBond> &bond, TQStructure &structure);
-    void drawPolyhedron_forStructure(const std::shared_ptr<TQPolyhedron> &polyhedron, TQStructure &structure);
-    void drawUnitCellForStructure(TQStructure &structure);
-    void drawLatticePlane_forStructure(const std::shared_ptr<TQLatticePlane> &plane, TQStructure &structure);
+                                                    const std::shared_ptr<TQBond> &bond, TQStructure &structure) override;
+    void drawBond_forStructure(const std::shared_ptr<TQBond> &bond, TQStructure &structure) override;
+    void drawWireBond_forStructure(const std::shared_ptr<TQBond> &bond, TQStructure &structure) override;
+    void drawPolyhedron_forStructure(const std::shared_ptr<TQPolyhedron> &polyhedron, TQStructure &structure) override;
+    void drawUnitCellForStructure(TQStructure &structure) override;
+    void drawLatticePlane_forStructure(const std::shared_ptr<TQLatticePlane> &plane, TQStructure &structure) override;
     void drawVolumetricDataset_forStructure(const std::shared_ptr<TQVolumetricDataset> &dataset,
                                             TQStructure &structure);
     void drawSurfacePoints_forStructure(const std::shared_ptr<const std::vector<VectorRec>> &points,
@@ -454,6 +458,9 @@ public:
         bool needsFullRedraw);
     void plotAllStructures();
     void clearDrawLists();
+    // Structure change detection: what the managers keep for a structure
+    // whose card changed, or that left the frame, is released.
+    void compareStructures();
     void drawAllObjectsWithBuffers_viewportSize(ScreenBuffers buffers, std::array<double, 2> viewportSize);
     bool isViewportSplit() const { return m_isViewportSplit; }
     const std::vector<std::shared_ptr<TQStructure>> &allStructures() const { return m_allStructures; }

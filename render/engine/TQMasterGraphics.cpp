@@ -7,6 +7,7 @@
 #include "foundation/TQAlerts.h"
 #include "platform/TQLog.h"
 #include "platform/TQUserDefaults.h"
+#include "render/engine/TQGraphViewDrawSinkResolver.h"
 #include "render/engine/TQGraphicsEngine.h"
 #include "render/engine/TQGraphicsProtoShader.h"
 #include "render/engine/TQEngineRenderCommandSink.h"
@@ -90,6 +91,7 @@ bool TQMasterGraphics::createMasterGraphicsEngine()
     master().engine->compileShaderPrograms();
     TQModelGraphics::install(std::make_shared<TQModelGraphicsGL>());
     TQRenderCommandSink::installSink(std::make_shared<TQEngineRenderCommandSink>());
+    TQStructureDrawSinkResolver::installResolver(std::make_shared<TQGraphViewDrawSinkResolver>());
     return true;
 }
 
@@ -141,6 +143,7 @@ void TQMasterGraphics::releaseMasterGraphics()
     TQGraphicsEngine::shaderPrograms().clear();
     TQModelGraphics::install(nullptr);
     TQRenderCommandSink::installSink(nullptr);
+    TQStructureDrawSinkResolver::installResolver(nullptr);
     graphics.engine.reset();
     graphics.context.reset();
 }
