@@ -1,5 +1,5 @@
-// The corner axes triad in whole frames of a view, in both drawing paths:
-// drawn on top of the finished picture.
+// The axes triad in whole frames of a view, in both drawing paths: corner
+// axes on top of the finished picture, centre axes inside the scene.
 #include "EnginePassTestSupport.h"
 
 #include "../TQGLErrorWatch.h"
@@ -134,6 +134,20 @@ TEST_P(AxesInFrame, HiddenAxesAreNotDrawn)
     drawFrame();
     EXPECT_EQ(view->windowPixel(300, 158), (std::array<int, 4>{0, 0, 0, 255}));
     EXPECT_FALSE(letterNear(373, 158, 12));
+}
+
+// Inside the scene the arrows stand at the structure's centre, two pixels per
+// point here (2 / scale angstroms per point at 20 pixels per angstrom).
+TEST_P(AxesInFrame, CentreAxesStandAtTheCentreOfTheScene)
+{
+    TQGLErrorWatch watch;
+    axes->setPosition(TQCrystalAxes::Centre);
+    axes->setShowLabels(false);
+    drawFrame();
+    EXPECT_TRUE(colorNear(view->windowPixel(200, 200), {0, 0, 255, 255}, 2));
+    EXPECT_TRUE(colorNear(view->windowPixel(260, 199), {255, 0, 0, 255}, 2));
+    EXPECT_TRUE(colorNear(view->windowPixel(199, 260), {0, 255, 0, 255}, 2));
+    EXPECT_EQ(view->windowPixel(330, 199), (std::array<int, 4>{0, 0, 0, 255}));
 }
 
 } // namespace
