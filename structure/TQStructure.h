@@ -23,6 +23,7 @@
 #include <QVariant>
 #include <QVariantMap>
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -711,7 +712,11 @@ public:
     bool atomLabelAutoPosition() const { return m_atomLabelAutoPosition.load(); }
     void setAtomLabelAutoPosition(bool automatic) { m_atomLabelAutoPosition.store(automatic); }
     QString labelFontName() const { return m_labelFontName.load(); }
-    void setLabelFontName(const QString &fontName) { m_labelFontName.store(fontName); }
+    void setLabelFontName(const QString &fontName)
+    {
+        m_labelFontName.store(fontName);
+        m_labelFontGeneration.store(nextLabelFontGeneration());
+    }
     double labelFontSize() const { return m_labelFontSize.load(); }
     void setLabelFontSize(double size) { m_labelFontSize.store(size); }
     float monteCarloMinRatio() const { return m_monteCarloMinRatio.load(); }
@@ -782,6 +787,18 @@ public:
     void setSaveBackColorRec(ColorRec color) { m_saveBackColorRec.store(color); }
     ColorRec saveSurfaceColorRec() const { return m_saveSurfaceColorRec.load(); }
     void setSaveSurfaceColorRec(ColorRec color) { m_saveSurfaceColorRec.store(color); }
+    // ---- Label font generation ---------------------------------------------------
+    //
+    // A new number, unique in the process, at every setLabelFontName: the
+    // renderer redraws its label glyphs when the font was set again since its
+    // last build, even under the same name.
+    quint64 labelFontGeneration() const { return m_labelFontGeneration.load(); }
+    static quint64 nextLabelFontGeneration()
+    {
+        static std::atomic<quint64> lastGeneration{0};
+        return ++lastGeneration;
+    }
+
     // The orientation as float matrices for the shaders, refreshed with it.
     void setGLMatrices(const GLMatrix4 &orientation, const GLMatrix4 &rotation)
     {
@@ -1028,6 +1045,9 @@ private:
     TQAtomicProperty<double> m_atomZMax;
     TQAtomicProperty<GLMatrix4> m_glOriMat;
     TQAtomicProperty<GLMatrix4> m_glRotationMat;
+
+    // Label font generation
+    TQAtomicProperty<quint64> m_labelFontGeneration;
 
     // ---- red/blue stereo pairing (main thread) ----
     std::vector<std::shared_ptr<TQRedBlueStereo>> m_redBlueRemapped;

@@ -35,4 +35,9 @@ struct ScreenBuffers {
     bool isPreview = false;
     bool transparentBackground = false;
     std::array<std::uint32_t, 2> size{};
+
+    // Which form this set's peel layers took when it was last allocated; the
+    // engine's current choice may have changed since (preview sets are sized
+    // once, the display set with every viewport).
+    bool holdsLayersInOneArray() const { return ABufferTexture != 0; }
 };

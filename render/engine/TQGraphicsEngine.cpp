@@ -9,6 +9,7 @@
 #include "render/engine/TQGraphicsContext.h"
 
 #include <QFile>
+#include <QOpenGLContext>
 
 #include <atomic>
 
@@ -130,6 +131,7 @@ void TQGraphicsEngine::initWithGraphView_profile(TQGraphViewInterface *graphView
 
     getBusyLock();
     setUpPerViewGLState();
+    initPrefabs();
     releaseBusyLock();
 }
 
@@ -160,6 +162,7 @@ void TQGraphicsEngine::setUpPerViewGLState()
 
     m_colorMask = {true, true, true};
     m_ABufferLayers = ScreenBuffers::kPeelLayers;
+    allocateScreenBufferSetsOfAView();
 
     GLint viewportDimensions[2] = {0, 0};
     glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewportDimensions);
@@ -167,6 +170,7 @@ void TQGraphicsEngine::setUpPerViewGLState()
 
     m_projectionMatrixOffset = {0.0, 0.0};
     m_projectionMatrixScale = {1.0, 1.0};
+    loadTransferFunctions();
 
     m_localShaderPrograms.clear();
     m_vertexArraysToDelete.clear();
@@ -186,6 +190,11 @@ void TQGraphicsEngine::requireGUIThread(const char *operation) const
 
 void TQGraphicsEngine::activateContext()
 {
+    // Making a current context current again would reset its viewport to the
+    // size of its surface, under a pass that links a program or decodes a
+    // picture half way through.
+    if (m_context && QOpenGLContext::currentContext() == m_context->openGLContext())
+        return;
     if (m_context && !m_context->makeCurrent())
         TQLog::processLog(QStringLiteral("TQGraphicsEngine could not make its OpenGL context current"));
 }

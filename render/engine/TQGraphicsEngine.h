@@ -2,8 +2,13 @@
 
 #include <epoxy/gl.h>
 
+#include "foundation/GLMatrix4.h"
+#include "foundation/ValueRecords.h"
 #include "render/engine/ScreenBuffers.h"
 #include "render/engine/TQPixelFormat.h"
+#include "render/engine/TQSceneIntake.h"
+#include "render/engine/TQSceneManagerList.h"
+#include "structure/TQStructureDrawSink.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -17,6 +22,13 @@
 #include <optional>
 #include <vector>
 
+class QImage;
+class TQAtom;
+class TQAtomVector;
+class TQBond;
+class TQLatticePlane;
+class TQPolyhedron;
+class TQVolumetricDataset;
 class TQGraphicsAtomsManager;
 class TQGraphicsBondsManager;
 class TQGraphicsContext;
@@ -27,6 +39,7 @@ class TQGraphicsPolyhedraManager;
 class TQGraphicsPolyhedron;
 class TQGraphicsProtoShader;
 class TQGraphicsRenderCommand;
+class TQRendererDiscRequest;
 class TQGraphicsShader;
 class TQGraphicsSphere;
 class TQGraphicsStructureCard;
@@ -50,7 +63,7 @@ class TQStructure;
 // waited for the GUI thread to activate its context could deadlock against a
 // GUI thread waiting for the lock. Background work hands its drawing to the
 // GUI thread (TQMainThread::runBlockOnMainThread) before it takes the lock.
-class TQGraphicsEngine : public std::enable_shared_from_this<TQGraphicsEngine>
+class TQGraphicsEngine : public std::enable_shared_from_this<TQGraphicsEngine>, public TQStructureDrawSink
 {
 public:
     using PixelFormatProvider = std::function<std::optional<TQPixelFormat>(const TQPixelFormatAttributes &)>;
@@ -59,7 +72,7 @@ public:
     // operations below (they live in a shared pointer, which the busy lock and
     // the graphics objects refer to).
     TQGraphicsEngine();
-    ~TQGraphicsEngine();
+    ~TQGraphicsEngine() override;
     TQGraphicsEngine(const TQGraphicsEngine &) = delete;
     TQGraphicsEngine &operator=(const TQGraphicsEngine &) = delete;
 
@@ -216,6 +229,265 @@ public:
     // Logs the completeness problem of the framebuffer bound for drawing.
     static void checkFrameBufferObject();
 
+    // --- Viewport and screen buffers -------------------------------------------
+
+    // The view's drawable size in pixels: decides whether frames are drawn at
+    // twice the size and down-sampled, and (re)sizes the display targets.
+    // Nothing for a zero or unchanged size. Takes the busy lock.
+    void setViewportWidth_height(unsigned width, unsigned height);
+    // Marks a set empty: its targets are made at their first allocation.
+    void initialiseTexturesAndBuffers(ScreenBuffers *buffers);
+    // Create the named targets of a set on first use and give them storage of
+    // width x height; called under the busy lock.
+    void allocateTransparencyBuffers_width_height(ScreenBuffers *buffers, int width, int height);
+    void allocateIntermediateBuffer_width_height(ScreenBuffers *buffers, int width, int height);
+    void allocateBackgroundBuffer_width_height(ScreenBuffers *buffers, int width, int height);
+    void allocateOutputBuffer_width_height(ScreenBuffers *buffers, int width, int height);
+    void allocateAABuffer_width_height(ScreenBuffers *buffers, int width, int height);
+    const ScreenBuffers &displayBuffers() const { return m_displayBuffers; }
+    const ScreenBuffers &previewBuffers() const { return m_previewBuffers; }
+    const ScreenBuffers &structurePreviewBuffers() const { return m_structurePreviewBuffers; }
+    int bufferWidth() const { return m_bufferWidth; }
+    int bufferHeight() const { return m_bufferHeight; }
+    float aspectRatio() const { return m_aspectRatio; }
+    bool canDrawOversized() const { return m_canDrawOversized; }
+    bool useArrayTextures() const { return m_useArrayTextures; }
+
+    // --- Accessors ----------------------------------------------------------------
+
+    // The graph view's backing scale; 1 without a view or when it reports 0.
+    float backingScaleFactor() const;
+    // Window width, halved in side-by-side stereo (each eye gets half).
+    int viewportWidth() const;
+    int viewportHeight() const { return m_viewportHeight; }
+    int imageWidth() const;
+    int imageHeight() const { return m_imageHeight; }
+    int exportSectionWidth() const;
+    int exportSectionHeight() const;
+    // The tile's matrix while exporting, else the frame's; zero without a frame.
+    GLMatrix4 overallProjectionMatrix() const;
+    bool canUseAntialiasing() const { return m_canDrawOversized; }
+    std::array<double, 2> labelScale() const;
+    void setLabelScale(std::array<double, 2> scale);
+    std::array<double, 2> viewport() const;
+    std::shared_ptr<TQPlotSpecs> activePlotSpecs() const;
+    void setActivePlotSpecs(std::shared_ptr<TQPlotSpecs> plotSpecs);
+    bool isExportingGraphics() const { return m_isExportingGraphics; }
+    float exportScale() const { return m_exportScale; }
+    void setGraphView(TQGraphViewInterface *graphView) { m_graphView = graphView; }
+    bool drawOversized() const { return m_drawOversized; }
+    double oversizeAmount() const { return m_oversizeAmount; }
+    int detailLevel() const { return m_detailLevel; }
+    void setDetailLevel(int level) { m_detailLevel = level; }
+    float depthCentre() const { return m_depthCentre; }
+    void setDepthCentre(float centre) { m_depthCentre = centre; }
+    GLuint transferFunctionTexture() const { return m_transferFunctionTextureObject; }
+    // Process-wide identifiers 0, 1, 2, ... for atoms drawn by any engine.
+    static int atomID();
+    // The rotation that turns the z axis onto the oriented axis direction
+    // (third column); the arrow of that axis is drawn with it.
+    static GLMatrix4 basisForAxis_withOrientationMatrix(const std::array<float, 3> &axis,
+                                                        const MatrixRec &orientationMatrix);
+
+    // --- Transfer-function texture ------------------------------------------------
+
+    // One row of 1024 RGB texels per colour scale, in a 1D array texture.
+    void loadTransferFunctions();
+    // Row i of a transfer-function block from one colour-scale image: its first
+    // scan line stretched over the row when narrower than the row. False (row
+    // left zero, logged) for a pixel depth it cannot read.
+    static bool fillTransferFunctionRow_fromImage(unsigned char *row, const QImage &image);
+    static constexpr int kTransferFunctionWidth = 1024;
+
+    // --- Opaque pass, depth peeling and composite ------------------------------
+
+    // The scene managers in frame order; every pass walks them.
+    TQSceneManagerList &sceneManagers() { return m_sceneManagers; }
+    void drawOpaqueObjectsWithScreenBuffers(ScreenBuffers buffers);
+    void beginOpaque(ScreenBuffers buffers);
+    // Peels the translucent elements into ABufferLayers layers, nearest first.
+    void drawTransparentObjectsWithScreenBuffers(ScreenBuffers buffers);
+    void beginTransparency(ScreenBuffers buffers);
+    void beginTransparentFrame_layer(ScreenBuffers buffers, int layer);
+    void finishTransparentFrame_layer(ScreenBuffers buffers, int layer);
+    // Background, opaque image and layers into the output target, writing the
+    // channels of colorMask.
+    void drawComposite_layers(ScreenBuffers buffers, int layers);
+    // The oversized output reduced into the window-sized anti-aliasing target.
+    void drawResizedScreen(ScreenBuffers *buffers);
+    // Draws the part (0..s, 0..t) of the output over the whole output target.
+    void drawTextureToScreen_withTexCoords_viewport(ScreenBuffers *buffers, std::array<float, 2> texCoords,
+                                                    std::array<double, 2> viewport);
+    // Unit 6: the background; unit 7: the previous layer's depth.
+    void bindEyeTextureUnits(const ScreenBuffers &buffers);
+
+    // --- Draw facade ------------------------------------------------------------
+    //
+    // The engine is its view's TQStructureDrawSink: structures queue through
+    // these operations, which hand each element to the manager of its kind.
+
+    // The manager that takes a kind of element; null (the kind takes nothing)
+    // until its manager exists.
+    void setSceneIntake_forKind(std::shared_ptr<TQSceneIntake> intake, TQSceneIntake::Kind kind);
+    std::shared_ptr<TQSceneIntake> sceneIntakeForKind(TQSceneIntake::Kind kind) const;
+
+    void drawAtom_forStructure(const std::shared_ptr<TQAtom> &atom, TQStructure &structure) override;
+    void drawEllipsoidForAtom_inStructure(const std::shared_ptr<TQAtom> &atom, TQStructure &structure) override;
+    void drawAtomLabelForAtom_inStructure(const std::shared_ptr<TQAtom> &atom, TQStructure &structure) override;
+    void drawAtomVector_forStructure(const std::shared_ptr<TQAtomVector> &vector, TQStructure &structure) override;
+    void drawElbowJointAtAtom_withBond_forStructure(const std::shared_ptr<TQAtom> &atom,
+                                                    const std::shared_ptr<TQBond> &bond, TQStructure &structure) override;
+    void drawBond_forStructure(const std::shared_ptr<TQBond> &bond, TQStructure &structure) override;
+    void drawWireBond_forStructure(const std::shared_ptr<TQBond> &bond, TQStructure &structure) override;
+    void drawPolyhedron_forStructure(const std::shared_ptr<TQPolyhedron> &polyhedron, TQStructure &structure) override;
+    void drawUnitCellForStructure(TQStructure &structure) override;
+    void drawLatticePlane_forStructure(const std::shared_ptr<TQLatticePlane> &plane, TQStructure &structure) override;
+    void drawVolumetricDataset_forStructure(const std::shared_ptr<TQVolumetricDataset> &dataset,
+                                            TQStructure &structure);
+    void drawSurfacePoints_forStructure(const std::shared_ptr<const std::vector<VectorRec>> &points,
+                                        TQStructure &structure);
+    // Atoms are found again by the atoms manager's change detection.
+    void updateAtom_inStructure(const std::shared_ptr<TQAtom> &atom, TQStructure &structure);
+    void clearLabelsForStructure(TQStructure &structure);
+    // Also forgets the structure's atom labels.
+    void clearAtomsForStructure(TQStructure &structure);
+    // Also forgets the structure's bond labels.
+    void clearBondsForStructure(TQStructure &structure);
+    void clearVectorsForStructure(TQStructure &structure);
+    void clearPolyhedraForStructure(TQStructure &structure);
+    void clearLatticePlanesForStructure(TQStructure &structure);
+    void clearSurfacesForStructure(TQStructure &structure);
+    void clearUnitCellForStructure(TQStructure &structure);
+    // --- Background and grid -------------------------------------------------------
+
+    // The first pass of an eye: the set's background target gets the frame's
+    // colour, gradient and picture, or is only cleared (to alpha 0 for a
+    // transparent background).
+    void drawBackgroundWithScreenBuffers(ScreenBuffers buffers);
+    // The background program over the whole target bound for drawing.
+    void drawBackgroundWithBuffers(ScreenBuffers buffers);
+    // The background program's uniforms; transparency gives the colours
+    // alpha 0 and leaves the picture out.
+    void setBackgroundForShader_withTransparency(GLuint program, bool transparency);
+    // Decodes a picture into the background texture (once per picture, also
+    // when it fails to decode); none deletes the texture.
+    void setBackgroundImageData(const std::optional<QByteArray> &data);
+    // After the transparency layers: the grid's pass over the background target.
+    void drawGridWithScreenBuffers(ScreenBuffers buffers);
+    GLuint backgroundTexture() const { return m_backgroundTexture; }
+    std::array<int, 2> backgroundTextureSize() const { return m_backgroundTextureSize; }
+    const QHash<QByteArray, GLuint> &backgroundTextureObjects() const { return m_backgroundTextureObjects; }
+
+    // --- Crystal axes ----------------------------------------------------------------
+
+    // Draws the axes of the frame's structure when their place belongs to
+    // this call: the corner axes on top of the finished picture, the centre
+    // axes (onTop NO) inside the scene.
+    void drawAxesOnTop(bool onTop);
+    // The arrows and the letters of the structure's axes in a view of that
+    // size in pixels.
+    void drawAxesForStructure_withViewport(const std::shared_ptr<TQStructure> &structure,
+                                           std::array<double, 2> viewport);
+    void drawAxisLabelsForStructure_withViewport(const std::shared_ptr<TQStructure> &structure,
+                                                 std::array<double, 2> viewport);
+    // The projection of the structure's axes; their scale and origin go to
+    // the two out arguments. Clamps the axes' inset into 0..1.
+    GLMatrix4 axialProjectionWithScale_plotCentre_forStructure_inViewPortSize(
+        double *scale, VectorRec *plotCentre, const std::shared_ptr<TQStructure> &structure,
+        std::array<double, 2> viewport);
+
+    // --- Prefabs and fixed geometry --------------------------------------------------
+
+    // Builds, once, the prefab objects, the full-screen quads, the unit cube
+    // with its corner letters, the axes arrow and the axis letters.
+    void initPrefabs();
+    // The axes arrow's sizes in points from the engine's axes settings.
+    void getAxisShaftLength_radius_coneHeight_radius(float *shaftLength, float *shaftRadius, float *coneHeight,
+                                                     float *coneRadius) const;
+    // The arrow mesh and the axis letters are rebuilt when the drawn axes'
+    // settings change; the names they replace go to the deferred deletes.
+    void generateAxes();
+    void generateFullScreenPrimitives();
+    void generateUnitCell();
+    void generateAxisLabelTexture();
+    // The image redrawn at the view's backing scale into an RGBA bitmap
+    // (premultiplied alpha), ready for upload.
+    QImage rgbaBitmapImageRefForImage(const QImage &image) const;
+    // How many times the font size the axis letters are drawn at: 8, or less
+    // when their column would exceed the texture size limit.
+    static double axisLetterScaleForFontSize(double fontSize, double backingScale, int maximumTextureSize);
+    static int maximumTextureSize();
+    GLuint DSVAO() const { return m_DSVAO; }
+    GLuint TTSVAO() const { return m_TTSVAO; }
+    GLuint axesVAO() const { return m_AxesVAO; }
+    GLuint axesVertices() const { return m_AxesVertices; }
+    GLuint axesElements() const { return m_AxesElements; }
+    GLuint unitCellVAO() const { return m_unitCellVAO; }
+    GLuint unitCellLabelTexture() const { return m_unitCellLabelTexture; }
+    GLuint unitCellLabelTexCoordBuffer() const { return m_unitCellLabelTexCoordBuffer; }
+    GLuint axisLabelTexture() const { return m_axisLabelTexture; }
+    GLuint axisTexCoordsXYZ() const { return m_axisTexCoordsXYZ; }
+    GLuint axisTexCoordsABC() const { return m_axisTexCoordsABC; }
+
+    // --- Render commands ----------------------------------------------------------
+
+    // Queues an overlay shape for the next frame: drawn in the opaque pass
+    // when opaque, in every transparency layer when translucent; the frame
+    // forgets it at its end.
+    void queueRenderCommand(std::shared_ptr<TQGraphicsRenderCommand> command);
+    // Queues a disc, drawn in the opaque pass until the draw lists are cleared.
+    void queueDiscRenderCommand(std::shared_ptr<TQRendererDiscRequest> request);
+    // Forgets the queued discs.
+    void clearRenderRequests();
+    const std::vector<std::shared_ptr<TQGraphicsRenderCommand>> &renderCommands() const { return m_renderCommands; }
+    const std::vector<std::shared_ptr<TQRendererDiscRequest>> &discs() const { return m_discs; }
+    // Draws the queued commands of the pass (translucent ones when
+    // transparent is set) and, outside the transparency layers, the discs,
+    // with the frame's projection, which already carries the eye's stereo
+    // turn and shift. The structure is the frame's first one.
+    void drawExtraElementsWithStructure_transparent(const std::shared_ptr<TQStructure> &structure, bool transparent);
+
+    // --- Frame and pass sequence --------------------------------------------------
+
+    // One frame of the view: a full replot (every list cleared and queued
+    // again) or a matrix update, the passes into the display targets (per
+    // eye in stereo), the down-sample of an oversized frame and the copy to
+    // the window. False, touching nothing, before the first viewport size.
+    bool drawWithPlotSpecs_structures_updateScreen_needsFullRedraw(
+        const TQPlotSpecs &plotSpecs, const std::vector<std::shared_ptr<TQStructure>> &structures, bool updateScreen,
+        bool needsFullRedraw);
+    void plotAllStructures();
+    void clearDrawLists();
+    // Structure change detection: what the managers keep for a structure
+    // whose card changed, or that left the frame, is released.
+    void compareStructures();
+    void drawAllObjectsWithBuffers_viewportSize(ScreenBuffers buffers, std::array<double, 2> viewportSize);
+    bool isViewportSplit() const { return m_isViewportSplit; }
+    const std::vector<std::shared_ptr<TQStructure>> &allStructures() const { return m_allStructures; }
+
+    // --- Camera and projection ------------------------------------------------------
+
+    // The projection of the current eye or tile, from the viewport size, the
+    // frame's scale, perspective and stereo and the largest plot size of the
+    // structures: stored as the frame settings' projection matrix, with the
+    // view's half extents (Angstrom) and the aspect ratio. Nothing without
+    // frame settings.
+    void setViewForStructures(const std::vector<std::shared_ptr<TQStructure>> &structures);
+    // The same for the whole image size, without the oversize factor, into
+    // overallProjectionMatrix; the frame settings are not written.
+    void setOverallProjectionForStructures(const std::vector<std::shared_ptr<TQStructure>> &structures);
+
+    // --- Depth-fading profile ---------------------------------------------------------
+
+    // Pairs 0 to 5 of the engine's profile, in depth fractions, from the settings.
+    void generateDepthProfileForPlotSpecs(const TQPlotSpecs &plotSpecs);
+    // Maps the profile onto the structure's depth range and copies it into the
+    // frame settings and the structure's own; the structure's copy follows its
+    // own fading settings, which its depth culls read. Nothing before the
+    // first frame.
+    void generateOrthoDepthProfileForStructure(TQStructure &structure);
+    const std::array<std::array<float, 2>, 12> &depthProfile() const { return m_depthProfile; }
+
 private:
     static PixelFormatProvider &pixelFormatProvider();
     void requireGUIThread(const char *operation) const;
@@ -291,7 +563,7 @@ private:
     std::array<double, 2> m_projectionMatrixScale{};
     std::array<int, 2> m_screenSection{};
     std::array<double, 2> m_bitmapImageSize{};
-    std::vector<std::shared_ptr<TQGraphicsRenderCommand>> m_discs;
+    std::vector<std::shared_ptr<TQRendererDiscRequest>> m_discs;
     bool m_isViewportSplit = false;
     // Keyed by the structure object itself, without keeping it alive.
     std::map<std::weak_ptr<TQStructure>, std::shared_ptr<TQGraphicsStructureCard>, std::owner_less<>>
@@ -336,4 +608,57 @@ private:
     double m_oversizeAmount = 0.0;
     std::array<double, 2> m_labelScale{};
     std::array<double, 2> m_viewport{};
+
+    // Viewport and screen buffers
+    void allocateScreenBufferSetsOfAView();
+    // An immediate delete that also leaves the registry, so teardown does not
+    // delete the name a second time (by then perhaps another object's).
+    void deleteTextureAtOnce(GLuint &name);
+
+    // Opaque pass, depth peeling and composite
+    TQSceneManagerList m_sceneManagers;
+
+    // Draw facade
+    std::array<std::shared_ptr<TQSceneIntake>, TQSceneIntake::kKinds> m_sceneIntakes{};
+    template <typename Forward>
+    void forwardTo(TQSceneIntake::Kind kind, Forward forward) const;
+
+    // Render commands
+    void drawRenderCommandsWithProjection_transparent(const GLMatrix4 &projection, bool transparent);
+    void drawDiscsWithPlotSpecs(const TQPlotSpecs &plotSpecs);
+
+    // Background, axes and fixed geometry
+    void uploadBackgroundPicture(const QImage &picture);
+    void drawAxesArrowsWithProjection(const TQStructure &structure, const GLMatrix4 &projection, double scale,
+                                      VectorRec centre);
+    void drawAxisLettersWithProgram(GLuint program, const std::shared_ptr<TQStructure> &structure,
+                                    std::array<double, 2> viewport);
+    // The picture data that last failed to decode: it is not decoded again.
+    std::optional<QByteArray> m_undecodableBackgroundPicture;
+    // The multiple of the font size the axis letters were drawn at.
+    double m_axisLetterScale = 8.0;
+
+    // Frame and pass sequence
+    struct EyePasses {
+        bool checkErrors = false;
+        // Red/blue eyes draw their background before the view is set up.
+        bool backgroundBeforeView = false;
+        std::array<bool, 3> colourMask{true, true, true};
+    };
+    void beginOversizedFrame();
+    void endOversizedFrame(int windowWidth, int windowHeight);
+    void copyPictureToWindow(GLuint pictureFramebuffer);
+    void updateMatricesOfVisibleStructures();
+    void restoreRedBlueRemappedStructures();
+    void restoreFullViewport(GLsizei width, GLsizei height);
+    void drawSingleEyeWithBuffers_width_height_checkErrors(const ScreenBuffers &buffers, GLsizei width, GLsizei height,
+                                                           bool checkErrors);
+    void drawSideBySideEyesWithBuffers_width_height(const ScreenBuffers &buffers, GLsizei width, GLsizei height);
+    void drawRedBlueEyesWithBuffers_width_height(const ScreenBuffers &buffers, GLsizei width, GLsizei height);
+    void drawEyeWithBuffers(const ScreenBuffers &buffers, const EyePasses &eye);
+    void drawViewAndBackgroundWithBuffers(const ScreenBuffers &buffers, bool backgroundBeforeView);
+    void drawGridPassWithBuffers(const ScreenBuffers &buffers);
+    // The structures whose colours this engine remapped for red/blue stereo
+    // and has not yet restored.
+    std::vector<std::shared_ptr<TQStructure>> m_redBlueRemappedStructures;
 };

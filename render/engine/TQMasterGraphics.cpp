@@ -7,8 +7,10 @@
 #include "foundation/TQAlerts.h"
 #include "platform/TQLog.h"
 #include "platform/TQUserDefaults.h"
+#include "render/engine/TQGraphViewDrawSinkResolver.h"
 #include "render/engine/TQGraphicsEngine.h"
 #include "render/engine/TQGraphicsProtoShader.h"
+#include "render/engine/TQEngineRenderCommandSink.h"
 #include "render/engine/TQModelGraphicsGL.h"
 #include "render/engine/TQOffscreenGraphicsContext.h"
 #include "render/engine/TQRendererInfo.h"
@@ -88,6 +90,8 @@ bool TQMasterGraphics::createMasterGraphicsEngine()
     }
     master().engine->compileShaderPrograms();
     TQModelGraphics::install(std::make_shared<TQModelGraphicsGL>());
+    TQRenderCommandSink::installSink(std::make_shared<TQEngineRenderCommandSink>());
+    TQStructureDrawSinkResolver::installResolver(std::make_shared<TQGraphViewDrawSinkResolver>());
     return true;
 }
 
@@ -138,6 +142,8 @@ void TQMasterGraphics::releaseMasterGraphics()
     }
     TQGraphicsEngine::shaderPrograms().clear();
     TQModelGraphics::install(nullptr);
+    TQRenderCommandSink::installSink(nullptr);
+    TQStructureDrawSinkResolver::installResolver(nullptr);
     graphics.engine.reset();
     graphics.context.reset();
 }

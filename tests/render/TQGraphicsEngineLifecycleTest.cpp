@@ -49,6 +49,12 @@ TEST(GraphicsEngineLifecycle, AViewWithoutItsContextIsACallerError)
     {
     public:
         std::shared_ptr<TQGraphicsContext> graphicsContext() const override { return nullptr; }
+        double scale() const override { return 0.0; }
+        std::shared_ptr<TQGraphicsEngine> graphicsEngine() const override { return nullptr; }
+        double backingScaleFactor() const override { return 1.0; }
+        unsigned windowFramebuffer() const override { return 0; }
+        void swapBuffers() override {}
+        ColorRec hiliteColor() const override { return ColorRec(1.0, 1.0, 1.0, 1.0); }
     } view;
     EXPECT_THROW(TQGraphicsEngine::createWithGraphView_profile(&view, kTQProfile410Core), TQInternalInconsistency);
     EXPECT_THROW(TQGraphicsEngine::createWithGraphView_profile(nullptr, kTQProfile410Core), TQInternalInconsistency);

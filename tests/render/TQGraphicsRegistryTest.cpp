@@ -22,13 +22,16 @@ protected:
 
 TEST_F(GraphicsRegistry, AReleasedBufferStaysInUseUntilTheFrameDrainsTheQueue)
 {
+    // A view's engine already holds the buffers of its fixed geometry.
+    std::vector<GLuint> expected = engine->buffersInUse();
     GLuint buffers[2] = {0, 0};
     engine->generateBuffers_count(buffers, 2);
     ASSERT_NE(buffers[0], 0u);
     for (GLuint buffer : buffers)
         glBindBuffer(GL_ARRAY_BUFFER, buffer);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
-    EXPECT_EQ(engine->buffersInUse(), (std::vector<GLuint>{buffers[0], buffers[1]}));
+    expected.insert(expected.end(), {buffers[0], buffers[1]});
+    EXPECT_EQ(engine->buffersInUse(), expected);
 
     engine->deleteBuffer(buffers[0]);
     EXPECT_TRUE(contains(engine->buffersInUse(), buffers[0]));
@@ -36,7 +39,8 @@ TEST_F(GraphicsRegistry, AReleasedBufferStaysInUseUntilTheFrameDrainsTheQueue)
     EXPECT_TRUE(glIsBuffer(buffers[0]));
 
     engine->deleteGLObjects();
-    EXPECT_EQ(engine->buffersInUse(), std::vector<GLuint>{buffers[1]});
+    expected.erase(std::find(expected.begin(), expected.end(), buffers[0]));
+    EXPECT_EQ(engine->buffersInUse(), expected);
     EXPECT_TRUE(engine->buffersToDelete().empty());
     EXPECT_FALSE(glIsBuffer(buffers[0]));
     EXPECT_TRUE(glIsBuffer(buffers[1]));
@@ -44,6 +48,10 @@ TEST_F(GraphicsRegistry, AReleasedBufferStaysInUseUntilTheFrameDrainsTheQueue)
 
 TEST_F(GraphicsRegistry, EveryKindIsDrainedAndForgotten)
 {
+    // A view's engine already holds its preview targets and colour scales.
+    const std::vector<GLuint> texturesAtCreation = engine->texturesInUse();
+    const std::vector<GLuint> framebuffersAtCreation = engine->framebuffersInUse();
+    const std::vector<GLuint> vertexArraysAtCreation = engine->vertexArraysInUse();
     GLuint vertexArray = 0, texture = 0, framebuffer = 0;
     engine->generateVertexArrays_count(&vertexArray, 1);
     engine->generateTextures_count(&texture, 1);
@@ -62,9 +70,9 @@ TEST_F(GraphicsRegistry, EveryKindIsDrainedAndForgotten)
     engine->deleteShader(shader);
     engine->deleteGLObjects();
 
-    EXPECT_TRUE(engine->vertexArraysInUse().empty());
-    EXPECT_TRUE(engine->texturesInUse().empty());
-    EXPECT_TRUE(engine->framebuffersInUse().empty());
+    EXPECT_EQ(engine->vertexArraysInUse(), vertexArraysAtCreation);
+    EXPECT_EQ(engine->texturesInUse(), texturesAtCreation);
+    EXPECT_EQ(engine->framebuffersInUse(), framebuffersAtCreation);
     EXPECT_TRUE(engine->shadersToDelete().empty());
     EXPECT_FALSE(glIsVertexArray(vertexArray));
     EXPECT_FALSE(glIsTexture(texture));
@@ -75,21 +83,24 @@ TEST_F(GraphicsRegistry, EveryKindIsDrainedAndForgotten)
 TEST_F(GraphicsRegistry, ACountOfZeroOrLessRecordsNothing)
 {
     GLuint names[1] = {0};
+    const std::size_t texturesAtCreation = engine->texturesInUse().size();
+    const std::size_t buffersAtCreation = engine->buffersInUse().size();
     engine->generateBuffers_count(names, 0);
     engine->generateTextures_count(names, -1);
-    EXPECT_TRUE(engine->buffersInUse().empty());
-    EXPECT_TRUE(engine->texturesInUse().empty());
+    EXPECT_EQ(engine->buffersInUse().size(), buffersAtCreation);
+    EXPECT_EQ(engine->texturesInUse().size(), texturesAtCreation);
     EXPECT_EQ(names[0], 0u);
 }
 
 TEST_F(GraphicsRegistry, ADestroyedBufferSkipsTheQueue)
 {
+    const std::vector<GLuint> buffersAtCreation = engine->buffersInUse();
     GLuint buffer = 0;
     engine->generateBuffers_count(&buffer, 1);
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     engine->destroyBuffer(buffer);
-    EXPECT_TRUE(engine->buffersInUse().empty());
+    EXPECT_EQ(engine->buffersInUse(), buffersAtCreation);
     EXPECT_TRUE(engine->buffersToDelete().empty());
     EXPECT_FALSE(glIsBuffer(buffer));
 }

@@ -61,6 +61,13 @@ class TestGraphView final : public TQGraphViewInterface
 public:
     explicit TestGraphView(const std::shared_ptr<TQGraphicsContext> &shareWith);
     std::shared_ptr<TQGraphicsContext> graphicsContext() const override { return m_context; }
+    // A view that never draws a frame: no scene, no engine kept, no window.
+    double scale() const override { return 0.0; }
+    std::shared_ptr<TQGraphicsEngine> graphicsEngine() const override { return nullptr; }
+    double backingScaleFactor() const override { return 1.0; }
+    unsigned windowFramebuffer() const override { return 0; }
+    void swapBuffers() override {}
+    ColorRec hiliteColor() const override { return ColorRec(1.0, 1.0, 1.0, 1.0); }
 
 private:
     std::shared_ptr<TQOffscreenGraphicsContext> m_context;

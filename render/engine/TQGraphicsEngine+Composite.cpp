@@ -1,0 +1,127 @@
+#include "render/engine/TQGraphicsEngine.h"
+
+#include <array>
+
+namespace {
+
+constexpr int kOpaqueImageUnit = 1;
+constexpr int kBackgroundImageUnit = 2;
+constexpr int kFirstLayerUnit = 3;
+constexpr int kSourceUnit = 1;
+constexpr GLsizei kQuadIndices = 6;
+constexpr int kTextureToScreenSize = 1024;
+
+void bindUnit(int unit, GLenum target, GLuint texture)
+{
+    glActiveTexture(GLenum(GL_TEXTURE0 + unit));
+    glBindTexture(target, texture);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+// Uniforms are looked up in the current program at each use; a name the
+// program lacks is skipped.
+void setUniformInt(GLuint program, const char *name, GLint value)
+{
+    const GLint location = glGetUniformLocation(program, name);
+    if (location >= 0)
+        glUniform1i(location, value);
+}
+
+// Corners in the quad's order: upper left, upper right, lower left, lower right.
+void setQuadTexCoords(GLuint texCoordBuffer, float s, float t)
+{
+    const std::array<GLfloat, 8> texCoords = {0.0f, t, s, t, 0.0f, 0.0f, s, 0.0f};
+    glBindBuffer(GL_ARRAY_BUFFER, texCoordBuffer);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(sizeof(texCoords)), texCoords.data());
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+} // namespace
+
+void TQGraphicsEngine::drawComposite_layers(ScreenBuffers buffers, int layers)
+{
+    glBindVertexArray(m_DSVAO);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, buffers.OutputFramebuffer);
+    checkGLError();
+    glDisable(GL_DEPTH_TEST);
+    checkGLError();
+
+    const QString compositeProgram = buffers.holdsLayersInOneArray() ? QStringLiteral("transparencyCompositeArrayShader")
+                                                                      : QStringLiteral("transparencyCompositeShader");
+    const GLuint program = setActiveShaderProgram(compositeProgram);
+    checkGLError();
+    bindUnit(kOpaqueImageUnit, GL_TEXTURE_2D, buffers.IntermediateBuffer);
+    setUniformInt(program, "opaqueImage", kOpaqueImageUnit);
+    bindUnit(kBackgroundImageUnit, GL_TEXTURE_2D, buffers.BackgroundTexture);
+    setUniformInt(program, "backgroundImage", kBackgroundImageUnit);
+    checkGLError();
+    if (buffers.holdsLayersInOneArray()) {
+        bindUnit(kFirstLayerUnit, GL_TEXTURE_2D_ARRAY, buffers.ABufferTexture);
+        setUniformInt(program, "samples", kFirstLayerUnit);
+    } else {
+        // Units 6 and 7 are among these: each eye binds its own again.
+        for (int layer = 0; layer < layers; ++layer) {
+            bindUnit(kFirstLayerUnit + layer, GL_TEXTURE_2D, buffers.ABufferTextures[std::size_t(layer)]);
+            const QByteArray element = QByteArrayLiteral("samples[") + QByteArray::number(layer) + ']';
+            setUniformInt(program, element.constData(), kFirstLayerUnit + layer);
+        }
+    }
+    checkGLError();
+    setUniformInt(program, "layers", layers);
+    setUniformInt(program, "transparentBackground", buffers.transparentBackground ? 1 : 0);
+
+    glColorMask(m_colorMask[0], m_colorMask[1], m_colorMask[2], GL_TRUE);
+    glDrawElements(GL_TRIANGLES, kQuadIndices, GL_UNSIGNED_INT, nullptr);
+
+    glEnable(GL_DEPTH_TEST);
+    glClearDepth(1.0);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    // Set here rather than inherited: what draws over the composite blends the
+    // same way whether or not a grid pass ran before it in this context.
+    glEnable(GL_BLEND);
+    glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
+    // The unit cell draws its overlay over the picture here once its manager exists.
+    glDisable(GL_BLEND);
+    if (!buffers.isPreview) {
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, buffers.OutputFramebuffer);
+        glClear(GL_DEPTH_BUFFER_BIT);
+        drawAxesOnTop(true);
+    }
+    glBindVertexArray(0);
+}
+
+void TQGraphicsEngine::drawResizedScreen(ScreenBuffers *buffers)
+{
+    glBindVertexArray(m_TTSVAO);
+    setQuadTexCoords(m_TTSArrayBuffers[1], 1.0f, 1.0f);
+    const GLuint program = setActiveShaderProgram(QStringLiteral("aaShader"));
+    bindUnit(kSourceUnit, GL_TEXTURE_2D, buffers->OutputBuffer);
+    setUniformInt(program, "tex", kSourceUnit);
+    const GLint location = glGetUniformLocation(program, "textureSize");
+    if (location >= 0)
+        glUniform2i(location, m_bufferWidth, m_bufferHeight);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, buffers->AAFramebuffer);
+    glDrawElements(GL_TRIANGLES, kQuadIndices, GL_UNSIGNED_INT, nullptr);
+    glBindVertexArray(0);
+}
+
+void TQGraphicsEngine::drawTextureToScreen_withTexCoords_viewport(ScreenBuffers *buffers, std::array<float, 2> texCoords,
+                                                                  std::array<double, 2> /*viewport*/)
+{
+    const auto width = GLint(buffers->size[0]);
+    const auto height = GLint(buffers->size[1]);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, buffers->OutputFramebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, buffers->IntermediateFramebuffer);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_COLOR_BUFFER_BIT, GL_NEAREST);
+
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, buffers->OutputFramebuffer);
+    glClear(GL_COLOR_BUFFER_BIT);
+    glBindVertexArray(m_TTSVAO);
+    setQuadTexCoords(m_TTSArrayBuffers[1], texCoords[0], texCoords[1]);
+    const GLuint program = setActiveShaderProgram(QStringLiteral("textureToScreenShader"));
+    bindUnit(kSourceUnit, GL_TEXTURE_2D, buffers->IntermediateBuffer);
+    setUniformInt(program, "tex", kSourceUnit);
+    setUniformInt(program, "textureSize", kTextureToScreenSize);
+    glDrawElements(GL_TRIANGLES, kQuadIndices, GL_UNSIGNED_INT, nullptr);
+    glBindVertexArray(0);
+}

@@ -1,0 +1,280 @@
+#include "render/engine/TQGraphicsEngine.h"
+
+#include "display/TQPlotSpecs.h"
+#include "render/engine/TQGraphViewInterface.h"
+#include "render/engine/cards/TQGraphicsStructureCard.h"
+#include "structure/TQStructure.h"
+
+#include <set>
+
+namespace {
+
+constexpr int kSideBySideMode = 2;
+constexpr int kRedBlueMode = 1;
+
+void setGLColourMaskAllOn()
+{
+    glColorMask(GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE);
+}
+
+} // namespace
+
+bool TQGraphicsEngine::drawWithPlotSpecs_structures_updateScreen_needsFullRedraw(
+    const TQPlotSpecs &plotSpecs, const std::vector<std::shared_ptr<TQStructure>> &structures, bool updateScreen,
+    bool needsFullRedraw)
+{
+    if (!m_displayBuffers.Ready)
+        return false;
+    // Nothing queued to redraw (the first frame after a clear) needs a replot too.
+    const bool fullReplot = needsFullRedraw || !m_sceneManagers.hasItemsToRedraw();
+
+    getBusyLock();
+    m_allStructures = structures;
+    setActivePlotSpecs(plotSpecs.copy());
+    if (fullReplot)
+        clearDrawLists();
+
+    const int windowWidth = m_viewportWidth;
+    const int windowHeight = m_viewportHeight;
+    if (m_canDrawOversized)
+        beginOversizedFrame();
+    else
+        // The window system may have moved the viewport since the last frame.
+        glViewport(0, 0, windowWidth, windowHeight);
+    m_ABufferLayers = ScreenBuffers::kPeelLayers;
+
+    if (fullReplot)
+        plotAllStructures();
+    else
+        updateMatricesOfVisibleStructures();
+
+    drawAllObjectsWithBuffers_viewportSize(m_displayBuffers, {double(m_viewportWidth), double(m_viewportHeight)});
+    setGLColourMaskAllOn();
+
+    GLuint pictureFramebuffer = m_displayBuffers.OutputFramebuffer;
+    if (m_canDrawOversized) {
+        endOversizedFrame(windowWidth, windowHeight);
+        drawResizedScreen(&m_displayBuffers);
+        pictureFramebuffer = m_displayBuffers.AAFramebuffer;
+    }
+    copyPictureToWindow(pictureFramebuffer);
+    releaseAllTextureUnits();
+    if (updateScreen && m_graphView != nullptr)
+        m_graphView->swapBuffers();
+    deleteGLObjects();
+    releaseBusyLock();
+    checkGLError();
+    return true;
+}
+
+void TQGraphicsEngine::beginOversizedFrame()
+{
+    m_viewportWidth = m_bufferWidth;
+    m_viewportHeight = m_bufferHeight;
+    const auto plotSpecs = activePlotSpecs();
+    plotSpecs->setScale(plotSpecs->scale() * m_oversizeAmount);
+    m_drawOversized = true;
+    glViewport(0, 0, m_bufferWidth, m_bufferHeight);
+}
+
+void TQGraphicsEngine::endOversizedFrame(int windowWidth, int windowHeight)
+{
+    m_viewportWidth = windowWidth;
+    m_viewportHeight = windowHeight;
+    glViewport(0, 0, windowWidth, windowHeight);
+    const auto plotSpecs = activePlotSpecs();
+    plotSpecs->setScale(plotSpecs->scale() / m_oversizeAmount);
+    m_drawOversized = false;
+}
+
+void TQGraphicsEngine::copyPictureToWindow(GLuint pictureFramebuffer)
+{
+    const GLuint window = m_graphView != nullptr ? m_graphView->windowFramebuffer() : 0;
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, pictureFramebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, window);
+    glBlitFramebuffer(0, 0, m_viewportWidth, m_viewportHeight, 0, 0, m_viewportWidth, m_viewportHeight,
+                      GL_COLOR_BUFFER_BIT, GL_LINEAR);
+    glBindFramebuffer(GL_FRAMEBUFFER, window);
+}
+
+void TQGraphicsEngine::updateMatricesOfVisibleStructures()
+{
+    for (const std::shared_ptr<TQStructure> &structure : m_allStructures) {
+        if (structure->visible())
+            structure->updateGLMatrices();
+    }
+}
+
+void TQGraphicsEngine::plotAllStructures()
+{
+    const bool redBlue = activePlotSpecs()->useRedBlueStereo();
+    const bool greyscale = activePlotSpecs()->useRedBlueGreyscale();
+    for (const std::shared_ptr<TQStructure> &structure : m_allStructures) {
+        if (!structure->visible())
+            continue;
+        if (redBlue) {
+            structure->optimizeForRedBlueStereo(greyscale);
+            m_redBlueRemappedStructures.push_back(structure);
+        }
+        structure->drawInView(m_graphView);
+    }
+    m_sceneManagers.processDrawListsWithGraphicsEngine(*this);
+    checkGLError();
+}
+
+void TQGraphicsEngine::restoreRedBlueRemappedStructures()
+{
+    // Only what this engine remapped goes back, once: a frame that did not
+    // remap must not write saved colours over the user's.
+    for (const std::shared_ptr<TQStructure> &structure : m_redBlueRemappedStructures)
+        structure->restoreFromRedBlueStereo();
+    m_redBlueRemappedStructures.clear();
+}
+
+void TQGraphicsEngine::clearDrawLists()
+{
+    m_sceneManagers.clearDrawLists();
+    clearRenderRequests();
+    compareStructures();
+}
+
+void TQGraphicsEngine::compareStructures()
+{
+    std::set<const TQStructure *> inFrame;
+    for (const std::shared_ptr<TQStructure> &structure : m_allStructures) {
+        inFrame.insert(structure.get());
+        auto card = TQGraphicsStructureCard::createWithStructure(*structure);
+        const auto stored = m_structureCards.find(structure);
+        if (stored != m_structureCards.end() && stored->second->isEqual(*card))
+            continue;
+        if (stored != m_structureCards.end())
+            m_sceneManagers.releaseStructure(*structure);
+        m_structureCards[structure] = std::move(card);
+    }
+    for (auto entry = m_structureCards.begin(); entry != m_structureCards.end();) {
+        const std::shared_ptr<TQStructure> structure = entry->first.lock();
+        if (structure && inFrame.contains(structure.get())) {
+            ++entry;
+            continue;
+        }
+        // A structure gone for good took its managers' entries with it.
+        if (structure)
+            m_sceneManagers.releaseStructure(*structure);
+        entry = m_structureCards.erase(entry);
+    }
+}
+
+void TQGraphicsEngine::drawAllObjectsWithBuffers_viewportSize(ScreenBuffers buffers, std::array<double, 2> viewportSize)
+{
+    checkGLError();
+    m_colorMask = {true, true, true};
+    const auto plotSpecs = activePlotSpecs();
+    if (plotSpecs->useDepthFading())
+        generateDepthProfileForPlotSpecs(*plotSpecs);
+    bindEyeTextureUnits(buffers);
+    if (!use320Profile()) {
+        m_sceneManagers.drawForTransformFeedbackWithGraphicsEngine(*this);
+        glBindTransformFeedback(GL_TRANSFORM_FEEDBACK, 0);
+        glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, 0);
+    }
+
+    const auto width = GLsizei(viewportSize[0]);
+    const auto height = GLsizei(viewportSize[1]);
+    const int mode = plotSpecs->useStereo() ? plotSpecs->stereoMode() : 0;
+    if (mode == kSideBySideMode)
+        drawSideBySideEyesWithBuffers_width_height(buffers, width, height);
+    else if (mode == kRedBlueMode)
+        drawRedBlueEyesWithBuffers_width_height(buffers, width, height);
+    else
+        drawSingleEyeWithBuffers_width_height_checkErrors(buffers, width, height, !plotSpecs->useStereo());
+
+    m_renderCommands.clear();
+    setGLColourMaskAllOn();
+}
+
+void TQGraphicsEngine::restoreFullViewport(GLsizei width, GLsizei height)
+{
+    if (!m_isViewportSplit)
+        return;
+    glViewport(0, 0, width, height);
+    m_isViewportSplit = false;
+}
+
+void TQGraphicsEngine::drawSingleEyeWithBuffers_width_height_checkErrors(const ScreenBuffers &buffers, GLsizei width,
+                                                                         GLsizei height, bool checkErrors)
+{
+    restoreFullViewport(width, height);
+    activePlotSpecs()->setStereoRotation(0.0);
+    drawEyeWithBuffers(buffers, EyePasses{.checkErrors = checkErrors});
+}
+
+void TQGraphicsEngine::drawSideBySideEyesWithBuffers_width_height(const ScreenBuffers &buffers, GLsizei width,
+                                                                  GLsizei height)
+{
+    const auto plotSpecs = activePlotSpecs();
+    plotSpecs->setStereoStandout(0.0);
+    const double halfSeparation = plotSpecs->stereoSeparation() / 2.0;
+    const auto halfWidth = GLsizei(width * 0.5);
+
+    plotSpecs->setStereoRotation(halfSeparation);
+    glViewport(0, 0, halfWidth, height);
+    drawEyeWithBuffers(buffers, EyePasses{});
+    plotSpecs->setStereoRotation(-halfSeparation);
+    glViewport(halfWidth, 0, halfWidth, height);
+    drawEyeWithBuffers(buffers, EyePasses{});
+    m_isViewportSplit = true;
+}
+
+void TQGraphicsEngine::drawRedBlueEyesWithBuffers_width_height(const ScreenBuffers &buffers, GLsizei width,
+                                                               GLsizei height)
+{
+    restoreFullViewport(width, height);
+    releaseAllTextureUnits();
+    const auto plotSpecs = activePlotSpecs();
+    const double halfSeparation = plotSpecs->stereoSeparation() / 2.0;
+
+    // The first eye gives the red channel, the second green and blue, over it.
+    plotSpecs->setStereoRotation(halfSeparation);
+    drawEyeWithBuffers(buffers, EyePasses{.backgroundBeforeView = true, .colourMask = {true, false, false}});
+    setGLColourMaskAllOn();
+    plotSpecs->setStereoRotation(-halfSeparation);
+    drawEyeWithBuffers(buffers, EyePasses{.backgroundBeforeView = true, .colourMask = {false, true, true}});
+    m_colorMask = {true, true, true};
+    restoreRedBlueRemappedStructures();
+}
+
+void TQGraphicsEngine::drawEyeWithBuffers(const ScreenBuffers &buffers, const EyePasses &eye)
+{
+    auto check = [&eye] {
+        if (eye.checkErrors)
+            checkGLError();
+    };
+    // The composite of the eye before may have left layer textures on units
+    // 6 and 7 (with separate layer textures they are among its samples).
+    bindEyeTextureUnits(buffers);
+    drawViewAndBackgroundWithBuffers(buffers, eye.backgroundBeforeView);
+    check();
+    drawOpaqueObjectsWithScreenBuffers(buffers);
+    check();
+    drawTransparentObjectsWithScreenBuffers(buffers);
+    check();
+    drawGridPassWithBuffers(buffers);
+    m_colorMask = eye.colourMask;
+    drawComposite_layers(buffers, m_ABufferLayers);
+    check();
+    releaseAllTextureUnits();
+}
+
+void TQGraphicsEngine::drawViewAndBackgroundWithBuffers(const ScreenBuffers &buffers, bool backgroundBeforeView)
+{
+    if (backgroundBeforeView)
+        drawBackgroundWithScreenBuffers(buffers);
+    setViewForStructures(m_allStructures);
+    if (!backgroundBeforeView)
+        drawBackgroundWithScreenBuffers(buffers);
+}
+
+void TQGraphicsEngine::drawGridPassWithBuffers(const ScreenBuffers &buffers)
+{
+    drawGridWithScreenBuffers(buffers);
+}

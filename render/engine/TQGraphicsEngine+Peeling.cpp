@@ -1,0 +1,128 @@
+#include "render/engine/TQGraphicsEngine.h"
+
+#include "display/TQPlotSpecs.h"
+
+namespace {
+
+constexpr GLenum kBackgroundUnit = GL_TEXTURE6;
+constexpr GLenum kPreviousLayerDepthUnit = GL_TEXTURE7;
+
+void bindTextureToUnit(GLenum unit, GLuint texture)
+{
+    glActiveTexture(unit);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+void copyDepth(GLuint from, GLuint to, const ScreenBuffers &buffers)
+{
+    const auto width = GLint(buffers.size[0]);
+    const auto height = GLint(buffers.size[1]);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, from);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, to);
+    glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
+}
+
+} // namespace
+
+void TQGraphicsEngine::bindEyeTextureUnits(const ScreenBuffers &buffers)
+{
+    bindTextureToUnit(kBackgroundUnit, buffers.BackgroundTexture);
+    bindTextureToUnit(kPreviousLayerDepthUnit, buffers.ABufferMinDepthTexture[0]);
+}
+
+void TQGraphicsEngine::drawOpaqueObjectsWithScreenBuffers(ScreenBuffers buffers)
+{
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, buffers.IntermediateFramebuffer);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClearDepth(1.0);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    if (const auto plotSpecs = activePlotSpecs())
+        plotSpecs->setTransparent(false);
+    checkGLError();
+
+    m_sceneManagers.drawOpaqueWithGraphicsEngine(*this);
+    drawAxesOnTop(false);
+    if (!m_allStructures.empty())
+        drawExtraElementsWithStructure_transparent(m_allStructures.front(), false);
+    glDisable(GL_CULL_FACE);
+}
+
+void TQGraphicsEngine::beginOpaque(ScreenBuffers buffers)
+{
+    glDepthMask(GL_TRUE);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClearDepth(1.0);
+    glDepthFunc(GL_LEQUAL);
+    glBindFramebuffer(GL_FRAMEBUFFER, buffers.IntermediateFramebuffer);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+}
+
+void TQGraphicsEngine::drawTransparentObjectsWithScreenBuffers(ScreenBuffers buffers)
+{
+    if (const auto plotSpecs = activePlotSpecs())
+        plotSpecs->setTransparent(true);
+    beginTransparency(buffers);
+    checkGLError();
+    bindTextureToUnit(kBackgroundUnit, buffers.BackgroundTexture);
+    // Every layer is peeled, even when an earlier one came out empty.
+    for (int layer = 0; layer < m_ABufferLayers; ++layer) {
+        beginTransparentFrame_layer(buffers, layer);
+        checkGLError();
+        m_sceneManagers.drawTransparentLayer_withGraphicsEngine(layer, *this);
+        if (!m_allStructures.empty())
+            drawExtraElementsWithStructure_transparent(m_allStructures.front(), true);
+        finishTransparentFrame_layer(buffers, layer);
+    }
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glDisable(GL_CULL_FACE);
+}
+
+void TQGraphicsEngine::beginTransparency(ScreenBuffers buffers)
+{
+    // Before layer 0 the previous layer lies at depth 0 everywhere: nothing
+    // is peeled yet. The clear depth stays 0 until the composite.
+    glClearDepth(0.0);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, buffers.ABufferMinDepthFBO[0]);
+    glClear(GL_DEPTH_BUFFER_BIT);
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    copyDepth(buffers.IntermediateFramebuffer, buffers.ABufferMinDepthFBO[1], buffers);
+}
+
+void TQGraphicsEngine::beginTransparentFrame_layer(ScreenBuffers buffers, int layer)
+{
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, buffers.ABufferFramebuffer);
+    if (buffers.holdsLayersInOneArray()) {
+        glFramebufferTextureLayer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, buffers.ABufferTexture, 0, layer);
+        glFramebufferTextureLayer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, buffers.PolyMaskTexture, 0, layer);
+    } else {
+        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                               buffers.ABufferTextures[std::size_t(layer)], 0);
+        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D,
+                               buffers.PolyMaskTextures[std::size_t(layer)], 0);
+    }
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    checkGLError();
+    // Whatever lies behind the opaque surface stays hidden in every layer.
+    copyDepth(buffers.ABufferMinDepthFBO[1], buffers.ABufferFramebuffer, buffers);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, buffers.ABufferFramebuffer);
+    checkGLError();
+    const GLfloat transparent[4] = {0.0f, 0.0f, 0.0f, 0.0f};
+    glClearBufferfv(GL_COLOR, 0, transparent);
+    glClearBufferfv(GL_COLOR, 1, transparent);
+    checkGLError();
+    bindTextureToUnit(kPreviousLayerDepthUnit, buffers.ABufferMinDepthTexture[0]);
+    glEnable(GL_DEPTH_TEST);
+}
+
+void TQGraphicsEngine::finishTransparentFrame_layer(ScreenBuffers buffers, int /*layer*/)
+{
+    bindTextureToUnit(kPreviousLayerDepthUnit, 0);
+    // The depth this layer kept becomes the floor of the next one.
+    copyDepth(buffers.ABufferDepthFramebuffer, buffers.ABufferMinDepthFBO[0], buffers);
+}

@@ -1,0 +1,266 @@
+#include "render/engine/TQGraphicsEngine.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kStructurePreviewWidth = 640;
+constexpr int kStructurePreviewHeight = 480;
+constexpr int kStylePreviewSize = 1024;
+
+void setLinearClampedSampling(GLenum target)
+{
+    glTexParameteri(target, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(target, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(target, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(target, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+}
+
+void specifyTexture2D(GLuint texture, GLint internalFormat, int width, int height, GLenum format, GLenum type)
+{
+    glBindTexture(GL_TEXTURE_2D, texture);
+    setLinearClampedSampling(GL_TEXTURE_2D);
+    glTexImage2D(GL_TEXTURE_2D, 0, internalFormat, width, height, 0, format, type, nullptr);
+}
+
+void specifyColourTexture(GLuint texture, int width, int height)
+{
+    specifyTexture2D(texture, GL_RGBA, width, height, GL_RGBA, GL_UNSIGNED_BYTE);
+}
+
+void specifyMaskTexture(GLuint texture, int width, int height)
+{
+    specifyTexture2D(texture, GL_RG16, width, height, GL_RG, GL_UNSIGNED_BYTE);
+}
+
+void specifyDepthTexture(GLuint texture, int width, int height)
+{
+    specifyTexture2D(texture, GL_DEPTH_COMPONENT32F, width, height, GL_DEPTH_COMPONENT, GL_FLOAT);
+}
+
+void specifyLayerArray(GLuint texture, GLint internalFormat, int width, int height, GLenum format)
+{
+    glBindTexture(GL_TEXTURE_2D_ARRAY, texture);
+    setLinearClampedSampling(GL_TEXTURE_2D_ARRAY);
+    glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
+    glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, internalFormat, width, height, ScreenBuffers::kPeelLayers, 0, format,
+                 GL_UNSIGNED_BYTE, nullptr);
+}
+
+void drawToColourAttachmentZeroOnly()
+{
+    const GLenum drawBuffer = GL_COLOR_ATTACHMENT0;
+    glDrawBuffers(1, &drawBuffer);
+}
+
+} // namespace
+
+void TQGraphicsEngine::deleteTextureAtOnce(GLuint &name)
+{
+    if (name == 0)
+        return;
+    glDeleteTextures(1, &name);
+    std::erase(m_texturesInUse, name);
+    name = 0;
+}
+
+void TQGraphicsEngine::initialiseTexturesAndBuffers(ScreenBuffers *buffers)
+{
+    buffers->ABufferTexture = 0;
+    buffers->ABufferTextures[0] = 0;
+    buffers->ABufferFramebuffer = 0;
+    buffers->ABufferDepthFramebuffer = 0;
+    buffers->ABufferMinDepthTexture = {0, 0};
+    buffers->ABufferMinDepthFBO = {0, 0};
+    buffers->IntermediateBuffer = 0;
+    buffers->IntermediateFramebuffer = 0;
+    buffers->OutputBuffer = 0;
+    buffers->OutputFramebuffer = 0;
+    buffers->OutputDepthRenderbuffer = 0;
+    buffers->BackgroundTexture = 0;
+    buffers->BackgroundFramebuffer = 0;
+    buffers->PolyMaskTexture = 0;
+    buffers->PolyMaskTextures[0] = 0;
+    buffers->Ready = false;
+    buffers->isPreview = false;
+    buffers->transparentBackground = false;
+}
+
+void TQGraphicsEngine::allocateTransparencyBuffers_width_height(ScreenBuffers *buffers, int width, int height)
+{
+    checkGLError();
+    for (GLuint &texture : buffers->ABufferMinDepthTexture)
+        deleteTextureAtOnce(texture);
+    generateTextures_count(buffers->ABufferMinDepthTexture.data(), 2);
+
+    if (buffers->ABufferFramebuffer == 0) {
+        generateFrameBuffers_count(&buffers->ABufferFramebuffer, 1);
+        generateTextures_count(&buffers->ABufferDepthTexture, 1);
+    }
+    glBindFramebuffer(GL_FRAMEBUFFER, buffers->ABufferFramebuffer);
+
+    if (m_useArrayTextures) {
+        if (buffers->ABufferTextures[0] != 0) {
+            for (GLuint &texture : buffers->ABufferTextures)
+                deleteTextureAtOnce(texture);
+            for (GLuint &texture : buffers->PolyMaskTextures)
+                deleteTextureAtOnce(texture);
+        }
+        if (buffers->ABufferTexture == 0)
+            generateTextures_count(&buffers->ABufferTexture, 1);
+        specifyLayerArray(buffers->ABufferTexture, GL_RGBA8, width, height, GL_RGBA);
+        glFramebufferTextureLayer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, buffers->ABufferTexture, 0, 0);
+        checkGLError();
+        if (buffers->PolyMaskTexture == 0) {
+            generateFrameBuffers_count(&buffers->PolyMaskFramebuffer, 1);
+            generateTextures_count(&buffers->PolyMaskTexture, 1);
+        }
+        specifyLayerArray(buffers->PolyMaskTexture, GL_RG16, width, height, GL_RG);
+        glFramebufferTextureLayer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, buffers->PolyMaskTexture, 0, 0);
+        checkGLError();
+    } else {
+        if (buffers->ABufferTexture != 0) {
+            deleteTextureAtOnce(buffers->ABufferTexture);
+            deleteTextureAtOnce(buffers->PolyMaskTexture);
+        }
+        if (buffers->ABufferTextures[0] == 0)
+            generateTextures_count(buffers->ABufferTextures.data(), ScreenBuffers::kPeelLayers);
+        for (GLuint texture : buffers->ABufferTextures)
+            specifyColourTexture(texture, width, height);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, buffers->ABufferTextures[0], 0);
+        if (buffers->PolyMaskTextures[0] == 0)
+            generateTextures_count(buffers->PolyMaskTextures.data(), ScreenBuffers::kPeelLayers);
+        for (GLuint texture : buffers->PolyMaskTextures)
+            specifyMaskTexture(texture, width, height);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D, buffers->PolyMaskTextures[0], 0);
+    }
+
+    checkGLError();
+    specifyDepthTexture(buffers->ABufferDepthTexture, width, height);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, buffers->ABufferDepthTexture, 0);
+    checkGLError();
+
+    const GLenum drawBuffers[2] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
+    glDrawBuffers(2, drawBuffers);
+    checkFrameBufferObject();
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+
+    if (buffers->ABufferDepthFramebuffer == 0)
+        generateFrameBuffers_count(&buffers->ABufferDepthFramebuffer, 1);
+    glBindFramebuffer(GL_FRAMEBUFFER, buffers->ABufferDepthFramebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, buffers->ABufferDepthTexture, 0);
+
+    for (GLuint texture : buffers->ABufferMinDepthTexture)
+        specifyDepthTexture(texture, width, height);
+    if (buffers->ABufferMinDepthFBO[0] == 0)
+        generateFrameBuffers_count(buffers->ABufferMinDepthFBO.data(), 2);
+    for (int i = 0; i < 2; ++i) {
+        glBindFramebuffer(GL_FRAMEBUFFER, buffers->ABufferMinDepthFBO[i]);
+        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, buffers->ABufferMinDepthTexture[i],
+                               0);
+        checkGLError();
+        checkFrameBufferObject();
+    }
+
+    buffers->size = {std::uint32_t(width), std::uint32_t(height)};
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void TQGraphicsEngine::allocateIntermediateBuffer_width_height(ScreenBuffers *buffers, int width, int height)
+{
+    if (buffers->IntermediateFramebuffer == 0)
+        generateFrameBuffers_count(&buffers->IntermediateFramebuffer, 1);
+    if (buffers->IntermediateBuffer == 0)
+        generateTextures_count(&buffers->IntermediateBuffer, 1);
+    if (buffers->IntermediateDepthRenderbuffer == 0)
+        generateTextures_count(&buffers->IntermediateDepthRenderbuffer, 1);
+    glBindFramebuffer(GL_FRAMEBUFFER, buffers->IntermediateFramebuffer);
+    specifyColourTexture(buffers->IntermediateBuffer, width, height);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, buffers->IntermediateBuffer, 0);
+    specifyDepthTexture(buffers->IntermediateDepthRenderbuffer, width, height);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, buffers->IntermediateDepthRenderbuffer,
+                           0);
+    drawToColourAttachmentZeroOnly();
+    checkFrameBufferObject();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void TQGraphicsEngine::allocateBackgroundBuffer_width_height(ScreenBuffers *buffers, int width, int height)
+{
+    if (buffers->BackgroundFramebuffer == 0)
+        generateFrameBuffers_count(&buffers->BackgroundFramebuffer, 1);
+    if (buffers->BackgroundTexture == 0)
+        generateTextures_count(&buffers->BackgroundTexture, 1);
+    glBindFramebuffer(GL_FRAMEBUFFER, buffers->BackgroundFramebuffer);
+    specifyColourTexture(buffers->BackgroundTexture, width, height);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, buffers->BackgroundTexture, 0);
+    glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+    glClear(GL_COLOR_BUFFER_BIT);
+    drawToColourAttachmentZeroOnly();
+    checkFrameBufferObject();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void TQGraphicsEngine::allocateOutputBuffer_width_height(ScreenBuffers *buffers, int width, int height)
+{
+    if (buffers->OutputFramebuffer == 0)
+        generateFrameBuffers_count(&buffers->OutputFramebuffer, 1);
+    if (buffers->OutputBuffer == 0)
+        generateTextures_count(&buffers->OutputBuffer, 1);
+    glBindFramebuffer(GL_FRAMEBUFFER, buffers->OutputFramebuffer);
+    specifyColourTexture(buffers->OutputBuffer, width, height);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, buffers->OutputBuffer, 0);
+    if (!buffers->isPreview) {
+        checkGLError();
+        if (buffers->OutputDepthRenderbuffer == 0)
+            generateRenderBuffers_count(&buffers->OutputDepthRenderbuffer, 1);
+        glBindRenderbuffer(GL_RENDERBUFFER, buffers->OutputDepthRenderbuffer);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
+                                  buffers->OutputDepthRenderbuffer);
+    }
+    drawToColourAttachmentZeroOnly();
+    checkFrameBufferObject();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void TQGraphicsEngine::allocateAABuffer_width_height(ScreenBuffers *buffers, int width, int height)
+{
+    if (buffers->AAFramebuffer == 0)
+        generateFrameBuffers_count(&buffers->AAFramebuffer, 1);
+    if (buffers->AABuffer == 0)
+        generateTextures_count(&buffers->AABuffer, 1);
+    glBindFramebuffer(GL_FRAMEBUFFER, buffers->AAFramebuffer);
+    specifyColourTexture(buffers->AABuffer, width, height);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, buffers->AABuffer, 0);
+    drawToColourAttachmentZeroOnly();
+    checkFrameBufferObject();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+// The sets a view's engine keeps besides its display: the thumbnails' and the
+// style previews' are sized once here; the display and the export are sized
+// later by the viewport and by each export.
+void TQGraphicsEngine::allocateScreenBufferSetsOfAView()
+{
+    initialiseTexturesAndBuffers(&m_displayBuffers);
+    initialiseTexturesAndBuffers(&m_structurePreviewBuffers);
+    m_structurePreviewBuffers.isPreview = true;
+    allocateIntermediateBuffer_width_height(&m_structurePreviewBuffers, kStructurePreviewWidth, kStructurePreviewHeight);
+    allocateTransparencyBuffers_width_height(&m_structurePreviewBuffers, kStructurePreviewWidth,
+                                             kStructurePreviewHeight);
+    allocateOutputBuffer_width_height(&m_structurePreviewBuffers, kStructurePreviewWidth, kStructurePreviewHeight);
+    allocateBackgroundBuffer_width_height(&m_structurePreviewBuffers, kStructurePreviewWidth, kStructurePreviewHeight);
+    m_structurePreviewBuffers.Ready = true;
+
+    initialiseTexturesAndBuffers(&m_previewBuffers);
+    initialiseTexturesAndBuffers(&m_imageExportBuffers);
+    m_previewBuffers.isPreview = true;
+    allocateIntermediateBuffer_width_height(&m_previewBuffers, kStylePreviewSize, kStylePreviewSize);
+    allocateTransparencyBuffers_width_height(&m_previewBuffers, kStylePreviewSize, kStylePreviewSize);
+    allocateOutputBuffer_width_height(&m_previewBuffers, kStylePreviewSize, kStylePreviewSize);
+    allocateBackgroundBuffer_width_height(&m_previewBuffers, kStylePreviewSize, kStylePreviewSize);
+    m_previewBuffers.Ready = true;
+    m_previewBuffers.transparentBackground = true;
+}

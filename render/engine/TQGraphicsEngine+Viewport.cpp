@@ -1,0 +1,38 @@
+#include "render/engine/TQGraphicsEngine.h"
+
+#include "render/engine/TQViewportSizing.h"
+
+void TQGraphicsEngine::setViewportWidth_height(unsigned width, unsigned height)
+{
+    if (width == 0 || height == 0)
+        return;
+    if (int(width) == m_viewportWidth && int(height) == m_viewportHeight)
+        return;
+
+    getBusyLock();
+    const TQViewportSizing sizing = TQViewportSizing::forWindow(
+        width, height, backingScaleFactor(), textureMemoryMegabytes(), m_oversizeAmount, maximum3DTextureSize());
+    m_canDrawOversized = sizing.oversized;
+
+    m_viewportWidth = int(width);
+    m_viewportHeight = int(height);
+    glViewport(0, 0, GLsizei(width), GLsizei(height));
+    m_bufferWidth = sizing.bufferWidth;
+    m_bufferHeight = sizing.bufferHeight;
+    m_useArrayTextures = sizing.useArrayTextures;
+    m_imageWidth = int(width);
+    m_imageHeight = int(height);
+    {
+        std::lock_guard guard(m_propertyMutex);
+        m_viewport = {double(width), double(height)};
+    }
+    m_aspectRatio = float(width) / float(height);
+
+    allocateTransparencyBuffers_width_height(&m_displayBuffers, m_bufferWidth, m_bufferHeight);
+    allocateIntermediateBuffer_width_height(&m_displayBuffers, m_bufferWidth, m_bufferHeight);
+    allocateBackgroundBuffer_width_height(&m_displayBuffers, m_bufferWidth, m_bufferHeight);
+    allocateOutputBuffer_width_height(&m_displayBuffers, m_bufferWidth, m_bufferHeight);
+    allocateAABuffer_width_height(&m_displayBuffers, int(width), int(height));
+    m_displayBuffers.Ready = true;
+    releaseBusyLock();
+}

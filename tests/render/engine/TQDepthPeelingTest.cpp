@@ -1,0 +1,158 @@
+#include "../TQGLErrorWatch.h"
+#include "../TQRenderTestSupport.h"
+#include "../TQTestGraphView.h"
+#include "TQPeelTestScene.h"
+
+#include "display/TQPlotSpecs.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using Rgba = std::array<int, 4>;
+
+enum class LayerForm { ArrayTexture, SeparateTextures };
+
+struct PeelCase {
+    int profile;
+    LayerForm form;
+};
+
+Rgba toBytes(const std::array<float, 4> &colour)
+{
+    return {int(std::lround(colour[0] * 255)), int(std::lround(colour[1] * 255)), int(std::lround(colour[2] * 255)),
+            int(std::lround(colour[3] * 255))};
+}
+
+Rgba readAttached(int x, int y)
+{
+    std::array<unsigned char, 4> rgba{};
+    glReadPixels(x, y, 1, 1, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+    return {rgba[0], rgba[1], rgba[2], rgba[3]};
+}
+
+// The colour one peel layer holds at a pixel, whichever form the set uses.
+Rgba layerPixel(const ScreenBuffers &buffers, int layer, int x, int y)
+{
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    if (buffers.ABufferTexture != 0)
+        glFramebufferTextureLayer(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, buffers.ABufferTexture, 0, layer);
+    else
+        glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                               buffers.ABufferTextures[std::size_t(layer)], 0);
+    glReadBuffer(GL_COLOR_ATTACHMENT0);
+    const Rgba pixel = readAttached(x, y);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &framebuffer);
+    return pixel;
+}
+
+Rgba texturePixel(GLuint texture, int x, int y)
+{
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+    glFramebufferTexture2D(GL_READ_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, texture, 0);
+    const Rgba pixel = readAttached(x, y);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &framebuffer);
+    return pixel;
+}
+
+// A view on a high-density screen (never oversized) whose width puts the peel
+// layers in the asked form.
+class DepthPeeling : public ::testing::TestWithParam<PeelCase>
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(view.isReady());
+        view.setBackingScaleFactor(2.0);
+        engine = TQGraphicsEngine::createWithGraphView_profile(&view, 0);
+        const int width = GetParam().form == LayerForm::ArrayTexture ? 16 : TQGraphicsEngine::maximum3DTextureSize();
+        engine->setViewportWidth_height(unsigned(width), 4);
+        ASSERT_EQ(engine->useArrayTextures(), GetParam().form == LayerForm::ArrayTexture);
+        scene = std::make_shared<TQPeelTestScene>();
+        ASSERT_TRUE(scene->isLinked());
+        engine->sceneManagers().addManager(scene);
+        engine->setActivePlotSpecs(TQPlotSpecs::create());
+    }
+    void TearDown() override
+    {
+        scene.reset();
+        engine.reset();
+    }
+
+    void runOpaqueAndTransparentPasses()
+    {
+        engine->getBusyLock();
+        // A frame covers its targets; these passes run without one.
+        glViewport(0, 0, GLsizei(engine->displayBuffers().size[0]), GLsizei(engine->displayBuffers().size[1]));
+        engine->drawOpaqueObjectsWithScreenBuffers(engine->displayBuffers());
+        engine->drawTransparentObjectsWithScreenBuffers(engine->displayBuffers());
+        engine->releaseBusyLock();
+    }
+
+    ScopedMasterEngine master{GetParam().profile};
+    TQTestGraphView view{master.context(), 8, 8};
+    std::shared_ptr<TQGraphicsEngine> engine;
+    std::shared_ptr<TQPeelTestScene> scene;
+};
+
+const std::array<float, 4> kOpaqueGrey = {0.5f, 0.5f, 0.5f, 1.0f};
+const std::array<float, 4> kNearRed = {1.0f, 0.0f, 0.0f, 0.4f};
+const std::array<float, 4> kMiddleGreen = {0.0f, 1.0f, 0.0f, 0.6f};
+const std::array<float, 4> kFarBlue = {0.0f, 0.0f, 1.0f, 0.8f};
+const std::array<float, 4> kHiddenYellow = {1.0f, 1.0f, 0.0f, 0.5f};
+
+TEST_P(DepthPeeling, TranslucentSurfacesLandInLayersNearestFirstAndNothingBehindTheOpaqueOne)
+{
+    TQGLErrorWatch watch;
+    // Queued out of depth order: the layers sort them.
+    scene->addQuad({0.8f, kHiddenYellow, true});
+    scene->addQuad({0.0f, kMiddleGreen, true});
+    scene->addQuad({0.5f, kOpaqueGrey, false});
+    scene->addQuad({-0.6f, kNearRed, true});
+    scene->addQuad({0.3f, kFarBlue, true});
+
+    runOpaqueAndTransparentPasses();
+
+    const ScreenBuffers &buffers = engine->displayBuffers();
+    EXPECT_EQ(scene->layersDrawn(), ScreenBuffers::kPeelLayers);
+    const int x = int(buffers.size[0]) - 1;
+    for (const auto &[px, py] : {std::pair{0, 0}, std::pair{x, 3}}) {
+        EXPECT_EQ(texturePixel(buffers.IntermediateBuffer, px, py), toBytes(kOpaqueGrey));
+        EXPECT_EQ(layerPixel(buffers, 0, px, py), toBytes(kNearRed));
+        EXPECT_EQ(layerPixel(buffers, 1, px, py), toBytes(kMiddleGreen));
+        EXPECT_EQ(layerPixel(buffers, 2, px, py), toBytes(kFarBlue));
+        for (int layer = 3; layer < ScreenBuffers::kPeelLayers; ++layer)
+            EXPECT_EQ(layerPixel(buffers, layer, px, py), (Rgba{0, 0, 0, 0})) << "layer " << layer;
+    }
+    EXPECT_TRUE(engine->activePlotSpecs()->transparent()) << "the frame's settings say which pass draws";
+}
+
+TEST_P(DepthPeeling, AnOpaqueSceneStillRunsEveryLayerAndLeavesThemEmpty)
+{
+    TQGLErrorWatch watch;
+    scene->addQuad({0.5f, kOpaqueGrey, false});
+    runOpaqueAndTransparentPasses();
+    EXPECT_EQ(scene->layersDrawn(), ScreenBuffers::kPeelLayers);
+    for (int layer = 0; layer < ScreenBuffers::kPeelLayers; ++layer)
+        EXPECT_EQ(layerPixel(engine->displayBuffers(), layer, 1, 1), (Rgba{0, 0, 0, 0})) << "layer " << layer;
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPathsBothForms, DepthPeeling,
+                         ::testing::Values(PeelCase{kTQProfile320Core, LayerForm::ArrayTexture},
+                                           PeelCase{kTQProfile320Core, LayerForm::SeparateTextures},
+                                           PeelCase{kTQProfile410Core, LayerForm::ArrayTexture},
+                                           PeelCase{kTQProfile410Core, LayerForm::SeparateTextures}),
+                         [](const auto &info) {
+                             return std::string(info.param.profile == kTQProfile320Core ? "Path32" : "Path41") +
+                                    (info.param.form == LayerForm::ArrayTexture ? "ArrayLayers" : "SeparateLayers");
+                         });
+
+} // namespace

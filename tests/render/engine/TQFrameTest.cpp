@@ -1,0 +1,368 @@
+#include "../TQGLErrorWatch.h"
+#include "../TQRenderTestSupport.h"
+#include "../TQTestGraphView.h"
+#include "TQPeelTestScene.h"
+
+#include "display/TQPlotSpecs.h"
+#include "model/TQAtom.h"
+#include "render/engine/TQBusyLock.h"
+#include "structure/TQMolecule.h"
+#include "structure/TQStructureArrays.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <vector>
+
+namespace {
+
+using Rgba = std::array<int, 4>;
+
+constexpr ColorRec kBackground{0.2, 0.4, 0.6, 1.0};
+const Rgba kBackgroundBytes{51, 102, 153, 255};
+
+std::vector<Rgba> windowPixels(const TQTestGraphView &view)
+{
+    std::vector<unsigned char> bytes(std::size_t(view.width() * view.height() * 4));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, view.windowFramebuffer());
+    glReadPixels(0, 0, view.width(), view.height(), GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    std::vector<Rgba> pixels;
+    for (std::size_t i = 0; i < bytes.size(); i += 4)
+        pixels.push_back({bytes[i], bytes[i + 1], bytes[i + 2], bytes[i + 3]});
+    return pixels;
+}
+
+void expectNear(const Rgba &actual, const std::array<double, 4> &expected, double tolerance, const char *where)
+{
+    for (std::size_t c = 0; c < 4; ++c)
+        EXPECT_NEAR(actual[c], expected[c] * 255.0, tolerance * 255.0) << where << " channel " << c;
+}
+
+// A view of the asked size with its engine, the shader catalogue of the
+// path, a plain background and a scene of quads the test fills.
+class FrameFixture
+{
+public:
+    // A width of kLargest3DTexture: as wide as the largest 3D texture, so the
+    // peel layers take nine textures.
+    static constexpr int kLargest3DTexture = -1;
+
+    FrameFixture(int profile, int width, int height, double backingScale)
+        : master(profile)
+        , view(master.context(), width == kLargest3DTexture ? TQGraphicsEngine::maximum3DTextureSize() : width, height)
+    {
+        master.engine()->compileShaderPrograms();
+        view.setBackingScaleFactor(backingScale);
+        view.createEngine();
+        scene = std::make_shared<TQPeelTestScene>();
+        engine()->sceneManagers().addManager(scene);
+        plotSpecs = TQPlotSpecs::create();
+        plotSpecs->setBackGradient(nullptr);
+        plotSpecs->setBackPictureData(std::nullopt);
+        plotSpecs->setShowGrid(false);
+        plotSpecs->setBackColorRec(kBackground);
+        plotSpecs->setUseStereo(false);
+        plotSpecs->setUseDepthFading(false);
+        view.setPlotSpecs(plotSpecs);
+    }
+    ~FrameFixture()
+    {
+        scene.reset();
+        view.graphicsEngine();
+    }
+
+    std::shared_ptr<TQGraphicsEngine> engine() const { return view.graphicsEngine(); }
+    bool drawFrame(bool needsFullRedraw = true)
+    {
+        return engine()->drawWithPlotSpecs_structures_updateScreen_needsFullRedraw(*plotSpecs, structures, true,
+                                                                                    needsFullRedraw);
+    }
+
+    ScopedMasterEngine master;
+    TQTestGraphView view;
+    std::shared_ptr<TQPeelTestScene> scene;
+    std::shared_ptr<TQPlotSpecs> plotSpecs;
+    std::vector<std::shared_ptr<TQStructure>> structures;
+};
+
+struct FrameCase {
+    int profile;
+    bool oversized;
+};
+
+std::string frameCaseName(const FrameCase &c)
+{
+    return std::string(c.profile == kTQProfile320Core ? "Path32" : "Path41") + (c.oversized ? "Oversized" : "WindowSize");
+}
+
+class Frame : public ::testing::TestWithParam<FrameCase>
+{
+protected:
+    Frame()
+        : fixture(GetParam().profile, 24, 16, GetParam().oversized ? 1.0 : 2.0)
+    {
+    }
+
+    FrameFixture fixture;
+};
+
+TEST(FrameBeforeTheViewportIsKnown, DrawsNothingAndTakesNoLock)
+{
+    ScopedMasterEngine master{kTQProfile320Core};
+    TQTestGraphView view{master.context(), 8, 8};
+    auto engine = TQGraphicsEngine::createWithGraphView_profile(&view, 0);
+    TQPlotSpecs plotSpecs;
+    EXPECT_FALSE(engine->drawWithPlotSpecs_structures_updateScreen_needsFullRedraw(plotSpecs, {}, true, true));
+    EXPECT_EQ(view.swaps(), 0);
+    EXPECT_EQ(engine->activePlotSpecs(), nullptr);
+    EXPECT_FALSE(TQBusyLock::sharedLock().isHeld());
+}
+
+TEST_P(Frame, APlainBackgroundFillsEveryWindowPixelExactly)
+{
+    TQGLErrorWatch watch;
+    ASSERT_TRUE(fixture.drawFrame());
+    EXPECT_EQ(fixture.engine()->canDrawOversized(), GetParam().oversized);
+    const std::vector<Rgba> pixels = windowPixels(fixture.view);
+    ASSERT_EQ(pixels.size(), std::size_t(24 * 16));
+    for (std::size_t i = 0; i < pixels.size(); ++i)
+        ASSERT_EQ(pixels[i], kBackgroundBytes) << "pixel " << i;
+    EXPECT_EQ(fixture.view.swaps(), 1);
+    EXPECT_FALSE(TQBusyLock::sharedLock().isHeld());
+}
+
+// The frame draws at twice the scale into twice the size; the window gets the
+// picture at its own size and the caller's settings keep their scale.
+TEST_P(Frame, OversizedFramesComeBackAtWindowSizeWithTheCallersScale)
+{
+    TQGLErrorWatch watch;
+    fixture.plotSpecs->setScale(40.0);
+    fixture.scene->addQuad({0.0f, {1.0f, 1.0f, 1.0f, 1.0f}, false});
+    ASSERT_TRUE(fixture.drawFrame());
+
+    const double factor = GetParam().oversized ? 2.0 : 1.0;
+    ASSERT_EQ(fixture.scene->framesAtOpaquePasses().size(), 1u);
+    const TQPeelTestScene::FrameSeen seen = fixture.scene->framesAtOpaquePasses().front();
+    EXPECT_DOUBLE_EQ(seen.scale, 40.0 * factor);
+    EXPECT_EQ(seen.drawOversized, GetParam().oversized);
+    EXPECT_EQ(seen.viewport, (std::array<GLint, 4>{0, 0, GLint(24 * factor), GLint(16 * factor)}));
+
+    EXPECT_DOUBLE_EQ(fixture.plotSpecs->scale(), 40.0);
+    EXPECT_DOUBLE_EQ(fixture.engine()->activePlotSpecs()->scale(), 40.0);
+    EXPECT_FALSE(fixture.engine()->drawOversized());
+    EXPECT_EQ(fixture.engine()->viewportWidth(), 24);
+    EXPECT_EQ(fixture.engine()->viewportHeight(), 16);
+    GLint viewport[4] = {};
+    glGetIntegerv(GL_VIEWPORT, viewport);
+    EXPECT_EQ(viewport[2], 24);
+    EXPECT_EQ(viewport[3], 16);
+    for (const Rgba &pixel : windowPixels(fixture.view))
+        ASSERT_EQ(pixel, (Rgba{255, 255, 255, 255}));
+}
+
+TEST_P(Frame, TextureUnitsEightToFifteenAreFreeAfterEveryFrame)
+{
+    TQGLErrorWatch watch;
+    fixture.scene->setBorrowsTextureUnit(true);
+    for (const int mode : {0, 1, 2}) {
+        fixture.plotSpecs->setUseStereo(mode != 0);
+        fixture.plotSpecs->setStereoMode(mode);
+        ASSERT_TRUE(fixture.drawFrame());
+        EXPECT_TRUE(fixture.engine()->textureUnits().empty()) << "stereo mode " << mode;
+        EXPECT_TRUE(fixture.engine()->renderCommands().empty());
+    }
+}
+
+// Red from the first eye only, green and blue from the second only.
+TEST_P(Frame, RedBlueStereoTakesRedFromTheFirstEyeAndGreenBlueFromTheSecond)
+{
+    TQGLErrorWatch watch;
+    fixture.plotSpecs->setUseStereo(true);
+    fixture.plotSpecs->setStereoMode(1);
+    fixture.plotSpecs->setStereoSeparation(4.0);
+    fixture.scene->addQuad({0.0f, {1.0f, 1.0f, 1.0f, 1.0f}, false, +1});
+    fixture.scene->addQuad({0.0f, {0.0f, 0.0f, 0.0f, 1.0f}, false, -1});
+    ASSERT_TRUE(fixture.drawFrame());
+    ASSERT_EQ(fixture.scene->framesAtOpaquePasses().size(), 2u);
+    EXPECT_DOUBLE_EQ(fixture.scene->framesAtOpaquePasses()[0].stereoRotation, 2.0);
+    EXPECT_DOUBLE_EQ(fixture.scene->framesAtOpaquePasses()[1].stereoRotation, -2.0);
+    for (const Rgba &pixel : windowPixels(fixture.view))
+        ASSERT_EQ(pixel, (Rgba{255, 0, 0, 255}));
+
+    fixture.scene = std::make_shared<TQPeelTestScene>();
+    fixture.engine()->sceneManagers().teardown();
+    fixture.engine()->sceneManagers().addManager(fixture.scene);
+    fixture.scene->addQuad({0.0f, {0.0f, 0.0f, 0.0f, 1.0f}, false, +1});
+    fixture.scene->addQuad({0.0f, {1.0f, 1.0f, 1.0f, 1.0f}, false, -1});
+    ASSERT_TRUE(fixture.drawFrame());
+    for (const Rgba &pixel : windowPixels(fixture.view))
+        ASSERT_EQ(pixel, (Rgba{0, 255, 255, 255}));
+}
+
+TEST_P(Frame, SideBySideDrawsTwoHalfWidthEyesAndMonoRestoresTheWholeWindow)
+{
+    TQGLErrorWatch watch;
+    fixture.plotSpecs->setUseStereo(true);
+    fixture.plotSpecs->setStereoMode(2);
+    fixture.plotSpecs->setStereoSeparation(6.0);
+    fixture.plotSpecs->setStereoStandout(5.0);
+    fixture.scene->addQuad({0.0f, {1.0f, 0.0f, 0.0f, 1.0f}, false, +1});
+    fixture.scene->addQuad({0.0f, {0.0f, 0.0f, 1.0f, 1.0f}, false, -1});
+    ASSERT_TRUE(fixture.drawFrame());
+    EXPECT_TRUE(fixture.engine()->isViewportSplit());
+    EXPECT_DOUBLE_EQ(fixture.engine()->activePlotSpecs()->stereoStandout(), 0.0);
+    const int factor = GetParam().oversized ? 2 : 1;
+    const auto &eyes = fixture.scene->framesAtOpaquePasses();
+    ASSERT_EQ(eyes.size(), 2u);
+    EXPECT_EQ(eyes[0].viewport, (std::array<GLint, 4>{0, 0, 12 * factor, 16 * factor}));
+    EXPECT_EQ(eyes[1].viewport, (std::array<GLint, 4>{12 * factor, 0, 12 * factor, 16 * factor}));
+    const std::vector<Rgba> pixels = windowPixels(fixture.view);
+    for (int y = 0; y < 16; ++y) {
+        EXPECT_EQ(pixels[std::size_t(y * 24 + 5)], (Rgba{255, 0, 0, 255}));
+        EXPECT_EQ(pixels[std::size_t(y * 24 + 18)], (Rgba{0, 0, 255, 255}));
+    }
+
+    fixture.plotSpecs->setUseStereo(false);
+    fixture.scene->addQuad({-0.5f, {0.0f, 1.0f, 0.0f, 1.0f}, false, 0});
+    ASSERT_TRUE(fixture.drawFrame());
+    EXPECT_FALSE(fixture.engine()->isViewportSplit());
+    EXPECT_EQ(fixture.scene->framesAtOpaquePasses().back().viewport,
+              (std::array<GLint, 4>{0, 0, 24 * factor, 16 * factor}));
+    for (const Rgba &pixel : windowPixels(fixture.view))
+        ASSERT_EQ(pixel, (Rgba{0, 255, 0, 255}));
+}
+
+// The composite lays the peel layers over the opaque image and the
+// background as "over" does, far to near.
+TEST_P(Frame, TheCompositeIsTheOverOfTheLayers)
+{
+    TQGLErrorWatch watch;
+    const std::array<float, 4> grey = {0.5f, 0.5f, 0.5f, 1.0f};
+    const std::array<float, 4> red = {1.0f, 0.0f, 0.0f, 0.4f};
+    const std::array<float, 4> green = {0.0f, 1.0f, 0.0f, 0.6f};
+    const std::array<float, 4> blue = {0.0f, 0.0f, 1.0f, 0.8f};
+    fixture.scene->addQuad({0.5f, grey, false});
+    fixture.scene->addQuad({0.3f, blue, true});
+    fixture.scene->addQuad({-0.6f, red, true});
+    fixture.scene->addQuad({0.0f, green, true});
+    fixture.scene->addQuad({0.8f, {1.0f, 1.0f, 0.0f, 0.9f}, true});
+    ASSERT_TRUE(fixture.drawFrame());
+
+    // The colours as the 8-bit layers hold them, then "over" far to near.
+    auto stored = [](float value) { return std::round(value * 255.0) / 255.0; };
+    std::array<double, 3> expected = {stored(0.5f), stored(0.5f), stored(0.5f)};
+    for (const auto &layer : {blue, green, red}) {
+        const double alpha = stored(layer[3]);
+        for (std::size_t c = 0; c < 3; ++c)
+            expected[c] = stored(layer[c]) * alpha + expected[c] * (1.0 - alpha);
+    }
+    const std::vector<Rgba> pixels = windowPixels(fixture.view);
+    expectNear(pixels.front(), {expected[0], expected[1], expected[2], 1.0}, 2.0 / 255.0, "first pixel");
+    expectNear(pixels.back(), {expected[0], expected[1], expected[2], 1.0}, 2.0 / 255.0, "last pixel");
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPaths, Frame,
+                         ::testing::Values(FrameCase{kTQProfile320Core, false}, FrameCase{kTQProfile320Core, true},
+                                           FrameCase{kTQProfile410Core, false}, FrameCase{kTQProfile410Core, true}),
+                         [](const auto &info) { return frameCaseName(info.param); });
+
+} // namespace
+
+namespace {
+
+// With the layers in nine textures the composite samples from units 3 to 11,
+// 6 and 7 among them: each eye binds the background and the previous-layer
+// depth there again before it draws.
+class FrameEyesWithSeparateLayers : public ::testing::TestWithParam<int>
+{
+protected:
+    FrameEyesWithSeparateLayers()
+        : fixture(GetParam(), FrameFixture::kLargest3DTexture, 2, 2.0)
+    {
+    }
+
+    FrameFixture fixture;
+};
+
+TEST_P(FrameEyesWithSeparateLayers, EveryEyeFindsTheBackgroundOnUnit6AndTheLayerDepthOnUnit7)
+{
+    TQGLErrorWatch watch;
+    ASSERT_FALSE(fixture.engine()->useArrayTextures());
+    fixture.scene->addQuad({0.0f, {1.0f, 1.0f, 1.0f, 1.0f}, false});
+    for (const int mode : {1, 2}) {
+        fixture.plotSpecs->setUseStereo(true);
+        fixture.plotSpecs->setStereoMode(mode);
+        ASSERT_TRUE(fixture.drawFrame());
+    }
+    const ScreenBuffers &buffers = fixture.engine()->displayBuffers();
+    ASSERT_EQ(fixture.scene->unitsAtOpaquePasses().size(), 4u);
+    for (const TQPeelTestScene::UnitsSeen &units : fixture.scene->unitsAtOpaquePasses()) {
+        EXPECT_EQ(units.unit6, buffers.BackgroundTexture);
+        EXPECT_EQ(units.unit7, buffers.ABufferMinDepthTexture[0]);
+    }
+}
+
+// Whatever blending a pass before left in the context, the composite sets its own.
+TEST_P(FrameEyesWithSeparateLayers, TheCompositeSetsItsBlendFunction)
+{
+    glBlendFunc(GL_ONE, GL_ONE);
+    ASSERT_TRUE(fixture.drawFrame());
+    GLint source = 0, destination = 0;
+    glGetIntegerv(GL_BLEND_SRC_RGB, &source);
+    glGetIntegerv(GL_BLEND_DST_RGB, &destination);
+    EXPECT_EQ(source, GL_SRC_ALPHA);
+    EXPECT_EQ(destination, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPaths, FrameEyesWithSeparateLayers, ::testing::Values(kTQProfile320Core, kTQProfile410Core),
+                         [](const auto &info) { return info.param == kTQProfile320Core ? "Path32" : "Path41"; });
+
+} // namespace
+
+namespace {
+
+bool sameColour(const ColorRec &a, const ColorRec &b)
+{
+    return a.red == b.red && a.green == b.green && a.blue == b.blue && a.alpha == b.alpha;
+}
+
+// The colours are remapped for red/blue stereo while a replot queues them and
+// put back after the frame; a frame that only turns the scene remaps nothing
+// and so must put nothing back over what the user has set since.
+TEST(FrameRedBlueColours, RemapAndRestorePairUpAcrossFrames)
+{
+    FrameFixture fixture(kTQProfile320Core, 8, 8, 2.0);
+    constexpr ColorRec kOrange{0.9, 0.5, 0.1, 1.0};
+    constexpr ColorRec kGreen{0.2, 0.8, 0.3, 1.0};
+    auto structure = TQStructure::create();
+    structure->setVisible(true);
+    auto atom = TQAtom::create();
+    atom->setColor(kOrange);
+    atom->setVisible(true);
+    structure->setAtoms(makeObjectArray<TQAtom>({atom}));
+    fixture.structures = {structure};
+    fixture.plotSpecs->setUseStereo(true);
+    fixture.plotSpecs->setStereoMode(1);
+    std::vector<ColorRec> seenInFrames;
+    fixture.scene->setOpaquePassObserver([&] { seenInFrames.push_back(atom->color()); });
+
+    ASSERT_TRUE(fixture.drawFrame(true));
+    ASSERT_EQ(seenInFrames.size(), 2u);
+    EXPECT_FALSE(sameColour(seenInFrames[0], kOrange)) << "the replot draws remapped colours";
+    EXPECT_TRUE(sameColour(atom->color(), kOrange));
+    EXPECT_FALSE(structure->isOptimizedForRedBlueStereo());
+
+    atom->setColor(kGreen);
+    fixture.scene->setHasItemsToRedraw(true);
+    ASSERT_TRUE(fixture.drawFrame(false));
+    EXPECT_EQ(fixture.scene->clears(), 1) << "a matrix update keeps the draw lists";
+    EXPECT_TRUE(sameColour(atom->color(), kGreen)) << "a turn of the scene must not bring back the old colour";
+    EXPECT_TRUE(sameColour(seenInFrames.back(), kGreen));
+
+    ASSERT_TRUE(fixture.drawFrame(true));
+    EXPECT_TRUE(sameColour(atom->color(), kGreen));
+    EXPECT_FALSE(structure->isOptimizedForRedBlueStereo());
+}
+
+} // namespace

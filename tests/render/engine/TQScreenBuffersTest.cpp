@@ -1,0 +1,201 @@
+#include "../TQGLErrorWatch.h"
+#include "../TQRenderTestSupport.h"
+#include "../TQTestGraphView.h"
+
+#include "display/TQPlotSpecs.h"
+#include "render/engine/TQBusyLock.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+bool framebufferIsComplete(GLuint framebuffer)
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    const bool complete = glCheckFramebufferStatus(GL_FRAMEBUFFER) == GL_FRAMEBUFFER_COMPLETE;
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return complete;
+}
+
+GLint textureWidth(GLenum target, GLuint texture)
+{
+    GLint width = 0;
+    glBindTexture(target, texture);
+    glGetTexLevelParameteriv(target, 0, GL_TEXTURE_WIDTH, &width);
+    glBindTexture(target, 0);
+    return width;
+}
+
+// A view on a high-density screen: never oversized, so buffer = window size.
+class ScreenBuffers : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(view.isReady());
+        view.setBackingScaleFactor(2.0);
+        engine = TQGraphicsEngine::createWithGraphView_profile(&view, 0);
+    }
+    void TearDown() override { engine.reset(); }
+
+    // The master records the largest 3D texture, which decides the layer form.
+    ScopedMasterEngine master{kTQProfile320Core};
+    TQTestGraphView view{master.context(), 8, 8};
+    std::shared_ptr<TQGraphicsEngine> engine;
+};
+
+TEST_F(ScreenBuffers, TheDisplaySetWaitsForTheFirstViewportSize)
+{
+    EXPECT_FALSE(engine->displayBuffers().Ready);
+    const auto texturesBefore = engine->texturesInUse();
+    engine->setViewportWidth_height(0, 100);
+    engine->setViewportWidth_height(100, 0);
+    EXPECT_FALSE(engine->displayBuffers().Ready);
+    EXPECT_EQ(engine->texturesInUse(), texturesBefore);
+}
+
+TEST_F(ScreenBuffers, AViewportSizeAllocatesEveryDisplayTarget)
+{
+    TQGLErrorWatch watch;
+    engine->setViewportWidth_height(64, 48);
+    const ::ScreenBuffers &set = engine->displayBuffers();
+    EXPECT_TRUE(set.Ready);
+    EXPECT_FALSE(TQBusyLock::sharedLock().isHeld());
+    EXPECT_EQ(set.size, (std::array<std::uint32_t, 2>{64, 48}));
+    EXPECT_EQ(engine->viewportWidth(), 64);
+    EXPECT_EQ(engine->viewportHeight(), 48);
+    EXPECT_EQ(engine->viewport(), (std::array<double, 2>{64.0, 48.0}));
+    EXPECT_FLOAT_EQ(engine->aspectRatio(), 64.0f / 48.0f);
+    for (GLuint framebuffer : {set.ABufferFramebuffer, set.ABufferDepthFramebuffer, set.ABufferMinDepthFBO[0],
+                               set.ABufferMinDepthFBO[1], set.IntermediateFramebuffer, set.BackgroundFramebuffer,
+                               set.OutputFramebuffer, set.AAFramebuffer}) {
+        EXPECT_TRUE(contains(engine->framebuffersInUse(), framebuffer));
+        EXPECT_TRUE(framebufferIsComplete(framebuffer)) << framebuffer;
+    }
+    EXPECT_NE(set.OutputDepthRenderbuffer, 0u);
+    EXPECT_EQ(textureWidth(GL_TEXTURE_2D, set.OutputBuffer), 64);
+    EXPECT_EQ(textureWidth(GL_TEXTURE_2D, set.AABuffer), 64);
+}
+
+TEST_F(ScreenBuffers, AnUnchangedSizeAllocatesNothing)
+{
+    engine->setViewportWidth_height(32, 32);
+    const auto minDepth = engine->displayBuffers().ABufferMinDepthTexture;
+    engine->setViewportWidth_height(32, 32);
+    EXPECT_EQ(engine->displayBuffers().ABufferMinDepthTexture, minDepth);
+}
+
+// The minimum-depth pair is made anew at every allocation; the names deleted
+// then must not stay registered, or teardown deletes them a second time.
+TEST_F(ScreenBuffers, ReplacedMinimumDepthTexturesLeaveTheRegistry)
+{
+    engine->setViewportWidth_height(32, 32);
+    const std::size_t registered = engine->texturesInUse().size();
+    engine->setViewportWidth_height(40, 32);
+    engine->setViewportWidth_height(48, 32);
+    EXPECT_EQ(engine->texturesInUse().size(), registered);
+    std::vector<GLuint> names = engine->texturesInUse();
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end()) << "a name is registered twice";
+    for (GLuint texture : engine->displayBuffers().ABufferMinDepthTexture)
+        EXPECT_TRUE(contains(engine->texturesInUse(), texture));
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
+// The peel layers switch between one array texture and nine textures as the
+// targets cross the largest 3D texture size; the names of the form given up
+// are deleted and forgotten.
+TEST_F(ScreenBuffers, SwitchingTheLayerFormDeletesAndForgetsTheOtherForm)
+{
+    TQGLErrorWatch watch;
+    const int limit = TQGraphicsEngine::maximum3DTextureSize();
+    ASSERT_GT(limit, 64);
+
+    engine->setViewportWidth_height(64, 8);
+    ASSERT_TRUE(engine->useArrayTextures());
+    const GLuint arrayTexture = engine->displayBuffers().ABufferTexture;
+    const GLuint maskArray = engine->displayBuffers().PolyMaskTexture;
+    EXPECT_NE(arrayTexture, 0u);
+    EXPECT_EQ(engine->displayBuffers().ABufferTextures[0], 0u);
+    EXPECT_EQ(textureWidth(GL_TEXTURE_2D_ARRAY, arrayTexture), 64);
+    EXPECT_TRUE(framebufferIsComplete(engine->displayBuffers().ABufferFramebuffer));
+
+    engine->setViewportWidth_height(unsigned(limit), 8);
+    ASSERT_FALSE(engine->useArrayTextures());
+    const ::ScreenBuffers separate = engine->displayBuffers();
+    EXPECT_EQ(separate.ABufferTexture, 0u);
+    EXPECT_EQ(separate.PolyMaskTexture, 0u);
+    EXPECT_FALSE(contains(engine->texturesInUse(), arrayTexture));
+    EXPECT_FALSE(contains(engine->texturesInUse(), maskArray));
+    for (int layer = 0; layer < ::ScreenBuffers::kPeelLayers; ++layer) {
+        EXPECT_TRUE(contains(engine->texturesInUse(), separate.ABufferTextures[std::size_t(layer)]));
+        EXPECT_TRUE(contains(engine->texturesInUse(), separate.PolyMaskTextures[std::size_t(layer)]));
+    }
+    EXPECT_EQ(textureWidth(GL_TEXTURE_2D, separate.ABufferTextures[8]), limit);
+    EXPECT_TRUE(framebufferIsComplete(separate.ABufferFramebuffer));
+
+    engine->setViewportWidth_height(64, 8);
+    ASSERT_TRUE(engine->useArrayTextures());
+    for (int layer = 0; layer < ::ScreenBuffers::kPeelLayers; ++layer) {
+        EXPECT_FALSE(contains(engine->texturesInUse(), separate.ABufferTextures[std::size_t(layer)]));
+        EXPECT_FALSE(contains(engine->texturesInUse(), separate.PolyMaskTextures[std::size_t(layer)]));
+    }
+    EXPECT_EQ(engine->displayBuffers().ABufferTextures[0], 0u);
+    EXPECT_NE(engine->displayBuffers().ABufferTexture, 0u);
+}
+
+TEST_F(ScreenBuffers, ALowDensityScreenDrawsAtTwiceTheWindowSize)
+{
+    view.setBackingScaleFactor(1.0);
+    engine->setViewportWidth_height(50, 30);
+    // The memory estimate of so small a window is 0 MB: oversized whatever is reported.
+    EXPECT_TRUE(engine->canDrawOversized());
+    EXPECT_EQ(engine->bufferWidth(), 100);
+    EXPECT_EQ(engine->bufferHeight(), 60);
+    EXPECT_EQ(engine->displayBuffers().size, (std::array<std::uint32_t, 2>{100, 60}));
+    EXPECT_EQ(textureWidth(GL_TEXTURE_2D, engine->displayBuffers().OutputBuffer), 100);
+    EXPECT_EQ(textureWidth(GL_TEXTURE_2D, engine->displayBuffers().AABuffer), 50);
+    EXPECT_EQ(engine->viewportWidth(), 50);
+}
+
+TEST_F(ScreenBuffers, APerViewEngineSizesItsPreviewSetsAtOnce)
+{
+    const ::ScreenBuffers thumbnails = engine->structurePreviewBuffers();
+    EXPECT_TRUE(thumbnails.Ready);
+    EXPECT_TRUE(thumbnails.isPreview);
+    EXPECT_FALSE(thumbnails.transparentBackground);
+    EXPECT_EQ(thumbnails.size, (std::array<std::uint32_t, 2>{640, 480}));
+    EXPECT_EQ(thumbnails.OutputDepthRenderbuffer, 0u);
+    EXPECT_TRUE(framebufferIsComplete(thumbnails.OutputFramebuffer));
+
+    const ::ScreenBuffers styles = engine->previewBuffers();
+    EXPECT_TRUE(styles.Ready);
+    EXPECT_TRUE(styles.isPreview);
+    EXPECT_TRUE(styles.transparentBackground);
+    EXPECT_EQ(styles.size, (std::array<std::uint32_t, 2>{1024, 1024}));
+    EXPECT_TRUE(framebufferIsComplete(styles.IntermediateFramebuffer));
+    EXPECT_TRUE(framebufferIsComplete(styles.BackgroundFramebuffer));
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(ScreenBuffers, SideBySideStereoGivesEachEyeHalfTheWidth)
+{
+    engine->setViewportWidth_height(1001, 20);
+    auto plotSpecs = TQPlotSpecs::create();
+    engine->setActivePlotSpecs(plotSpecs);
+    EXPECT_EQ(engine->viewportWidth(), 1001);
+    plotSpecs->setUseStereo(true);
+    plotSpecs->setStereoMode(2);
+    EXPECT_EQ(engine->viewportWidth(), 500);
+    EXPECT_EQ(engine->imageWidth(), 500);
+    EXPECT_EQ(engine->viewportHeight(), 20);
+    plotSpecs->setStereoMode(1);
+    EXPECT_EQ(engine->viewportWidth(), 1001);
+}
+
+} // namespace
