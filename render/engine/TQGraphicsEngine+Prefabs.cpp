@@ -168,8 +168,11 @@ void TQGraphicsEngine::generateUnitCell()
 
     const QFont font = TQFonts::fontWithName_size_default(QStringLiteral("Geneva"), 12.0, std::nullopt);
     const QFontMetricsF metrics(font);
-    std::array<PlacedLetter, 4> letters{{{QStringLiteral("O")}, {QStringLiteral("A")}, {QStringLiteral("B")},
-                                         {QStringLiteral("C")}}};
+    std::array<PlacedLetter, 4> letters;
+    const std::array<QString, 4> texts{QStringLiteral("O"), QStringLiteral("A"), QStringLiteral("B"),
+                                       QStringLiteral("C")};
+    for (size_t i = 0; i < letters.size(); ++i)
+        letters[i].text = texts[i];
     double y = 2.0;
     for (size_t i = 0; i < letters.size(); ++i) {
         letters[i].size = letterSize(metrics, letters[i].text);

@@ -88,8 +88,9 @@ TEST_P(EngineFixedGeometry, AxisLetterRectanglesStackUpwardsAndLeaveRecordZeroUn
             EXPECT_GT(r[3], r[1]);
             EXPECT_GE(r[0], 0.0f);
             EXPECT_LE(r[3], 1.0f);
-            if (record > 1)
+            if (record > 1) {
                 EXPECT_GT(r[1], records[size_t(4 * (record - 1) + 3)]) << "each letter above the one before";
+            }
         }
     }
     // a, b, c stand above x, y, z in the same column.
