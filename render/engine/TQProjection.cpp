@@ -24,7 +24,8 @@ GLMatrix4 cameraPerspectiveProjection(float halfX, float halfY, float eyeDistanc
     return glMatrixMultiply(frustum, glMatrixMakeTranslation(0.0f, 0.0f, -eyeDistance));
 }
 
-GLMatrix4 cameraOrthographicProjection(float halfX, float halfY, float eyeDistance, const std::array<double, 2> &offset)
+GLMatrix4 cameraOrthographicProjection(float halfX, float halfY, float eyeDistance,
+                                       const std::array<double, 2> &offset)
 {
     const float ox = float(offset[0]);
     const float oy = float(offset[1]);

@@ -2,6 +2,8 @@
 
 #include "foundation/ValueRecords.h"
 
+#include <memory>
+
 // Exact comparisons the render cards share: a card differs from another as
 // soon as one captured number differs, so a NaN never equals anything.
 
@@ -32,4 +34,11 @@ inline bool sameMatrix(const MatrixRec &a, const MatrixRec &b)
             if (!(a.m[row][column] == b.m[row][column]))
                 return false;
     return true;
+}
+
+// The same object, even after it is gone: cards keep some references weakly.
+template <class T>
+bool sameWeakReference(const std::weak_ptr<T> &a, const std::weak_ptr<T> &b)
+{
+    return !a.owner_before(b) && !b.owner_before(a);
 }

@@ -1,16 +1,7 @@
 #include "render/engine/cards/TQGraphicsLabelFontCard.h"
 
+#include "render/engine/cards/TQCardComparisons.h"
 #include "structure/TQStructure.h"
-
-namespace {
-
-// Identity of the structure even after it is gone.
-bool sameFontCardStructure(const std::weak_ptr<TQStructure> &a, const std::weak_ptr<TQStructure> &b)
-{
-    return !a.owner_before(b) && !b.owner_before(a);
-}
-
-} // namespace
 
 void TQGraphicsLabelFontCard::initWithStructure(const std::shared_ptr<TQStructure> &structure)
 {
@@ -33,6 +24,6 @@ TQGraphicsLabelFontCard::createWithStructure(const std::shared_ptr<TQStructure> 
 
 bool TQGraphicsLabelFontCard::isEqual(const TQGraphicsLabelFontCard &other) const
 {
-    return sameFontCardStructure(m_structure, other.structure()) && m_fontGeneration == other.fontGeneration()
+    return sameWeakReference(m_structure, other.structure()) && m_fontGeneration == other.fontGeneration()
            && m_fontSize == other.fontSize();
 }

@@ -14,7 +14,8 @@ public:
     TQGraphicsLatticePlaneCard() = default;
 
     void initWithLatticePlane(const std::shared_ptr<TQLatticePlane> &plane);
-    static std::shared_ptr<TQGraphicsLatticePlaneCard> createWithLatticePlane(const std::shared_ptr<TQLatticePlane> &plane);
+    static std::shared_ptr<TQGraphicsLatticePlaneCard>
+    createWithLatticePlane(const std::shared_ptr<TQLatticePlane> &plane);
 
     // Not equal to nothing; otherwise showMultiple, indices, slider position
     // and RGBA colour. The plane object itself is not compared.

@@ -17,7 +17,8 @@ void TQGraphicsPolyCard::initWithPolyhedron(const std::shared_ptr<TQPolyhedron> 
     m_color = polyhedron->color();
 }
 
-std::shared_ptr<TQGraphicsPolyCard> TQGraphicsPolyCard::createWithPolyhedron(const std::shared_ptr<TQPolyhedron> &polyhedron)
+std::shared_ptr<TQGraphicsPolyCard>
+TQGraphicsPolyCard::createWithPolyhedron(const std::shared_ptr<TQPolyhedron> &polyhedron)
 {
     auto card = std::make_shared<TQGraphicsPolyCard>();
     card->initWithPolyhedron(polyhedron);

@@ -16,7 +16,8 @@ void TQGraphicsUnitCellCard::initWithStructure(const std::shared_ptr<TQCrystal> 
         m_scale = plotSpecs->scale();
 }
 
-std::shared_ptr<TQGraphicsUnitCellCard> TQGraphicsUnitCellCard::createWithStructure(const std::shared_ptr<TQCrystal> &crystal)
+std::shared_ptr<TQGraphicsUnitCellCard>
+TQGraphicsUnitCellCard::createWithStructure(const std::shared_ptr<TQCrystal> &crystal)
 {
     auto card = std::make_shared<TQGraphicsUnitCellCard>();
     card->initWithStructure(crystal);
@@ -27,7 +28,6 @@ bool TQGraphicsUnitCellCard::isEqual(const TQGraphicsUnitCellCard *other) const
 {
     if (other == nullptr)
         return false;
-    const std::weak_ptr<TQCrystal> &theirs = other->crystal();
-    const bool sameCrystal = !m_crystal.owner_before(theirs) && !theirs.owner_before(m_crystal);
-    return sameCrystal && sameIntVector(m_numCells, other->numCells()) && m_scale == other->scale();
+    return sameWeakReference(m_crystal, other->crystal()) && sameIntVector(m_numCells, other->numCells())
+           && m_scale == other->scale();
 }

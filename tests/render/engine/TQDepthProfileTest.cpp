@@ -51,7 +51,8 @@ TEST(TQDepthProfileTest, FactoryProfileMapsOntoTheDepthRange)
     fillDepthProfileFractionsFromPlotSpecs(profile, *factoryDepthSettings());
     mapDepthProfileOntoDepthRange(profile, 2.0, 10.0);
 
-    const float expected[6][2] = {{2.0f, 0.0f}, {2.0f, 0.0f}, {8.4f, 1.0f}, {10.0f, 1.0f}, {10.0f, 1.0f}, {10.0f, 1.0f}};
+    const float expected[6][2] = {{2.0f, 0.0f},  {2.0f, 0.0f},  {8.4f, 1.0f},
+                                  {10.0f, 1.0f}, {10.0f, 1.0f}, {10.0f, 1.0f}};
     for (int pair = 0; pair < 6; ++pair) {
         EXPECT_NEAR(profile[6 + pair][0], expected[pair][0], 1e-5f) << "pair " << 6 + pair;
         EXPECT_FLOAT_EQ(profile[6 + pair][1], expected[pair][1]) << "pair " << 6 + pair;

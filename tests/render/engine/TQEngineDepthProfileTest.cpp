@@ -69,7 +69,8 @@ TEST_F(EngineDepthProfile, FadingFrameMapsItsProfileOntoTheStructure)
     molecule->setPlotSpecs(fadingSettings(true));
     engine->generateOrthoDepthProfileForStructure(*molecule);
 
-    const float expected[6][2] = {{2.0f, 0.0f}, {2.0f, 0.0f}, {8.4f, 1.0f}, {10.0f, 1.0f}, {10.0f, 1.0f}, {10.0f, 1.0f}};
+    const float expected[6][2] = {{2.0f, 0.0f},  {2.0f, 0.0f},  {8.4f, 1.0f},
+                                  {10.0f, 1.0f}, {10.0f, 1.0f}, {10.0f, 1.0f}};
     for (const TQPlotSpecs *plotSpecs : {frame.get(), molecule->plotSpecs().get()}) {
         const float *floats = plotSpecs->pointerToDepthProfile();
         for (int pair = 0; pair < 6; ++pair) {
