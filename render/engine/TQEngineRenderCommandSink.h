@@ -2,14 +2,9 @@
 
 #include "model/TQRenderCommandSink.h"
 
-#include <memory>
-
-class TQGraphicsEngine;
-class TQGraphicsRenderCommand;
-
-// The renderer's side of the model's render commands: each shape becomes a
-// render command (GPU geometry in the view's engine) queued with the engine
-// of the graph view it names, drawn in the next frame. Spheres and
+// The renderer's side of the model's render commands: each shape goes to the
+// renderer's overlay shapes (TQRenderer), queued as a render command with the
+// engine of the graph view it names and drawn in the next frame. Spheres and
 // ellipsoids are tessellated as lit surfaces finely enough for the view's
 // scale; circles are outlines or filled discs in the view plane.
 class TQEngineRenderCommandSink : public TQRenderCommandSink
@@ -25,12 +20,4 @@ public:
                                                                        double radius, bool filled, bool stroked,
                                                                        double lineWidth, ColorRec color) override;
     void renderDotAtPoint_color_inView(VectorRec point, ColorRec color, TQDrawingView *view) override;
-
-    // The engine of the graph view behind a drawing view; null when the view
-    // is not a graph view or has no engine yet.
-    static std::shared_ptr<TQGraphicsEngine> engineForView(TQDrawingView *view);
-
-private:
-    static void queueSurface(TQGraphicsEngine &engine, const std::vector<float> &positions,
-                             const std::vector<float> &normals, ColorRec color, ReflectivityRec reflectivity);
 };

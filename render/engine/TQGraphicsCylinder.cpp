@@ -6,6 +6,8 @@
 #include "render/engine/TQGraphicsPrefab.h"
 #include "render/engine/TQGraphicsPrefabMesh.h"
 
+#include <cstdint>
+
 namespace {
 
 const void *cylinderIndexOffset(GLuint indexCount)

@@ -282,8 +282,10 @@ void TQGraphicsEngine::generateAxisLabelTexture()
         y += letters[i].size.height() + 2.0;
     }
 
+    // Nine font sizes hold the column in most faces; a face with taller lines
+    // gets a taller image, so no letter is cut off at the top.
     const double width = m_axesFontSize * letterScale;
-    const double height = 9.0 * m_axesFontSize * letterScale;
+    const double height = std::max(9.0 * m_axesFontSize * letterScale, y);
     QImage image = letterImage(width, height, backing);
     {
         QPainter painter(&image);

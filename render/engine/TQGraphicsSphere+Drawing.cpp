@@ -7,6 +7,9 @@
 #include "render/engine/TQGraphicsEngine.h"
 #include "render/engine/TQGraphicsSphereGeometry.h"
 
+#include <algorithm>
+#include <cstdint>
+
 namespace {
 
 const void *sphereIndexOffset(GLuint indexCount)

@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace {
 
@@ -38,6 +39,50 @@ void forEachUnitSphereTriangle(int segments, Visit visit)
             if (band > 0)
                 visit(a, c, d);
         }
+    }
+}
+
+// Two unit directions across the axis from one point to the other: the first
+// from the cross product of the points' position vectors (of the points less
+// (0, 0, 1) when that is too short), the second completing the frame.
+std::pair<VectorRec, VectorRec> acrossDirections(VectorRec from, VectorRec to)
+{
+    VectorRec first = vectorCross(from, to);
+    if (vectorLength(first) < 0.001) {
+        const VectorRec lift(0.0, 0.0, 1.0);
+        first = vectorCross(vectorSubtract(from, lift), vectorSubtract(to, lift));
+    }
+    const VectorRec axis = vectorNormalize(vectorSubtract(to, from));
+    // An axis along the view direction through the origin leaves both
+    // products empty: any direction across the axis will do.
+    if (vectorLength(first) < 0.001)
+        first = vectorCross(axis, std::fabs(axis.x) < 0.9 ? VectorRec(1.0, 0.0, 0.0) : VectorRec(0.0, 1.0, 0.0));
+    first = vectorNormalize(first);
+    return {first, vectorNormalize(vectorCross(axis, first))};
+}
+
+void appendVertex(TQRenderCommandGeometry::Mesh &mesh, VectorRec point, VectorRec normal)
+{
+    appendPoint(mesh.positions, point);
+    mesh.normals.insert(mesh.normals.end(), {float(normal.x), float(normal.y), float(normal.z), 1.0f});
+}
+
+// Point k of n around a ring of the radius about the centre.
+VectorRec ringPoint(VectorRec centre, const std::pair<VectorRec, VectorRec> &across, double radius, int k, int n)
+{
+    const double angle = 2.0 * std::numbers::pi * double(k) / double(n);
+    return vectorAdd(centre, vectorAdd(vectorScale(across.first, radius * std::cos(angle)),
+                                       vectorScale(across.second, radius * std::sin(angle))));
+}
+
+// A flat disc of n - 2 triangles fanned from ring point 0.
+void appendDisc(TQRenderCommandGeometry::Mesh &mesh, VectorRec centre, const std::pair<VectorRec, VectorRec> &across,
+                double radius, int n, VectorRec normal)
+{
+    for (int k = 1; k + 1 < n; ++k) {
+        appendVertex(mesh, ringPoint(centre, across, radius, 0, n), normal);
+        appendVertex(mesh, ringPoint(centre, across, radius, k, n), normal);
+        appendVertex(mesh, ringPoint(centre, across, radius, k + 1, n), normal);
     }
 }
 
@@ -127,4 +172,109 @@ std::vector<float> TQRenderCommandGeometry::homogeneous(const std::vector<Vector
     for (const VectorRec &point : points)
         appendPoint(values, point);
     return values;
+}
+
+std::vector<VectorRec> TQRenderCommandGeometry::lineEnds(VectorRec from, VectorRec to, double widthPixels,
+                                                         double scale)
+{
+    const VectorRec along = vectorSubtract(to, from);
+    const double pixels = vectorLength(along) * scale;
+    if (pixels <= 0.0)
+        return {from, to};
+    const double extension = widthPixels * 0.5 / pixels;
+    return {vectorSubtract(from, vectorScale(along, extension)), vectorAdd(to, vectorScale(along, extension))};
+}
+
+std::vector<VectorRec> TQRenderCommandGeometry::dashEnds(VectorRec from, VectorRec to, double widthPixels,
+                                                         double dashPixels, double scale)
+{
+    const VectorRec along = vectorSubtract(to, from);
+    const double pixels = vectorLength(along) * scale;
+    if (pixels <= 0.0 || dashPixels <= 0.0)
+        return {};
+    const double count = (widthPixels + pixels - dashPixels) / (2.0 * dashPixels);
+    const int n = std::max(0, int(count));
+    double dash = dashPixels;
+    double period = 2.0 * dashPixels;
+    if (count != std::floor(count)) {
+        dash = (widthPixels + pixels - double(n) * dashPixels) / double(n + 1);
+        period = dashPixels + dash;
+    }
+    const VectorRec start = vectorSubtract(from, vectorScale(along, widthPixels * 0.5 / pixels));
+    std::vector<VectorRec> ends;
+    ends.reserve(size_t(2 * (n + 1)));
+    for (int k = 0; k <= n; ++k) {
+        const VectorRec first = vectorAdd(start, vectorScale(along, double(k) * period / pixels));
+        ends.push_back(first);
+        ends.push_back(vectorAdd(first, vectorScale(along, dash / pixels)));
+    }
+    return ends;
+}
+
+std::vector<VectorRec> TQRenderCommandGeometry::dotPoints(VectorRec from, VectorRec to, double width, double backing,
+                                                          double scale)
+{
+    const VectorRec along = vectorSubtract(to, from);
+    const double pixels = vectorLength(along) * scale;
+    const double widthPixels = width * backing;
+    const double gap = width < 2.0 ? 4.0 : 2.5;
+    const double spacing = backing * gap * width + widthPixels;
+    const int count = spacing > 0.0 ? int(std::round((pixels - widthPixels) / spacing)) : 0;
+    std::vector<VectorRec> points;
+    for (int k = 0; k < count; ++k)
+        points.push_back(vectorAdd(from, vectorScale(along, double(k) / double(count))));
+    points.push_back(to);
+    return points;
+}
+
+TQRenderCommandGeometry::Mesh TQRenderCommandGeometry::cylinder(VectorRec from, VectorRec to, double radius,
+                                                                bool caps, double scale)
+{
+    const int n = segmentsForRadius_scale(radius, scale);
+    const auto across = acrossDirections(from, to);
+    const VectorRec axis = vectorNormalize(vectorSubtract(to, from));
+    Mesh mesh;
+    for (int k = 0; k < n; ++k) {
+        const VectorRec a0 = ringPoint(from, across, radius, k, n);
+        const VectorRec a1 = ringPoint(from, across, radius, k + 1, n);
+        const VectorRec b0 = ringPoint(to, across, radius, k, n);
+        const VectorRec b1 = ringPoint(to, across, radius, k + 1, n);
+        const VectorRec n0 = vectorNormalize(vectorSubtract(a0, from));
+        const VectorRec n1 = vectorNormalize(vectorSubtract(a1, from));
+        appendVertex(mesh, a0, n0);
+        appendVertex(mesh, b0, n0);
+        appendVertex(mesh, b1, n1);
+        appendVertex(mesh, a0, n0);
+        appendVertex(mesh, b1, n1);
+        appendVertex(mesh, a1, n1);
+    }
+    if (caps) {
+        appendDisc(mesh, from, across, radius, n, vectorScale(axis, -1.0));
+        appendDisc(mesh, to, across, radius, n, axis);
+    }
+    return mesh;
+}
+
+TQRenderCommandGeometry::Mesh TQRenderCommandGeometry::cone(VectorRec base, VectorRec apex, double radius,
+                                                            double scale)
+{
+    const int n = segmentsForRadius_scale(radius, scale);
+    const auto across = acrossDirections(base, apex);
+    const VectorRec axis = vectorNormalize(vectorSubtract(apex, base));
+    const double height = vectorLength(vectorSubtract(apex, base));
+    Mesh mesh;
+    for (int k = 0; k < n; ++k) {
+        const VectorRec r0 = ringPoint(base, across, radius, k, n);
+        const VectorRec r1 = ringPoint(base, across, radius, k + 1, n);
+        // The side's normal leans towards the apex by the cone's slope.
+        const auto sideNormal = [&](VectorRec rim) {
+            const VectorRec out = vectorNormalize(vectorSubtract(rim, base));
+            return vectorNormalize(vectorAdd(vectorScale(out, height), vectorScale(axis, radius)));
+        };
+        appendVertex(mesh, r0, sideNormal(r0));
+        appendVertex(mesh, r1, sideNormal(r1));
+        appendVertex(mesh, apex, axis);
+    }
+    appendDisc(mesh, base, across, radius, n, vectorScale(axis, -1.0));
+    return mesh;
 }

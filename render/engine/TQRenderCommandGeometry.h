@@ -39,6 +39,23 @@ public:
     // in line.
     static std::optional<VectorRec> polygonNormal(const std::vector<VectorRec> &points);
 
+    // A segment lengthened at both ends by half a line width of that many
+    // pixels (scale in pixels per angstrom).
+    static std::vector<VectorRec> lineEnds(VectorRec from, VectorRec to, double widthPixels, double scale);
+    // Pairs of end points, one pair per dash, for dashes and gaps measured in
+    // pixels; the first dash starts half a line width before the start.
+    static std::vector<VectorRec> dashEnds(VectorRec from, VectorRec to, double widthPixels, double dashPixels,
+                                           double scale);
+    // Evenly spaced dots from the start, with the end point last; wider dots
+    // stand closer together (gaps of 2.5 rather than 4 widths).
+    static std::vector<VectorRec> dotPoints(VectorRec from, VectorRec to, double width, double backing,
+                                            double scale);
+    // A round tube from one point to the other as separate triangles, with
+    // its two end discs when asked; normals outwards.
+    static Mesh cylinder(VectorRec from, VectorRec to, double radius, bool caps, double scale);
+    // A cone from a round base to the apex, with the base disc.
+    static Mesh cone(VectorRec base, VectorRec apex, double radius, double scale);
+
     // Four floats per point: (x, y, z, 1), or the same vector with w 1 for normals.
     static std::vector<float> homogeneous(const std::vector<VectorRec> &points);
 };

@@ -14,6 +14,7 @@
 #include <cstdlib>
 #include <memory>
 #include <ostream>
+#include <QStringList>
 #include <string>
 #include <vector>
 
@@ -176,4 +177,75 @@ inline bool isColour(const std::array<int, 4> &pixel, int r, int g, int b, int t
 {
     return std::abs(pixel[0] - r) <= tolerance && std::abs(pixel[1] - g) <= tolerance &&
            std::abs(pixel[2] - b) <= tolerance;
+}
+
+// The real stage files of one program built by the catalogue of a master
+// engine of the test's profile, and a view engine holding the busy lock with
+// a framebuffer of the test's own.
+class CatalogueProgramTest : public ::testing::TestWithParam<int>
+{
+protected:
+    static constexpr int kSize = 65;
+
+    // Copies the stage files of the name (extensions given) and builds its entry.
+    void setUpProgram(const QString &name, const QStringList &extensions)
+    {
+        // The 4.1 master runs its transform-feedback self-test with this stage.
+        folder.copyRealStage(QStringLiteral("atomTFShader.vert"));
+        for (const QString &extension : extensions)
+            folder.copyRealStage(name + QLatin1Char('.') + extension);
+        master = std::make_unique<ScopedMasterEngine>(GetParam());
+        ASSERT_NE(master->engine(), nullptr);
+        master->engine()->compileShaderSource(name);
+        view = std::make_unique<TestGraphView>(master->context());
+        engine = TQGraphicsEngine::createWithGraphView_profile(view.get(), GetParam());
+        ASSERT_NE(engine, nullptr);
+        engine->getBusyLock();
+        framebuffer = std::make_unique<TestFramebuffer>(kSize);
+        ASSERT_TRUE(framebuffer->isComplete());
+        glDisable(GL_DEPTH_TEST);
+    }
+
+    void TearDown() override
+    {
+        if (!engine)
+            return;
+        EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR)) << "a GL error was left pending";
+        framebuffer.reset();
+        glBindVertexArray(0);
+        engine->releaseBusyLock();
+    }
+
+    void clearToWhite() const
+    {
+        glClearColor(1, 1, 1, 1);
+        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    }
+
+    bool isBlack(float x, float y) const
+    {
+        const auto pixel = pixelInFramebuffer(kSize, x, y);
+        return pixel[0] < 8 && pixel[1] < 8 && pixel[2] < 8;
+    }
+
+    int blackPixels() const
+    {
+        std::vector<unsigned char> rgba(size_t(4 * kSize * kSize));
+        glReadPixels(0, 0, kSize, kSize, GL_RGBA, GL_UNSIGNED_BYTE, rgba.data());
+        int count = 0;
+        for (size_t pixel = 0; pixel < rgba.size(); pixel += 4)
+            count += rgba[pixel] < 8 ? 1 : 0;
+        return count;
+    }
+
+    ScopedShaderFolder folder;
+    std::unique_ptr<ScopedMasterEngine> master;
+    std::unique_ptr<TestGraphView> view;
+    std::shared_ptr<TQGraphicsEngine> engine;
+    std::unique_ptr<TestFramebuffer> framebuffer;
+};
+
+inline std::string profileName(const ::testing::TestParamInfo<int> &info)
+{
+    return info.param == kTQProfile320Core ? "Core320" : "Core410";
 }

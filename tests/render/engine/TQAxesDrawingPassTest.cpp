@@ -167,6 +167,49 @@ TEST_P(AxesDrawing, SettingsThatMatchTheBuiltArrowRebuildNothing)
     EXPECT_TRUE(engine->vertexArraysToDelete().empty());
 }
 
+// Centre axes stand at the scene's origin and take the frame's projection as
+// it is: a stereo eye's turn and shift are already in it, so the stereo
+// settings move them no further.
+TEST_P(AxesDrawing, CentreAxesStandAtTheOriginInTheFramesProjection)
+{
+    TQGLErrorWatch watch;
+    axes->setPosition(TQCrystalAxes::Centre);
+    axes->setShowLabels(false);
+    // 10 pixels per angstrom; arrows of 2 / 10 angstroms per point, halved
+    // on a plain screen: one pixel per point.
+    plotSpecs->setProjectionMatrix(glMatrixMakeOrtho(-12.8f, 12.8f, -12.8f, 12.8f, -20.0f, 20.0f));
+    plotSpecs->setScale(10.0);
+    drawCornerAxes();
+    EXPECT_TRUE(colorNear(windowPixel(128, 128), {0, 0, 255, 255}, 2));
+    EXPECT_TRUE(colorNear(windowPixel(160, 127), {255, 0, 0, 255}, 2));
+    EXPECT_TRUE(colorNear(windowPixel(127, 160), {0, 255, 0, 255}, 2));
+    EXPECT_EQ(windowPixel(190, 127), (std::array<int, 4>{0, 0, 0, 0}));
+    std::vector<std::array<int, 4>> mono;
+    for (int x = 100; x <= 190; ++x)
+        mono.push_back(windowPixel(x, 127));
+
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    plotSpecs->setUseStereo(true);
+    plotSpecs->setStereoMode(1);
+    plotSpecs->setStereoRotation(15.0);
+    plotSpecs->setStereoStandout(4.0);
+    plotSpecs->setStereoSeparation(30.0);
+    drawCornerAxes();
+    for (int x = 100; x <= 190; ++x)
+        EXPECT_EQ(windowPixel(x, 127), mono[size_t(x - 100)]) << x;
+}
+
+// A structure shown in red/blue stereo draws its arrows in their grey.
+TEST_P(AxesDrawing, RedBlueStereoDrawsTheArrowsGrey)
+{
+    TQGLErrorWatch watch;
+    structure->plotSpecs()->setUseStereo(true);
+    structure->plotSpecs()->setStereoMode(1);
+    drawCornerAxes();
+    EXPECT_TRUE(colorNear(windowPixel(205, 78), {76, 76, 76, 255}, 2));
+    EXPECT_TRUE(colorNear(windowPixel(176, 105), {150, 150, 150, 255}, 2));
+}
+
 TEST(AxisLetterScale, StaysEightUnlessTheColumnWouldExceedTheTextureLimit)
 {
     EXPECT_DOUBLE_EQ(TQGraphicsEngine::axisLetterScaleForFontSize(14.0, 2.0, 16384), 8.0);

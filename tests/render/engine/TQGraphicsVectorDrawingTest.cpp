@@ -3,6 +3,8 @@
 
 #include "render/engine/TQGraphicsVector.h"
 
+#include <cstdint>
+
 namespace {
 
 // Seen from below (nearer = lower y), the arrow's axis towards the viewer;

@@ -80,4 +80,62 @@ TEST(RenderCommandGeometry, PolygonNormalSkipsPointsInLineAndNeedsThree)
     EXPECT_NEAR(std::fabs(normal->z), 1.0, 1e-12);
 }
 
+TEST(RenderCommandGeometry, CylindersAndConesHaveTheirVertexCounts)
+{
+    const VectorRec from(0.3, -0.2, 0.1);
+    const VectorRec to(1.0, 0.5, -0.4);
+    EXPECT_EQ(TQRenderCommandGeometry::cylinder(from, to, 0.05, true, 50.0).vertexCount(), 60);
+    EXPECT_EQ(TQRenderCommandGeometry::cylinder(from, to, 0.05, false, 50.0).vertexCount(), 36);
+    EXPECT_EQ(TQRenderCommandGeometry::cylinder(from, to, 0.05, true, 2000.0).vertexCount(), 756);
+    EXPECT_EQ(TQRenderCommandGeometry::cone(from, to, 0.05, 400.0).vertexCount(), 180);
+}
+
+TEST(RenderCommandGeometry, ACylinderSideStaysItsRadiusFromTheAxisEvenAlongTheViewDirection)
+{
+    // Both points on the z axis: the points' cross product vanishes.
+    const TQRenderCommandGeometry::Mesh mesh =
+        TQRenderCommandGeometry::cylinder(VectorRec(0, 0, 1), VectorRec(0, 0, 3), 0.5, false, 50.0);
+    ASSERT_GT(mesh.vertexCount(), 0);
+    for (int i = 0; i < mesh.vertexCount(); ++i) {
+        EXPECT_NEAR(std::hypot(mesh.positions[4 * i], mesh.positions[4 * i + 1]), 0.5, 1e-6) << i;
+        EXPECT_NEAR(mesh.normals[4 * i + 2], 0.0f, 1e-6) << i;
+    }
+}
+
+TEST(RenderCommandGeometry, ALineIsLengthenedByHalfItsWidthAtEachEnd)
+{
+    // 2 angstroms at 10 pixels per angstrom, 4 pixels wide: 0.2 angstroms more each way.
+    const std::vector<VectorRec> ends =
+        TQRenderCommandGeometry::lineEnds(VectorRec(0, 0, 0), VectorRec(2, 0, 0), 4.0, 10.0);
+    ASSERT_EQ(ends.size(), 2u);
+    EXPECT_NEAR(ends[0].x, -0.2, 1e-12);
+    EXPECT_NEAR(ends[1].x, 2.2, 1e-12);
+}
+
+TEST(RenderCommandGeometry, DashesAreEvenlySpacedAndStartHalfALineWidthEarly)
+{
+    // 100 pixels, dashes of 10, line width 2: c = (2 + 100 - 10) / 20 = 4.6,
+    // so 5 dashes of (2 + 100 - 40) / 5 = 12.4 pixels every 22.4 pixels.
+    const std::vector<VectorRec> ends =
+        TQRenderCommandGeometry::dashEnds(VectorRec(0, 0, 0), VectorRec(10, 0, 0), 2.0, 10.0, 10.0);
+    ASSERT_EQ(ends.size(), 10u);
+    EXPECT_NEAR(ends[0].x, -0.1, 1e-12);
+    EXPECT_NEAR(ends[1].x - ends[0].x, 1.24, 1e-12);
+    EXPECT_NEAR(ends[2].x - ends[0].x, 2.24, 1e-12);
+    EXPECT_NEAR(ends[9].x, 10.1, 1e-9);
+    EXPECT_TRUE(TQRenderCommandGeometry::dashEnds(VectorRec(), VectorRec(), 2.0, 10.0, 10.0).empty());
+}
+
+TEST(RenderCommandGeometry, DotsRunFromTheStartAndEndOnTheEndPoint)
+{
+    // 100 pixels, width 1 at backing 1: C = round((100 - 1) / (4 + 1)) = 20.
+    const std::vector<VectorRec> dots =
+        TQRenderCommandGeometry::dotPoints(VectorRec(0, 0, 0), VectorRec(10, 0, 0), 1.0, 1.0, 10.0);
+    ASSERT_EQ(dots.size(), 21u);
+    EXPECT_DOUBLE_EQ(dots[1].x, 0.5);
+    EXPECT_DOUBLE_EQ(dots.back().x, 10.0);
+    // Too short for a gap: only the end point.
+    EXPECT_EQ(TQRenderCommandGeometry::dotPoints(VectorRec(), VectorRec(0.1, 0, 0), 3.0, 1.0, 10.0).size(), 1u);
+}
+
 } // namespace

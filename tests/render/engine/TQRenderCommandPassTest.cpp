@@ -5,9 +5,15 @@
 #include "../TQGLErrorWatch.h"
 
 #include "model/TQAtom.h"
+#include "model/TQBond.h"
+#include "render/engine/TQSceneIntake.h"
+#include "structure/TQMolecule.h"
+#include "structure/TQPolyhedron.h"
 #include "render/engine/TQEngineRenderCommandSink.h"
 #include "render/engine/TQGraphicsRenderCommand.h"
+#include "render/engine/TQRenderer.h"
 #include "render/engine/TQRendererDiscRequest.h"
+#include "tests/support/TQTestLogCapture.h"
 
 namespace {
 
@@ -264,6 +270,90 @@ TEST_P(RenderCommandSink, AViewThatIsNotAGraphViewGetsNothing)
     atom->setSphereStyle(1);
     atom->drawInView(&plain);
     EXPECT_TRUE(engine->renderCommands().empty());
+}
+
+TEST_P(RenderCommandSink, ACylinderAcrossTheViewIsDrawnAsALitTube)
+{
+    TQGLErrorWatch watch;
+    TQRenderer::renderCylinderFromPoint_toPoint_radius_color_reflectivity_showCaps_inView(
+        VectorRec(-2.0, 1.0, 0.0), VectorRec(2.0, 1.0, 0.0), 0.5f, ColorRec(0.0, 0.0, 1.0, 1.0),
+        ReflectivityRec{1.0, 0.0, 0.0, 1}, true, view.get());
+    ASSERT_EQ(engine->renderCommands().size(), 1u);
+    engine->drawExtraElementsWithStructure_transparent(nullptr, false);
+    EXPECT_TRUE(colorNear(windowPixel(32, 42), {0, 0, 255, 255}, 1));
+    EXPECT_TRUE(colorNear(windowPixel(14, 45), {0, 0, 255, 255}, 1));
+    EXPECT_EQ(windowPixel(32, 49), kNothingDrawn);
+    EXPECT_EQ(windowPixel(8, 42), kNothingDrawn);
+}
+
+TEST_P(RenderCommandSink, ADashedLineLeavesGapsBetweenItsDashes)
+{
+    TQGLErrorWatch watch;
+    // 5 angstroms at 10 pixels per angstrom, dashes of 8 pixels.
+    TQRenderer::renderDashedLineFromPoint_toPoint_color_dashLength_lineWidth_inView(
+        VectorRec(-2.5, 0.05, 0.0), VectorRec(2.5, 0.05, 0.0), ColorRec(1, 1, 1, 1), 4.0, 1.0, view.get());
+    engine->drawExtraElementsWithStructure_transparent(nullptr, false);
+    int lit = 0, dark = 0;
+    for (int x = 8; x < 56; ++x)
+        (windowPixel(x, 32)[0] > 128 ? lit : dark) += 1;
+    EXPECT_GT(lit, 15);
+    EXPECT_GT(dark, 15);
+}
+
+TEST_P(RenderCommandSink, PolygonsNeedThreePointsOffOneLine)
+{
+    TQTestLogCapture log;
+    const VectorRec inLine[3] = {VectorRec(0, 0, 0), VectorRec(1, 1, 0), VectorRec(2, 2, 0)};
+    TQRenderer::renderPolygonForPoints_count_color_reflectivity_inView(inLine, 3, ColorRec(1, 1, 1, 1), {}, view.get());
+    EXPECT_TRUE(log.contains(QStringLiteral("Rendering error: all 3 polygon points are colinear!")));
+    TQRenderer::renderPolygonForPoints_count_color_reflectivity_inView(inLine, 2, ColorRec(1, 1, 1, 1), {}, view.get());
+    EXPECT_TRUE(engine->renderCommands().empty());
+
+    const VectorRec square[4] = {VectorRec(0, 0, 0), VectorRec(1, 0, 0), VectorRec(1, 1, 0), VectorRec(0, 1, 0)};
+    TQRenderer::renderPolygonForPoints_count_color_reflectivity_inView(square, 4, ColorRec(1, 1, 1, 1),
+                                                                       ReflectivityRec{1, 0, 0, 1}, view.get());
+    ASSERT_EQ(engine->renderCommands().size(), 1u);
+    engine->drawExtraElementsWithStructure_transparent(nullptr, false);
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+    EXPECT_TRUE(colorNear(windowPixel(37, 37), {255, 255, 255, 255}, 1));
+}
+
+TEST_P(RenderCommandSink, ADiscRequestIsQueuedWithTheViewsEngine)
+{
+    TQRenderer::renderDiscInView_centre_normal_radius_color_reflectivity(view.get(), VectorRec(1, 2, 3),
+                                                                         VectorRec(0, 0, 1), 0.5f,
+                                                                         ColorRec(1, 0, 0, 1), {});
+    ASSERT_EQ(engine->discs().size(), 1u);
+    EXPECT_FLOAT_EQ(engine->discs().front()->radius(), 0.5f);
+    EXPECT_DOUBLE_EQ(engine->discs().front()->location().z, 3.0);
+}
+
+// Notes which items reach it.
+class NotingIntake : public TQSceneIntake
+{
+public:
+    void drawAtom_forStructure(const std::shared_ptr<TQAtom> &, TQStructure &) override { calls << "atom"; }
+    void drawBond_forStructure(const std::shared_ptr<TQBond> &, TQStructure &) override { calls << "bond"; }
+    void drawWireBond_forStructure(const std::shared_ptr<TQBond> &, TQStructure &) override { calls << "wire"; }
+    void drawPolyhedron_forStructure(const std::shared_ptr<TQPolyhedron> &, TQStructure &) override
+    {
+        calls << "polyhedron";
+    }
+    QStringList calls;
+};
+
+TEST_P(RenderCommandSink, ItemsGoToTheViewEnginesDrawFacade)
+{
+    auto intake = std::make_shared<NotingIntake>();
+    engine->setSceneIntake_forKind(intake, TQSceneIntake::Kind::Atoms);
+    engine->setSceneIntake_forKind(intake, TQSceneIntake::Kind::Bonds);
+    engine->setSceneIntake_forKind(intake, TQSceneIntake::Kind::Polyhedra);
+    auto molecule = TQMolecule::create();
+    TQRenderer::drawAtom_forStructure_inView(TQAtom::create(), *molecule, view.get());
+    TQRenderer::drawBond_forStructure_inView(std::make_shared<TQBond>(), *molecule, view.get());
+    TQRenderer::drawWireBond_forStructure_inView(std::make_shared<TQBond>(), *molecule, view.get());
+    TQRenderer::drawPolyhedron_forStructure_inView(std::make_shared<TQPolyhedron>(), *molecule, view.get());
+    EXPECT_EQ(intake->calls, (QStringList{"atom", "bond", "wire", "polyhedron"}));
 }
 
 } // namespace

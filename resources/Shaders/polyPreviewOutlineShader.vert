@@ -1,0 +1,13 @@
+// Edges of the polyhedron style preview's tetrahedron, drawn over its faces:
+// the vertices are placed as the face programs place them.
+layout(location = 0) in vec3 vPosition;
+
+uniform mat4 projectionMatrix;
+uniform mat4 orientationMatrix;
+uniform vec4 structureCentre;
+
+void main()
+{
+    vec4 oriented = orientationMatrix * vec4(vPosition, 1.0);
+    gl_Position = projectionMatrix * vec4(oriented.xyz - structureCentre.xyz, 1.0);
+}
