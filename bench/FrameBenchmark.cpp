@@ -1,0 +1,213 @@
+// One frame of a view at 1920 x 1080: empty, and with 1,000 translucent and
+// opaque render commands, drawn at window size and oversized (twice the size,
+// then down-sampled), as a whole and split by pass. Each measurement waits for
+// the GPU (glFinish), so the times are the renderer's, not the queueing.
+// The software renderer's threads follow LP_NUM_THREADS: run once with
+// LP_NUM_THREADS=1 and once without it for one core and all cores.
+//
+//   build/bench/tq_bench_Frame --benchmark_counters_tabular=true
+#include <epoxy/gl.h>
+
+#include "display/TQPlotSpecs.h"
+#include "platform/TQUserDefaults.h"
+#include "render/engine/TQGraphViewInterface.h"
+#include "render/engine/TQGraphicsEngine.h"
+#include "render/engine/TQGraphicsRenderCommand.h"
+#include "render/engine/TQMasterGraphics.h"
+#include "render/engine/TQOffscreenGraphicsContext.h"
+#include "render/engine/TQPixelFormatAttributes.h"
+#include "structure/TQStructure.h"
+
+#include <benchmark/benchmark.h>
+
+#include <QGuiApplication>
+#include <QTemporaryDir>
+
+#include <chrono>
+#include <cstdlib>
+#include <functional>
+
+namespace {
+
+constexpr int kWidth = 1920;
+constexpr int kHeight = 1080;
+
+// A window-sized framebuffer standing in for the widget's, and the engine.
+class BenchGraphView final : public TQGraphViewInterface
+{
+public:
+    BenchGraphView(double backingScale)
+        : m_context(TQOffscreenGraphicsContext::create(TQPixelFormatAttributes::listB().surfaceFormat(),
+                                                       TQMasterGraphics::masterContext()->openGLContext()))
+        , m_backingScale(backingScale)
+    {
+        m_context->makeCurrent();
+        glGenFramebuffers(1, &m_framebuffer);
+        glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+        glGenRenderbuffers(1, &m_colour);
+        glBindRenderbuffer(GL_RENDERBUFFER, m_colour);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kWidth, kHeight);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_colour);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        m_engine = TQGraphicsEngine::createWithGraphView_profile(this, 0);
+        m_engine->setViewportWidth_height(kWidth, kHeight);
+    }
+    ~BenchGraphView() override
+    {
+        m_engine.reset();
+        m_context->makeCurrent();
+        glDeleteFramebuffers(1, &m_framebuffer);
+        glDeleteRenderbuffers(1, &m_colour);
+    }
+
+    double scale() const override { return 10.0; }
+    std::shared_ptr<TQGraphicsContext> graphicsContext() const override { return m_context; }
+    std::shared_ptr<TQGraphicsEngine> graphicsEngine() const override { return m_engine; }
+    double backingScaleFactor() const override { return m_backingScale; }
+    unsigned windowFramebuffer() const override { return m_framebuffer; }
+    void swapBuffers() override {}
+    ColorRec hiliteColor() const override { return colorRecMake(1.0, 1.0, 1.0, 1.0); }
+
+private:
+    std::shared_ptr<TQOffscreenGraphicsContext> m_context;
+    std::shared_ptr<TQGraphicsEngine> m_engine;
+    double m_backingScale;
+    GLuint m_framebuffer = 0;
+    GLuint m_colour = 0;
+};
+
+void startGraphics()
+{
+    static int argc = 1;
+    static char name[] = "tq_bench_Frame";
+    static char *argv[] = {name, nullptr};
+    static QGuiApplication application(argc, argv);
+    static QTemporaryDir settings;
+    static const bool started = [] {
+        TQUserDefaults::useIsolatedStore(settings.filePath(QStringLiteral("defaults.ini")));
+        const bool created = TQMasterGraphics::createMasterGraphicsEngine();
+        // Registered after the application object, so it runs before that goes.
+        std::atexit(TQMasterGraphics::releaseMasterGraphics);
+        return created;
+    }();
+    if (!started)
+        std::abort();
+}
+
+std::shared_ptr<TQPlotSpecs> plainSettings()
+{
+    auto plotSpecs = TQPlotSpecs::create();
+    plotSpecs->setScale(10.0);
+    plotSpecs->setBackGradient(nullptr);
+    plotSpecs->setBackPictureData(std::nullopt);
+    plotSpecs->setShowGrid(false);
+    plotSpecs->setUseStereo(false);
+    plotSpecs->setUseDepthFading(false);
+    plotSpecs->setUsePerspective(false);
+    return plotSpecs;
+}
+
+// Small squares over the view at staggered depths; every third translucent.
+void queueCommands(TQGraphicsEngine &engine, int count)
+{
+    engine.getBusyLock();
+    for (int i = 0; i < count; ++i) {
+        const float x = float(i % 40) * 2.0f - 40.0f;
+        const float y = float(i / 40) * 2.0f - 25.0f;
+        const float z = float(i % 7) - 3.0f;
+        auto command = TQGraphicsRenderCommand::create();
+        command->addVertexBuffer({x, y, z, 1, x + 3, y, z, 1, x + 3, y + 3, z, 1, x, y, z, 1, x + 3, y + 3, z, 1, x,
+                                  y + 3, z, 1});
+        glBindVertexArray(0);
+        command->setMode(GL_TRIANGLES);
+        command->setNumberOfElements(6);
+        command->setStyle(TQGraphicsRenderCommand::FlatColor);
+        command->setColor(colorRecMake(0.2, 0.5, 0.8, i % 3 == 0 ? 0.5 : 1.0));
+        engine.queueRenderCommand(std::move(command));
+    }
+    engine.releaseBusyLock();
+}
+
+// Args: render commands, oversized (backing scale 1) or not (backing scale 2).
+void BM_Frame(benchmark::State &state)
+{
+    startGraphics();
+    BenchGraphView view(state.range(1) != 0 ? 1.0 : 2.0);
+    const auto plotSpecs = plainSettings();
+    auto structure = TQStructure::create();
+    structure->setVisible(true);
+    structure->setMaxDim(20.0);
+    for (auto _ : state) {
+        state.PauseTiming();
+        queueCommands(*view.graphicsEngine(), int(state.range(0)));
+        state.ResumeTiming();
+        view.graphicsEngine()->drawWithPlotSpecs_structures_updateScreen_needsFullRedraw(*plotSpecs, {structure},
+                                                                                          true, true);
+        glFinish();
+    }
+    state.counters["oversized"] = view.graphicsEngine()->canDrawOversized() ? 1 : 0;
+    state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Frame)->ArgsProduct({{0, 1000}, {0, 1}})->ArgNames({"commands", "oversized"})->Unit(benchmark::kMillisecond);
+
+enum Pass { Background, Opaque, Transparent, Composite, DownSample };
+
+// One pass of a frame, timed alone; the passes before it run untimed so each
+// starts from the targets a frame gives it.
+void BM_FramePass(benchmark::State &state)
+{
+    startGraphics();
+    const auto pass = Pass(state.range(0));
+    BenchGraphView view(state.range(2) != 0 ? 1.0 : 2.0);
+    const std::shared_ptr<TQGraphicsEngine> engine = view.graphicsEngine();
+    auto structure = TQStructure::create();
+    structure->setVisible(true);
+    structure->setMaxDim(20.0);
+    queueCommands(*engine, int(state.range(1)));
+
+    engine->getBusyLock();
+    auto plotSpecs = plainSettings();
+    plotSpecs->setScale(plotSpecs->scale() * (engine->canDrawOversized() ? engine->oversizeAmount() : 1.0));
+    engine->setActivePlotSpecs(plotSpecs);
+    const ScreenBuffers buffers = engine->displayBuffers();
+    const auto width = GLsizei(buffers.size[0]);
+    const auto height = GLsizei(buffers.size[1]);
+    const std::vector<std::pair<Pass, std::function<void()>>> passes = {
+        {Background, [&] { engine->drawBackgroundWithScreenBuffers(buffers); }},
+        {Opaque, [&] { engine->drawOpaqueObjectsWithScreenBuffers(buffers); }},
+        {Transparent, [&] { engine->drawTransparentObjectsWithScreenBuffers(buffers); }},
+        {Composite, [&] { engine->drawComposite_layers(buffers, ScreenBuffers::kPeelLayers); }},
+        {DownSample,
+         [&] {
+             glViewport(0, 0, kWidth, kHeight);
+             ScreenBuffers set = buffers;
+             engine->drawResizedScreen(&set);
+             glViewport(0, 0, width, height);
+         }},
+    };
+    glViewport(0, 0, width, height);
+    engine->setViewForStructures({structure});
+    for (auto _ : state) {
+        for (const auto &[which, run] : passes) {
+            if (which == pass) {
+                const auto start = std::chrono::steady_clock::now();
+                run();
+                glFinish();
+                state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
+            } else {
+                run();
+            }
+            engine->releaseAllTextureUnits();
+        }
+        glFinish();
+    }
+    engine->releaseBusyLock();
+    state.counters["oversized"] = engine->canDrawOversized() ? 1 : 0;
+}
+BENCHMARK(BM_FramePass)
+    ->ArgsProduct({{Background, Opaque, Transparent, Composite, DownSample}, {0, 1000}, {0, 1}})
+    ->ArgNames({"pass", "commands", "oversized"})
+    ->UseManualTime()
+    ->Unit(benchmark::kMillisecond);
+
+} // namespace
