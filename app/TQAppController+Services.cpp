@@ -9,6 +9,7 @@
 #include "foundation/TQStructureKindImages.h"
 #include "foundation/TQSystemInfo.h"
 #include "foundation/TQTextUtilities.h"
+#include "library/TQBookmarkData.h"
 #include "model/TQElementLookup.h"
 #include "platform/TQMainThread.h"
 #include "platform/TQUserDefaults.h"
@@ -288,4 +289,19 @@ int TQAppController::applyCompatibilityMode()
 void TQAppController::releaseMasterGraphics()
 {
     TQMasterGraphics::releaseMasterGraphics();
+}
+
+// ---- Bookmarks -----------------------------------------------------------------
+
+std::optional<QByteArray> TQAppController::bookmarkForURL(const QUrl &url)
+{
+    return TQBookmarkData::bookmarkForURL(url);
+}
+
+std::optional<QUrl> TQAppController::URLForBookmark(const QByteArray &bookmark)
+{
+    const QUrl url = TQBookmarkData::URLForBookmark(bookmark);
+    if (url.isEmpty())
+        return std::nullopt;
+    return url;
 }

@@ -183,6 +183,9 @@ public:
     static std::optional<QList<QUrl>> directoryContentsWithURL(const QUrl &folder);
     static std::optional<QList<QUrl>> arrayOfFileURLsInDirectoryURL(const QUrl &folder);
     static bool isDirectoryURL(const QUrl &url);
+    // Bookmarks of files outside the library (forwarded to TQBookmarkData).
+    static std::optional<QByteArray> bookmarkForURL(const QUrl &url);
+    static std::optional<QUrl> URLForBookmark(const QByteArray &bookmark);
 
     // ---- Settings (forwarded to TQUserDefaults, any thread) ------------------
 

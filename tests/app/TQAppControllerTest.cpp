@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -152,4 +153,22 @@ TEST(TQAppController, RevertToFactorySettingsBringsBackTheRegisteredPreferences)
 
     TQPreferencesController::setShowStructureOfTheDay(false);
     EXPECT_FALSE(TQPreferencesController::showStructureOfTheDay());
+}
+
+TEST(TQAppController, BookmarksOfAFileLeadBackToItUntilTheFileIsGone)
+{
+    QTemporaryDir folder;
+    const QString path = folder.filePath(QStringLiteral("salt.tqdx"));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("x");
+    file.close();
+
+    const auto bookmark = TQAppController::bookmarkForURL(QUrl::fromLocalFile(path));
+    ASSERT_TRUE(bookmark.has_value());
+    EXPECT_EQ(TQAppController::URLForBookmark(*bookmark), QUrl::fromLocalFile(path));
+
+    ASSERT_TRUE(QFile::remove(path));
+    EXPECT_FALSE(TQAppController::URLForBookmark(*bookmark).has_value());
+    EXPECT_FALSE(TQAppController::bookmarkForURL(QUrl::fromLocalFile(path)).has_value());
 }
