@@ -169,7 +169,7 @@ public:
     void loadUnitCellDefaults() override;
     bool showUnitCell() const;
     void setShowUnitCell(bool show);
-    bool unitCellVisible() const { return showUnitCell(); }
+    bool unitCellVisible() const override { return showUnitCell(); }
     qint64 numVisibleLatticePlanes() const;
     TQLatticePlaneArrayRef visibleLatticePlanes() const;
 

@@ -21,7 +21,7 @@ public:
     int ranking() const override { return 2; }
     QImage iconImage() const override;
     // The current orientation: oriMat times the identity.
-    MatrixRec standardRotationMatrix() const;
+    MatrixRec standardRotationMatrix() const override;
     // The extent of the atoms' spheres (element radius) along the view axes;
     // (0, 0, 0) without atoms.
     VectorRec dimensions() const;

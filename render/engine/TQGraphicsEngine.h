@@ -485,7 +485,7 @@ public:
     // frame settings and the structure's own; the structure's copy follows its
     // own fading settings, which its depth culls read. Nothing before the
     // first frame.
-    void generateOrthoDepthProfileForStructure(TQStructure &structure);
+    void generateOrthoDepthProfileForStructure(TQStructure &structure) override;
     const std::array<std::array<float, 2>, 12> &depthProfile() const { return m_depthProfile; }
 
 private:
