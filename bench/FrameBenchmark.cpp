@@ -163,6 +163,9 @@ void BM_FramePass(benchmark::State &state)
     auto structure = TQStructure::create();
     structure->setVisible(true);
     structure->setMaxDim(20.0);
+    // One whole frame first, so the engine knows the structure whose extra
+    // elements (the commands) the opaque and transparent passes draw.
+    engine->drawWithPlotSpecs_structures_updateScreen_needsFullRedraw(*plainSettings(), {structure}, false, true);
     queueCommands(*engine, int(state.range(1)));
 
     engine->getBusyLock();
@@ -190,6 +193,7 @@ void BM_FramePass(benchmark::State &state)
     for (auto _ : state) {
         for (const auto &[which, run] : passes) {
             if (which == pass) {
+                glFinish(); // the passes before it finish outside the timing
                 const auto start = std::chrono::steady_clock::now();
                 run();
                 glFinish();

@@ -16,20 +16,22 @@ vec4 over(vec4 front, vec4 behind)
     return vec4(front.rgb * front.a, front.a) + behind * (1.0 - front.a);
 }
 
-vec4 layerTexel(int layer, ivec2 texel)
+// Each layer "over" what lies behind it. A sampler array is indexed by
+// constants only in GLSL 3.30, and a switch on a loop index makes the software
+// rasteriser fetch every case, so the layers are written out one by one; the
+// tests on the uniform count cost nothing.
+vec4 overLayers(vec4 picture, ivec2 texel)
 {
-    // A sampler array is indexed by constants only in GLSL 3.30.
-    switch (layer) {
-    case 0: return texelFetch(samples[0], texel, 0);
-    case 1: return texelFetch(samples[1], texel, 0);
-    case 2: return texelFetch(samples[2], texel, 0);
-    case 3: return texelFetch(samples[3], texel, 0);
-    case 4: return texelFetch(samples[4], texel, 0);
-    case 5: return texelFetch(samples[5], texel, 0);
-    case 6: return texelFetch(samples[6], texel, 0);
-    case 7: return texelFetch(samples[7], texel, 0);
-    default: return texelFetch(samples[8], texel, 0);
-    }
+    if (layers > 8) picture = over(texelFetch(samples[8], texel, 0), picture);
+    if (layers > 7) picture = over(texelFetch(samples[7], texel, 0), picture);
+    if (layers > 6) picture = over(texelFetch(samples[6], texel, 0), picture);
+    if (layers > 5) picture = over(texelFetch(samples[5], texel, 0), picture);
+    if (layers > 4) picture = over(texelFetch(samples[4], texel, 0), picture);
+    if (layers > 3) picture = over(texelFetch(samples[3], texel, 0), picture);
+    if (layers > 2) picture = over(texelFetch(samples[2], texel, 0), picture);
+    if (layers > 1) picture = over(texelFetch(samples[1], texel, 0), picture);
+    if (layers > 0) picture = over(texelFetch(samples[0], texel, 0), picture);
+    return picture;
 }
 
 void main()
@@ -37,7 +39,6 @@ void main()
     ivec2 texel = ivec2(gl_FragCoord.xy);
     vec4 background = transparentBackground != 0 ? vec4(0.0) : texelFetch(backgroundImage, texel, 0);
     vec4 picture = over(texelFetch(opaqueImage, texel, 0), vec4(background.rgb * background.a, background.a));
-    for (int layer = min(layers, 9) - 1; layer >= 0; --layer)
-        picture = over(layerTexel(layer, texel), picture);
+    picture = overLayers(picture, texel);
     fragColor = picture.a > 0.0 ? vec4(picture.rgb / picture.a, picture.a) : vec4(0.0);
 }
