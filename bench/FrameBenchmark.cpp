@@ -148,7 +148,11 @@ void BM_Frame(benchmark::State &state)
     state.counters["oversized"] = view.graphicsEngine()->canDrawOversized() ? 1 : 0;
     state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_Frame)->ArgsProduct({{0, 1000}, {0, 1}})->ArgNames({"commands", "oversized"})->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Frame)
+    ->ArgsProduct({{0, 1000}, {0, 1}})
+    ->ArgNames({"commands", "oversized"})
+    ->UseRealTime()
+    ->Unit(benchmark::kMillisecond);
 
 enum Pass { Background, Opaque, Transparent, Composite, DownSample };
 

@@ -29,13 +29,20 @@ bool edgeListHasPair(const TQEdgeList &edges, const TQAtom *a, const TQAtom *b)
 template <class Coordinates>
 VectorRec meanOfAtoms(const TQAtomList &atoms, Coordinates coordinates)
 {
-    // No atoms have no centre: the origin, rather than a division by zero.
-    if (atoms.empty())
-        return vectorRecZero();
+    // A face may name an atom that is gone; the centre is that of the atoms
+    // present. No atoms have no centre: the origin, rather than a division by
+    // zero.
     VectorRec sum;
-    for (const std::shared_ptr<TQAtom> &atom : atoms)
+    size_t present = 0;
+    for (const std::shared_ptr<TQAtom> &atom : atoms) {
+        if (!atom)
+            continue;
         sum = vectorAdd(sum, coordinates(*atom));
-    return vectorScale(sum, 1.0 / double(atoms.size()));
+        ++present;
+    }
+    if (present == 0)
+        return vectorRecZero();
+    return vectorScale(sum, 1.0 / double(present));
 }
 
 QPointF xyOf(const TQAtom &atom)
@@ -68,7 +75,7 @@ TQEdgeListRef TQPolyhedron::edgeArrayWithFaces(const TQFaceListRef &faces)
         for (size_t k = 0; k < n; ++k) {
             const std::shared_ptr<TQAtom> &a = face[k];
             const std::shared_ptr<TQAtom> &b = face[(k + 1) % n];
-            if (!edgeListHasPair(*edges, a.get(), b.get()))
+            if (a && b && !edgeListHasPair(*edges, a.get(), b.get()))
                 edges->push_back({a, b});
         }
     }
@@ -92,7 +99,7 @@ TQAtomListRef TQPolyhedron::vertexArrayFromFaces() const
     std::unordered_set<const TQAtom *> seen;
     for (const TQPolyhedronFace &face : *faceList) {
         for (const std::shared_ptr<TQAtom> &atom : face) {
-            if (seen.insert(atom.get()).second)
+            if (atom && seen.insert(atom.get()).second)
                 vertices->push_back(atom);
         }
     }

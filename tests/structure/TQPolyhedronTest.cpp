@@ -143,6 +143,25 @@ TEST_F(TQPolyhedronTest, CentroidOfNoVerticesIsTheOriginNotADivisionByZero)
     EXPECT_EQ(empty->volume(), 0.0);
 }
 
+TEST_F(TQPolyhedronTest, AFaceNamingAMissingAtomKeepsTheRestOfThePolyhedron)
+{
+    auto a = atomAt(0, 0, 0), b = atomAt(2, 0, 0), c = atomAt(0, 2, 0);
+    a->setFracCoordinates(VectorRec(0, 0, 0));
+    b->setFracCoordinates(VectorRec(0.5, 0, 0));
+    c->setFracCoordinates(VectorRec(0, 0.5, 0));
+    const auto faces = std::make_shared<TQFaceList>(TQFaceList{{a, b, nullptr, c}});
+    const auto polyhedron = polyhedronOf(nullptr, faces);
+
+    ASSERT_TRUE(polyhedron->vertexAtoms());
+    EXPECT_EQ(polyhedron->vertexAtoms()->size(), 3u);
+    EXPECT_TRUE(vectorsEqual(polyhedron->fracCentroid(), VectorRec(0.5 / 3, 0.5 / 3, 0)));
+    EXPECT_TRUE(vectorsEqual(polyhedron->centroid(), VectorRec(2.0 / 3, 2.0 / 3, 0)));
+    for (const auto &edge : *TQPolyhedron::edgeArrayWithFaces(faces)) {
+        EXPECT_TRUE(edge[0]);
+        EXPECT_TRUE(edge[1]);
+    }
+}
+
 TEST_F(TQPolyhedronTest, EdgeListPairsNeighboursOfEachLoopOnce)
 {
     const auto a = atomAt(0, 0, 0), b = atomAt(1, 0, 0), c = atomAt(0, 1, 0);
