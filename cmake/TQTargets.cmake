@@ -70,7 +70,16 @@ function(tq_add_test_folder folder)
   set(target tq_tests_${target_suffix})
   add_executable(${target} ${sources})
   target_link_libraries(${target} PRIVATE ${ARG_DEPS} tq_test_main GTest::gtest GTest::gmock)
-  target_precompile_headers(${target} PRIVATE ${TQ_PCH_HEADER})
+  # Test executables with the same libraries compile alike: the first one's
+  # precompiled header serves the others.
+  string(MD5 deps_key "${ARG_DEPS}")
+  get_property(pch_owner GLOBAL PROPERTY TQ_TEST_PCH_OWNER_${deps_key})
+  if(pch_owner)
+    target_precompile_headers(${target} REUSE_FROM ${pch_owner})
+  else()
+    target_precompile_headers(${target} PRIVATE ${TQ_PCH_HEADER})
+    set_property(GLOBAL PROPERTY TQ_TEST_PCH_OWNER_${deps_key} ${target})
+  endif()
   if(TQ_UNITY_TESTS)
     set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 12)
     # A batch includes each test file like a header, so GCC takes a fixture in
