@@ -6,23 +6,19 @@
 // all cores.
 //
 //   build/bench/tq_bench_DocumentImport --benchmark_counters_tabular=true
+#include "bench/support/TQBenchApplication.h"
 #include "document/TQDocumentImporter.h"
 #include "platform/TQConcurrent.h"
 #include "model/TQSite.h"
-#include "platform/TQUserDefaults.h"
 #include "structure/TQStructure.h"
 #include "tests/support/TQTestRecordWriter.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
-#include <QTemporaryDir>
 #include <QThread>
 
 #include <algorithm>
-#include <fstream>
 #include <malloc.h>
-#include <unistd.h>
 
 namespace {
 
@@ -134,35 +130,9 @@ const QByteArray &document()
     return bytes;
 }
 
-std::int64_t residentBytes()
-{
-    std::ifstream statm("/proc/self/statm");
-    std::int64_t pages = 0;
-    std::int64_t resident = 0;
-    statm >> pages >> resident;
-    return resident * sysconf(_SC_PAGESIZE);
-}
-
-// The structures read the user defaults and ask the font database for their
-// label font: a windowless application with settings of its own.
-void ensureApplication()
-{
-    static int argc = 1;
-    static char name[] = "tq_bench_DocumentImport";
-    static char *argv[] = {name, nullptr};
-    if (QCoreApplication::instance())
-        return;
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
-    static QGuiApplication application(argc, argv);
-    static QTemporaryDir settings;
-    TQUserDefaults::useIsolatedStore(settings.filePath(QStringLiteral("defaults.ini")));
-    TQUserDefaults::standardUserDefaults().registerDefaults(TQStructure::factoryDefaults());
-}
-
 void BM_ImportCrystal(benchmark::State &state)
 {
-    ensureApplication();
+    TQBenchApplication::start("tq_bench_DocumentImport");
     const QByteArray &bytes = document();
     const int threads = int(state.range(0)) == 0 ? QThread::idealThreadCount() : int(state.range(0));
     const int previousThreads = TQConcurrent::maximumThreadCount();
@@ -172,7 +142,7 @@ void BM_ImportCrystal(benchmark::State &state)
     std::size_t atoms = 0;
     std::size_t polyhedra = 0;
     for (auto _ : state) {
-        const std::int64_t before = residentBytes();
+        const std::int64_t before = TQBenchApplication::residentBytes();
         auto importer = std::make_unique<TQDocumentImporter>();
         importer->setData(bytes);
         importer->setHideErrors(true);
@@ -181,7 +151,7 @@ void BM_ImportCrystal(benchmark::State &state)
             break;
         }
         const std::shared_ptr<TQStructure> structure = importer->structures().front();
-        heldBytes = std::max(heldBytes, residentBytes() - before);
+        heldBytes = std::max(heldBytes, TQBenchApplication::residentBytes() - before);
         atoms = objectArrayCount(structure->atoms());
         polyhedra = objectArrayCount(structure->polyhedra());
         benchmark::DoNotOptimize(structure->bonds());
@@ -205,7 +175,7 @@ void BM_ImportCrystal(benchmark::State &state)
 // pre-sized array, the model objects kept until the run ends.
 void BM_DecodeAtomList(benchmark::State &state)
 {
-    ensureApplication();
+    TQBenchApplication::start("tq_bench_DocumentImport");
     static const QByteArray payload = atomsPayload();
     const int threads = int(state.range(0)) == 0 ? QThread::idealThreadCount() : int(state.range(0));
     const int previousThreads = TQConcurrent::maximumThreadCount();

@@ -8,8 +8,8 @@
 //   build/bench/tq_bench_Frame --benchmark_counters_tabular=true
 #include <epoxy/gl.h>
 
+#include "bench/support/TQBenchApplication.h"
 #include "display/TQPlotSpecs.h"
-#include "platform/TQUserDefaults.h"
 #include "render/engine/TQGraphViewInterface.h"
 #include "render/engine/TQGraphicsEngine.h"
 #include "render/engine/TQGraphicsRenderCommand.h"
@@ -20,8 +20,6 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QGuiApplication>
-#include <QTemporaryDir>
 
 #include <chrono>
 #include <cstdlib>
@@ -76,24 +74,6 @@ private:
     GLuint m_colour = 0;
 };
 
-void startGraphics()
-{
-    static int argc = 1;
-    static char name[] = "tq_bench_Frame";
-    static char *argv[] = {name, nullptr};
-    static QGuiApplication application(argc, argv);
-    static QTemporaryDir settings;
-    static const bool started = [] {
-        TQUserDefaults::useIsolatedStore(settings.filePath(QStringLiteral("defaults.ini")));
-        const bool created = TQMasterGraphics::createMasterGraphicsEngine();
-        // Registered after the application object, so it runs before that goes.
-        std::atexit(TQMasterGraphics::releaseMasterGraphics);
-        return created;
-    }();
-    if (!started)
-        std::abort();
-}
-
 std::shared_ptr<TQPlotSpecs> plainSettings()
 {
     auto plotSpecs = TQPlotSpecs::create();
@@ -131,7 +111,7 @@ void queueCommands(TQGraphicsEngine &engine, int count)
 // Args: render commands, oversized (backing scale 1) or not (backing scale 2).
 void BM_Frame(benchmark::State &state)
 {
-    startGraphics();
+    TQBenchApplication::startWithGraphics("tq_bench_Frame");
     BenchGraphView view(state.range(1) != 0 ? 1.0 : 2.0);
     const auto plotSpecs = plainSettings();
     auto structure = TQStructure::create();
@@ -160,7 +140,7 @@ enum Pass { Background, Opaque, Transparent, Composite, DownSample };
 // starts from the targets a frame gives it.
 void BM_FramePass(benchmark::State &state)
 {
-    startGraphics();
+    TQBenchApplication::startWithGraphics("tq_bench_Frame");
     const auto pass = Pass(state.range(0));
     BenchGraphView view(state.range(2) != 0 ? 1.0 : 2.0);
     const std::shared_ptr<TQGraphicsEngine> engine = view.graphicsEngine();

@@ -8,6 +8,7 @@
 // the loaded library by title, keyword and elements.
 //
 //   build/bench/tq_bench_Library --benchmark_counters_tabular=true
+#include "bench/support/TQBenchApplication.h"
 #include "library/TQLibraryController.h"
 #include "platform/TQConcurrent.h"
 #include "platform/TQNotificationCenter.h"
@@ -19,10 +20,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
-#include <QGuiApplication>
 #include <QTemporaryDir>
 #include <QThread>
 
@@ -88,23 +89,17 @@ const QTemporaryDir &generatedResources()
 
 void ensureApplication()
 {
-    static int argc = 1;
-    static char name[] = "tq_bench_Library";
-    static char *argv[] = {name, nullptr};
-    if (QCoreApplication::instance())
-        return;
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
-    static QGuiApplication application(argc, argv);
-    static QTemporaryDir settings;
-    TQUserDefaults::useIsolatedStore(settings.filePath(QStringLiteral("defaults.ini")));
-    TQUserDefaults::standardUserDefaults().registerDefaults(TQStructure::factoryDefaults());
-    TQUserDefaults::standardUserDefaults().registerDefaults({{"ShowLibraryHighlights", true},
-                                                              {"ShowLibraryQuiz", true},
-                                                              {"ShowUserKeywords", false},
-                                                              {"ShowReferenceKeywords", true},
-                                                              {"AddSymmetryKeywords", true}});
-    TQResources::setResourcesPath(generatedResources().path());
+    TQBenchApplication::start("tq_bench_Library");
+    static const bool libraryDefaults = [] {
+        TQUserDefaults::standardUserDefaults().registerDefaults({{"ShowLibraryHighlights", true},
+                                                                  {"ShowLibraryQuiz", true},
+                                                                  {"ShowUserKeywords", false},
+                                                                  {"ShowReferenceKeywords", true},
+                                                                  {"AddSymmetryKeywords", true}});
+        TQResources::setResourcesPath(generatedResources().path());
+        return true;
+    }();
+    (void)libraryDefaults;
 }
 
 // Runs the event loop until the library has posted its notice.
