@@ -239,28 +239,39 @@ void TQGraphicsEngine::allocateAABuffer_width_height(ScreenBuffers *buffers, int
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
-// The sets a view's engine keeps besides its display: the thumbnails' and the
-// style previews' are sized once here; the display and the export are sized
-// later by the viewport and by each export.
+// The sets a view's engine keeps besides its display start empty: the display
+// and the export are sized later by the viewport and by each export, the
+// thumbnails' and the style previews' at their first use.
 void TQGraphicsEngine::allocateScreenBufferSetsOfAView()
 {
     initialiseTexturesAndBuffers(&m_displayBuffers);
     initialiseTexturesAndBuffers(&m_structurePreviewBuffers);
     m_structurePreviewBuffers.isPreview = true;
-    allocateIntermediateBuffer_width_height(&m_structurePreviewBuffers, kStructurePreviewWidth, kStructurePreviewHeight);
-    allocateTransparencyBuffers_width_height(&m_structurePreviewBuffers, kStructurePreviewWidth,
-                                             kStructurePreviewHeight);
-    allocateOutputBuffer_width_height(&m_structurePreviewBuffers, kStructurePreviewWidth, kStructurePreviewHeight);
-    allocateBackgroundBuffer_width_height(&m_structurePreviewBuffers, kStructurePreviewWidth, kStructurePreviewHeight);
-    m_structurePreviewBuffers.Ready = true;
-
     initialiseTexturesAndBuffers(&m_previewBuffers);
-    initialiseTexturesAndBuffers(&m_imageExportBuffers);
     m_previewBuffers.isPreview = true;
-    allocateIntermediateBuffer_width_height(&m_previewBuffers, kStylePreviewSize, kStylePreviewSize);
-    allocateTransparencyBuffers_width_height(&m_previewBuffers, kStylePreviewSize, kStylePreviewSize);
-    allocateOutputBuffer_width_height(&m_previewBuffers, kStylePreviewSize, kStylePreviewSize);
-    allocateBackgroundBuffer_width_height(&m_previewBuffers, kStylePreviewSize, kStylePreviewSize);
-    m_previewBuffers.Ready = true;
     m_previewBuffers.transparentBackground = true;
+    initialiseTexturesAndBuffers(&m_imageExportBuffers);
+}
+
+void TQGraphicsEngine::allocatePreviewSet_width_height(ScreenBuffers *buffers, int width, int height)
+{
+    allocateIntermediateBuffer_width_height(buffers, width, height);
+    allocateTransparencyBuffers_width_height(buffers, width, height);
+    allocateOutputBuffer_width_height(buffers, width, height);
+    allocateBackgroundBuffer_width_height(buffers, width, height);
+    buffers->Ready = true;
+}
+
+const ScreenBuffers &TQGraphicsEngine::previewBuffers()
+{
+    if (!m_previewBuffers.Ready)
+        allocatePreviewSet_width_height(&m_previewBuffers, kStylePreviewSize, kStylePreviewSize);
+    return m_previewBuffers;
+}
+
+const ScreenBuffers &TQGraphicsEngine::structurePreviewBuffers()
+{
+    if (!m_structurePreviewBuffers.Ready)
+        allocatePreviewSet_width_height(&m_structurePreviewBuffers, kStructurePreviewWidth, kStructurePreviewHeight);
+    return m_structurePreviewBuffers;
 }

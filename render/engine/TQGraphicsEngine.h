@@ -245,8 +245,11 @@ public:
     void allocateOutputBuffer_width_height(ScreenBuffers *buffers, int width, int height);
     void allocateAABuffer_width_height(ScreenBuffers *buffers, int width, int height);
     const ScreenBuffers &displayBuffers() const { return m_displayBuffers; }
-    const ScreenBuffers &previewBuffers() const { return m_previewBuffers; }
-    const ScreenBuffers &structurePreviewBuffers() const { return m_structurePreviewBuffers; }
+    // The style previews' and the thumbnails' sets, allocated at their first
+    // use with the engine's context current: most views never draw either, and
+    // nine peel layers at 1024 x 1024 hold over a hundred megabytes.
+    const ScreenBuffers &previewBuffers();
+    const ScreenBuffers &structurePreviewBuffers();
     int bufferWidth() const { return m_bufferWidth; }
     int bufferHeight() const { return m_bufferHeight; }
     float aspectRatio() const { return m_aspectRatio; }
@@ -611,6 +614,7 @@ private:
 
     // Viewport and screen buffers
     void allocateScreenBufferSetsOfAView();
+    void allocatePreviewSet_width_height(ScreenBuffers *buffers, int width, int height);
     // An immediate delete that also leaves the registry, so teardown does not
     // delete the name a second time (by then perhaps another object's).
     void deleteTextureAtOnce(GLuint &name);

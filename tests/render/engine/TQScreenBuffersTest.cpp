@@ -160,8 +160,9 @@ TEST_F(ScreenBuffers, ALowDensityScreenDrawsAtTwiceTheWindowSize)
     EXPECT_EQ(engine->viewportWidth(), 50);
 }
 
-TEST_F(ScreenBuffers, APerViewEngineSizesItsPreviewSetsAtOnce)
+TEST_F(ScreenBuffers, APerViewEngineSizesItsPreviewSetsAtTheirFirstUse)
 {
+    const std::size_t texturesBefore = engine->texturesInUse().size();
     const ::ScreenBuffers thumbnails = engine->structurePreviewBuffers();
     EXPECT_TRUE(thumbnails.Ready);
     EXPECT_TRUE(thumbnails.isPreview);
@@ -177,6 +178,12 @@ TEST_F(ScreenBuffers, APerViewEngineSizesItsPreviewSetsAtOnce)
     EXPECT_EQ(styles.size, (std::array<std::uint32_t, 2>{1024, 1024}));
     EXPECT_TRUE(framebufferIsComplete(styles.IntermediateFramebuffer));
     EXPECT_TRUE(framebufferIsComplete(styles.BackgroundFramebuffer));
+    EXPECT_GT(engine->texturesInUse().size(), texturesBefore);
+
+    const std::size_t texturesAfter = engine->texturesInUse().size();
+    EXPECT_EQ(engine->previewBuffers().OutputBuffer, styles.OutputBuffer);
+    EXPECT_EQ(engine->structurePreviewBuffers().OutputBuffer, thumbnails.OutputBuffer);
+    EXPECT_EQ(engine->texturesInUse().size(), texturesAfter);
 }
 
 } // namespace
