@@ -48,7 +48,7 @@ void encodeColor(TQKeyedArchiver &coder, const std::optional<QColor> &color, con
         coder.encodeObject(TQCalibratedRGBColor::createWithColorRec(colorRecFromColor(*color)), key);
 }
 
-std::optional<QColor> decodeColor(TQKeyedUnarchiver &coder, const QString &key)
+std::optional<QColor> decodeOptionalColor(TQKeyedUnarchiver &coder, const QString &key)
 {
     const auto color = coder.decodeObjectOfClass<TQCalibratedRGBColor>(key);
     if (!color)
@@ -171,9 +171,9 @@ void TQVolumetricDataset::initWithCoder(TQKeyedUnarchiver &coder)
     m_showAbsoluteValues = coder.decodeBoolForKey(kShowAbsoluteValuesKey);
     m_showSaturation = coder.decodeBoolForKey(kShowSaturationKey);
     m_lockDataRange = coder.decodeBoolForKey(kLockDataRangeKey);
-    m_minSurfaceColor = decodeColor(coder, kMinSurfaceColorKey);
-    m_maxSurfaceColor = decodeColor(coder, kMaxSurfaceColorKey);
-    m_truncationColor = decodeColor(coder, kTruncationColorKey);
+    m_minSurfaceColor = decodeOptionalColor(coder, kMinSurfaceColorKey);
+    m_maxSurfaceColor = decodeOptionalColor(coder, kMaxSurfaceColorKey);
+    m_truncationColor = decodeOptionalColor(coder, kTruncationColorKey);
     m_threshold = rangeRecMake(coder.decodeDoubleForKey(kThresholdMinKey), coder.decodeDoubleForKey(kThresholdMaxKey));
     m_pointSize = coder.decodeDoubleForKey(kPointSizeKey);
     m_opacity = coder.decodeDoubleForKey(kOpacityKey);

@@ -6,19 +6,19 @@
 
 namespace {
 
-const QString kDisplayModeKey = QStringLiteral("VolumeDisplayMode");
-const QString kColorScaleKey = QStringLiteral("VolumeColorScale");
-const QString kRemapColorScaleKey = QStringLiteral("VolumeRemapColorScale");
-const QString kShowAbsoluteValuesKey = QStringLiteral("VolumeShowAbsoluteValues");
-const QString kShowSaturationKey = QStringLiteral("VolumeShowSaturation");
-const QString kLockDataRangeKey = QStringLiteral("VolumeLockDataRange");
-const QString kOpacityKey = QStringLiteral("VolumeOpacity");
-const QString kMinSurfaceColorKey = QStringLiteral("VolumeMinSurfaceColor");
-const QString kMaxSurfaceColorKey = QStringLiteral("VolumeMaxSurfaceColor");
-const QString kTruncationColorKey = QStringLiteral("VolumeTruncationColor");
-const QString kMinThresholdKey = QStringLiteral("VolumeMinThreshold");
-const QString kMaxThresholdKey = QStringLiteral("VolumeMaxThreshold");
-const QString kPointSizeKey = QStringLiteral("VolumePointSize");
+const QString kVolumeDisplayModeKey = QStringLiteral("VolumeDisplayMode");
+const QString kVolumeColorScaleKey = QStringLiteral("VolumeColorScale");
+const QString kVolumeRemapColorScaleKey = QStringLiteral("VolumeRemapColorScale");
+const QString kVolumeShowAbsoluteValuesKey = QStringLiteral("VolumeShowAbsoluteValues");
+const QString kVolumeShowSaturationKey = QStringLiteral("VolumeShowSaturation");
+const QString kVolumeLockDataRangeKey = QStringLiteral("VolumeLockDataRange");
+const QString kVolumeOpacityKey = QStringLiteral("VolumeOpacity");
+const QString kVolumeMinSurfaceColorKey = QStringLiteral("VolumeMinSurfaceColor");
+const QString kVolumeMaxSurfaceColorKey = QStringLiteral("VolumeMaxSurfaceColor");
+const QString kVolumeTruncationColorKey = QStringLiteral("VolumeTruncationColor");
+const QString kVolumeMinThresholdKey = QStringLiteral("VolumeMinThreshold");
+const QString kVolumeMaxThresholdKey = QStringLiteral("VolumeMaxThreshold");
+const QString kVolumePointSizeKey = QStringLiteral("VolumePointSize");
 
 std::optional<QColor> colorFromArchivedData(const QByteArray &data)
 {
@@ -71,18 +71,18 @@ void TQVolumetricDataset::init()
     m_voxelType = VoxelDataTypeDouble;
 
     const TQUserDefaults &defaults = TQUserDefaults::standardUserDefaults();
-    m_displayMode = int32_t(defaults.integerForKey(kDisplayModeKey));
-    m_colorScale = int32_t(defaults.integerForKey(kColorScaleKey));
-    m_remapColorScale = defaults.boolForKey(kRemapColorScaleKey);
-    m_showAbsoluteValues = defaults.boolForKey(kShowAbsoluteValuesKey);
-    m_showSaturation = defaults.boolForKey(kShowSaturationKey);
-    m_lockDataRange = defaults.boolForKey(kLockDataRangeKey);
-    m_minSurfaceColor = colorFromArchivedData(defaults.dataForKey(kMinSurfaceColorKey));
-    m_maxSurfaceColor = colorFromArchivedData(defaults.dataForKey(kMaxSurfaceColorKey));
-    m_truncationColor = colorFromArchivedData(defaults.dataForKey(kTruncationColorKey));
-    m_threshold = rangeRecMake(defaults.doubleForKey(kMinThresholdKey), defaults.doubleForKey(kMaxThresholdKey));
-    m_pointSize = defaults.doubleForKey(kPointSizeKey);
-    m_opacity = defaults.doubleForKey(kOpacityKey);
+    m_displayMode = int32_t(defaults.integerForKey(kVolumeDisplayModeKey));
+    m_colorScale = int32_t(defaults.integerForKey(kVolumeColorScaleKey));
+    m_remapColorScale = defaults.boolForKey(kVolumeRemapColorScaleKey);
+    m_showAbsoluteValues = defaults.boolForKey(kVolumeShowAbsoluteValuesKey);
+    m_showSaturation = defaults.boolForKey(kVolumeShowSaturationKey);
+    m_lockDataRange = defaults.boolForKey(kVolumeLockDataRangeKey);
+    m_minSurfaceColor = colorFromArchivedData(defaults.dataForKey(kVolumeMinSurfaceColorKey));
+    m_maxSurfaceColor = colorFromArchivedData(defaults.dataForKey(kVolumeMaxSurfaceColorKey));
+    m_truncationColor = colorFromArchivedData(defaults.dataForKey(kVolumeTruncationColorKey));
+    m_threshold = rangeRecMake(defaults.doubleForKey(kVolumeMinThresholdKey), defaults.doubleForKey(kVolumeMaxThresholdKey));
+    m_pointSize = defaults.doubleForKey(kVolumePointSizeKey);
+    m_opacity = defaults.doubleForKey(kVolumeOpacityKey);
 
     m_numInputData = IntVectorRec();
     m_inputDataRange = RangeRec();
@@ -151,38 +151,38 @@ std::shared_ptr<TQVolumetricDataset> TQVolumetricDataset::copyWithZone() const
 QVariantMap TQVolumetricDataset::factoryDefaults()
 {
     QVariantMap defaults;
-    defaults.insert(kDisplayModeKey, int(DatasetDisplayModePointCloudGradient));
-    defaults.insert(kColorScaleKey, 2);
-    defaults.insert(kRemapColorScaleKey, true);
-    defaults.insert(kShowAbsoluteValuesKey, false);
-    defaults.insert(kShowSaturationKey, false);
-    defaults.insert(kLockDataRangeKey, false);
-    defaults.insert(kOpacityKey, 1.0);
-    setArchivedColor(defaults, kMinSurfaceColorKey, colorFromColorRec(colorRecMake(1.0, 1.0, 0.0, 1.0)));
-    setArchivedColor(defaults, kMaxSurfaceColorKey, colorFromColorRec(colorRecMake(1.0, 0.0, 0.0, 1.0)));
-    setArchivedColor(defaults, kTruncationColorKey, colorFromColorRec(colorRecMake(1.0, 1.0, 1.0, 1.0)));
-    defaults.insert(kMinThresholdKey, 0.0);
-    defaults.insert(kMaxThresholdKey, 1.0);
-    defaults.insert(kPointSizeKey, 8.0);
+    defaults.insert(kVolumeDisplayModeKey, int(DatasetDisplayModePointCloudGradient));
+    defaults.insert(kVolumeColorScaleKey, 2);
+    defaults.insert(kVolumeRemapColorScaleKey, true);
+    defaults.insert(kVolumeShowAbsoluteValuesKey, false);
+    defaults.insert(kVolumeShowSaturationKey, false);
+    defaults.insert(kVolumeLockDataRangeKey, false);
+    defaults.insert(kVolumeOpacityKey, 1.0);
+    setArchivedColor(defaults, kVolumeMinSurfaceColorKey, colorFromColorRec(colorRecMake(1.0, 1.0, 0.0, 1.0)));
+    setArchivedColor(defaults, kVolumeMaxSurfaceColorKey, colorFromColorRec(colorRecMake(1.0, 0.0, 0.0, 1.0)));
+    setArchivedColor(defaults, kVolumeTruncationColorKey, colorFromColorRec(colorRecMake(1.0, 1.0, 1.0, 1.0)));
+    defaults.insert(kVolumeMinThresholdKey, 0.0);
+    defaults.insert(kVolumeMaxThresholdKey, 1.0);
+    defaults.insert(kVolumePointSizeKey, 8.0);
     return defaults;
 }
 
 QVariantMap TQVolumetricDataset::dictionary() const
 {
     QVariantMap settings;
-    settings.insert(kDisplayModeKey, int(m_displayMode));
-    settings.insert(kColorScaleKey, int(m_colorScale));
-    settings.insert(kRemapColorScaleKey, m_remapColorScale);
-    settings.insert(kShowAbsoluteValuesKey, m_showAbsoluteValues);
-    settings.insert(kShowSaturationKey, m_showSaturation);
-    settings.insert(kLockDataRangeKey, m_lockDataRange);
-    settings.insert(kOpacityKey, m_opacity);
-    setArchivedColor(settings, kMinSurfaceColorKey, m_minSurfaceColor);
-    setArchivedColor(settings, kMaxSurfaceColorKey, m_maxSurfaceColor);
-    setArchivedColor(settings, kTruncationColorKey, m_truncationColor);
-    settings.insert(kMinThresholdKey, m_threshold.min);
-    settings.insert(kMaxThresholdKey, m_threshold.max);
-    settings.insert(kPointSizeKey, m_pointSize);
+    settings.insert(kVolumeDisplayModeKey, int(m_displayMode));
+    settings.insert(kVolumeColorScaleKey, int(m_colorScale));
+    settings.insert(kVolumeRemapColorScaleKey, m_remapColorScale);
+    settings.insert(kVolumeShowAbsoluteValuesKey, m_showAbsoluteValues);
+    settings.insert(kVolumeShowSaturationKey, m_showSaturation);
+    settings.insert(kVolumeLockDataRangeKey, m_lockDataRange);
+    settings.insert(kVolumeOpacityKey, m_opacity);
+    setArchivedColor(settings, kVolumeMinSurfaceColorKey, m_minSurfaceColor);
+    setArchivedColor(settings, kVolumeMaxSurfaceColorKey, m_maxSurfaceColor);
+    setArchivedColor(settings, kVolumeTruncationColorKey, m_truncationColor);
+    settings.insert(kVolumeMinThresholdKey, m_threshold.min);
+    settings.insert(kVolumeMaxThresholdKey, m_threshold.max);
+    settings.insert(kVolumePointSizeKey, m_pointSize);
     return settings;
 }
 

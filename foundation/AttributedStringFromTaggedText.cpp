@@ -42,17 +42,10 @@ void ensureDefaultBaseFont()
         state().baseFont = defaultBaseFont();
 }
 
-QColor standardTextColor()
-{
-    if (qGuiApp == nullptr)
-        return QColor(Qt::black);
-    return QGuiApplication::palette().color(QPalette::Active, QPalette::Text);
-}
-
 void setBaseFontAndColor(const QFont &font, const std::optional<QColor> &color)
 {
     state().baseFont = font;
-    state().baseColor = color.value_or(standardTextColor());
+    state().baseColor = color.value_or(AttributedStringFromTaggedText::standardTextColor());
 }
 
 double pointSizeOf(const QFont &font)
@@ -365,4 +358,11 @@ QString AttributedStringFromTaggedText::stringWithH_k_l(long h, long k, long l)
 QString AttributedStringFromTaggedText::stringWithH_k_i_l(long h, long k, long i, long l)
 {
     return millerIndicesText({h, k, i, l});
+}
+
+QColor AttributedStringFromTaggedText::standardTextColor()
+{
+    if (qGuiApp == nullptr)
+        return QColor(Qt::black);
+    return QGuiApplication::palette().color(QPalette::Active, QPalette::Text);
 }

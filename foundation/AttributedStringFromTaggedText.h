@@ -25,6 +25,8 @@
 class AttributedStringFromTaggedText
 {
 public:
+    // The text colour of the active palette; black without an application.
+    static QColor standardTextColor();
     // Sets the base font and colour (none: the standard text colour), then
     // converts.
     static std::optional<TQAttributedString> mutableAttributedStringFromTagContentWithFont_color(

@@ -151,3 +151,15 @@ int localizedStandardCompare(const QString &a, const QString &b)
     }();
     return collator.compare(a, b);
 }
+
+QString trimmedOfBlanksAndTabs(const QString &text)
+{
+    const auto isBlankOrTab = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
+    qsizetype begin = 0;
+    qsizetype end = text.size();
+    while (begin < end && isBlankOrTab(text.at(begin)))
+        ++begin;
+    while (end > begin && isBlankOrTab(text.at(end - 1)))
+        --end;
+    return text.mid(begin, end - begin);
+}

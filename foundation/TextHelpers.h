@@ -46,3 +46,7 @@ std::optional<QStringList> asciiLinesFromData(const std::optional<QByteArray> &d
 // locale (English standing in for the C locale, which has no collation of its
 // own). Negative, 0 or positive; each thread keeps its own collator.
 int localizedStandardCompare(const QString &a, const QString &b);
+
+// The text without leading and trailing spaces and tabs (other white space,
+// such as line ends, stays).
+QString trimmedOfBlanksAndTabs(const QString &text);

@@ -437,3 +437,8 @@ void TQAtom::initWithCoder(TQKeyedUnarchiver &coder)
     setLabelBearing(coder.decodeDoubleForKey(QStringLiteral("labelBearing")));
     setReflectivity(decodeReflectivityRec(coder, QStringLiteral("reflectivity")));
 }
+
+VectorRec orthoCoordinatesOf(const std::shared_ptr<TQAtom> &atom)
+{
+    return atom ? atom->orthoCoordinates() : vectorRecZero();
+}

@@ -163,3 +163,7 @@ private:
     TQAtomicProperty<ReflectivityRec> m_reflectivity;
     TQAtomicProperty<MatrixRec> m_xpa;
 };
+
+// An atom's orthogonal coordinates; the origin for a missing atom.
+VectorRec orthoCoordinatesOf(const std::shared_ptr<TQAtom> &atom);
+

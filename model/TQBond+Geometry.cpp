@@ -13,11 +13,6 @@
 
 namespace {
 
-VectorRec orthoCoordinatesOf(const std::shared_ptr<TQAtom> &atom)
-{
-    return atom ? atom->orthoCoordinates() : VectorRec();
-}
-
 QPointF viewPointOf(const TQAtom &atom)
 {
     const VectorRec centre = atom.orthoCoordinates();
@@ -36,7 +31,7 @@ int compareIdentities(const void *mine, const void *theirs)
 }
 
 // "O2" sorts before "O12", case-insensitively, in the user's locale.
-int compareLabelsNaturally(const QString &mine, const QString &theirs)
+int compareLabelsInLocale(const QString &mine, const QString &theirs)
 {
     return compareValues(localizedStandardCompare(mine, theirs), 0);
 }
@@ -168,10 +163,10 @@ int TQBond::compareByAtomLabels(const TQBond *other) const
     const std::shared_ptr<TQAtom> theirs2 = other->atom2();
     if (!mine1 || !mine2 || !theirs1 || !theirs2)
         return 0;
-    const int first = compareLabelsNaturally(mine1->labelForAtomOrSite(), theirs1->labelForAtomOrSite());
+    const int first = compareLabelsInLocale(mine1->labelForAtomOrSite(), theirs1->labelForAtomOrSite());
     if (first != 0)
         return first;
-    return compareLabelsNaturally(mine2->labelForAtomOrSite(), theirs2->labelForAtomOrSite());
+    return compareLabelsInLocale(mine2->labelForAtomOrSite(), theirs2->labelForAtomOrSite());
 }
 
 int TQBond::compareByAtom1(const TQBond *other) const

@@ -15,15 +15,15 @@
 
 namespace {
 
-const QString kStyleKey = QStringLiteral("BondStyle");
-const QString kColor1Key = QStringLiteral("BondColor1");
-const QString kColor2Key = QStringLiteral("BondColor2");
-const QString kShowLabelKey = QStringLiteral("BondShowLabel");
-const QString kRadiusKey = QStringLiteral("BondRadius");
+const QString kBondStyleKey = QStringLiteral("BondStyle");
+const QString kBondColor1Key = QStringLiteral("BondColor1");
+const QString kBondColor2Key = QStringLiteral("BondColor2");
+const QString kBondShowLabelKey = QStringLiteral("BondShowLabel");
+const QString kBondRadiusKey = QStringLiteral("BondRadius");
 // Registered with the structure's factory defaults.
-const QString kReflectivityKey = QStringLiteral("BondReflectivity");
+const QString kBondReflectivityKey = QStringLiteral("BondReflectivity");
 
-struct ClassDefaults {
+struct BondDefaults {
     std::atomic<int32_t> style{0};
     TQAtomicProperty<ColorRec> color1;
     TQAtomicProperty<ColorRec> color2;
@@ -33,27 +33,22 @@ struct ClassDefaults {
     std::atomic<bool> loaded{false};
 };
 
-ClassDefaults &classDefaults()
+BondDefaults &bondDefaults()
 {
-    static ClassDefaults defaults;
+    static BondDefaults defaults;
     return defaults;
 }
 
 // A colour stored in the defaults as an archived colour object; anything
 // else, or nothing, reads as opaque black.
-ColorRec archivedColorForKey(const TQUserDefaults &defaults, const QString &key)
+ColorRec archivedBondColorForKey(const TQUserDefaults &defaults, const QString &key)
 {
     return TQCalibratedRGBColor::colorRecFromArchivedData(defaults.dataForKey(key)).value_or(ColorRec(0, 0, 0, 1));
 }
 
-QString labelOf(const std::shared_ptr<TQAtom> &atom)
+QString labelOrUndefined(const std::shared_ptr<TQAtom> &atom)
 {
     return atom ? atom->labelForAtomOrSite() : QStringLiteral("(undefined)");
-}
-
-VectorRec orthoCoordinatesOf(const std::shared_ptr<TQAtom> &atom)
-{
-    return atom ? atom->orthoCoordinates() : VectorRec();
 }
 
 } // namespace
@@ -62,22 +57,22 @@ VectorRec orthoCoordinatesOf(const std::shared_ptr<TQAtom> &atom)
 
 QVariantMap TQBond::factoryDefaults()
 {
-    QVariantMap defaults{{kStyleKey, 1}, {kShowLabelKey, false}, {kRadiusKey, 0.2}};
-    setColorRecInDictionary(defaults, kColor1Key, ColorRec(0.5, 0.5, 0.5, 1.0));
-    setColorRecInDictionary(defaults, kColor2Key, ColorRec(1.0, 0.2, 0.2, 1.0));
+    QVariantMap defaults{{kBondStyleKey, 1}, {kBondShowLabelKey, false}, {kBondRadiusKey, 0.2}};
+    setColorRecInDictionary(defaults, kBondColor1Key, ColorRec(0.5, 0.5, 0.5, 1.0));
+    setColorRecInDictionary(defaults, kBondColor2Key, ColorRec(1.0, 0.2, 0.2, 1.0));
     return defaults;
 }
 
 void TQBond::loadDefaults()
 {
     const TQUserDefaults &defaults = TQUserDefaults::standardUserDefaults();
-    ClassDefaults &values = classDefaults();
-    values.style.store(int32_t(defaults.integerForKey(kStyleKey)));
-    values.color1.store(archivedColorForKey(defaults, kColor1Key));
-    values.color2.store(archivedColorForKey(defaults, kColor2Key));
-    values.reflectivity.store(reflectivityRecFromDictionary(defaults, kReflectivityKey));
-    values.showLabel.store(defaults.boolForKey(kShowLabelKey));
-    values.radius.store(defaults.doubleForKey(kRadiusKey));
+    BondDefaults &values = bondDefaults();
+    values.style.store(int32_t(defaults.integerForKey(kBondStyleKey)));
+    values.color1.store(archivedBondColorForKey(defaults, kBondColor1Key));
+    values.color2.store(archivedBondColorForKey(defaults, kBondColor2Key));
+    values.reflectivity.store(reflectivityRecFromDictionary(defaults, kBondReflectivityKey));
+    values.showLabel.store(defaults.boolForKey(kBondShowLabelKey));
+    values.radius.store(defaults.doubleForKey(kBondRadiusKey));
     values.loaded.store(true);
 }
 
@@ -87,7 +82,7 @@ void TQBond::loadDefaultsOnce()
     // normally has loaded the values already.
     static std::once_flag once;
     std::call_once(once, [] {
-        if (!classDefaults().loaded.load())
+        if (!bondDefaults().loaded.load())
             loadDefaults();
     });
 }
@@ -97,7 +92,7 @@ void TQBond::loadDefaultsOnce()
 void TQBond::init()
 {
     loadDefaultsOnce();
-    const ClassDefaults &values = classDefaults();
+    const BondDefaults &values = bondDefaults();
     setAtom1(nullptr);
     setAtom2(nullptr);
     setSpec(nullptr);
@@ -199,7 +194,7 @@ QString TQBond::description() const
     const VectorRec b = orthoCoordinatesOf(second);
     return QString::asprintf("\nBond from %s at {%.3f, %.3f, %.3f Å} to %s at {%.3f, %.3f, %.3f Å}. "
                              "Distance = %.4f Å; Bond style = %d; isPrimary = %d; selected = %d",
-                             qUtf8Printable(labelOf(first)), a.x, a.y, a.z, qUtf8Printable(labelOf(second)), b.x, b.y,
+                             qUtf8Printable(labelOrUndefined(first)), a.x, a.y, a.z, qUtf8Printable(labelOrUndefined(second)), b.x, b.y,
                              b.z, vectorDistance(a, b), style(), int(isPrimaryBond()), int(selected()));
 }
 

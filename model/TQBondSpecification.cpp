@@ -20,9 +20,9 @@
 namespace {
 
 // The rule reads the bond's keys; it registers none of its own.
-const QString kStyleKey = QStringLiteral("BondStyle");
-const QString kColor1Key = QStringLiteral("BondColor1");
-const QString kColor2Key = QStringLiteral("BondColor2");
+const QString kSpecificationStyleKey = QStringLiteral("BondStyle");
+const QString kSpecificationColor1Key = QStringLiteral("BondColor1");
+const QString kSpecificationColor2Key = QStringLiteral("BondColor2");
 
 const QString kDummySymbol = QStringLiteral("?");
 constexpr double kNewRuleMaxDistance = 3.0;
@@ -32,21 +32,21 @@ constexpr qint64 kSymbolFieldWidth = 5;
 constexpr double kBondLengthAllowance = 1.15;
 constexpr std::chrono::milliseconds kDistanceNoticeDelay{100};
 
-struct ClassDefaults {
+struct SpecificationDefaults {
     std::atomic<int32_t> style{0};
     TQAtomicProperty<QColor> color1;
     TQAtomicProperty<QColor> color2;
     std::atomic<bool> loaded{false};
 };
 
-ClassDefaults &classDefaults()
+SpecificationDefaults &specificationDefaults()
 {
-    static ClassDefaults defaults;
+    static SpecificationDefaults defaults;
     return defaults;
 }
 
 // An archived colour object of the defaults; no colour when there is none.
-QColor archivedColorForKey(const TQUserDefaults &defaults, const QString &key)
+QColor archivedSpecificationColorForKey(const TQUserDefaults &defaults, const QString &key)
 {
     const std::optional<ColorRec> color = TQCalibratedRGBColor::colorRecFromArchivedData(defaults.dataForKey(key));
     return color ? colorFromColorRec(*color) : QColor();
@@ -90,10 +90,10 @@ const QString TQBondSpecification::kBondSpecDistanceChangedNotification = QStrin
 void TQBondSpecification::loadDefaults()
 {
     const TQUserDefaults &defaults = TQUserDefaults::standardUserDefaults();
-    ClassDefaults &values = classDefaults();
-    values.style.store(int32_t(defaults.integerForKey(kStyleKey)));
-    values.color1.store(archivedColorForKey(defaults, kColor1Key));
-    values.color2.store(archivedColorForKey(defaults, kColor2Key));
+    SpecificationDefaults &values = specificationDefaults();
+    values.style.store(int32_t(defaults.integerForKey(kSpecificationStyleKey)));
+    values.color1.store(archivedSpecificationColorForKey(defaults, kSpecificationColor1Key));
+    values.color2.store(archivedSpecificationColorForKey(defaults, kSpecificationColor2Key));
     values.loaded.store(true);
 }
 
@@ -103,7 +103,7 @@ void TQBondSpecification::loadDefaultsOnce()
     // first uses from reading them twice at once.
     static std::once_flag once;
     std::call_once(once, [] {
-        if (!classDefaults().loaded.load())
+        if (!specificationDefaults().loaded.load())
             loadDefaults();
     });
 }
@@ -113,7 +113,7 @@ void TQBondSpecification::loadDefaultsOnce()
 void TQBondSpecification::init()
 {
     loadDefaultsOnce();
-    const ClassDefaults &values = classDefaults();
+    const SpecificationDefaults &values = specificationDefaults();
     setFromSymbol(kDummySymbol);
     setToSymbol(kDummySymbol);
     setMinDistance(0.0);
@@ -322,10 +322,10 @@ void TQBondSpecification::setNilValueForKey(const QString &key)
         setToSymbol(kDummySymbol);
     } else if (key == QLatin1String("color1")) {
         loadDefaultsOnce();
-        setColor1(classDefaults().color1.load());
+        setColor1(specificationDefaults().color1.load());
     } else if (key == QLatin1String("color2")) {
         loadDefaultsOnce();
-        setColor2(classDefaults().color2.load());
+        setColor2(specificationDefaults().color2.load());
     } else {
         throw TQInternalInconsistency(
             QStringLiteral("TQBondSpecification: no value of key \"%1\" can be cleared").arg(key));

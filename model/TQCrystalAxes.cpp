@@ -10,9 +10,9 @@
 
 namespace {
 
-const QString kShowKey = QStringLiteral("ShowAxes");
-const QString kShowConesKey = QStringLiteral("ShowAxesCones");
-const QString kShowLabelsKey = QStringLiteral("ShowAxesLabels");
+const QString kShowAxesKey = QStringLiteral("ShowAxes");
+const QString kShowAxesConesKey = QStringLiteral("ShowAxesCones");
+const QString kShowAxesLabelsKey = QStringLiteral("ShowAxesLabels");
 const QString kFitSnuglyKey = QStringLiteral("FitAxesSnugly");
 const QString kInsetAmountKey = QStringLiteral("AxesInsetAmount");
 const QString kShaftLengthFactorKey = QStringLiteral("AxesShaftLengthFactor");
@@ -24,7 +24,7 @@ const QString kPositionKey = QStringLiteral("AxialVectorPosition");
 const QString kXColorKey = QStringLiteral("AxialVectorXColor");
 const QString kYColorKey = QStringLiteral("AxialVectorYColor");
 const QString kZColorKey = QStringLiteral("AxialVectorZColor");
-const QString kReflectivityKey = QStringLiteral("AxesReflectivity");
+const QString kAxesReflectivityKey = QStringLiteral("AxesReflectivity");
 
 std::shared_ptr<TQReflectivity> materialWithRecord(ReflectivityRec record)
 {
@@ -49,9 +49,9 @@ std::shared_ptr<TQCrystalAxes> TQCrystalAxes::create()
 void TQCrystalAxes::loadDefaults()
 {
     const TQUserDefaults &defaults = TQUserDefaults::standardUserDefaults();
-    m_show = defaults.boolForKey(kShowKey);
-    m_showCones = defaults.boolForKey(kShowConesKey);
-    m_showLabels = defaults.boolForKey(kShowLabelsKey);
+    m_show = defaults.boolForKey(kShowAxesKey);
+    m_showCones = defaults.boolForKey(kShowAxesConesKey);
+    m_showLabels = defaults.boolForKey(kShowAxesLabelsKey);
     m_fitSnugly = defaults.boolForKey(kFitSnuglyKey);
     m_insetAmount = defaults.doubleForKey(kInsetAmountKey);
     m_shaftLengthFactor = defaults.doubleForKey(kShaftLengthFactorKey);
@@ -65,12 +65,12 @@ void TQCrystalAxes::loadDefaults()
     setXColorRec(colorRecFromDefaults(defaults, kXColorKey));
     setYColorRec(colorRecFromDefaults(defaults, kYColorKey));
     setZColorRec(colorRecFromDefaults(defaults, kZColorKey));
-    setReflectivity(materialWithRecord(reflectivityRecFromDictionary(defaults, kReflectivityKey)));
+    setReflectivity(materialWithRecord(reflectivityRecFromDictionary(defaults, kAxesReflectivityKey)));
 }
 
 ReflectivityRec TQCrystalAxes::defaultReflectivityRec()
 {
-    return reflectivityRecFromDictionary(TQUserDefaults::standardUserDefaults(), kReflectivityKey);
+    return reflectivityRecFromDictionary(TQUserDefaults::standardUserDefaults(), kAxesReflectivityKey);
 }
 
 void TQCrystalAxes::initWithCrystalAxes(const TQCrystalAxes &axes)
@@ -141,9 +141,9 @@ void TQCrystalAxes::initWithCoder(TQKeyedUnarchiver &coder)
 QVariantMap TQCrystalAxes::factoryDefaults()
 {
     QVariantMap defaults{
-        {kShowKey, true},
-        {kShowConesKey, true},
-        {kShowLabelsKey, true},
+        {kShowAxesKey, true},
+        {kShowAxesConesKey, true},
+        {kShowAxesLabelsKey, true},
         {kFitSnuglyKey, false},
         {kInsetAmountKey, 0.0},
         {kShaftLengthFactorKey, 1.0},

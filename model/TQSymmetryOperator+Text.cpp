@@ -3,6 +3,7 @@
 #include "model/TQSymmetryOperator.h"
 
 #include "foundation/NumberHelpers.h"
+#include "foundation/TextHelpers.h"
 #include "platform/TQInternalInconsistency.h"
 
 #include <array>
@@ -29,17 +30,6 @@ bool isKeptTripletCharacter(char c)
 bool isBlankOrTab(QChar c)
 {
     return c == QLatin1Char(' ') || c == QLatin1Char('\t');
-}
-
-QString trimmedOfBlanksAndTabs(const QString &text)
-{
-    qsizetype begin = 0;
-    qsizetype end = text.size();
-    while (begin < end && isBlankOrTab(text.at(begin)))
-        ++begin;
-    while (end > begin && isBlankOrTab(text.at(end - 1)))
-        --end;
-    return text.mid(begin, end - begin);
 }
 
 // Splits a triplet into its three component texts. Commas separate the first

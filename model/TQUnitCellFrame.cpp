@@ -14,12 +14,12 @@
 
 namespace {
 
-const QString kShowKey = QStringLiteral("ShowUnitCellFrame");
+const QString kShowCellKey = QStringLiteral("ShowUnitCellFrame");
 const QString kSingleKey = QStringLiteral("SingleUnitCellFrame");
-const QString kStyleKey = QStringLiteral("UnitCellFrameStyle");
+const QString kCellStyleKey = QStringLiteral("UnitCellFrameStyle");
 const QString kOverlapCorrectionKey = QStringLiteral("UnitCellFrameOverlapCorrection");
 const QString kEmphasizeFrontEdgesKey = QStringLiteral("UnitCellFrameEmphasizeFrontEdges");
-const QString kShowLabelsKey = QStringLiteral("UnitCellFrameShowLabels");
+const QString kShowCellLabelsKey = QStringLiteral("UnitCellFrameShowLabels");
 const QString kWidthKey = QStringLiteral("UnitCellFrameWidth");
 const QString kFillFacesKey = QStringLiteral("UnitCellFillFaces");
 const QString kFaceOpacityKey = QStringLiteral("UnitCellFaceOpacity");
@@ -116,12 +116,12 @@ std::shared_ptr<TQUnitCellFrame> TQUnitCellFrame::create()
 void TQUnitCellFrame::loadDefaults()
 {
     const TQUserDefaults &defaults = TQUserDefaults::standardUserDefaults();
-    m_show = defaults.boolForKey(kShowKey);
+    m_show = defaults.boolForKey(kShowCellKey);
     m_single = defaults.boolForKey(kSingleKey);
-    m_style = int(defaults.integerForKey(kStyleKey));
+    m_style = int(defaults.integerForKey(kCellStyleKey));
     m_useOverlapCorrection = defaults.boolForKey(kOverlapCorrectionKey);
     m_emphasizeFrontEdges = defaults.boolForKey(kEmphasizeFrontEdgesKey);
-    m_showLabels = defaults.boolForKey(kShowLabelsKey);
+    m_showLabels = defaults.boolForKey(kShowCellLabelsKey);
     m_lineWidth = defaults.doubleForKey(kWidthKey);
     m_fillFaces = defaults.boolForKey(kFillFacesKey);
     m_faceOpacity = defaults.doubleForKey(kFaceOpacityKey);
@@ -198,12 +198,12 @@ void TQUnitCellFrame::initWithCoder(TQKeyedUnarchiver &coder)
 QVariantMap TQUnitCellFrame::factoryDefaults()
 {
     QVariantMap defaults{
-        {kShowKey, true},
+        {kShowCellKey, true},
         {kSingleKey, false},
-        {kStyleKey, 1},
+        {kCellStyleKey, 1},
         {kOverlapCorrectionKey, true},
         {kEmphasizeFrontEdgesKey, true},
-        {kShowLabelsKey, false},
+        {kShowCellLabelsKey, false},
         {kWidthKey, 1.0},
         {kFillFacesKey, false},
         {kFaceOpacityKey, 0.25},

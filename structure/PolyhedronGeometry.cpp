@@ -107,6 +107,11 @@ bool facesFormClosedSurface(const TQFaceList &faces)
     return v - e + f == 2;
 }
 
+bool faceHasAtom(const TQPolyhedronFace &face, const TQAtom *atom)
+{
+    return std::any_of(face.begin(), face.end(), [atom](const auto &member) { return member.get() == atom; });
+}
+
 std::set<const TQAtom *> atomsOfFaces(const TQFaceList &faces)
 {
     std::set<const TQAtom *> atoms;

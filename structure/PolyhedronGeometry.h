@@ -36,3 +36,4 @@ TetrahedronRec outwardTetrahedronNormals(const TetrahedronRec &vertices);
 // and faces count as on a sphere (V - E + F = 2).
 bool facesFormClosedSurface(const TQFaceList &faces);
 std::set<const TQAtom *> atomsOfFaces(const TQFaceList &faces);
+bool faceHasAtom(const TQPolyhedronFace &face, const TQAtom *atom);

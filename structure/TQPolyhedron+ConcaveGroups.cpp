@@ -21,11 +21,6 @@ bool isSmallTriangle(const TQPolyhedronFace &face)
     return face.size() == 3 && TQPolyhedron::averageEdgeLengthForFace(face) < kSmallTriangleEdge;
 }
 
-bool faceHasAtom(const TQPolyhedronFace &face, const TQAtom *atom)
-{
-    return std::any_of(face.begin(), face.end(), [atom](const auto &member) { return member.get() == atom; });
-}
-
 bool anyFaceIdentical(const TQFaceList &faces, const TQPolyhedronFace &face)
 {
     return std::any_of(faces.begin(), faces.end(),

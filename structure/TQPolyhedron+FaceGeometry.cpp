@@ -8,11 +8,6 @@
 
 namespace {
 
-bool faceHasAtom(const TQPolyhedronFace &face, const TQAtom *atom)
-{
-    return std::any_of(face.begin(), face.end(), [atom](const auto &member) { return member.get() == atom; });
-}
-
 bool edgeHasAtom(const TQPolyhedronEdge &edge, const TQAtom *atom)
 {
     return edge[0].get() == atom || edge[1].get() == atom;

@@ -13,13 +13,13 @@
 
 namespace {
 
-const QString kStyleKey = QStringLiteral("PolyStyle");
-const QString kFrameStyleKey = QStringLiteral("PolyFrameStyle");
-const QString kFrameWidthKey = QStringLiteral("PolyFrameWidth");
-const QString kTranslucencyKey = QStringLiteral("PolyTranslucency");
-const QString kReflectivityKey = QStringLiteral("PolyReflectivity");
+const QString kPolyhedronStyleKey = QStringLiteral("PolyStyle");
+const QString kPolyhedronFrameStyleKey = QStringLiteral("PolyFrameStyle");
+const QString kPolyhedronFrameWidthKey = QStringLiteral("PolyFrameWidth");
+const QString kPolyhedronTranslucencyKey = QStringLiteral("PolyTranslucency");
+const QString kPolyhedronReflectivityKey = QStringLiteral("PolyReflectivity");
 
-struct ClassDefaults {
+struct PolyhedronDefaults {
     std::atomic<bool> loaded{false};
     std::atomic<int32_t> style{0};
     std::atomic<int32_t> frameStyle{0};
@@ -28,9 +28,9 @@ struct ClassDefaults {
     TQAtomicProperty<ReflectivityRec> reflectivity;
 };
 
-ClassDefaults &classDefaults()
+PolyhedronDefaults &polyhedronDefaults()
 {
-    static ClassDefaults defaults;
+    static PolyhedronDefaults defaults;
     return defaults;
 }
 
@@ -38,7 +38,7 @@ ClassDefaults &classDefaults()
 // one to need the defaults reads them, the others wait for it.
 void loadDefaultsOnce()
 {
-    if (classDefaults().loaded.load(std::memory_order_acquire))
+    if (polyhedronDefaults().loaded.load(std::memory_order_acquire))
         return;
     static std::once_flag once;
     std::call_once(once, &TQPolyhedron::loadDefaults);
@@ -89,45 +89,45 @@ ColorRec colorOfHost(const std::shared_ptr<TQAtom> &host)
 
 QVariantMap TQPolyhedron::factoryDefaults()
 {
-    return {{kStyleKey, 15}, {kFrameStyleKey, 2}, {kFrameWidthKey, 1.0}, {kTranslucencyKey, 0.75}};
+    return {{kPolyhedronStyleKey, 15}, {kPolyhedronFrameStyleKey, 2}, {kPolyhedronFrameWidthKey, 1.0}, {kPolyhedronTranslucencyKey, 0.75}};
 }
 
 void TQPolyhedron::loadDefaults()
 {
     const TQUserDefaults &defaults = TQUserDefaults::standardUserDefaults();
-    ClassDefaults &values = classDefaults();
-    values.style.store(int32_t(defaults.integerForKey(kStyleKey)));
-    values.frameStyle.store(int32_t(defaults.integerForKey(kFrameStyleKey)));
+    PolyhedronDefaults &values = polyhedronDefaults();
+    values.style.store(int32_t(defaults.integerForKey(kPolyhedronStyleKey)));
+    values.frameStyle.store(int32_t(defaults.integerForKey(kPolyhedronFrameStyleKey)));
     // Stored as single-precision numbers.
-    values.frameWidth.store(double(float(defaults.doubleForKey(kFrameWidthKey))));
-    values.translucency.store(double(float(defaults.doubleForKey(kTranslucencyKey))));
-    values.reflectivity.store(reflectivityRecFromDictionary(defaults, kReflectivityKey));
+    values.frameWidth.store(double(float(defaults.doubleForKey(kPolyhedronFrameWidthKey))));
+    values.translucency.store(double(float(defaults.doubleForKey(kPolyhedronTranslucencyKey))));
+    values.reflectivity.store(reflectivityRecFromDictionary(defaults, kPolyhedronReflectivityKey));
     values.loaded.store(true, std::memory_order_release);
 }
 
 int32_t TQPolyhedron::defaultStyle()
 {
-    return classDefaults().style.load();
+    return polyhedronDefaults().style.load();
 }
 
 int32_t TQPolyhedron::defaultFrameStyle()
 {
-    return classDefaults().frameStyle.load();
+    return polyhedronDefaults().frameStyle.load();
 }
 
 double TQPolyhedron::defaultFrameWidth()
 {
-    return classDefaults().frameWidth.load();
+    return polyhedronDefaults().frameWidth.load();
 }
 
 double TQPolyhedron::defaultTranslucency()
 {
-    return classDefaults().translucency.load();
+    return polyhedronDefaults().translucency.load();
 }
 
 ReflectivityRec TQPolyhedron::defaultReflectivity()
 {
-    return classDefaults().reflectivity.load();
+    return polyhedronDefaults().reflectivity.load();
 }
 
 // ---- Styles -------------------------------------------------------------------

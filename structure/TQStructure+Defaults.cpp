@@ -14,12 +14,12 @@ namespace {
 const QString kModelTypeKey = QStringLiteral("ModelType");
 const QString kTitlePositionKey = QStringLiteral("TitlePosition");
 
-const QString kAtomReflectivityKey = QStringLiteral("AtomReflectivity");
-const QString kBondReflectivityKey = QStringLiteral("BondReflectivity");
-const QString kPolyReflectivityKey = QStringLiteral("PolyReflectivity");
-const QString kSurfaceReflectivityKey = QStringLiteral("SurfaceReflectivity");
-const QString kLatticePlaneReflectivityKey = QStringLiteral("LatticePlaneReflectivity");
-const QString kAxesReflectivityKey = QStringLiteral("AxesReflectivity");
+const QString kDefaultAtomReflectivityKey = QStringLiteral("AtomReflectivity");
+const QString kDefaultBondReflectivityKey = QStringLiteral("BondReflectivity");
+const QString kDefaultPolyReflectivityKey = QStringLiteral("PolyReflectivity");
+const QString kDefaultSurfaceReflectivityKey = QStringLiteral("SurfaceReflectivity");
+const QString kDefaultLatticePlaneReflectivityKey = QStringLiteral("LatticePlaneReflectivity");
+const QString kDefaultAxesReflectivityKey = QStringLiteral("AxesReflectivity");
 
 const QString kShowSurfaceKey = QStringLiteral("ShowSurface");
 const QString kSurfaceTypeKey = QStringLiteral("SurfaceType");
@@ -100,12 +100,12 @@ QVariantMap TQStructure::factoryDefaults()
 QVariantMap TQStructure::reflectanceFactoryDefaults()
 {
     QVariantMap defaults;
-    setReflectivityRecInDictionary(defaults, kAtomReflectivityKey, reflectivityRecMake(0.25, 0.75, 1.0, 30));
-    setReflectivityRecInDictionary(defaults, kBondReflectivityKey, reflectivityRecMake(0.5, 0.9, 0.5, 30));
-    setReflectivityRecInDictionary(defaults, kPolyReflectivityKey, reflectivityRecMake(0.5, 0.5, 0.0, 1));
-    setReflectivityRecInDictionary(defaults, kSurfaceReflectivityKey, reflectivityRecMake(0.5, 0.5, 0.0, 1));
-    setReflectivityRecInDictionary(defaults, kLatticePlaneReflectivityKey, reflectivityRecMake(0.5, 0.5, 0.5, 1));
-    setReflectivityRecInDictionary(defaults, kAxesReflectivityKey, reflectivityRecMake(0.75, 0.0, 0.5, 1));
+    setReflectivityRecInDictionary(defaults, kDefaultAtomReflectivityKey, reflectivityRecMake(0.25, 0.75, 1.0, 30));
+    setReflectivityRecInDictionary(defaults, kDefaultBondReflectivityKey, reflectivityRecMake(0.5, 0.9, 0.5, 30));
+    setReflectivityRecInDictionary(defaults, kDefaultPolyReflectivityKey, reflectivityRecMake(0.5, 0.5, 0.0, 1));
+    setReflectivityRecInDictionary(defaults, kDefaultSurfaceReflectivityKey, reflectivityRecMake(0.5, 0.5, 0.0, 1));
+    setReflectivityRecInDictionary(defaults, kDefaultLatticePlaneReflectivityKey, reflectivityRecMake(0.5, 0.5, 0.5, 1));
+    setReflectivityRecInDictionary(defaults, kDefaultAxesReflectivityKey, reflectivityRecMake(0.75, 0.0, 0.5, 1));
     return defaults;
 }
 
@@ -199,13 +199,13 @@ void TQStructure::loadAxesDefaults()
 void TQStructure::loadReflectanceDefaults()
 {
     const StoredSettings stored;
-    setAtomReflectivity(stored.material(kAtomReflectivityKey));
-    setBondReflectivity(stored.material(kBondReflectivityKey));
-    setPolyReflectivity(stored.material(kPolyReflectivityKey));
-    setSurfReflectivity(stored.material(kSurfaceReflectivityKey));
-    setPlaneReflectivity(stored.material(kLatticePlaneReflectivityKey));
+    setAtomReflectivity(stored.material(kDefaultAtomReflectivityKey));
+    setBondReflectivity(stored.material(kDefaultBondReflectivityKey));
+    setPolyReflectivity(stored.material(kDefaultPolyReflectivityKey));
+    setSurfReflectivity(stored.material(kDefaultSurfaceReflectivityKey));
+    setPlaneReflectivity(stored.material(kDefaultLatticePlaneReflectivityKey));
     if (const auto triad = axes())
-        triad->setReflectivity(stored.material(kAxesReflectivityKey));
+        triad->setReflectivity(stored.material(kDefaultAxesReflectivityKey));
 }
 
 void TQStructure::loadSurfaceDefaults()

@@ -80,18 +80,6 @@ QStringList blankSeparatedTokens(const QString &text)
     return text.split(QLatin1Char(' '), Qt::SkipEmptyParts);
 }
 
-QString trimmedOfBlanksAndTabs(const QString &text)
-{
-    const auto isBlankOrTab = [](QChar c) { return c == QLatin1Char(' ') || c == QLatin1Char('\t'); };
-    qsizetype start = 0;
-    qsizetype end = text.size();
-    while (start < end && isBlankOrTab(text.at(start)))
-        ++start;
-    while (end > start && isBlankOrTab(text.at(end - 1)))
-        --end;
-    return text.mid(start, end - start);
-}
-
 // The typed text the arbitrary parsers read, trimmed; nothing for empty text
 // or text beyond their limit.
 std::optional<QString> typedFormulaText(const QString &text)

@@ -23,13 +23,6 @@ bool isNearlyBlackOrWhite(const QColor &color)
     return black || white;
 }
 
-QColor standardTextColor()
-{
-    if (qGuiApp == nullptr)
-        return QColor(Qt::black);
-    return QGuiApplication::palette().color(QPalette::Active, QPalette::Text);
-}
-
 } // namespace
 
 void TQStructure::updateInfoOverviewWithColor(const QColor &)
@@ -70,7 +63,7 @@ void TQStructure::updateNoteColorsForDarkMode()
         return;
     TQAttributedString cleaned = *original;
     cleaned.removeAttribute(TQAttributedString::BackgroundColorAttribute, 0, cleaned.length());
-    const QColor textColor = standardTextColor();
+    const QColor textColor = AttributedStringFromTaggedText::standardTextColor();
     // Collect the runs first: recolouring may merge them.
     struct Run {
         int start;

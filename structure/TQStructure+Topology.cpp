@@ -31,7 +31,7 @@ constexpr int32_t kPlainThinDottedCylinderStyle = 21;
 constexpr int32_t kRenderedThinDottedCylinderStyle = 30;
 
 // A point of the bonding plane this close to the centre gives no direction.
-constexpr double kNearZeroSquaredLength = 1e-6;
+constexpr double kCoincidentSquaredLength = 1e-6;
 // Directions closer than this to the first one (or to its opposite) span no
 // plane with it.
 constexpr double kMinPlaneAngle = 1.0;
@@ -55,14 +55,9 @@ const TQAtom *hostOf(const std::shared_ptr<TQPolyhedron> &polyhedron)
     return polyhedron ? polyhedron->hostAtom().get() : nullptr;
 }
 
-QString labelOf(const std::shared_ptr<TQAtom> &atom)
+QString labelOrNull(const std::shared_ptr<TQAtom> &atom)
 {
     return atom ? atom->labelForAtomOrSite() : QStringLiteral("(null)");
-}
-
-VectorRec orthoCoordinatesOf(const std::shared_ptr<TQAtom> &atom)
-{
-    return atom ? atom->orthoCoordinates() : vectorRecZero();
 }
 
 bool angleSpansPlane(double degrees)
@@ -403,7 +398,7 @@ VectorRec TQStructure::vectorNormalToBondingPlaneAroundBond(const TQBond *bond)
     const TQAtomArrayRef secondNeighbours = primaryBondedNeighboursForAtom(second.get());
     if (!firstNeighbours || !secondNeighbours) {
         TQLog::processLog(QStringLiteral("Error plotting bond between %1 and %2: nil bond array")
-                              .arg(labelOf(first), labelOf(second)));
+                              .arg(labelOrNull(first), labelOrNull(second)));
         return kDefaultNormal;
     }
 
@@ -422,7 +417,7 @@ VectorRec TQStructure::vectorNormalToBondingPlaneAroundBond(const TQBond *bond)
     int normals = 0;
     for (std::size_t i = 1; i < points.size(); ++i) {
         const VectorRec arm = vectorSubtract(points[i], centre);
-        if (vectorDot(arm, arm) < kNearZeroSquaredLength || !angleSpansPlane(vectorAngleDegrees(arm, reference)))
+        if (vectorDot(arm, arm) < kCoincidentSquaredLength || !angleSpansPlane(vectorAngleDegrees(arm, reference)))
             continue;
         VectorRec normal = vectorNormalize(vectorCross(vectorNormalize(arm), reference));
         // Normals of one plane point either way: turn each towards the sum.

@@ -8,7 +8,7 @@ constexpr int kOpaqueImageUnit = 1;
 constexpr int kBackgroundImageUnit = 2;
 constexpr int kFirstLayerUnit = 3;
 constexpr int kSourceUnit = 1;
-constexpr GLsizei kQuadIndices = 6;
+constexpr GLsizei kQuadIndexCount = 6;
 constexpr int kTextureToScreenSize = 1024;
 
 void bindUnit(int unit, GLenum target, GLuint texture)
@@ -71,7 +71,7 @@ void TQGraphicsEngine::drawComposite_layers(ScreenBuffers buffers, int layers)
     setUniformInt(program, "transparentBackground", buffers.transparentBackground ? 1 : 0);
 
     glColorMask(m_colorMask[0], m_colorMask[1], m_colorMask[2], GL_TRUE);
-    glDrawElements(GL_TRIANGLES, kQuadIndices, GL_UNSIGNED_INT, nullptr);
+    glDrawElements(GL_TRIANGLES, kQuadIndexCount, GL_UNSIGNED_INT, nullptr);
 
     glEnable(GL_DEPTH_TEST);
     glClearDepth(1.0);
@@ -101,7 +101,7 @@ void TQGraphicsEngine::drawResizedScreen(ScreenBuffers *buffers)
     if (location >= 0)
         glUniform2i(location, m_bufferWidth, m_bufferHeight);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, buffers->AAFramebuffer);
-    glDrawElements(GL_TRIANGLES, kQuadIndices, GL_UNSIGNED_INT, nullptr);
+    glDrawElements(GL_TRIANGLES, kQuadIndexCount, GL_UNSIGNED_INT, nullptr);
     glBindVertexArray(0);
 }
 
@@ -122,6 +122,6 @@ void TQGraphicsEngine::drawTextureToScreen_withTexCoords_viewport(ScreenBuffers 
     bindUnit(kSourceUnit, GL_TEXTURE_2D, buffers->IntermediateBuffer);
     setUniformInt(program, "tex", kSourceUnit);
     setUniformInt(program, "textureSize", kTextureToScreenSize);
-    glDrawElements(GL_TRIANGLES, kQuadIndices, GL_UNSIGNED_INT, nullptr);
+    glDrawElements(GL_TRIANGLES, kQuadIndexCount, GL_UNSIGNED_INT, nullptr);
     glBindVertexArray(0);
 }
