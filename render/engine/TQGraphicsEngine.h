@@ -491,6 +491,20 @@ public:
     void generateOrthoDepthProfileForStructure(TQStructure &structure) override;
     const std::array<std::array<float, 2>, 12> &depthProfile() const { return m_depthProfile; }
 
+    // --- Unit cell, lattice planes and background grid -------------------------------
+
+    // Makes the view's unit-cell and lattice-plane managers (listed as scene
+    // managers and as the intake of their kinds) and its grid.
+    void createCellPlaneAndGridManagers();
+    // After compositing, over the picture: the cell frames without overlap correction.
+    void drawUnitCellFramesOverPicture();
+    // The grid pass: the grid rebuilt for the frame's scale and projection, and
+    // drawn when the frame shows it.
+    void updateAndDrawGrid();
+    std::shared_ptr<TQGraphicsUnitCellManager> unitCellManager() const { return m_unitCellManager; }
+    std::shared_ptr<TQGraphicsLatticePlaneManager> latticePlaneManager() const { return m_latticePlaneManager; }
+    std::shared_ptr<TQGraphicsGrid> gridManager() const { return m_gridManager; }
+
 private:
     static PixelFormatProvider &pixelFormatProvider();
     void requireGUIThread(const char *operation) const;
