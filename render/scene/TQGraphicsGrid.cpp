@@ -1,6 +1,7 @@
 #include "render/scene/TQGraphicsGrid.h"
 
 #include "display/TQPlotSpecs.h"
+#include "foundation/VectorMath.h"
 #include "platform/TQLog.h"
 #include "render/engine/TQGraphicsEngine.h"
 #include "render/scene/TQGridGeometry.h"
@@ -212,6 +213,33 @@ void TQGraphicsGrid::drawPerspectiveGridWithGraphicsEngine(TQGraphicsEngine &eng
     glBindVertexArray(0);
     glDepthMask(GL_TRUE);
     glDisable(GL_BLEND);
+}
+
+namespace {
+
+ColorRec shadedGridGrey(double cosine, bool darken, double opacity)
+{
+    const double shade = darken ? cosine * -0.75 : -cosine;
+    return ColorRec(shade, shade, shade, opacity);
+}
+
+} // namespace
+
+ColorRec TQGraphicsGrid::colorAtLocation_withLight_normal_darken(VectorRec /*location*/, VectorRec light,
+                                                                 VectorRec normal, bool darken) const
+{
+    return shadedGridGrey(vectorDot(vectorNormalize(light), normal), darken, m_opacity);
+}
+
+ColorRec TQGraphicsGrid::colorAtLocation_withLight1_light2_normal_darken_plotSpecs(VectorRec location,
+                                                                                   VectorRec light1, VectorRec light2,
+                                                                                   VectorRec normal, bool darken,
+                                                                                   const TQPlotSpecs &plotSpecs) const
+{
+    double cosine = vectorDot(vectorNormalize(vectorSubtract(location, light1)), normal) * plotSpecs.pointIntensity1();
+    if (plotSpecs.useSpotlight2())
+        cosine += vectorDot(vectorNormalize(vectorSubtract(location, light2)), normal) * plotSpecs.pointIntensity2();
+    return shadedGridGrey(cosine, darken, m_opacity);
 }
 
 void TQGraphicsGrid::checkGLError()

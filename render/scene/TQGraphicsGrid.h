@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/ValueRecords.h"
 #include "render/engine/TQGraphicsObject.h"
 
 #include <array>
@@ -7,6 +8,7 @@
 #include <vector>
 
 class TQGraphicsEngine;
+class TQPlotSpecs;
 
 // The background grid of a view, a scale reference behind the structures:
 // its major spacing follows the plot scale (at least 75 points on screen),
@@ -35,6 +37,15 @@ public:
     void drawPerspectiveGridWithGraphicsEngine(TQGraphicsEngine &engine);
 
     static void checkGLError();
+
+    // Wall shades lit by one or two lights: the cosine between the light
+    // direction and the normal, times -0.75 when darkening, else negated, in
+    // grey at the grid's opacity. The walls use fixed shades instead.
+    ColorRec colorAtLocation_withLight_normal_darken(VectorRec location, VectorRec light, VectorRec normal,
+                                                     bool darken) const;
+    ColorRec colorAtLocation_withLight1_light2_normal_darken_plotSpecs(VectorRec location, VectorRec light1,
+                                                                       VectorRec light2, VectorRec normal, bool darken,
+                                                                       const TQPlotSpecs &plotSpecs) const;
 
     double opacity() const { return m_opacity; }
     void setOpacity(double opacity) { m_opacity = opacity; }

@@ -1,3 +1,5 @@
+#include "display/TQPlotSpecs.h"
+#include "render/scene/TQGraphicsGrid.h"
 #include "render/scene/TQGridGeometry.h"
 
 #include <gtest/gtest.h>
@@ -113,6 +115,38 @@ TEST(GridLines, LinesAreDarkerOnALightBackground)
     EXPECT_DOUBLE_EQ(TQGridGeometry::lineGreyForBackground(0.6, 0.6, 0.6), 0.6);
     // Weighted 0.21236, 0.7152, 0.0722: a mid grey is just under 0.5.
     EXPECT_DOUBLE_EQ(TQGridGeometry::lineGreyForBackground(0.5, 0.5, 0.5), 0.85);
+}
+
+} // namespace
+
+namespace {
+
+TEST(GridWallLighting, ShadesFollowTheLightsCosine)
+{
+    TQGraphicsGrid grid;
+    grid.setOpacity(0.2);
+    // Light along z onto a wall facing z: cosine 1.
+    const ColorRec lit = grid.colorAtLocation_withLight_normal_darken(VectorRec(5, 5, 5), VectorRec(0, 0, 2),
+                                                                      VectorRec(0, 0, 1), false);
+    EXPECT_DOUBLE_EQ(lit.red, -1.0);
+    EXPECT_DOUBLE_EQ(lit.alpha, 0.2);
+    const ColorRec darkened = grid.colorAtLocation_withLight_normal_darken(VectorRec(), VectorRec(0, 0, 2),
+                                                                           VectorRec(0, 0, 1), true);
+    EXPECT_DOUBLE_EQ(darkened.green, -0.75);
+
+    TQPlotSpecs plotSpecs;
+    plotSpecs.setPointIntensity1(0.5);
+    plotSpecs.setPointIntensity2(0.25);
+    plotSpecs.setUseSpotlight2(false);
+    // From the light at the origin to the point (0, 0, 3): along z.
+    const ColorRec one = grid.colorAtLocation_withLight1_light2_normal_darken_plotSpecs(
+        VectorRec(0, 0, 3), VectorRec(0, 0, 0), VectorRec(0, 0, 6), VectorRec(0, 0, 1), false, plotSpecs);
+    EXPECT_DOUBLE_EQ(one.blue, -0.5);
+    plotSpecs.setUseSpotlight2(true);
+    // The second light lies beyond the point: its direction runs against the normal.
+    const ColorRec two = grid.colorAtLocation_withLight1_light2_normal_darken_plotSpecs(
+        VectorRec(0, 0, 3), VectorRec(0, 0, 0), VectorRec(0, 0, 6), VectorRec(0, 0, 1), false, plotSpecs);
+    EXPECT_DOUBLE_EQ(two.blue, -0.25);
 }
 
 } // namespace
