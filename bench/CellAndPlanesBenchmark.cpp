@@ -101,16 +101,15 @@ void turnCrystal(TQCrystal &crystal, double degrees)
     crystal.updateGLMatrices();
 }
 
-// 10 A cubic cells, ten along each axis, with faces and labels; (5 0 0)
-// planes stacked through the block: 50 of them.
+// 10 A cubic cells, ten along each axis, with faces and labels; a stack of
+// fifty (5 0 0) planes through the block.
 std::shared_ptr<TQCrystal> cellBlockCrystal(const std::shared_ptr<TQPlotSpecs> &plotSpecs)
 {
     auto crystal = TQCrystal::create();
     crystal->setVisible(true);
     crystal->setPlotSpecs(plotSpecs);
     crystal->setRangeMin(VectorRec(0.0, 0.0, 0.0));
-    // Up to 9.9 along a: the (5 0 0) planes at 0, 0.2, ... 9.8 are fifty.
-    crystal->setRangeMax(VectorRec(kCellsPerAxis - 0.1, kCellsPerAxis - 1e-5, kCellsPerAxis - 1e-5));
+    crystal->setRangeMax(VectorRec(kCellsPerAxis - 1e-5, kCellsPerAxis - 1e-5, kCellsPerAxis - 1e-5));
     crystal->setMaxDim(200.0);
     crystal->setAtomZMin(-100.0);
     turnCrystal(*crystal, -30.0);
@@ -133,7 +132,8 @@ std::shared_ptr<TQCrystal> cellBlockCrystal(const std::shared_ptr<TQPlotSpecs> &
     plane->setColorRec(ColorRec(0.3, 0.6, 0.9, 0.3));
     plane->applyNewIndicesWithMetricTensor_orientationMatrix_rangeMin_rangeMax(
         crystal->directMetricTensor(), crystal->oriMat(), crystal->rangeMin(), crystal->rangeMax());
-    plane->setSliderFrac(0.5);
+    // At 5.1 cells along a the stack holds the plane, 25 below and 24 above it.
+    plane->setSliderFrac(0.51);
     plane->calculateInterceptsForPosition_orientationMatrix_rangeMin_rangeMax(
         plane->orthoPointOnPlane(), crystal->oriMat(), crystal->rangeMin(), crystal->rangeMax());
     crystal->setLatticePlanes(makeObjectArray<TQLatticePlane>({plane}));
