@@ -1,5 +1,6 @@
 #include "render/scene/TQGraphicsVolume.h"
 
+#include "display/TQVoxelFaceSurfaceBuilder.h"
 #include "render/engine/TQGraphicsEngine.h"
 #include "render/scene/TQVolumeWorkingMemory.h"
 
@@ -124,7 +125,34 @@ void TQGraphicsVolume::generateSurfaceAtThresholdMin_thresholdMax(float threshol
         return;
     // The old surface goes first: its names return to the engine whatever
     // the new build finds.
-    setActivePrefab(TQSurfaceSection::createWithCreator(engine));
+    const std::shared_ptr<TQSurfaceSection> section = TQSurfaceSection::createWithCreator(engine);
+    setActivePrefab(section);
+    if (!bicubicGenerateMeshValues())
+        return;
+    TQVoxelFaceSurfaceInput input;
+    input.meshDimensions = m_meshDimensions;
+    input.oversampling = m_oversampleAmount;
+    if (m_meshValues)
+        input.meshValues = *m_meshValues;
+    input.voxels = *m_voxels;
+    input.voxelCounts = m_dimensions;
+    input.showAbsoluteValues = m_showAbsoluteValues;
+    input.origin = pointCloudOrigin();
+    input.voxelSize = m_voxelSize;
+    input.dataRange = m_dataRange;
+    input.smoothingLevel = m_smoothingLevel;
+    std::optional<TQVoxelFaceMesh> mesh =
+        TQVoxelFaceSurfaceBuilder(input).generateSurfaceAtThresholdMin_thresholdMax(thresholdMin, thresholdMax);
+    discardMeshValues();
+    if (mesh && !mesh->isEmpty())
+        uploadSurface(*mesh, *section);
+    setActivePrefab(section);
+}
+
+void TQGraphicsVolume::uploadSurface(const TQVoxelFaceMesh &mesh, TQSurfaceSection &section)
+{
+    section.uploadVertices_normals_values_flags_indices(mesh.vertexPositions, mesh.vertexNormals, mesh.vertexValues,
+                                                        mesh.vertexFlags, mesh.elementIndices);
 }
 
 float TQGraphicsVolume::shownValue(const VoxelRec &voxel) const

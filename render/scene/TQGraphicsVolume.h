@@ -1,6 +1,7 @@
 #pragma once
 
 #include "display/TQGraphicsVolumeInterface.h"
+#include "display/TQVoxelFaceMesh.h"
 #include "render/engine/TQGraphicsObject.h"
 #include "render/scene/TQSurfaceSection.h"
 
@@ -142,6 +143,7 @@ public:
 
 private:
     void releaseNames();
+    void uploadSurface(const TQVoxelFaceMesh &mesh, TQSurfaceSection &section);
     void setStructureUniforms(GLuint program, const TQStructure *structure);
     VectorRec pointCloudOrigin() const;
     // Value of voxel (i, j, k) as shown (absolute when asked).

@@ -1,6 +1,7 @@
 #include "render/scene/TQVolumeWorkingMemory.h"
 
 #include "foundation/TQAlerts.h"
+#include "platform/TQMainThread.h"
 
 #include <atomic>
 #include <limits>
@@ -40,6 +41,9 @@ bool TQVolumeWorkingMemory::fitsLimit(std::size_t count, std::size_t elementByte
 void TQVolumeWorkingMemory::reportFailure(std::size_t count, std::size_t elementBytes, const char *purpose)
 {
     const double megabytes = double(count) * double(elementBytes) / (1024.0 * 1024.0);
-    TQAlerts::showAlertWithMessageText_infoText(
-        failureMessage(), QString::asprintf("The %s would need %.0f MB.", purpose, megabytes));
+    const QString info = QString::asprintf("The %s would need %.0f MB.", purpose, megabytes);
+    // Volumes are built inside a frame that holds the busy lock; a modal
+    // alert there would spin a loop inside the frame, so it waits for the end.
+    TQMainThread::runBlockOnMainThreadLater(
+        [info] { TQAlerts::showAlertWithMessageText_infoText(failureMessage(), info); });
 }

@@ -22,9 +22,9 @@ public:
     static std::size_t setLimitBytes(std::size_t bytes);
     static std::size_t limitBytes();
 
-    // A zeroed array of count elements, or none after the alert
-    // "Not enough memory to display the volumetric data." with the size and
-    // purpose as its detail.
+    // A zeroed array of count elements, or none; then the alert
+    // "Not enough memory to display the volumetric data." (with the size and
+    // purpose as its detail) is shown once the current frame has ended.
     template <typename T>
     static std::optional<std::vector<T>> allocate(std::size_t count, const char *purpose)
     {
