@@ -133,6 +133,7 @@ void TQGraphicsEngine::initWithGraphView_profile(TQGraphViewInterface *graphView
     setUpPerViewGLState();
     initPrefabs();
     createCellPlaneAndGridManagers();
+    installVolumeManager();
     releaseBusyLock();
 }
 

@@ -361,6 +361,16 @@ public:
     void clearLatticePlanesForStructure(TQStructure &structure);
     void clearSurfacesForStructure(TQStructure &structure);
     void clearUnitCellForStructure(TQStructure &structure);
+    // --- Volumes ------------------------------------------------------------------
+
+    // Makes the view's volume renderer, lists it among the scene managers and
+    // makes it the intake of volumetric datasets (once).
+    void installVolumeManager();
+    const std::shared_ptr<TQGraphicsVolumeManager> &volumeManager() const { return m_volumeManager; }
+    // The volume renderer's viewport follows the view's.
+    void syncVolumeManagerViewport();
+    // Datasets build their drawing sides as GPU volumes (the renderer's start-up).
+    static void installGraphicsVolumeBuilder();
     // --- Background and grid -------------------------------------------------------
 
     // The first pass of an eye: the set's background target gets the frame's
