@@ -11,11 +11,15 @@
 
 class TQGraphicsLatticePlaneBuffers;
 class TQGraphicsLatticePlaneCard;
+class TQGraphicsVolumeManager;
+class TQVolumetricDataset;
 struct TQLatticePlaneGeometry;
 
 // Draws the lattice planes of the crystals of a view in the transparent
-// layers: per structure its filled polygons (lit, in the planes' colours and
-// opacities), then their outlines. Each structure's queued cards are compared
+// layers: per structure its filled polygons, then their outlines. The
+// polygons are lit, in the planes' colours and opacities, or, where the
+// structure shows datasets projected onto its planes, coloured by those
+// volumes where the planes cut them (volume slices). Each structure's queued cards are compared
 // with those its buffers were built from; only a structure whose cards
 // changed is rebuilt. Vertices stay in cell fractions, so turning the view
 // rebuilds nothing.
@@ -57,10 +61,24 @@ public:
     // The planes draw only in the transparent layers.
     void drawOpaqueWithGraphicsEngine(TQGraphicsEngine &) override {}
     void drawTransparentLayer_withGraphicsEngine(int layer, TQGraphicsEngine &engine) override;
-    void drawLatticePlanesWithGraphicsEngine(TQGraphicsEngine &engine);
+    void drawLatticePlanesWithGraphicsEngine_volumeManager(TQGraphicsEngine &engine,
+                                                          const TQGraphicsVolumeManager *volumeManager);
     // Lit planes (GL_TRIANGLE_FAN) or their outlines (any other mode).
     void drawPlanesWithGraphicsEngine_mode_buffers(TQGraphicsEngine &engine, GLenum mode,
                                                    const TQGraphicsLatticePlaneBuffers &buffers);
+    // The polygons coloured by up to four volumes (the slice program draws
+    // nothing where no volume is given).
+    void drawPlanesWithGraphicsEngine_mode_volumes_buffers(
+        TQGraphicsEngine &engine, GLenum mode, const std::vector<std::shared_ptr<TQVolumetricDataset>> &volumes,
+        const TQGraphicsLatticePlaneBuffers &buffers);
+    // The projected datasets of a structure with a threshold range (at most
+    // four, those the slice program has room for) into slices, those with
+    // equal thresholds into flat; false when the structure projects none.
+    static bool sliceDatasets_forStructure_slices_flat(const TQGraphicsVolumeManager *volumeManager,
+                                                       const TQStructure &structure,
+                                                       std::vector<std::shared_ptr<TQVolumetricDataset>> *slices,
+                                                       std::vector<std::shared_ptr<TQVolumetricDataset>> *flat);
+    static constexpr int kMaximumSliceVolumes = 4;
 
     // ---- Release ---------------------------------------------------------------------
     void releaseStructure(const TQStructure &structure) override;
