@@ -7,11 +7,15 @@
 #include "display/TQGraphicsVolumeInterface.h"
 #include "display/VoxelRec.h"
 
+#include <QByteArray>
 #include <QColor>
 #include <QImage>
+#include <QPointF>
 #include <QString>
+#include <QStringList>
 #include <QVariantMap>
 
+#include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -297,6 +301,86 @@ public:
     // equal as floats.
     void thresholdChanged();
 
+    // --- Statistics and colour bars (TQVolumetricDataset+Statistics.cpp) -----
+
+    // V * size.x * size.y * size.z * (number of visible voxels within the
+    // threshold values), size = voxelSize.
+    double filledVolumeForCellVolume(double cellVolume) const;
+    // The area of the boundary of those voxels, estimated from their exposed
+    // faces.
+    double surfaceAreaForCellVolume(double cellVolume) const;
+    // n counters of the input values over the adjusted range; all zero for a
+    // range without width or n below 1.
+    std::vector<int64_t> histogramDataWithBins(int32_t bins) const;
+    // The 101-bin histogram as (bin, count) points.
+    std::vector<QPointF> histogram() const;
+    // The value at the centre of the fullest bin of the 101-bin histogram (the
+    // lowest such bin; bin 50 when every count is 0), on the adjusted range.
+    double mode() const;
+    // The element at index count / 2 of the sorted input values; none without
+    // input values.
+    std::optional<double> median() const;
+    double mid() const { return (m_inputDataRange.min + m_inputDataRange.max) * 0.5; }
+    // The colours of the current colour scale as shown: the threshold colours
+    // (or clear) outside the thresholds. None when the scale's image cannot
+    // be read.
+    std::optional<std::vector<QColor>> effectiveColorScale();
+    // The colour of the scale at the lower (upper) threshold, with the
+    // dataset's opacity; none when the scale's image cannot be read.
+    std::optional<QColor> minThresholdColor();
+    std::optional<QColor> maxThresholdColor();
+    // A w x h image of 2w vertical lines in the colours (transparent ones
+    // left out); none without colours or for an empty size.
+    static std::optional<QImage> colorBarWithColors_size(const std::optional<std::vector<QColor>> &colors, double width,
+                                                         double height);
+    std::optional<QImage> effectiveColorBarWithSize(double width, double height);
+
+    // --- Volumetric text files (TQVolumetricDataset+TextImport.cpp, +TextExport.cpp)
+
+    // Each initialiser starts with init and answers NO when its reader gives
+    // none; the create forms answer none then. A file's title is its name
+    // without the extension.
+    static std::shared_ptr<TQVolumetricDataset> createWithCubeFile(const QString &path);
+    static std::shared_ptr<TQVolumetricDataset> createWithVoxelFile(const QString &path);
+    static std::shared_ptr<TQVolumetricDataset> createWithVoxelFileData(const QByteArray &data);
+    static std::shared_ptr<TQVolumetricDataset> createWithGRDFile(const QString &path);
+    static std::shared_ptr<TQVolumetricDataset> createWith3EDFile(const QString &path);
+    static std::shared_ptr<TQVolumetricDataset> createWithDENFile_index(const QString &path, int32_t column);
+    bool initWithCubeFile(const QString &path);
+    bool initWithVoxelFile(const QString &path);
+    bool initWithVoxelFileData(const QByteArray &data);
+    bool initWithGRDFile(const QString &path);
+    bool initWith3EDFile(const QString &path);
+    bool initWithDENFile_index(const QString &path, int32_t column);
+
+    // The readers: the grid in the dataset's order, its dimensions and the
+    // range of its values; none for a file that cannot be read or is refused
+    // (dimensions that are not positive or too large, grid points outside the
+    // grid), with a process-log line saying why.
+    static std::optional<std::vector<double>> importDataFromCubeFile_numData_dataRange(const QString &path,
+                                                                                      IntVectorRec &numData,
+                                                                                      RangeRec &dataRange);
+    // Lines of a voxel, GRD or 3ED file: dimensions on line headerLines, the
+    // values after it. Without keepAll the last point of every axis is
+    // dropped. A grid the lines do not fill raises the "Missing points
+    // detected in dataset" alert.
+    static std::optional<std::vector<double>> importDataFromLines_numHeaderLines_periodic_numData_dataRange(
+        const QStringList &lines, int32_t headerLines, bool keepAll, IntVectorRec &numData, RangeRec &dataRange);
+    static std::optional<std::vector<double>> importDataFromDENFile_index_numData_dataRange(const QString &path,
+                                                                                           int32_t column,
+                                                                                           IntVectorRec &numData,
+                                                                                           RangeRec &dataRange);
+    // (i/nx, j/ny, k/nz).
+    static VectorRec vectorWithIndices_numData(IntVectorRec indices, IntVectorRec numData);
+    // The most points a text file's grid may have.
+    static int64_t maximumTextGridPoints();
+
+    // Writes the input grid as voxel text, with a GRD cell line (a, b, c,
+    // alpha, beta, gamma) when a cell is given. NO when the file cannot be
+    // written or there is no consistent input grid.
+    bool writeVoxelsToURL_withUnitCell(const QString &path, const std::optional<std::array<double, 6>> &cell) const;
+    bool writeVoxelsToURL(const QString &path) const { return writeVoxelsToURL_withUnitCell(path, std::nullopt); }
+
 private:
     // The two threshold values of the adjusted range.
     RangeRec thresholdValues() const;
@@ -357,4 +441,10 @@ private:
     std::optional<QColor> m_saveMinSurfaceColor;
     std::optional<QColor> m_saveMaxSurfaceColor;
     std::optional<QColor> m_saveTruncationColor;
+
+    // Statistics and colour bars: the colours of the colour-scale image last
+    // read and the colorScale they were read for (-1: none).
+    bool loadGradientColors();
+    std::vector<QColor> m_saveGradientColors;
+    int32_t m_saveGradientIndex = -1;
 };

@@ -198,8 +198,7 @@ void TQGraphicsEngine::drawGridWithScreenBuffers(ScreenBuffers buffers)
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, buffers.BackgroundFramebuffer);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
-    // The grid itself comes with the scene elements (its manager is null until
-    // an engine has one): the pass only readies the target and the state.
+    updateAndDrawGrid();
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
 }

@@ -80,7 +80,7 @@ void TQGraphicsEngine::drawComposite_layers(ScreenBuffers buffers, int layers)
     // same way whether or not a grid pass ran before it in this context.
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    // The unit cell draws its overlay over the picture here once its manager exists.
+    drawUnitCellFramesOverPicture();
     glDisable(GL_BLEND);
     if (!buffers.isPreview) {
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, buffers.OutputFramebuffer);

@@ -64,16 +64,14 @@ constexpr CompositeEntry kCompositeEntries[] = {
     {"gridLinePerspectiveShader", "gridLinePerspectiveShader", nullptr, nullptr, nullptr, "gridLineShader"},
     {"transparencyCompositeArrayShader", "transparencyCompositeShader", nullptr, nullptr, nullptr,
      "transparencyCompositeArrayShader"},
-    {"unitCell3DLineShader", "unitCell3DLineShader", "polyOutline3DShader", "polyOutline3DShader", nullptr,
-     "polyOutline3DShader"},
     {"isosurfaceConstantColorShader", "isosurfaceShader", nullptr, nullptr, "isosurfaceShader",
      "isosurfaceConstantColorShader"},
-    {"isosurfaceGradientShader", "isosurfaceShader", nullptr, nullptr, "isosurfaceGradientShader",
+    {"isosurfaceGradientShader", "isosurfaceShader", nullptr, nullptr, "isosurfaceShader",
      "isosurfaceGradientShader"},
     {"isolineShader", "isolineShader", nullptr, nullptr, "isolineShader", "isolineShader"},
-    {"pointCloudGradientShader", "pointCloudShader", nullptr, nullptr, "pointCloudGradientShader",
+    {"pointCloudGradientShader", "pointCloudShader", nullptr, nullptr, "pointCloudSpriteShader",
      "pointCloudGradientShader"},
-    {"pointCloudSizeShader", "pointCloudShader", nullptr, nullptr, "pointCloudSizeShader", "pointCloudSizeShader"},
+    {"pointCloudSizeShader", "pointCloudShader", nullptr, nullptr, "pointCloudSpriteShader", "pointCloudSizeShader"},
     {"latticePlaneOutlineShader", "latticePlaneOutlineShader", nullptr, nullptr, "latticePlaneOutlineShader",
      "latticePlaneOutlineShader"},
     {"backgroundShader", "backgroundShader", nullptr, nullptr, nullptr, "backgroundShader"},
@@ -187,6 +185,13 @@ constexpr ProfileEntry kPolyhedronEntries[] = {
      "polyOutline3DShader", "polyOutline3DShader", nullptr, "polyOutline3DShader"},
 };
 
+// Unit-cell 3-D lines: tubes through the polyhedron edges' tessellation
+// stages on the 4.1 path, plain lines on the 3.2 path, which has no
+// tessellation stages.
+constexpr ProfileEntry kUnitCell3DLineEntry = {"unitCell3DLineShader", "unitCell3DLineShader320", nullptr,
+                                               "polyOutline3DShader",  "unitCell3DLineShader",    "polyOutline3DShader",
+                                               "polyOutline3DShader",  nullptr,                   "polyOutline3DShader"};
+
 struct TransformFeedbackEntry {
     const char *name;
     std::span<const char *const> varyings;
@@ -272,4 +277,5 @@ void TQGraphicsEngine::compileProgramsOfBothProfiles()
         compileShaderSource(stageName(entry));
     for (const CompositeEntry &entry : kCompositeEntries)
         compileComposite(*this, entry, stageName(entry.vertex));
+    compileProfileEntry(*this, kUnitCell3DLineEntry);
 }

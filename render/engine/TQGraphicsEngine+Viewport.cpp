@@ -27,6 +27,7 @@ void TQGraphicsEngine::setViewportWidth_height(unsigned width, unsigned height)
         m_viewport = {double(width), double(height)};
     }
     m_aspectRatio = float(width) / float(height);
+    syncVolumeManagerViewport();
 
     allocateTransparencyBuffers_width_height(&m_displayBuffers, m_bufferWidth, m_bufferHeight);
     allocateIntermediateBuffer_width_height(&m_displayBuffers, m_bufferWidth, m_bufferHeight);

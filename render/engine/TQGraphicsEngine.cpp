@@ -134,6 +134,8 @@ void TQGraphicsEngine::initWithGraphView_profile(TQGraphViewInterface *graphView
     initPrefabs();
     // Polyhedra and surface renderers
     installPolyhedraAndSurfaceManagers();
+    createCellPlaneAndGridManagers();
+    installVolumeManager();
     releaseBusyLock();
 }
 

@@ -361,6 +361,16 @@ public:
     void clearLatticePlanesForStructure(TQStructure &structure);
     void clearSurfacesForStructure(TQStructure &structure);
     void clearUnitCellForStructure(TQStructure &structure);
+    // --- Volumes ------------------------------------------------------------------
+
+    // Makes the view's volume renderer, lists it among the scene managers and
+    // makes it the intake of volumetric datasets (once).
+    void installVolumeManager();
+    const std::shared_ptr<TQGraphicsVolumeManager> &volumeManager() const { return m_volumeManager; }
+    // The volume renderer's viewport follows the view's.
+    void syncVolumeManagerViewport();
+    // Datasets build their drawing sides as GPU volumes (the renderer's start-up).
+    static void installGraphicsVolumeBuilder();
     // --- Background and grid -------------------------------------------------------
 
     // The first pass of an eye: the set's background target gets the frame's
@@ -498,6 +508,20 @@ public:
     void installPolyhedraAndSurfaceManagers();
     std::shared_ptr<TQGraphicsPolyhedraManager> polyhedraManager() const { return m_polyManager; }
     std::shared_ptr<TQGraphicsSurfaceManager> surfaceManager() const { return m_surfaceManager; }
+
+    // --- Unit cell, lattice planes and background grid -------------------------------
+
+    // Makes the view's unit-cell and lattice-plane managers (listed as scene
+    // managers and as the intake of their kinds) and its grid.
+    void createCellPlaneAndGridManagers();
+    // After compositing, over the picture: the cell frames without overlap correction.
+    void drawUnitCellFramesOverPicture();
+    // The grid pass: the grid rebuilt for the frame's scale and projection, and
+    // drawn when the frame shows it.
+    void updateAndDrawGrid();
+    std::shared_ptr<TQGraphicsUnitCellManager> unitCellManager() const { return m_unitCellManager; }
+    std::shared_ptr<TQGraphicsLatticePlaneManager> latticePlaneManager() const { return m_latticePlaneManager; }
+    std::shared_ptr<TQGraphicsGrid> gridManager() const { return m_gridManager; }
 
 private:
     static PixelFormatProvider &pixelFormatProvider();

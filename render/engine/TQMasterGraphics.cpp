@@ -7,6 +7,7 @@
 #include "foundation/TQAlerts.h"
 #include "platform/TQLog.h"
 #include "platform/TQUserDefaults.h"
+#include "display/TQVolumetricDataset.h"
 #include "render/engine/TQGraphViewDrawSinkResolver.h"
 #include "render/engine/TQGraphicsEngine.h"
 #include "render/engine/TQGraphicsProtoShader.h"
@@ -92,6 +93,7 @@ bool TQMasterGraphics::createMasterGraphicsEngine()
     TQModelGraphics::install(std::make_shared<TQModelGraphicsGL>());
     TQRenderCommandSink::installSink(std::make_shared<TQEngineRenderCommandSink>());
     TQStructureDrawSinkResolver::installResolver(std::make_shared<TQGraphViewDrawSinkResolver>());
+    TQGraphicsEngine::installGraphicsVolumeBuilder();
     return true;
 }
 
@@ -144,6 +146,7 @@ void TQMasterGraphics::releaseMasterGraphics()
     TQModelGraphics::install(nullptr);
     TQRenderCommandSink::installSink(nullptr);
     TQStructureDrawSinkResolver::installResolver(nullptr);
+    TQVolumetricDataset::setGraphicsVolumeBuilder(nullptr);
     graphics.engine.reset();
     graphics.context.reset();
 }

@@ -1,0 +1,305 @@
+#include "render/scene/TQGraphicsLatticePlaneManager.h"
+
+#include "display/TQPlotSpecs.h"
+#include "foundation/TQGraphicsOpacityVector.h"
+#include "foundation/TQReflectivity.h"
+#include "model/TQLatticePlane.h"
+#include "platform/TQLog.h"
+#include "render/engine/TQGraphicsEngine.h"
+#include "render/engine/cards/TQGraphicsLatticePlaneCard.h"
+#include "render/scene/TQGraphicsLatticePlaneBuffers.h"
+#include "render/scene/TQLatticePlaneGeometry.h"
+#include "render/scene/TQSceneUniforms.h"
+#include "structure/TQCrystal.h"
+
+#include <cmath>
+#include <set>
+
+using namespace TQSceneUniforms;
+
+namespace {
+
+bool isFinitePlaneInput(VectorRec v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+bool isFiniteOrientation(const MatrixRec &m)
+{
+    for (const auto &row : m.m) {
+        for (double value : row) {
+            if (!std::isfinite(value))
+                return false;
+        }
+    }
+    return true;
+}
+
+void logPlaneNotDrawn(VectorRec indices, const char *reason)
+{
+    TQLog::processLog(QStringLiteral("TQGraphicsLatticePlaneManager: the lattice plane (%1 %2 %3) %4; it is not drawn")
+                          .arg(indices.h)
+                          .arg(indices.k)
+                          .arg(indices.l)
+                          .arg(QLatin1String(reason)));
+}
+
+std::vector<VectorRec> polygonVertices(const TQLatticePlane::OpacityVectors &polygon)
+{
+    std::vector<VectorRec> vertices;
+    vertices.reserve(polygon.size());
+    for (const std::shared_ptr<TQGraphicsOpacityVector> &vertex : polygon)
+        vertices.push_back(vertex ? vertex->vec() : VectorRec(NAN, NAN, NAN));
+    return vertices;
+}
+
+void attachPlaneFloats(GLuint location, GLuint buffer, GLint size)
+{
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glEnableVertexAttribArray(location);
+}
+
+} // namespace
+
+void TQGraphicsLatticePlaneManager::init()
+{
+    m_planesToDraw.clear();
+    m_currentPlanes.clear();
+    m_buffersByStructure.clear();
+    m_allBuffers.clear();
+}
+
+std::shared_ptr<TQGraphicsLatticePlaneManager> TQGraphicsLatticePlaneManager::create()
+{
+    auto manager = std::make_shared<TQGraphicsLatticePlaneManager>();
+    manager->init();
+    return manager;
+}
+
+// ---- Intake -------------------------------------------------------------------------
+
+void TQGraphicsLatticePlaneManager::drawLatticePlane_forStructure(const std::shared_ptr<TQLatticePlane> &plane,
+                                                                  TQStructure &structure)
+{
+    if (!plane)
+        return;
+    QueuedPlanes &queued = m_planesToDraw[&structure];
+    if (queued.structure.expired())
+        queued.structure = structure.shared_from_this();
+    queued.cards.push_back(TQGraphicsLatticePlaneCard::createWithLatticePlane(plane));
+}
+
+void TQGraphicsLatticePlaneManager::clearDrawLists()
+{
+    m_planesToDraw.clear();
+}
+
+void TQGraphicsLatticePlaneManager::forgetStructure(StructureKey key)
+{
+    m_planesToDraw.erase(key);
+    m_currentPlanes.erase(key);
+    m_buffersByStructure.erase(key);
+}
+
+void TQGraphicsLatticePlaneManager::clearPlanesForStructure(TQStructure &structure)
+{
+    forgetStructure(&structure);
+}
+
+void TQGraphicsLatticePlaneManager::releaseStructure(const TQStructure &structure)
+{
+    forgetStructure(&structure);
+}
+
+void TQGraphicsLatticePlaneManager::clearDrawListsForPreviews()
+{
+    m_planesToDraw.clear();
+    m_currentPlanes.clear();
+    m_buffersByStructure.clear();
+    m_allBuffers.clear();
+}
+
+void TQGraphicsLatticePlaneManager::teardown()
+{
+    clearDrawListsForPreviews();
+}
+
+// ---- Process ----------------------------------------------------------------------------
+
+void TQGraphicsLatticePlaneManager::processDrawListsWithGraphicsEngine(TQGraphicsEngine & /*engine*/)
+{
+    processLists();
+}
+
+void TQGraphicsLatticePlaneManager::processLists()
+{
+    processPlaneLists();
+}
+
+bool TQGraphicsLatticePlaneManager::sameCards(const CardList &a, const CardList &b)
+{
+    if (a.size() != b.size())
+        return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (!a[i]->isEqual(b[i].get()))
+            return false;
+    }
+    return true;
+}
+
+void TQGraphicsLatticePlaneManager::processPlaneLists()
+{
+    std::set<StructureKey> changed;
+    for (const auto &[key, queued] : m_planesToDraw) {
+        const auto current = m_currentPlanes.find(key);
+        if (current == m_currentPlanes.end() || !m_buffersByStructure.contains(key)) {
+            changed.insert(key);
+        } else if (!sameCards(current->second.cards, queued.cards)) {
+            m_buffersByStructure.erase(key);
+            changed.insert(key);
+        }
+    }
+    // A hidden structure queues nothing but keeps its buffers for when it shows again.
+    for (auto entry = m_currentPlanes.begin(); entry != m_currentPlanes.end();) {
+        const std::shared_ptr<TQStructure> structure = entry->second.structure.lock();
+        if (!m_planesToDraw.contains(entry->first) && (!structure || structure->visible()))
+            entry = m_currentPlanes.erase(entry);
+        else
+            ++entry;
+    }
+
+    std::vector<std::shared_ptr<TQGraphicsLatticePlaneBuffers>> toDraw;
+    for (const auto &[key, queued] : m_planesToDraw) {
+        const std::shared_ptr<TQStructure> structure = queued.structure.lock();
+        if (!structure || !structure->visible())
+            continue;
+        if (changed.contains(key)) {
+            auto holder = TQGraphicsLatticePlaneBuffers::createWithStructure(structure);
+            processPlanes_withBuffers(queued.cards, *holder);
+            m_buffersByStructure[key] = holder;
+            m_currentPlanes[key] = queued;
+        }
+        toDraw.push_back(m_buffersByStructure.at(key));
+    }
+    m_allBuffers = std::move(toDraw);
+}
+
+TQLatticePlaneGeometry TQGraphicsLatticePlaneManager::geometryForCards_inStructure(const CardList &cards,
+                                                                                   TQStructure &structure)
+{
+    TQLatticePlaneGeometry geometry;
+    auto *crystal = dynamic_cast<TQCrystal *>(&structure);
+    if (crystal == nullptr)
+        return geometry;
+    const MatrixRec orientation = structure.oriMat();
+    const VectorRec rangeMin = structure.rangeMin();
+    const VectorRec rangeMax = structure.rangeMax();
+    const bool finiteView = isFiniteOrientation(orientation) && isFinitePlaneInput(rangeMin)
+                            && isFinitePlaneInput(rangeMax);
+    for (const std::shared_ptr<TQGraphicsLatticePlaneCard> &card : cards) {
+        const std::shared_ptr<TQLatticePlane> &plane = card->plane();
+        if (!plane)
+            continue;
+        const VectorRec indices = plane->indices();
+        if (!finiteView) {
+            logPlaneNotDrawn(indices, "lies in a view or range that is not finite");
+            continue;
+        }
+        const double spacing = crystal->dSpacingForH_k_l(indices.h, indices.k, indices.l);
+        if (!std::isfinite(spacing) || !(spacing > 0.0)) {
+            logPlaneNotDrawn(indices, "has no plane spacing");
+            continue;
+        }
+        const ColorRec colour = plane->colorRec();
+        const ColorRec fill(colour.red, colour.green, colour.blue, plane->opacity());
+        for (const TQLatticePlane::OpacityVectors &polygon :
+             plane->interceptsForOrientationMatrix_dSpacing_rangeMin_rangeMax(orientation, spacing, rangeMin,
+                                                                              rangeMax)) {
+            if (!geometry.addPolygon_color(polygonVertices(polygon), fill))
+                logPlaneNotDrawn(indices, "has a polygon vertex that is not finite");
+        }
+    }
+    return geometry;
+}
+
+void TQGraphicsLatticePlaneManager::processPlanes_withBuffers(const CardList &cards,
+                                                              TQGraphicsLatticePlaneBuffers &buffers)
+{
+    const std::shared_ptr<TQStructure> structure = buffers.structure();
+    if (!structure)
+        return;
+    buffers.uploadGeometry(geometryForCards_inStructure(cards, *structure));
+    ++m_geometryUploads;
+    checkGLError();
+}
+
+// ---- Passes -------------------------------------------------------------------------------
+
+void TQGraphicsLatticePlaneManager::drawTransparentLayer_withGraphicsEngine(int /*layer*/, TQGraphicsEngine &engine)
+{
+    drawLatticePlanesWithGraphicsEngine(engine);
+}
+
+void TQGraphicsLatticePlaneManager::drawLatticePlanesWithGraphicsEngine(TQGraphicsEngine &engine)
+{
+    if (m_allBuffers.empty())
+        return;
+    glEnable(GL_PRIMITIVE_RESTART);
+    glPrimitiveRestartIndex(TQLatticePlaneGeometry::kRestartIndex);
+    for (const std::shared_ptr<TQGraphicsLatticePlaneBuffers> &buffers : m_allBuffers) {
+        drawPlanesWithGraphicsEngine_mode_buffers(engine, GL_TRIANGLE_FAN, *buffers);
+        drawPlanesWithGraphicsEngine_mode_buffers(engine, GL_LINE_LOOP, *buffers);
+    }
+    glDisable(GL_PRIMITIVE_RESTART);
+}
+
+void TQGraphicsLatticePlaneManager::drawPlanesWithGraphicsEngine_mode_buffers(
+    TQGraphicsEngine &engine, GLenum mode, const TQGraphicsLatticePlaneBuffers &buffers)
+{
+    const bool filled = mode == GL_TRIANGLE_FAN;
+    const GLuint program = engine.setActiveShaderProgram(filled ? QStringLiteral("latticePlaneShader")
+                                                                : QStringLiteral("latticePlaneOutlineShader"));
+    checkGLError();
+    const std::shared_ptr<TQPlotSpecs> plotSpecs = engine.activePlotSpecs();
+    if (!plotSpecs || !plotSpecs->transparent() || buffers.total() == 0)
+        return;
+    const std::shared_ptr<TQStructure> structure = buffers.structure();
+    glDisable(GL_CULL_FACE);
+    setLighting(program, *plotSpecs);
+    setMatrix(program, "orientationMatrix", structure ? structure->glOriMat() : GLMatrix4{}, true);
+    setMatrix(program, "projectionMatrix", plotSpecs->projectionMatrix(), false);
+    setMatrix(program, "rotationMatrix", structure ? structure->glRotationMat() : GLMatrix4{}, true);
+    setInt(program, "isDepthFading", 0);
+    setInt(program, "isTransparent", 1);
+    setInt(program, "depthMinima", 7);
+    const VectorRec centre = structure ? structure->plotCentre() : VectorRec(0.0, 0.0, 0.0);
+    setVec4(program, "structureCentre", centre.x, centre.y, centre.z, 0.0);
+    if (structure) {
+        const ReflectivityRec material = TQReflectivity::reflectivityRecOf(structure->planeReflectivity().get());
+        setVec4(program, "latticePlaneReflectivity", material.ambient, material.diffuse, material.specular,
+                double(material.focus));
+        if (glGetUniformLocation(program, "lineWidth") >= 0) {
+            setFloat(program, "lineWidth", structure->latticePlaneEdgeWidth());
+            setVec2(program, "screenSize", engine.viewportWidth(), engine.viewportHeight());
+        }
+    }
+    glBindVertexArray(buffers.vertexArray());
+    attachPlaneFloats(0, buffers.vertexBuffer(), 3);
+    attachPlaneFloats(1, buffers.colorBuffer(), 4);
+    if (filled)
+        attachPlaneFloats(2, buffers.normalBuffer(), 3);
+    else
+        glDisableVertexAttribArray(2);
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers.elementBuffer());
+    glDrawElements(mode, buffers.total(), GL_UNSIGNED_INT, nullptr);
+    checkGLError();
+    glBindVertexArray(0);
+}
+
+void TQGraphicsLatticePlaneManager::checkGLError()
+{
+    for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError())
+        TQLog::processLog(QStringLiteral("OpenGL error detected for in TQGraphicsLatticePlaneManager: %1")
+                              .arg(TQGraphicsEngine::translateGLError(error)));
+}

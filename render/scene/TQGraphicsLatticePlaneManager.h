@@ -1,0 +1,94 @@
+#pragma once
+
+#include "render/engine/TQSceneIntake.h"
+#include "render/engine/TQSceneManager.h"
+
+#include <epoxy/gl.h>
+
+#include <map>
+#include <memory>
+#include <vector>
+
+class TQGraphicsLatticePlaneBuffers;
+class TQGraphicsLatticePlaneCard;
+struct TQLatticePlaneGeometry;
+
+// Draws the lattice planes of the crystals of a view in the transparent
+// layers: per structure its filled polygons (lit, in the planes' colours and
+// opacities), then their outlines. Each structure's queued cards are compared
+// with those its buffers were built from; only a structure whose cards
+// changed is rebuilt. Vertices stay in cell fractions, so turning the view
+// rebuilds nothing.
+class TQGraphicsLatticePlaneManager : public TQSceneManager, public TQSceneIntake
+{
+public:
+    using StructureKey = const TQStructure *;
+    using CardList = std::vector<std::shared_ptr<TQGraphicsLatticePlaneCard>>;
+    // The cards a structure queued, with the structure itself (weakly).
+    struct QueuedPlanes {
+        std::weak_ptr<TQStructure> structure;
+        CardList cards;
+    };
+
+    TQGraphicsLatticePlaneManager() = default;
+    ~TQGraphicsLatticePlaneManager() override = default;
+    void init();
+    static std::shared_ptr<TQGraphicsLatticePlaneManager> create();
+
+    // ---- Intake ------------------------------------------------------------------
+    void drawLatticePlane_forStructure(const std::shared_ptr<TQLatticePlane> &plane, TQStructure &structure) override;
+    void clearDrawLists() override;
+    void clearPlanesForStructure(TQStructure &structure) override;
+    void clearDrawListsForPreviews();
+    bool hasItemsToRedraw() const override { return !m_planesToDraw.empty(); }
+
+    // ---- Process -------------------------------------------------------------------
+    void processLists();
+    void processPlaneLists();
+    // Builds and uploads one structure's polygons. A plane without a positive,
+    // finite spacing, and a polygon with a coordinate that is not finite, are
+    // left out and logged.
+    void processPlanes_withBuffers(const CardList &cards, TQGraphicsLatticePlaneBuffers &buffers);
+    // The polygons of the cards for the structure, GL-free.
+    static TQLatticePlaneGeometry geometryForCards_inStructure(const CardList &cards, TQStructure &structure);
+    void processDrawListsWithGraphicsEngine(TQGraphicsEngine &engine) override;
+
+    // ---- Passes --------------------------------------------------------------------
+    // The planes draw only in the transparent layers.
+    void drawOpaqueWithGraphicsEngine(TQGraphicsEngine &) override {}
+    void drawTransparentLayer_withGraphicsEngine(int layer, TQGraphicsEngine &engine) override;
+    void drawLatticePlanesWithGraphicsEngine(TQGraphicsEngine &engine);
+    // Lit planes (GL_TRIANGLE_FAN) or their outlines (any other mode).
+    void drawPlanesWithGraphicsEngine_mode_buffers(TQGraphicsEngine &engine, GLenum mode,
+                                                   const TQGraphicsLatticePlaneBuffers &buffers);
+
+    // ---- Release ---------------------------------------------------------------------
+    void releaseStructure(const TQStructure &structure) override;
+    void teardown() override;
+
+    static void checkGLError();
+
+    const std::map<StructureKey, QueuedPlanes> &planesToDraw() const { return m_planesToDraw; }
+    const std::map<StructureKey, QueuedPlanes> &currentPlanes() const { return m_currentPlanes; }
+    const std::map<StructureKey, std::shared_ptr<TQGraphicsLatticePlaneBuffers>> &buffersByStructure() const
+    {
+        return m_buffersByStructure;
+    }
+    const std::vector<std::shared_ptr<TQGraphicsLatticePlaneBuffers>> &allBuffers() const { return m_allBuffers; }
+    void setAllBuffers(std::vector<std::shared_ptr<TQGraphicsLatticePlaneBuffers>> buffers)
+    {
+        m_allBuffers = std::move(buffers);
+    }
+    // How many structure geometries have been uploaded since creation.
+    int geometryUploads() const { return m_geometryUploads; }
+
+private:
+    static bool sameCards(const CardList &a, const CardList &b);
+    void forgetStructure(StructureKey key);
+
+    std::map<StructureKey, QueuedPlanes> m_planesToDraw;
+    std::map<StructureKey, QueuedPlanes> m_currentPlanes;
+    std::map<StructureKey, std::shared_ptr<TQGraphicsLatticePlaneBuffers>> m_buffersByStructure;
+    std::vector<std::shared_ptr<TQGraphicsLatticePlaneBuffers>> m_allBuffers;
+    int m_geometryUploads = 0;
+};

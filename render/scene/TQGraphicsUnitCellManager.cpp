@@ -1,0 +1,463 @@
+#include "render/scene/TQGraphicsUnitCellManager.h"
+
+#include "display/TQPlotSpecs.h"
+#include "foundation/RecordConversions.h"
+#include "platform/TQLog.h"
+#include "render/engine/TQGraphicsEngine.h"
+#include "render/engine/cards/TQGraphicsUnitCellCard.h"
+#include "render/scene/TQGraphicsUnitCellBuffers.h"
+#include "render/scene/TQSceneUniforms.h"
+#include "render/scene/TQUnitCellGeometry.h"
+#include "render/scene/TQUnitCellLabelImage.h"
+#include "model/TQUnitCellFrame.h"
+#include "structure/TQCrystal.h"
+
+#include <cmath>
+#include <numbers>
+
+using namespace TQSceneUniforms;
+
+namespace {
+
+constexpr std::array<float, 12> kCellLabelAnchors{0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
+constexpr int kCellFaceCount = 6;
+constexpr int kCellFaceVertices = 4;
+
+bool isFiniteCellVector(VectorRec v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+std::shared_ptr<TQCrystal> crystalOf(TQStructure &structure)
+{
+    if (structure.isMolecule())
+        return nullptr;
+    return std::dynamic_pointer_cast<TQCrystal>(structure.shared_from_this());
+}
+
+// Only the draws inside the scene peel: over the composited picture (overlap
+// correction off) the previous layer's depth is no longer on its unit.
+bool peelsLayers(const TQPlotSpecs &plotSpecs, bool overlapCorrection)
+{
+    return overlapCorrection && plotSpecs.transparent();
+}
+
+// The frame's shared view uniforms of the edge program.
+void setCellFrameViewUniforms(GLuint program, TQGraphicsEngine &engine, const TQPlotSpecs &plotSpecs,
+                              bool overlapCorrection)
+{
+    const double backing = engine.backingScaleFactor();
+    const double oversize = engine.drawOversized() ? engine.oversizeAmount() : 1.0;
+    const double width = engine.viewportWidth();
+    const double height = engine.viewportHeight();
+    setVec2(program, "pixelSize", oversize * backing / width, oversize * backing / height);
+    setVec2(program, "screenSize", width, height);
+    setInt(program, "isDepthFading", plotSpecs.useDepthFading() ? 1 : 0);
+    const bool peeling = peelsLayers(plotSpecs, overlapCorrection);
+    setInt(program, "depthMinima", peeling ? 7 : 0);
+    setInt(program, "isTransparent", peeling ? 1 : 0);
+}
+
+void setStructurePlacement(GLuint program, const TQStructure &structure, const TQPlotSpecs &plotSpecs)
+{
+    setMatrix(program, "orientationMatrix", structure.glOriMat(), true);
+    setMatrix(program, "projectionMatrix", plotSpecs.projectionMatrix(), false);
+    const VectorRec centre = structure.plotCentre();
+    setVec4(program, "structureCentre", centre.x, centre.y, centre.z, 0.0);
+}
+
+void attachFloats(GLuint location, GLuint buffer, GLint size)
+{
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glVertexAttribPointer(location, size, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glEnableVertexAttribArray(location);
+}
+
+GLMatrix4 labelProjection(const TQPlotSpecs &plotSpecs)
+{
+    const GLMatrix4 projection = plotSpecs.projectionMatrix();
+    if (!plotSpecs.useStereo())
+        return projection;
+    const auto radians = float(plotSpecs.stereoRotation() * std::numbers::pi / 180.0);
+    return glMatrixMultiply(projection, glMatrixMakeRotation(radians, 0.0f, 1.0f, 0.0f));
+}
+
+} // namespace
+
+TQGraphicsUnitCellManager::~TQGraphicsUnitCellManager()
+{
+    releaseLabelNames();
+}
+
+void TQGraphicsUnitCellManager::initWithGraphicsEngine(TQGraphicsEngine &engine)
+{
+    setCreator(engine.shared_from_this());
+    generateLabelsWithGraphicsEngine(engine);
+    generateVertexData();
+}
+
+std::shared_ptr<TQGraphicsUnitCellManager> TQGraphicsUnitCellManager::createWithGraphicsEngine(TQGraphicsEngine &engine)
+{
+    auto manager = std::make_shared<TQGraphicsUnitCellManager>();
+    manager->initWithGraphicsEngine(engine);
+    return manager;
+}
+
+// ---- Intake -----------------------------------------------------------------------
+
+void TQGraphicsUnitCellManager::drawCellFrameForStructure(TQStructure &structure)
+{
+    const std::shared_ptr<TQCrystal> crystal = crystalOf(structure);
+    if (!crystal)
+        return;
+    m_unitCellFramesToDraw[&structure] = TQGraphicsUnitCellCard::createWithStructure(crystal);
+}
+
+void TQGraphicsUnitCellManager::clearDrawLists()
+{
+    m_unitCellFramesToDraw.clear();
+}
+
+void TQGraphicsUnitCellManager::forgetStructure(StructureKey key)
+{
+    m_unitCellFramesToDraw.erase(key);
+    m_currentCellFrames.erase(key);
+    m_buffersByStructure.erase(key);
+}
+
+void TQGraphicsUnitCellManager::clearUnitCellForStructure(TQStructure &structure)
+{
+    forgetStructure(&structure);
+}
+
+void TQGraphicsUnitCellManager::releaseStructure(const TQStructure &structure)
+{
+    forgetStructure(&structure);
+}
+
+void TQGraphicsUnitCellManager::clearAllBuffers()
+{
+    m_unitCellFramesToDraw.clear();
+    m_currentCellFrames.clear();
+    m_buffersByStructure.clear();
+    m_allBuffers.clear();
+}
+
+void TQGraphicsUnitCellManager::teardown()
+{
+    clearAllBuffers();
+    releaseLabelNames();
+}
+
+// ---- Process ------------------------------------------------------------------------
+
+void TQGraphicsUnitCellManager::processDrawListsWithGraphicsEngine(TQGraphicsEngine & /*engine*/)
+{
+    processLists();
+}
+
+void TQGraphicsUnitCellManager::processLists()
+{
+    processUnitCellLists();
+}
+
+void TQGraphicsUnitCellManager::processUnitCellLists()
+{
+    bool upToDate = true;
+    std::vector<std::shared_ptr<TQGraphicsUnitCellBuffers>> toDraw;
+
+    for (const auto &[key, card] : m_unitCellFramesToDraw) {
+        const auto current = m_currentCellFrames.find(key);
+        if (current == m_currentCellFrames.end()) {
+            m_buffersByStructure.erase(key);
+            upToDate = false;
+        } else if (!current->second->isEqual(card.get())) {
+            if (const auto holder = m_buffersByStructure.find(key); holder != m_buffersByStructure.end()) {
+                holder->second->clear();
+                m_buffersByStructure.erase(holder);
+            }
+            m_currentCellFrames.erase(current);
+            upToDate = false;
+        }
+    }
+    for (const auto &[key, card] : m_currentCellFrames) {
+        if (m_unitCellFramesToDraw.contains(key))
+            continue;
+        if (const auto holder = m_buffersByStructure.find(key); holder != m_buffersByStructure.end()) {
+            holder->second->clear();
+            m_buffersByStructure.erase(holder);
+            upToDate = false;
+        }
+    }
+    for (const auto &[key, holder] : m_buffersByStructure) {
+        if (m_unitCellFramesToDraw.contains(key))
+            toDraw.push_back(holder);
+        else
+            holder->clear();
+    }
+    if (!upToDate) {
+        for (const auto &[key, card] : m_unitCellFramesToDraw) {
+            if (m_buffersByStructure.contains(key))
+                continue;
+            const std::shared_ptr<TQCrystal> crystal = card->crystal().lock();
+            auto holder = TQGraphicsUnitCellBuffers::createWithStructure(crystal);
+            if (crystal)
+                processUnitCellFrame_withBuffers(crystal, *holder);
+            toDraw.push_back(holder);
+            m_buffersByStructure[key] = holder;
+        }
+        m_currentCellFrames = m_unitCellFramesToDraw;
+    }
+    m_allBuffers = std::move(toDraw);
+}
+
+void TQGraphicsUnitCellManager::processUnitCellFrame_withBuffers(const std::shared_ptr<TQCrystal> &crystal,
+                                                                 TQGraphicsUnitCellBuffers &buffers)
+{
+    buffers.setTotal(0);
+    const std::shared_ptr<TQUnitCellFrame> frame = crystal->cellFrame();
+    if (!frame)
+        return;
+    const IntVectorRec counts = frame->getNumCells();
+    if (counts.x < 1 || counts.y < 1 || counts.z < 1)
+        return;
+    const MatrixRec metric = crystal->directMetricTensor();
+    const VectorRec rangeMin = crystal->rangeMin();
+    const VectorRec rangeMax = crystal->rangeMax();
+    if (!TQUnitCellGeometry::isDrawableCell(metric) || !isFiniteCellVector(rangeMin) || !isFiniteCellVector(rangeMax)) {
+        TQLog::processLog(QStringLiteral("TQGraphicsUnitCellManager: the cell or displayed range of a crystal is "
+                                         "degenerate or not finite; its unit-cell frame is not drawn"));
+        return;
+    }
+    frame->calculateOriginForRangeMin_rangeMax(rangeMin, rangeMax);
+    const TQUnitCellGeometry geometry =
+        TQUnitCellGeometry::buildForCounts_cellMin_metric(counts, frame->getCellMin(), metric);
+    buffers.uploadGeometry(geometry);
+    ++m_geometryUploads;
+    checkGLError();
+}
+
+// ---- Labels ------------------------------------------------------------------------
+
+void TQGraphicsUnitCellManager::generateLabelsWithGraphicsEngine(TQGraphicsEngine &engine)
+{
+    const std::shared_ptr<TQGraphicsEngine> owner = engineForNames();
+    if (!owner)
+        return;
+    m_labelTextureScale = engine.labelScale();
+    const TQUnitCellLabelImage labels =
+        TQUnitCellLabelImage::createWithLabelScale(m_labelTextureScale[0], m_labelTextureScale[1]);
+    // Texture rows run from the bottom: the rectangles count from the lower left.
+    const QImage bitmap = engine.rgbaBitmapImageRefForImage(labels.image)
+                              .convertToFormat(QImage::Format_RGBA8888)
+                              .mirrored(false, true);
+
+    owner->generateTextures_count(&m_labelTexture, 1);
+    glBindTexture(GL_TEXTURE_2D, m_labelTexture);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, bitmap.width(), bitmap.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
+                 bitmap.constBits());
+    glBindTexture(GL_TEXTURE_2D, 0);
+
+    owner->generateBuffers_count(&m_labelTexCoords, 1);
+    glBindBuffer(GL_ARRAY_BUFFER, m_labelTexCoords);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(sizeof(labels.rectangles)), labels.rectangles.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    checkGLError();
+}
+
+void TQGraphicsUnitCellManager::generateVertexData()
+{
+    const std::shared_ptr<TQGraphicsEngine> owner = engineForNames();
+    if (!owner)
+        return;
+    owner->generateVertexArrays_count(&m_labelVertexArray, 1);
+    owner->generateBuffers_count(&m_labelVertexBuffer, 1);
+    glBindVertexArray(m_labelVertexArray);
+    glBindBuffer(GL_ARRAY_BUFFER, m_labelVertexBuffer);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(sizeof(kCellLabelAnchors)), kCellLabelAnchors.data(), GL_STATIC_DRAW);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    glBindVertexArray(0);
+}
+
+void TQGraphicsUnitCellManager::regenerateLabelsWithGraphicsEngine(TQGraphicsEngine &engine)
+{
+    releaseTexture(m_labelTexture);
+    releaseBuffer(m_labelTexCoords);
+    generateLabelsWithGraphicsEngine(engine);
+}
+
+void TQGraphicsUnitCellManager::releaseLabelNames()
+{
+    releaseTexture(m_labelTexture);
+    releaseVertexArray(m_labelVertexArray);
+    releaseBuffer(m_labelVertexBuffer);
+    releaseBuffer(m_labelTexCoords);
+}
+
+// ---- Passes ---------------------------------------------------------------------------
+
+void TQGraphicsUnitCellManager::drawOpaqueWithGraphicsEngine(TQGraphicsEngine &engine)
+{
+    drawWithGraphicsEngine_overlapCorrection(engine, true);
+}
+
+void TQGraphicsUnitCellManager::drawTransparentLayer_withGraphicsEngine(int /*layer*/, TQGraphicsEngine &engine)
+{
+    drawWithGraphicsEngine_overlapCorrection(engine, true);
+}
+
+void TQGraphicsUnitCellManager::drawWithGraphicsEngine_overlapCorrection(TQGraphicsEngine &engine,
+                                                                        bool overlapCorrection)
+{
+    if (m_allBuffers.empty() || !engine.activePlotSpecs())
+        return;
+    drawUnitCellFramesWithGraphicsEngine_overlapCorrection(engine, overlapCorrection);
+    drawUnitCellFacesWithGraphicsEngine_overlapCorrection(engine, overlapCorrection);
+    drawUnitCellLabelsWithGraphicsEngine_overlapCorrection(engine, overlapCorrection);
+    glBindVertexArray(0);
+}
+
+void TQGraphicsUnitCellManager::drawUnitCellFramesWithGraphicsEngine_overlapCorrection(TQGraphicsEngine &engine,
+                                                                                      bool overlapCorrection)
+{
+    const GLuint program = engine.setActiveShaderProgram(QStringLiteral("unitCellFrameShader"));
+    const std::shared_ptr<TQPlotSpecs> plotSpecs = engine.activePlotSpecs();
+    if (overlapCorrection && plotSpecs->transparent() != plotSpecs->useDepthFading())
+        return;
+    setCellFrameViewUniforms(program, engine, *plotSpecs, overlapCorrection);
+    for (const std::shared_ptr<TQGraphicsUnitCellBuffers> &holder : m_allBuffers) {
+        const std::shared_ptr<TQCrystal> crystal = holder->crystal();
+        const std::shared_ptr<TQUnitCellFrame> frame = crystal ? crystal->cellFrame() : nullptr;
+        if (!frame || !crystal->visible() || !frame->show() || frame->useOverlapCorrection() != overlapCorrection
+            || holder->total() == 0)
+            continue;
+        const ColorRec line = colorRecFromColor(frame->lineColor());
+        setVec4(program, "unitCellColor", line.red, line.green, line.blue, 1.0);
+        setFloat(program, "lineWidth", frame->lineWidth());
+        setInt(program, "lineStyle", frame->style());
+        setMatrix(program, "rotationMatrix", crystal->glRotationMat(), true);
+        setStructurePlacement(program, *crystal, *plotSpecs);
+        setInt(program, "emphasizeFront", frame->emphasizeFrontEdges() ? 1 : 0);
+        if (plotSpecs->useDepthFading()) {
+            setDepthProfile(program, *plotSpecs);
+            setFloat(program, "furthestZ", crystal->atomZMin());
+            setFloat(program, "maxDim", crystal->maxDim());
+            setInt(program, "backgroundTexture", 6);
+        }
+        glBindVertexArray(holder->edgeVertexArray());
+        attachFloats(0, holder->edgeVertexBuffer(), 3);
+        attachFloats(1, holder->edgeNormalBuffer(), 3);
+        glDrawArrays(GL_LINES, 0, holder->total());
+        checkGLError();
+    }
+    glBindVertexArray(0);
+}
+
+void TQGraphicsUnitCellManager::drawUnitCellFacesWithGraphicsEngine_overlapCorrection(TQGraphicsEngine &engine,
+                                                                                     bool overlapCorrection)
+{
+    const std::shared_ptr<TQPlotSpecs> plotSpecs = engine.activePlotSpecs();
+    if (!overlapCorrection || !plotSpecs->transparent())
+        return;
+    const GLuint program = engine.setActiveShaderProgram(QStringLiteral("unitCellFaceShader"));
+    setInt(program, "depthMinima", 7);
+    setInt(program, "isTransparent", 1);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+    for (const std::shared_ptr<TQGraphicsUnitCellBuffers> &holder : m_allBuffers) {
+        const std::shared_ptr<TQCrystal> crystal = holder->crystal();
+        const std::shared_ptr<TQUnitCellFrame> frame = crystal ? crystal->cellFrame() : nullptr;
+        if (!frame || !frame->show() || !frame->fillFaces() || !crystal->visible()
+            || holder->numFaceVertices() < kCellFaceCount * kCellFaceVertices)
+            continue;
+        setStructurePlacement(program, *crystal, *plotSpecs);
+        const ColorRec face = colorRecFromColor(frame->faceColor());
+        setVec4(program, "unitCellFaceColor", face.red, face.green, face.blue, frame->faceOpacity());
+        glBindVertexArray(holder->faceVertexArray());
+        attachFloats(0, holder->faceVertexBuffer(), 3);
+        for (int first = 0; first < kCellFaceCount * kCellFaceVertices; first += kCellFaceVertices)
+            glDrawArrays(GL_TRIANGLE_FAN, first, kCellFaceVertices);
+        checkGLError();
+    }
+    glBindVertexArray(0);
+    glDisable(GL_CULL_FACE);
+    glDisable(GL_BLEND);
+}
+
+void TQGraphicsUnitCellManager::drawUnitCellLabelsWithGraphicsEngine_overlapCorrection(TQGraphicsEngine &engine,
+                                                                                      bool overlapCorrection)
+{
+    const std::shared_ptr<TQPlotSpecs> plotSpecs = engine.activePlotSpecs();
+    if (engine.labelScale() != m_labelTextureScale)
+        regenerateLabelsWithGraphicsEngine(engine);
+    const GLuint program = engine.setActiveShaderProgram(QStringLiteral("unitCellLabelShader"));
+    if (overlapCorrection && !plotSpecs->transparent())
+        return;
+    const std::optional<GLenum> unit = engine.getTextureUnit();
+    if (!unit)
+        return;
+    const std::array<double, 2> labelScale = engine.labelScale();
+    const double vx = engine.viewportWidth() / labelScale[0];
+    const double vy = engine.viewportHeight() / labelScale[1];
+    const double pixels = engine.drawOversized() ? 2.0 * engine.oversizeAmount() : 2.0;
+    const bool lightBackground = backgroundLuminance(plotSpecs->backColorRec()) > 0.5;
+    const GLint texCoordsLocation = glGetAttribLocation(program, "texCoords");
+
+    for (const std::shared_ptr<TQGraphicsUnitCellBuffers> &holder : m_allBuffers) {
+        const std::shared_ptr<TQCrystal> crystal = holder->crystal();
+        const std::shared_ptr<TQUnitCellFrame> frame = crystal ? crystal->cellFrame() : nullptr;
+        if (!frame || frame->useOverlapCorrection() != overlapCorrection || !frame->show() || !frame->showLabels()
+            || !crystal->visible())
+            continue;
+        const IntVectorRec counts = frame->getNumCells();
+        if (counts.x == 0 || counts.y == 0 || counts.z == 0)
+            continue;
+        glBindVertexArray(m_labelVertexArray);
+        glActiveTexture(*unit);
+        glBindTexture(GL_TEXTURE_2D, m_labelTexture);
+        glActiveTexture(GL_TEXTURE0);
+        setInt(program, "labelTexture", GLint(*unit - GL_TEXTURE0));
+        if (glGetUniformLocation(program, "orientationMatrix") < 0
+            || glGetUniformLocation(program, "projectionMatrix") < 0)
+            break;
+        setMatrix(program, "orientationMatrix", crystal->glOriMat(), true);
+        setMatrix(program, "projectionMatrix", labelProjection(*plotSpecs), false);
+        setFloat(program, "screenScaleFactor", 1.0);
+        setVec2(program, "pixelSize", pixels / vx, pixels / vy);
+        const VectorRec centre = crystal->plotCentre();
+        setVec4(program, "structureCentre", centre.x, centre.y, centre.z, 0.0);
+        const IntVectorRec cellMin = frame->getCellMin();
+        const GLint cellMinLocation = glGetUniformLocation(program, "cellMin");
+        if (cellMinLocation >= 0)
+            glUniform3i(cellMinLocation, cellMin.x, cellMin.y, cellMin.z);
+        setVec4(program, "textInnerColor", lightBackground ? 0.0 : 1.0, lightBackground ? 0.0 : 1.0,
+                lightBackground ? 0.0 : 1.0, 1.0);
+        setVec4(program, "textOuterColor", lightBackground ? 1.0 : 0.0, lightBackground ? 1.0 : 0.0,
+                lightBackground ? 1.0 : 0.0, 1.0);
+        setInt(program, "backgroundTexture", 6);
+        setInt(program, "depthTesting", overlapCorrection && plotSpecs->useDepthFading() ? 1 : 0);
+        const bool peeling = peelsLayers(*plotSpecs, overlapCorrection);
+        setInt(program, "depthMinima", peeling ? 7 : 0);
+        setInt(program, "isTransparent", peeling ? 1 : 0);
+        setFloat(program, "scale", 1.0);
+        attachFloats(0, m_labelVertexBuffer, 3);
+        if (texCoordsLocation >= 0)
+            attachFloats(GLuint(texCoordsLocation), m_labelTexCoords, 4);
+        glDrawArrays(GL_POINTS, 0, 4);
+        checkGLError();
+    }
+    engine.releaseTextureUnit(*unit);
+    glBindVertexArray(0);
+}
+
+void TQGraphicsUnitCellManager::checkGLError()
+{
+    for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError())
+        TQLog::processLog(QStringLiteral("TQGraphicsUnitCellManager detected an OpenGLError : %1")
+                              .arg(TQGraphicsEngine::translateGLError(error)));
+}
