@@ -132,6 +132,8 @@ void TQGraphicsEngine::initWithGraphView_profile(TQGraphViewInterface *graphView
     getBusyLock();
     setUpPerViewGLState();
     initPrefabs();
+    // Polyhedra and surface renderers
+    installPolyhedraAndSurfaceManagers();
     createCellPlaneAndGridManagers();
     installVolumeManager();
     releaseBusyLock();

@@ -501,6 +501,14 @@ public:
     void generateOrthoDepthProfileForStructure(TQStructure &structure) override;
     const std::array<std::array<float, 2>, 12> &depthProfile() const { return m_depthProfile; }
 
+    // --- Polyhedra and surface renderers -------------------------------------------
+
+    // Makes this engine's polyhedra and surface managers, lists them among the
+    // scene managers and hands them their kinds of queued element.
+    void installPolyhedraAndSurfaceManagers();
+    std::shared_ptr<TQGraphicsPolyhedraManager> polyhedraManager() const { return m_polyManager; }
+    std::shared_ptr<TQGraphicsSurfaceManager> surfaceManager() const { return m_surfaceManager; }
+
     // --- Unit cell, lattice planes and background grid -------------------------------
 
     // Makes the view's unit-cell and lattice-plane managers (listed as scene
