@@ -119,7 +119,9 @@ TEST_P(PolyhedraRebuild, HidingAPolyhedronRebuildsAndHiddenOnesAreNotQueued)
     TQGLErrorWatch watch;
     queueBoth();
     const auto leftPrefabs = prefabsOf(molecule);
-    left[0]->hostAtom()->setVisible(false);
+    const std::shared_ptr<TQAtom> host = left[0]->hostAtom();
+    ASSERT_TRUE(host);
+    host->setVisible(false);
     queueBoth();
     EXPECT_EQ(manager->polyCardsByStructure().at(molecule).size(), 1u);
     const auto rebuilt = prefabsOf(molecule);
