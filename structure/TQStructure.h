@@ -40,6 +40,7 @@ class TQPlotSpecs;
 class TQPreviewImageSource;
 class TQReflectivity;
 class TQSelection;
+class TQStructureDrawSink;
 
 // One structure in memory: its displayed atoms, bonds, coordination
 // polyhedra, bonding rules, atom vectors and volumetric datasets, its
@@ -885,6 +886,22 @@ public:
     void drawStickModelInView(TQDrawingView *view);
     void drawThermalEllipsoidModelInView(TQDrawingView *view);
     void drawAtomVectorsInView(TQDrawingView *view);
+    // Surface and datasets in the view: the molecular surface (built once per
+    // invalidation), then every dataset, completed when it needs it and
+    // queued when visible (TQStructure+SurfaceDrawing.cpp).
+    void drawSurfaceAndDatasetsWithSink(TQStructureDrawSink &sink);
+    // The builder's arguments for a surface type and probe radius.
+    struct SurfaceRequest {
+        double probeRadius = 0.0;
+        double samplingInterval = 0.05;
+        bool useVanDerWaalsRadii = false;
+    };
+    static SurfaceRequest surfaceRequestForType_probeRadius(int32_t surfaceType, double probeRadius);
+    // The message of the alert a failed surface build raises after the frame.
+    static QString surfaceFailureMessage() { return QStringLiteral("Error creating surface!"); }
+    // A surface build inside the frame gave nothing: the setting goes off
+    // and the alert is shown once the frame has ended.
+    void surfaceBuildFailed();
     void drawBallAndStickSphereForAtom_inView(const std::shared_ptr<TQAtom> &atom, TQDrawingView *view);
     void drawThermalEllipsoidForAtom_inView(const std::shared_ptr<TQAtom> &atom, TQDrawingView *view);
     // 2 when either atom's polyStyle is 12, else 1 when either is 7, else -1.
