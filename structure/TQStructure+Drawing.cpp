@@ -400,6 +400,7 @@ void TQStructure::drawInView(TQDrawingView *view)
         break;
     }
     drawAtomVectorsInView(view);
+    drawSurfaceAndDatasetsWithSink(*sink);
 }
 
 void TQStructure::drawPreviewInView(TQDrawingView *view)

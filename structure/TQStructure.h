@@ -9,10 +9,12 @@
 #include "platform/TQCodingClass.h"
 #include "platform/TQCodingObject.h"
 #include "structure/TQFormulaDictionary.h"
+#include "structure/SurfaceAtom.h"
 #include "structure/TQStructureArrays.h"
 #include "structure/TurboBondSearch.h"
 
 #include <QColor>
+#include <QHash>
 #include <QDateTime>
 #include <QFont>
 #include <QImage>
@@ -27,6 +29,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 class QTimer;
@@ -37,6 +40,7 @@ class TQPlotSpecs;
 class TQPreviewImageSource;
 class TQReflectivity;
 class TQSelection;
+class TQStructureDrawSink;
 
 // One structure in memory: its displayed atoms, bonds, coordination
 // polyhedra, bonding rules, atom vectors and volumetric datasets, its
@@ -882,6 +886,22 @@ public:
     void drawStickModelInView(TQDrawingView *view);
     void drawThermalEllipsoidModelInView(TQDrawingView *view);
     void drawAtomVectorsInView(TQDrawingView *view);
+    // Surface and datasets in the view: the molecular surface (built once per
+    // invalidation), then every dataset, completed when it needs it and
+    // queued when visible (TQStructure+SurfaceDrawing.cpp).
+    void drawSurfaceAndDatasetsWithSink(TQStructureDrawSink &sink);
+    // The builder's arguments for a surface type and probe radius.
+    struct SurfaceRequest {
+        double probeRadius = 0.0;
+        double samplingInterval = 0.05;
+        bool useVanDerWaalsRadii = false;
+    };
+    static SurfaceRequest surfaceRequestForType_probeRadius(int32_t surfaceType, double probeRadius);
+    // The message of the alert a failed surface build raises after the frame.
+    static QString surfaceFailureMessage() { return QStringLiteral("Error creating surface!"); }
+    // A surface build inside the frame gave nothing: the setting goes off
+    // and the alert is shown once the frame has ended.
+    void surfaceBuildFailed();
     void drawBallAndStickSphereForAtom_inView(const std::shared_ptr<TQAtom> &atom, TQDrawingView *view);
     void drawThermalEllipsoidForAtom_inView(const std::shared_ptr<TQAtom> &atom, TQDrawingView *view);
     // 2 when either atom's polyStyle is 12, else 1 when either is 7, else -1.
@@ -908,6 +928,46 @@ public:
     void updatePolyReflectivity();
     void updateSurfReflectivity();
     void updatePlaneReflectivity();
+
+    // ---- Molecular surface (TQStructure+MolecularSurface.cpp) ---------------
+
+    // The surface of the visible atoms (or only the selected ones) as a voxel
+    // dataset: 1 inside the spheres, 0 outside (reversed without filledSpace),
+    // with the gaps too narrow for a probe of probeRadius filled in. None when
+    // no atom can be used or memory runs out.
+    std::shared_ptr<TQVolumetricDataset>
+    visualizeAperiodicSurfaceForFilledSpace_probeRadius_selectedAtomsOnly_samplingInterval_useVanDerWaalsRadii(
+        bool filledSpace, double probeRadius, bool selectedAtomsOnly, double samplingInterval, bool useVanDerWaalsRadii);
+    // The surface grid of the atoms over the box bbMin..bbMax (fractional) as a
+    // new dataset; none without atoms or when memory runs out.
+    std::shared_ptr<TQVolumetricDataset> datasetForFilledSpace_probeRadius_samplingInterval_boundingBoxMin_max_atomCentres_count(
+        bool filledSpace, double probeRadius, double samplingInterval, VectorRec bbMin, VectorRec bbMax,
+        std::vector<SurfaceAtom> atoms);
+    // Writes value into every grid point within radius (Angstrom; a point at
+    // exactly the radius counts) of a fractional centre, for a grid over
+    // bbMin..bbMax or for one that covers the unit cell and repeats.
+    void fillSphereAtPoint_radius_withValue_forVoxels_counts_boundingBoxMin_boundingBoxMax(
+        VectorRec centre, double radius, double value, std::span<double> grid, IntVectorRec counts, VectorRec bbMin,
+        VectorRec bbMax) const;
+    void periodicFillSphereAtPoint_radius_withValue_forVoxels_counts(VectorRec centre, double radius, double value,
+                                                                     std::span<double> grid,
+                                                                     IntVectorRec counts) const;
+    // Element symbol -> van der Waals radius, for the structure's elements.
+    QHash<QString, double> radiiForSymbols() const;
+    // Per-axis widening of a sphere's fractional extent in an oblique cell.
+    VectorRec rangeExtensionFactors() const;
+    static void showNoVisibleAtomsAlert();
+    // Grid steps of a surface grid: the box over the counts for a periodic box
+    // (the unit cell), else over the counts less one, as the dataset places
+    // its voxels.
+    static VectorRec surfaceGridStepForBoundingBoxMin_max_counts(VectorRec bbMin, VectorRec bbMax, IntVectorRec counts);
+    // Points per axis of a surface grid: the box's length over the interval,
+    // kept within 25..250.
+    static int32_t surfaceGridCountForLength_samplingInterval(double length, double samplingInterval);
+    // The interval the structure's drawing samples its surface at: 0.05 A at
+    // probe radius 0 rising to 0.2 A at 2 A; a negative or unreadable radius
+    // counts as 0.
+    static double surfaceSamplingIntervalForProbeRadius(double probeRadius);
 
 protected:
     // The front (view z + radius) of the visible atoms with finite

@@ -9,6 +9,7 @@ class TQDrawingView;
 class TQLatticePlane;
 class TQPolyhedron;
 class TQStructure;
+class TQVolumetricDataset;
 
 // Where a structure queues what it shows in a full replot. The core has no
 // OpenGL: the renderer implements this interface (the graph view's engine is
@@ -40,6 +41,12 @@ public:
     virtual void drawUnitCellForStructure(TQStructure &structure) = 0;
     // Maps the depth-fading profile onto the structure's current depth range.
     virtual void generateOrthoDepthProfileForStructure(TQStructure &structure) = 0;
+
+    // Volumetric data: a dataset whose drawing side was rebuilt is completed
+    // with the view's engine before it is queued.
+    virtual void completeVolumeOfDataset(TQVolumetricDataset &dataset) = 0;
+    virtual void drawVolumetricDataset_forStructure(const std::shared_ptr<TQVolumetricDataset> &dataset,
+                                                    TQStructure &structure) = 0;
 
     // The sink of a view: asks the installed resolver; null when none is
     // installed (tools, headless tests without one) or the view has no sink.

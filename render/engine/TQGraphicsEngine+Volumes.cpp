@@ -26,3 +26,8 @@ void TQGraphicsEngine::installGraphicsVolumeBuilder()
 {
     TQVolumetricDataset::setGraphicsVolumeBuilder(TQGraphicsVolume::builder());
 }
+
+void TQGraphicsEngine::completeVolumeOfDataset(TQVolumetricDataset &dataset)
+{
+    dataset.completeVolume(shared_from_this());
+}

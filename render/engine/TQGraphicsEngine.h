@@ -346,7 +346,7 @@ public:
     void drawUnitCellForStructure(TQStructure &structure) override;
     void drawLatticePlane_forStructure(const std::shared_ptr<TQLatticePlane> &plane, TQStructure &structure) override;
     void drawVolumetricDataset_forStructure(const std::shared_ptr<TQVolumetricDataset> &dataset,
-                                            TQStructure &structure);
+                                            TQStructure &structure) override;
     void drawSurfacePoints_forStructure(const std::shared_ptr<const std::vector<VectorRec>> &points,
                                         TQStructure &structure);
     // Atoms are found again by the atoms manager's change detection.
@@ -371,6 +371,8 @@ public:
     void syncVolumeManagerViewport();
     // Datasets build their drawing sides as GPU volumes (the renderer's start-up).
     static void installGraphicsVolumeBuilder();
+    // Hands this engine to a dataset whose drawing side waits for completion.
+    void completeVolumeOfDataset(TQVolumetricDataset &dataset) override;
     // --- Background and grid -------------------------------------------------------
 
     // The first pass of an eye: the set's background target gets the frame's

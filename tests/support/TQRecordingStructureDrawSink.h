@@ -27,6 +27,9 @@ struct TQStructureDrawCall {
         LatticePlane,
         UnitCell,
         DepthProfile,
+        // Volumetric data
+        DatasetCompletion,
+        Dataset,
     };
     Kind kind = Kind::Atom;
     const void *item = nullptr; // the atom, vector, bond, polyhedron or plane
@@ -86,6 +89,17 @@ public:
         record(Kind::DepthProfile, nullptr, structure);
         if (onDepthProfile)
             onDepthProfile(structure);
+    }
+
+    // Volumetric data: completion is recorded (no engine here to complete with).
+    void completeVolumeOfDataset(TQVolumetricDataset &dataset) override
+    {
+        calls.push_back({.kind = Kind::DatasetCompletion, .item = &dataset});
+    }
+    void drawVolumetricDataset_forStructure(const std::shared_ptr<TQVolumetricDataset> &dataset,
+                                            TQStructure &structure) override
+    {
+        record(Kind::Dataset, dataset.get(), structure);
     }
 
     std::vector<TQStructureDrawCall> callsOfKind(Kind kind) const
