@@ -224,13 +224,16 @@ void TQVoxelFaceSurfaceBuilder::classifyMeshPoints()
 {
     const IntVectorRec mesh = m_input.meshDimensions;
     uint8_t *codes = m_work->pointCodes.data();
+    const bool direct = m_input.oversampling == 1;
     TQConcurrent::concurrentFor(size_t(mesh.x), [&](size_t slab) {
         const auto x = int32_t(slab);
         for (int32_t y = 0; y < mesh.y; ++y) {
             int64_t index = meshIndex(x, y, 0);
             for (int32_t z = 0; z < mesh.z; ++z, ++index) {
                 uint8_t code = 0;
-                if (voxelAt(x, y, z).visible != 0)
+                // Without oversampling a mesh point is its own voxel.
+                const VoxelRec &voxel = direct ? m_input.voxels[size_t(index)] : voxelAt(x, y, z);
+                if (voxel.visible != 0)
                     code |= kVoxelFaceShown;
                 float value = rawValueAt(index);
                 if (m_input.showAbsoluteValues)
@@ -252,10 +255,21 @@ void TQVoxelFaceSurfaceBuilder::extractFacesOfSlab(int32_t slab)
     const IntVectorRec mesh = m_input.meshDimensions;
     const uint8_t *codes = m_work->pointCodes.data();
     std::vector<VoxelFaceRec> faces;
+    const int64_t strideY = mesh.z;
+    const int64_t strideX = int64_t(mesh.y) * mesh.z;
+    const bool innerSlab = slab > 0 && slab < mesh.x - 1;
     for (int32_t y = 0; y < mesh.y; ++y) {
+        const bool innerRow = innerSlab && y > 0 && y < mesh.y - 1;
         for (int32_t z = 0; z < mesh.z; ++z) {
-            const uint8_t code = codes[meshIndex(slab, y, z)];
+            const int64_t index = meshIndex(slab, y, z);
+            const uint8_t code = codes[index];
             if (!(code & kVoxelFaceShown))
+                continue;
+            // Most points sit among neighbours of their own kind, which gives
+            // no face whatever the kind.
+            if (innerRow && z > 0 && z < mesh.z - 1 && codes[index - 1] == code && codes[index + 1] == code &&
+                codes[index - strideY] == code && codes[index + strideY] == code &&
+                codes[index - strideX] == code && codes[index + strideX] == code)
                 continue;
             const int32_t bandP = voxelFaceBandOfCode(code);
             for (const auto &step : kVoxelFaceSteps) {

@@ -1,0 +1,157 @@
+// The voxel-face isosurface of a sphere field (64^3, 99^3 and 256^3 grids),
+// phase by phase, and the molecular surface of 10^4 atoms, each on one
+// thread and on all. Counters: seconds per phase, the process's CPU seconds
+// (all threads) and its peak resident memory.
+//
+//   build/bench/tq_bench_Isosurface --benchmark_counters_tabular=true
+#include "bench/support/TQBenchApplication.h"
+#include "display/TQVoxelFaceSurfaceBuilder.h"
+#include "foundation/MatrixMath.h"
+#include "model/TQAtom.h"
+#include "platform/TQConcurrent.h"
+#include "structure/TQMolecule.h"
+#include "display/TQVolumetricDataset.h"
+
+#include <benchmark/benchmark.h>
+
+#include <sys/resource.h>
+
+#include <chrono>
+#include <cmath>
+#include <random>
+
+namespace {
+
+double processCpuSeconds()
+{
+    rusage usage{};
+    getrusage(RUSAGE_SELF, &usage);
+    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           1e-6 * double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
+}
+
+// 0 threads means the pool's own size.
+class BenchThreads
+{
+public:
+    explicit BenchThreads(int threads) : m_saved(TQConcurrent::maximumThreadCount())
+    {
+        if (threads > 0)
+            TQConcurrent::setMaximumThreadCount(threads);
+    }
+    ~BenchThreads() { TQConcurrent::setMaximumThreadCount(m_saved); }
+
+private:
+    int m_saved;
+};
+
+std::vector<VoxelRec> sphereField(int n)
+{
+    std::vector<VoxelRec> voxels(size_t(n) * n * n);
+    const double centre = 0.5 * (n - 1), radius = 0.4 * n;
+    size_t index = 0;
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            for (int k = 0; k < n; ++k, ++index) {
+                const double d = std::sqrt((i - centre) * (i - centre) + (j - centre) * (j - centre) +
+                                           (k - centre) * (k - centre));
+                voxels[index] = VoxelRec{float(radius - d), 1, 0, {0, 0}};
+            }
+    return voxels;
+}
+
+void BM_Isosurface(benchmark::State &state)
+{
+    TQBenchApplication::start("tq_bench_Isosurface");
+    const int n = int(state.range(0));
+    const BenchThreads threads(int(state.range(1)));
+    const std::vector<VoxelRec> voxels = sphereField(n);
+    TQVoxelFaceSurfaceInput input;
+    input.meshDimensions = IntVectorRec(n, n, n);
+    input.voxels = voxels;
+    input.voxelCounts = input.meshDimensions;
+    input.voxelSize = VectorRec(1.0 / n, 1.0 / n, 1.0 / n);
+    input.dataRange = RangeRec{-double(n), double(n)};
+    using Clock = std::chrono::steady_clock;
+    double phases[6] = {0, 0, 0, 0, 0, 0};
+    double cpu = 0.0;
+    size_t triangles = 0;
+    for (auto _ : state) {
+        TQVoxelFaceSurfaceBuilder builder(input);
+        const double cpuStart = processCpuSeconds();
+        auto mark = Clock::now();
+        auto phase = [&](int p) {
+            const auto now = Clock::now();
+            phases[p] += std::chrono::duration<double>(now - mark).count();
+            mark = now;
+        };
+        builder.prepareBuild(0.0f, 1e9f);
+        phase(0);
+        builder.generateSurfacePoints();
+        phase(1);
+        builder.generateSurfaceMesh();
+        phase(2);
+        builder.smoothSurfaceVertices();
+        phase(3);
+        builder.generateSurfaceNormals();
+        phase(4);
+        const TQVoxelFaceMesh mesh = builder.completeSurface();
+        phase(5);
+        cpu += processCpuSeconds() - cpuStart;
+        triangles = mesh.numberOfTriangles() / 3;
+        benchmark::DoNotOptimize(mesh.vertexPositions.data());
+    }
+    const double iterations = double(state.iterations());
+    const char *names[6] = {"prepare_s", "facesAndVertices_s", "positions_s", "smoothing_s", "normals_s", "complete_s"};
+    for (int p = 0; p < 6; ++p)
+        state.counters[names[p]] = phases[p] / iterations;
+    state.counters["cpu_s"] = cpu / iterations;
+    state.counters["triangles"] = double(triangles);
+    state.counters["peakRSS_MB"] = double(TQBenchApplication::peakResidentBytes()) / (1 << 20);
+}
+
+void BM_MolecularSurface(benchmark::State &state)
+{
+    TQBenchApplication::start("tq_bench_Isosurface");
+    const BenchThreads threads(int(state.range(0)));
+    auto molecule = TQMolecule::create();
+    molecule->setOriMat(matrixIdentity());
+    // 10^4 atoms at a liquid's density: a cube of about 46 A.
+    std::mt19937 random(7);
+    std::uniform_real_distribution<double> position(0.0, 46.0);
+    TQObjectArray<TQAtom> atoms;
+    for (int n = 0; n < 10000; ++n) {
+        auto atom = TQAtom::create();
+        const VectorRec p(position(random), position(random), position(random));
+        atom->setFracCoordinates(p);
+        atom->setOrthoCoordinates(p);
+        atom->setRadius(1.5);
+        atom->setVisible(true);
+        atoms.push_back(atom);
+    }
+    molecule->setAtoms(makeObjectArray(atoms));
+    double cpu = 0.0;
+    for (auto _ : state) {
+        const double cpuStart = processCpuSeconds();
+        auto dataset =
+            molecule
+                ->visualizeAperiodicSurfaceForFilledSpace_probeRadius_selectedAtomsOnly_samplingInterval_useVanDerWaalsRadii(
+                    true, 1.4, false, 0.2, false);
+        cpu += processCpuSeconds() - cpuStart;
+        if (!dataset)
+            state.SkipWithError("no surface");
+        benchmark::DoNotOptimize(dataset.get());
+    }
+    state.counters["cpu_s"] = cpu / double(state.iterations());
+    state.counters["peakRSS_MB"] = double(TQBenchApplication::peakResidentBytes()) / (1 << 20);
+}
+
+} // namespace
+
+BENCHMARK(BM_Isosurface)
+    ->ArgsProduct({{64, 99, 256}, {1, 0}})
+    ->ArgNames({"n", "threads"})
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Iterations(3);
+BENCHMARK(BM_MolecularSurface)->Arg(1)->Arg(0)->ArgName("threads")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
