@@ -3,15 +3,18 @@
 #include <epoxy/gl.h>
 
 #include "render/atoms_bonds/AtomInstanceRec.h"
+#include "render/atoms_bonds/AtomLabelInstanceRec.h"
 #include "render/engine/TQGraphicsObject.h"
 #include "render/engine/TQSceneIntake.h"
 #include "render/engine/TQSceneManager.h"
 #include "render/engine/TQGraphicsStyleProgram.h"
 
 #include <QHash>
+#include <QPainterPath>
 #include <QString>
 
 #include <array>
+#include <cstdint>
 #include <functional>
 #include <map>
 #include <memory>
@@ -275,6 +278,54 @@ public:
     std::shared_ptr<TQGraphicsSphere> spherePrefab() const { return m_spherePrefab; }
     std::shared_ptr<TQGraphicsVector> vectorPrefab() const { return m_vectorPrefab; }
     bool use320Profile() const { return m_use320Profile; }
+
+    // ---- Atom labels: glyph atlas, records and passes --------------------------------
+
+    // The fixed label direction of a label position 1..9 (a 3 x 3 grid);
+    // (0, 0) for any other number.
+    static std::array<float, 2> positionVectorForAtomLabelPosition(int position);
+    // A copy of the path whose trailing open subpath is closed.
+    static QPainterPath quartzPathFromNSPath(const QPainterPath &path);
+    // The label records of the atoms, GL-free: record k from atom k, its
+    // label rectangle from the images (all zero without one). Radii and
+    // settings are clamped so that every field is finite.
+    static void writeLabelRecords(std::span<const std::shared_ptr<TQAtom>> atoms, TQStructure &structure,
+                                  const LabelImages &images, std::span<AtomLabelInstanceRec> records);
+    // The distance a label keeps from its atom's centre in the direction,
+    // by the structure's model type.
+    static float labelClearanceForAtom_inStructure_direction_automatic(const TQAtom &atom, const TQStructure &structure,
+                                                                      std::array<float, 2> direction, bool automatic);
+    // Every layer of the transparent pass: the labels of all visible structures.
+    void drawAtomLabelsWithGraphicsEngine(TQGraphicsEngine &engine);
+    void drawAtomLabels410WithGraphicsEngine(TQGraphicsEngine &engine);
+    void drawAtomLabels320WithGraphicsEngine(TQGraphicsEngine &engine);
+
+    // ---- Automatic label placement ------------------------------------------------------
+
+    // Rewrites each record's direction (and the atom's remembered bearing)
+    // from the screen directions of the atom's visible bonded neighbours.
+    // False, touching nothing, when the holder has fewer records than cards.
+    bool autoPositionLabels_withStructure_buffers(const LabelCards &cards, TQStructure *structure,
+                                                  TQGraphicsAtomLabelBuffers &buffers);
+    // The same on records in memory, GL-free.
+    static bool placeLabels_inStructure_records(const LabelCards &cards, TQStructure *structure,
+                                                std::span<AtomLabelInstanceRec> records);
+    // The radius of records of polyhedron-carrying atoms becomes the depth
+    // to their frontmost neighbour (unchanged for an atom without neighbours).
+    void updateDepthRadiusForPolyhedralLabels_withStructure_buffers(const LabelCards &cards, TQStructure &structure,
+                                                                    TQGraphicsAtomLabelBuffers &buffers);
+    static void updateDepthRadiusForPolyhedralLabels_withStructure_records(const LabelCards &cards,
+                                                                           TQStructure &structure,
+                                                                           std::span<AtomLabelInstanceRec> records);
+    static float GetVectorBearing_xoB(std::array<float, 2> from, std::array<float, 2> to);
+    static bool GetMaxFreeSector_startAngle_endAngle(const std::uint8_t *ring, std::int16_t *start,
+                                                     std::int16_t *end);
+    static bool GetSectorForBearing_bearing_sectorStart_sectorEnd(const std::uint8_t *ring, int bearing,
+                                                                  std::int16_t *start, std::int16_t *end);
+    static bool BearingLiesInSector_sectorStart_sectorEnd(int bearing, int start, int end);
+    static void BringBearingIntoRange(std::int16_t *bearing);
+    static float radiusForEllipsoidWithAxes_inDirection(const MatrixRec &axes, VectorRec direction);
+    static float GetBoundaryEllipseRadiusForAxes_uvw(const MatrixRec &axes, VectorRec uvw);
 
 private:
     // Draw lists and change detection
