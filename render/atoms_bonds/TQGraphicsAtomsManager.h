@@ -250,6 +250,22 @@ public:
     // Every pass of the call; the frame's plot specs say which pass it is.
     void drawWithGraphicsEngine(TQGraphicsEngine &engine);
 
+    // ---- Draw dispatch, sphere, pie-chart, elbow-joint and vector passes --------
+
+    // The 3.2 ordering: holders whose records were rebuilt are sorted and cut
+    // into batches again; label placement follows the frame's view.
+    void sortFor320Profile();
+    // Draws the single-colour atoms and, in the transparent call, the
+    // pie-chart atoms, as sphere impostors of their styles.
+    void drawAtoms410WithGraphicsEngine(TQGraphicsEngine &engine);
+    void drawAtoms320WithGraphicsEngine(TQGraphicsEngine &engine);
+    void drawElbowJointsWithGraphicsEngine(TQGraphicsEngine &engine);
+    void drawAtomVectorsWithGraphicsEngine(TQGraphicsEngine &engine);
+    // Points locations 8 to 15 at the holder's eight slice buffers from
+    // record `offset` on.
+    void bufferColorsForShader_withOffset_buffers(GLuint program, int offset,
+                                                  const TQGraphicsMultiColoredAtomBuffers &buffers) const;
+
     std::shared_ptr<TQGraphicsSphere> spherePrefab() const { return m_spherePrefab; }
     std::shared_ptr<TQGraphicsVector> vectorPrefab() const { return m_vectorPrefab; }
     bool use320Profile() const { return m_use320Profile; }
