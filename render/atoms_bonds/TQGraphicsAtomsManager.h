@@ -188,6 +188,12 @@ public:
     static void writeSingleColoredAtomRecord(const TQAtom &atom, const TQStructure &structure,
                                              const std::array<double, 9> &inverseOriMat,
                                              const std::array<float, 4> &labelCoords, AtomInstanceRec &record);
+    // Single-colour atom records and ellipsoid records share the writer; the
+    // kind decides the order they are uploaded in (the order the plain sort of
+    // that kind gives, which nothing changes without depth fading).
+    enum class RecordKind { Atoms, Ellipsoids };
+    void writeAndUploadSingleColoredAtoms(const std::vector<std::shared_ptr<TQAtom>> &atoms, TQStructure &structure,
+                                          TQGraphicsAtomBuffers &buffers, RecordKind kind);
     // The label rectangle lookup of a structure (by site for crystals
     // labelled by site or element, else by atom) over its label images.
     LabelCoordsLookup labelCoordsLookupForStructure(const TQStructure &structure) const;
