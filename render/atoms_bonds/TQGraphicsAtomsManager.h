@@ -275,6 +275,18 @@ public:
     void bufferColorsForShader_withOffset_buffers(GLuint program, int offset,
                                                   const TQGraphicsMultiColoredAtomBuffers &buffers) const;
 
+    // ---- Ellipsoid passes: bodies, principal axes, equators, outlines -----------
+
+    // The bodies of the call's ellipsoid batches, each style with its program.
+    void drawEllipsoids410WithGraphicsEngine(TQGraphicsEngine &engine);
+    void drawEllipsoids320WithGraphicsEngine(TQGraphicsEngine &engine);
+    // The principal axes, in the transparent calls only, on either path.
+    void drawEllipsoidAxesWithGraphicsEngine(TQGraphicsEngine &engine);
+    void drawEllipsoidEquators410WithGraphicsEngine(TQGraphicsEngine &engine);
+    void drawEllipsoidEquators320WithGraphicsEngine(TQGraphicsEngine &engine);
+    void drawEllipsoidOutlines410WithGraphicsEngine(TQGraphicsEngine &engine);
+    void drawEllipsoidOutlines320WithGraphicsEngine(TQGraphicsEngine &engine);
+
     std::shared_ptr<TQGraphicsSphere> spherePrefab() const { return m_spherePrefab; }
     std::shared_ptr<TQGraphicsVector> vectorPrefab() const { return m_vectorPrefab; }
     bool use320Profile() const { return m_use320Profile; }
