@@ -7,7 +7,12 @@
 #include "render/engine/TQGraphicsSphere.h"
 #include "render/engine/TQGraphicsVector.h"
 
-TQGraphicsAtomsManager::TQGraphicsAtomsManager() = default;
+// The maps start empty and the style tables are fixed: neither needs a
+// context, so intake and change detection work before init.
+TQGraphicsAtomsManager::TQGraphicsAtomsManager()
+    : m_atomShaders(makeAtomShaderTable()), m_ellipsoidShaders(makeEllipsoidShaderTable())
+{
+}
 
 TQGraphicsAtomsManager::~TQGraphicsAtomsManager()
 {
@@ -21,8 +26,6 @@ void TQGraphicsAtomsManager::init()
 {
     TQGraphicsObject::init();
     m_spherePrefab = TQGraphicsSphere::create();
-    m_atomShaders = makeAtomShaderTable();
-    m_ellipsoidShaders = makeEllipsoidShaderTable();
     m_vectorPrefab = std::make_shared<TQGraphicsVector>();
     m_vectorPrefab->generateAtDetailLevel(TQGraphicsVector::kDetailLevel);
     m_use320Profile = TQGraphicsEngine::use320Profile();
