@@ -90,6 +90,8 @@ void TQGraphicsAtomBuffers::clear()
 
 void TQGraphicsAtomBuffers::uploadRecords_usage(std::span<const AtomInstanceRec> records, GLenum usage)
 {
+    if (m_atomDataBufferOne == 0 && m_atomDataBufferTwo == 0)
+        return;
     const auto bytes = GLsizeiptr(records.size_bytes());
     for (const GLuint buffer : {m_atomDataBufferOne, m_atomDataBufferTwo}) {
         if (buffer == 0)
