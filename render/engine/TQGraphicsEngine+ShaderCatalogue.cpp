@@ -43,7 +43,6 @@ constexpr const char *kOwnFileEntries[] = {
     "bondLabelShader",
     "tqrendererShader",
     "discShader",
-    "ellipsoidShader",
     "gridLineShader",
     "gridWallShader",
     "latticePlaneShader",
@@ -156,7 +155,12 @@ constexpr ProfileEntry kBondEntries[] = {
      "elbowJointShader", "atomFilledShader"},
 };
 
+// Ellipsoids. "ellipsoidShader" (the render-command ellipsoids, drawn in the
+// rendered look) takes its tessellation stages only on the 4.1 path: the 3.2
+// prelude has no tessellation, so that path builds it from the 3.2 body stages.
 constexpr ProfileEntry kEllipsoidEntries[] = {
+    {"ellipsoidShader", "ellipsoidCutoutShader320", "ellipsoidCutoutShader320", "ellipsoidRenderedShader320",
+     "ellipsoidShader", "ellipsoidShader", "ellipsoidShader", nullptr, "ellipsoidRenderedShader"},
     {"ellipsoidRenderedShader", "ellipsoidCutoutShader320", "ellipsoidCutoutShader320", "ellipsoidRenderedShader320",
      "ellipsoidShader", "ellipsoidShader", "ellipsoidShader", nullptr, "ellipsoidRenderedShader"},
     {"ellipsoidHollowShader", "ellipsoidHollowShader320", "ellipsoidHollowShader320", "ellipsoidHollowShader",

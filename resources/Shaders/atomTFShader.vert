@@ -38,7 +38,9 @@ float fadedOpacity(float depth)
 
 void main()
 {
-    vec4 location = orientationMatrix * (vec4(vPosition, 1.0) - structureCentre);
+    // The plot centre is a view-space point: it is subtracted after the
+    // orientation has taken the stored coordinates into view space.
+    vec4 location = orientationMatrix * vec4(vPosition, 1.0) - structureCentre;
     tfLocation = location.xyz;
 
     // The axes as view-space directions from the atom's centre.

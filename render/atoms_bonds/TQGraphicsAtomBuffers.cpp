@@ -1,0 +1,267 @@
+#include "render/atoms_bonds/TQGraphicsAtomBuffers.h"
+
+#include "render/atoms_bonds/TQGraphicsAtomsManager.h"
+#include "render/engine/TQGraphicsEngine.h"
+
+#include <algorithm>
+
+namespace {
+
+// Transparent records first, then higher style first; equal records keep
+// their order (the sorts are stable).
+template <typename InClass, typename StyleOf>
+auto atomBuffersClassThenStyle(InClass inClass, StyleOf styleOf)
+{
+    return [=](const AtomInstanceRec &a, const AtomInstanceRec &b) {
+        const bool aIn = inClass(a);
+        const bool bIn = inClass(b);
+        if (aIn != bIn)
+            return aIn;
+        return styleOf(a) > styleOf(b);
+    };
+}
+
+int atomBuffersSphereStyle(const AtomInstanceRec &record)
+{
+    return record.sphereStyle;
+}
+
+int atomBuffersEllipsoidStyle(const AtomInstanceRec &record)
+{
+    return record.ellipsoidStyle;
+}
+
+bool atomBuffersIsFrameEllipsoid(int style)
+{
+    return style >= 23 && style <= 26;
+}
+
+template <typename Batch, typename IsTransparent, typename StyleOf>
+void atomBuffersCutTables(const AtomInstanceRec *records, std::size_t count, IsTransparent isTransparent,
+                          StyleOf styleOf, std::vector<Batch> &transparent, std::vector<Batch> &opaque,
+                          unsigned &transparentCount)
+{
+    const auto leading = std::size_t(std::count_if(records, records + count, isTransparent));
+    transparentCount = unsigned(leading);
+    TQGraphicsAtomBuffers::appendBatches(records, 0, leading, styleOf, transparent);
+    TQGraphicsAtomBuffers::appendBatches(records, leading, count, styleOf, opaque);
+}
+
+} // namespace
+
+TQGraphicsAtomBuffers::~TQGraphicsAtomBuffers()
+{
+    clear();
+}
+
+void TQGraphicsAtomBuffers::init()
+{
+    TQGraphicsObject::init();
+    m_total = 0;
+    m_isDepthFeedbackWaiting = true;
+    const std::shared_ptr<TQGraphicsEngine> engine = engineForNames();
+    if (!engine)
+        return;
+    // The 3.2 path draws and sorts the built records: no second copy.
+    GLuint names[2] = {};
+    const GLsizei count = TQGraphicsEngine::use320Profile() ? 1 : 2;
+    engine->generateBuffers_count(names, count);
+    m_atomDataBufferOne = names[0];
+    m_atomDataBufferTwo = names[1];
+}
+
+std::shared_ptr<TQGraphicsAtomBuffers> TQGraphicsAtomBuffers::create()
+{
+    auto buffers = std::make_shared<TQGraphicsAtomBuffers>();
+    buffers->init();
+    return buffers;
+}
+
+void TQGraphicsAtomBuffers::clear()
+{
+    releaseBuffer(m_atomDataBufferOne);
+    releaseBuffer(m_atomDataBufferTwo);
+    m_total = 0;
+    m_visible = 0;
+    m_opaque = 0;
+    m_transparent = 0;
+    m_bufferOneInBuildOrder = false;
+}
+
+void TQGraphicsAtomBuffers::uploadRecords_usage(std::span<const AtomInstanceRec> records, GLenum usage)
+{
+    if (m_atomDataBufferOne == 0 && m_atomDataBufferTwo == 0)
+        return;
+    const auto bytes = GLsizeiptr(records.size_bytes());
+    for (const GLuint buffer : {m_atomDataBufferOne, m_atomDataBufferTwo}) {
+        if (buffer == 0)
+            continue;
+        glBindBuffer(GL_ARRAY_BUFFER, buffer);
+        glBufferData(GL_ARRAY_BUFFER, bytes, records.data(), usage);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    m_bufferOneInBuildOrder = true;
+}
+
+// ---- Orders ---------------------------------------------------------------------------
+
+bool TQGraphicsAtomBuffers::isAtomRecordTransparent(const AtomInstanceRec &record)
+{
+    return record.depthAlpha < 1.0f || TQGraphicsAtomsManager::isSphereStyleSortedTransparent(record.sphereStyle);
+}
+
+bool TQGraphicsAtomBuffers::isEllipsoidRecordTransparent(const AtomInstanceRec &record)
+{
+    return record.depthAlpha < 1.0f || TQGraphicsAtomsManager::isEllipsoidStyleTransparent(record.ellipsoidStyle);
+}
+
+void TQGraphicsAtomBuffers::sortAtomRecords(std::span<AtomInstanceRec> records)
+{
+    std::stable_sort(records.begin(), records.end(),
+                     atomBuffersClassThenStyle(isAtomRecordTransparent, atomBuffersSphereStyle));
+}
+
+void TQGraphicsAtomBuffers::sortEllipsoidRecords_forDepthFading(std::span<AtomInstanceRec> records, bool depthFading)
+{
+    const auto leadingClass = [depthFading](const AtomInstanceRec &record) {
+        return (depthFading && record.depthAlpha < 1.0f) || atomBuffersIsFrameEllipsoid(record.ellipsoidStyle);
+    };
+    std::stable_sort(records.begin(), records.end(), atomBuffersClassThenStyle(leadingClass, atomBuffersEllipsoidStyle));
+}
+
+void TQGraphicsAtomBuffers::orderBuiltAtomRecords(std::span<AtomInstanceRec> records)
+{
+    m_total = unsigned(records.size());
+    sortAtomRecords(records);
+    rebuildShaderTablesForAtoms(records.data());
+    m_buildTransparentAtoms = m_transparentAtomShaderTable;
+    m_buildOpaqueAtoms = m_opaqueAtomShaderTable;
+    m_buildOrder = BuildOrder::Atoms;
+}
+
+void TQGraphicsAtomBuffers::orderBuiltEllipsoidRecords(std::span<AtomInstanceRec> records)
+{
+    m_total = unsigned(records.size());
+    sortEllipsoidRecords_forDepthFading(records, false);
+    rebuildShaderTablesForEllipsoids(records.data());
+    m_buildTransparentEllipsoids = m_transparentEllipsoidShaderTable;
+    m_buildOpaqueEllipsoids = m_opaqueEllipsoidShaderTable;
+    m_buildOrder = BuildOrder::Ellipsoids;
+}
+
+bool TQGraphicsAtomBuffers::needsBuildRecordsCopied_depthFading(bool depthFading) const
+{
+    return depthFading || !m_bufferOneInBuildOrder;
+}
+
+void TQGraphicsAtomBuffers::didCopyBuildRecordsIntoBufferOne()
+{
+    m_bufferOneInBuildOrder = true;
+    if (m_buildOrder == BuildOrder::Atoms)
+        setAtomTables(m_buildTransparentAtoms, m_buildOpaqueAtoms);
+    else if (m_buildOrder == BuildOrder::Ellipsoids)
+        setEllipsoidTables(m_buildTransparentEllipsoids, m_buildOpaqueEllipsoids);
+}
+
+bool TQGraphicsAtomBuffers::isInBuildDrawOrder(BuildOrder kind) const
+{
+    return m_buildOrder == kind && m_bufferOneInBuildOrder;
+}
+
+template <typename Work>
+void TQGraphicsAtomBuffers::withMappedRecords(Work work)
+{
+    if (m_total == 0 || m_atomDataBufferOne == 0)
+        return;
+    glBindBuffer(GL_ARRAY_BUFFER, m_atomDataBufferOne);
+    auto *records = static_cast<AtomInstanceRec *>(glMapBuffer(GL_ARRAY_BUFFER, GL_READ_WRITE));
+    if (records) {
+        work(std::span<AtomInstanceRec>(records, m_total));
+        glUnmapBuffer(GL_ARRAY_BUFFER);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+void TQGraphicsAtomBuffers::sortAtoms()
+{
+    // Records ordered at build time stay in order until depth fading.
+    if (isInBuildDrawOrder(BuildOrder::Atoms))
+        return;
+    withMappedRecords([this](std::span<AtomInstanceRec> records) {
+        if (records.size() > 1)
+            sortAtomRecords(records);
+        rebuildShaderTablesForAtoms(records.data());
+        m_bufferOneInBuildOrder = false;
+    });
+}
+
+void TQGraphicsAtomBuffers::sortAtomsForDepthFading()
+{
+    withMappedRecords([this](std::span<AtomInstanceRec> records) {
+        sortAtomRecords(records);
+        rebuildShaderTablesForAtoms(records.data());
+        m_bufferOneInBuildOrder = false;
+    });
+}
+
+void TQGraphicsAtomBuffers::sortEllipsoids()
+{
+    if (isInBuildDrawOrder(BuildOrder::Ellipsoids))
+        return;
+    withMappedRecords([this](std::span<AtomInstanceRec> records) {
+        sortEllipsoidRecords_forDepthFading(records, false);
+        rebuildShaderTablesForEllipsoids(records.data());
+        m_bufferOneInBuildOrder = false;
+    });
+}
+
+void TQGraphicsAtomBuffers::sortEllipsoidsForDepthFading()
+{
+    withMappedRecords([this](std::span<AtomInstanceRec> records) {
+        sortEllipsoidRecords_forDepthFading(records, true);
+        rebuildShaderTablesForEllipsoids(records.data());
+        m_bufferOneInBuildOrder = false;
+    });
+}
+
+// ---- Draw batches ------------------------------------------------------------------------
+
+void TQGraphicsAtomBuffers::rebuildShaderTablesForAtoms(const AtomInstanceRec *records)
+{
+    if (m_total == 0 || !records)
+        return;
+    std::vector<TQGraphicsAtomRenderRec> transparent, opaque;
+    atomBuffersCutTables(records, m_total, isAtomRecordTransparent, atomBuffersSphereStyle, transparent, opaque,
+                         m_transparent);
+    setAtomTables(std::move(transparent), std::move(opaque));
+}
+
+void TQGraphicsAtomBuffers::rebuildShaderTablesForEllipsoids(const AtomInstanceRec *records)
+{
+    if (m_total == 0 || !records)
+        return;
+    std::vector<TQGraphicsEllipsoidRenderRec> transparent, opaque;
+    atomBuffersCutTables(records, m_total, isEllipsoidRecordTransparent, atomBuffersEllipsoidStyle, transparent,
+                         opaque, m_transparent);
+    setEllipsoidTables(std::move(transparent), std::move(opaque));
+}
+
+void TQGraphicsAtomBuffers::setAtomTables(std::vector<TQGraphicsAtomRenderRec> transparent,
+                                          std::vector<TQGraphicsAtomRenderRec> opaque)
+{
+    m_combinedAtomShaderTable = transparent;
+    m_combinedAtomShaderTable.insert(m_combinedAtomShaderTable.end(), opaque.begin(), opaque.end());
+    m_transparentAtomShaderTable = std::move(transparent);
+    m_opaqueAtomShaderTable = std::move(opaque);
+    m_isDepthFeedbackWaiting = false;
+}
+
+void TQGraphicsAtomBuffers::setEllipsoidTables(std::vector<TQGraphicsEllipsoidRenderRec> transparent,
+                                               std::vector<TQGraphicsEllipsoidRenderRec> opaque)
+{
+    m_combinedEllipsoidShaderTable = transparent;
+    m_combinedEllipsoidShaderTable.insert(m_combinedEllipsoidShaderTable.end(), opaque.begin(), opaque.end());
+    m_transparentEllipsoidShaderTable = std::move(transparent);
+    m_opaqueEllipsoidShaderTable = std::move(opaque);
+    m_isDepthFeedbackWaiting = false;
+}

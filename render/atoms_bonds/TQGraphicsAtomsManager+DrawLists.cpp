@@ -1,0 +1,185 @@
+// What structures queue during a replot, and forgetting it again.
+#include "render/atoms_bonds/TQGraphicsAtomsManager.h"
+
+#include "display/TQPlotSpecs.h"
+#include "model/TQAtom.h"
+#include "model/TQAtomVector.h"
+#include "model/TQBond.h"
+#include "render/atoms_bonds/TQGraphicsAtomBuffers.h"
+#include "render/atoms_bonds/TQGraphicsBondsManager.h"
+#include "render/atoms_bonds/TQGraphicsElbowBuffers.h"
+#include "render/atoms_bonds/TQGraphicsElbowJointInfo.h"
+#include "render/atoms_bonds/TQGraphicsMultiColoredAtomBuffers.h"
+#include "render/atoms_bonds/TQGraphicsVectorBuffers.h"
+#include "render/engine/cards/TQGraphicsAtomCard.h"
+#include "render/engine/cards/TQGraphicsAtomLabelCard.h"
+#include "render/engine/cards/TQGraphicsAtomVectorCard.h"
+#include "render/engine/cards/TQGraphicsEllipsoidCard.h"
+#include "render/engine/cards/TQGraphicsLabelFontCard.h"
+#include "structure/TQStructure.h"
+
+namespace {
+
+// Indexes into the profile's 24 floats: (depth, opacity) pairs, the far and
+// near base in fractions (pairs 1 and 4) and in view z (pairs 7 and 10).
+constexpr int kFarBaseOpacity = 2 * 1 + 1;
+constexpr int kNearBaseOpacity = 2 * 4 + 1;
+constexpr int kFarBaseViewDepth = 2 * 7;
+constexpr int kNearBaseViewDepth = 2 * 10;
+
+template <typename Holder>
+void drawListsForget(const std::weak_ptr<TQStructure> &key,
+                     TQGraphicsAtomsManager::StructureMap<std::shared_ptr<Holder>> &holders,
+                     std::vector<std::shared_ptr<Holder>> &list)
+{
+    const auto found = holders.find(key);
+    if (found == holders.end())
+        return;
+    std::erase(list, found->second);
+    holders.erase(found);
+}
+
+} // namespace
+
+bool TQGraphicsAtomsManager::isDepthCulled_inStructure(double z, const TQStructure &structure)
+{
+    const std::shared_ptr<TQPlotSpecs> plotSpecs = structure.plotSpecs();
+    if (!plotSpecs || !plotSpecs->useDepthFading())
+        return false;
+    const float *profile = plotSpecs->pointerToDepthProfile();
+    if (profile[kFarBaseOpacity] == 0.0f && z < profile[kFarBaseViewDepth])
+        return true;
+    return profile[kNearBaseOpacity] == 0.0f && z > profile[kNearBaseViewDepth];
+}
+
+void TQGraphicsAtomsManager::drawAtom_forStructure(const std::shared_ptr<TQAtom> &atom, TQStructure &structure)
+{
+    if (!atom || !atom->visible() || isDepthCulled_inStructure(atom->orthoCoordinates().z, structure))
+        return;
+    m_atomsToDrawForStructures[structure.weak_from_this()].push_back(TQGraphicsAtomCard::createWithAtom(atom));
+    if (atom->showLabel())
+        drawLabelForAtom_inStructure(atom, structure);
+}
+
+void TQGraphicsAtomsManager::drawEllipsoidForAtom_inStructure(const std::shared_ptr<TQAtom> &atom,
+                                                              TQStructure &structure)
+{
+    if (!atom || !atom->visible() || isDepthCulled_inStructure(atom->orthoCoordinates().z, structure))
+        return;
+    m_ellipsoidsToDrawForStructures[structure.weak_from_this()].push_back(
+        TQGraphicsEllipsoidCard::createWithAtom(atom));
+    if (atom->showLabel())
+        drawLabelForAtom_inStructure(atom, structure);
+}
+
+void TQGraphicsAtomsManager::drawLabelForAtom_inStructure(const std::shared_ptr<TQAtom> &atom,
+                                                          TQStructure &structure)
+{
+    if (!atom)
+        return;
+    m_labelsToDrawForStructures[structure.weak_from_this()].push_back(
+        TQGraphicsAtomLabelCard::createWithAtom_structure(atom, structure));
+}
+
+void TQGraphicsAtomsManager::drawAtomVector_inStructure(const std::shared_ptr<TQAtomVector> &vector,
+                                                        TQStructure &structure)
+{
+    if (!vector)
+        return;
+    const std::shared_ptr<TQAtom> host = vector->hostAtom();
+    if (isDepthCulled_inStructure(host ? host->orthoCoordinates().z : 0.0, structure))
+        return;
+    m_vectorsToDrawForStructures[structure.weak_from_this()].push_back(
+        TQGraphicsAtomVectorCard::createWithAtomVector(vector));
+}
+
+void TQGraphicsAtomsManager::drawElbowJointAtAtom_withBond_forStructure(const std::shared_ptr<TQAtom> &atom,
+                                                                        const std::shared_ptr<TQBond> &bond,
+                                                                        TQStructure &structure)
+{
+    if (!atom || !bond || TQGraphicsBondsManager::isBondStyleWire(bond->style()))
+        return;
+    const auto thinFraction = float(structure.thinBondRadiusFrac());
+    ElbowJoints &joints = m_elbowsToDrawForStructures[structure.weak_from_this()];
+    std::shared_ptr<TQGraphicsElbowJointInfo> &joint = joints[atom.get()];
+    if (!joint) {
+        joint = TQGraphicsElbowJointInfo::createWithAtom_bond_thinRadiusFrac(atom, bond, thinFraction);
+        return;
+    }
+    // Each atom keeps the joint of its widest bond; of equal ones the first.
+    if (TQGraphicsElbowJointInfo::radiusForBondStyle_thinRadiusFrac(bond->style(), thinFraction) > joint->radius())
+        joint->setBond_thinRadiusFrac(bond, thinFraction);
+}
+
+void TQGraphicsAtomsManager::clearDrawLists()
+{
+    m_atomsToDrawForStructures.clear();
+    m_ellipsoidsToDrawForStructures.clear();
+    m_labelsToDrawForStructures.clear();
+    m_vectorsToDrawForStructures.clear();
+    m_elbowsToDrawForStructures.clear();
+}
+
+void TQGraphicsAtomsManager::clearAtomsForStructure(TQStructure &structure)
+{
+    const std::weak_ptr<TQStructure> key = structure.weak_from_this();
+    m_atomsToDrawForStructures.erase(key);
+    m_sphereTranslucencyForStructures.erase(key);
+    m_currentAtomsForStructures.erase(key);
+    drawListsForget(key, m_singleColorAtomBuffersForStructures, m_allSingleColorAtomBuffers);
+    drawListsForget(key, m_multiColorAtomBuffersForStructures, m_allMultiColorAtomBuffers);
+    m_ellipsoidsToDrawForStructures.erase(key);
+    m_currentEllipsoidsForStructures.erase(key);
+    drawListsForget(key, m_ellipsoidBuffersForStructures, m_allEllipsoidBuffers);
+}
+
+void TQGraphicsAtomsManager::clearLabelsForStructure(TQStructure &structure)
+{
+    const std::weak_ptr<TQStructure> key = structure.weak_from_this();
+    m_labelsToDrawForStructures.erase(key);
+    m_currentLabelsForStructures.erase(key);
+    drawListsForget(key, m_labelBuffersForStructures, m_allLabelBuffers);
+    m_siteLabelData.erase(key);
+}
+
+void TQGraphicsAtomsManager::clearVectorsForStructure(TQStructure &structure)
+{
+    const std::weak_ptr<TQStructure> key = structure.weak_from_this();
+    m_vectorsToDrawForStructures.erase(key);
+    m_currentVectorsForStructures.erase(key);
+    drawListsForget(key, m_vectorBuffersForStructures, m_allVectorBuffers);
+}
+
+void TQGraphicsAtomsManager::clearElbowsForStructure(TQStructure &structure)
+{
+    const std::weak_ptr<TQStructure> key = structure.weak_from_this();
+    m_elbowsToDrawForStructures.erase(key);
+    m_currentElbowsForStructures.erase(key);
+    if (const auto pair = m_elbowBuffersForStructures.find(key); pair != m_elbowBuffersForStructures.end()) {
+        std::erase(m_allElbowBuffers, pair->second);
+        m_elbowBuffersForStructures.erase(pair);
+    }
+}
+
+void TQGraphicsAtomsManager::clearDrawListsForPreviews()
+{
+    clearDrawLists();
+    m_currentAtomsForStructures.clear();
+    m_sphereTranslucencyForStructures.clear();
+    m_singleColorAtomBuffersForStructures.clear();
+    m_allSingleColorAtomBuffers.clear();
+    m_multiColorAtomBuffersForStructures.clear();
+    m_allMultiColorAtomBuffers.clear();
+    m_currentEllipsoidsForStructures.clear();
+    m_ellipsoidBuffersForStructures.clear();
+    m_allEllipsoidBuffers.clear();
+    m_currentLabelsForStructures.clear();
+    m_labelBuffersForStructures.clear();
+    m_allLabelBuffers.clear();
+    m_currentVectorsForStructures.clear();
+    m_vectorBuffersForStructures.clear();
+    m_allVectorBuffers.clear();
+    m_currentElbowsForStructures.clear();
+    m_elbowBuffersForStructures.clear();
+    m_allElbowBuffers.clear();
+}

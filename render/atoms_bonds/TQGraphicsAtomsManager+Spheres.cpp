@@ -1,0 +1,146 @@
+// The sphere passes: every batch of a holder's chosen table is one instanced
+// draw of the one-vertex point, shaped into its style's sphere impostor by
+// the batch's program.
+#include "render/atoms_bonds/TQGraphicsAtomsManager.h"
+
+#include "display/TQPlotSpecs.h"
+#include "render/atoms_bonds/TQAtomPassUniforms.h"
+#include "render/atoms_bonds/TQGraphicsAtomBuffers.h"
+#include "render/atoms_bonds/TQGraphicsMultiColoredAtomBuffers.h"
+#include "render/engine/TQGraphicsEngine.h"
+#include "render/engine/TQGraphicsSphere.h"
+#include "structure/TQStructure.h"
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kWireframeModelType = 4;
+constexpr int kSpaceFillingModelType = 2;
+constexpr int kEllipsoidModelType = 6;
+// The inset style lights its highlight from the first light only.
+constexpr int kInsetSphereStyle = 7;
+
+// What one call of a sphere pass draws with.
+struct SpherePass {
+    TQGraphicsEngine &engine;
+    std::shared_ptr<TQPlotSpecs> plotSpecs;
+    bool transparent = false;
+    bool fading = false;
+    bool use320 = false;
+    int width = 0;
+    int height = 0;
+};
+
+// The batches a holder draws in this call (none for a null answer).
+const std::vector<TQGraphicsAtomRenderRec> *sphereBatchesForCall(const TQGraphicsAtomBuffers &holder,
+                                                                const SpherePass &pass)
+{
+    if (pass.use320 && pass.fading)
+        return pass.transparent ? &holder.combinedAtomShaderTable() : nullptr;
+    return pass.transparent ? &holder.transparentAtomShaderTable() : &holder.opaqueAtomShaderTable();
+}
+
+void setSphereBatchUniforms(GLuint program, const SpherePass &pass, const TQStructure &structure, int programStyle)
+{
+    const int modelType = structure.modelType();
+    TQAtomPassUniforms::setProjection(program, pass.engine, pass.plotSpecs.get());
+    if (pass.use320)
+        TQAtomPassUniforms::setOrientation(program, structure);
+    glUniform1i(glGetUniformLocation(program, "ellipsoidSpheres"), modelType == kEllipsoidModelType ? 1 : 0);
+    const bool unitScale = modelType == kSpaceFillingModelType || modelType == kEllipsoidModelType;
+    glUniform1f(glGetUniformLocation(program, "atomScale"), unitScale ? 1.0f : float(structure.bsSphereRadiusFrac()));
+    float minimumRadius = float(structure.minBSSphereRadius());
+    if (modelType == kSpaceFillingModelType)
+        minimumRadius = 0.02f;
+    else if (modelType == kEllipsoidModelType)
+        minimumRadius = 0.1f;
+    glUniform1f(glGetUniformLocation(program, "minimumRadius"), minimumRadius);
+    if (modelType == kEllipsoidModelType)
+        glUniform1f(glGetUniformLocation(program, "ellipsoidSphereRadius"), float(structure.ellipsoidSphereRadius()));
+    TQAtomPassUniforms::setPeeling(program, pass.transparent);
+    if (pass.use320)
+        TQAtomPassUniforms::setFading(program, *pass.plotSpecs, structure, true);
+    else
+        glUniform1i(glGetUniformLocation(program, "isDepthFading"), pass.fading ? 1 : 0);
+    TQAtomPassUniforms::setMaterial(program, "atomMaterial", structure.atomReflectivity().get());
+    const GLint pixelSize = glGetUniformLocation(program, "pixelSize");
+    if (!pass.use320 || pixelSize != -1)
+        glUniform2f(pixelSize, 1.0f / float(std::max(pass.width, 1)), 1.0f / float(std::max(pass.height, 1)));
+    glUniform2f(glGetUniformLocation(program, "screenSize"), float(pass.width), float(pass.height));
+    glUniform2f(glGetUniformLocation(program, "fullScreenSize"), float(pass.engine.imageWidth()),
+                float(pass.engine.imageHeight()));
+    TQAtomPassUniforms::setLights(program, *pass.plotSpecs, programStyle == kInsetSphereStyle);
+    const GLint lineWidth = glGetUniformLocation(program, "lineWidth");
+    if (lineWidth != -1)
+        glUniform1f(lineWidth, float(structure.atomBondLineWidth()) * pass.engine.backingScaleFactor());
+}
+
+void drawSphereBatchesOfHolder(const TQGraphicsAtomsManager &manager, const TQGraphicsAtomBuffers &holder,
+                               const TQGraphicsMultiColoredAtomBuffers *pieChart, const SpherePass &pass)
+{
+    const std::shared_ptr<TQStructure> structure = holder.structure();
+    if (!structure || structure->modelType() == kWireframeModelType)
+        return;
+    // Pie-chart holders draw every record in the transparent call.
+    const std::vector<TQGraphicsAtomRenderRec> *batches =
+        pieChart != nullptr ? &holder.transparentAtomShaderTable() : sphereBatchesForCall(holder, pass);
+    if (batches == nullptr)
+        return;
+    for (const TQGraphicsAtomRenderRec &batch : *batches) {
+        if (batch.total() == 0)
+            continue;
+        const auto record = manager.atomShaders().value(QString::number(batch.style()));
+        if (!record || record->style() == 0)
+            continue;
+        const GLuint program = pass.engine.setActiveShaderProgram(record->name());
+        manager.spherePrefab()->bindAtDetail(0);
+        TQGraphicsAtomsManager::checkGLError();
+        setSphereBatchUniforms(program, pass, *structure, record->style());
+        TQGraphicsAtomsManager::checkGLError();
+        const bool bound = pass.use320
+                               ? manager.bufferForShader320_withOffset_buffers(program, batch.offset(), holder)
+                               : manager.bufferForShader_withOffset_buffers(program, batch.offset(), holder);
+        if (!bound)
+            continue;
+        TQGraphicsAtomsManager::checkGLError();
+        if (pieChart != nullptr) {
+            manager.bufferColorsForShader_withOffset_buffers(program, batch.offset(), *pieChart);
+            TQGraphicsAtomsManager::checkGLError();
+        }
+        glDrawArraysInstanced(GL_POINTS, 0, 1, batch.total());
+        TQGraphicsAtomsManager::checkGLError();
+    }
+}
+
+void drawSpherePass(const TQGraphicsAtomsManager &manager, TQGraphicsEngine &engine, bool use320)
+{
+    if (manager.allSingleColorAtomBuffers().empty() && manager.allMultiColorAtomBuffers().empty())
+        return;
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
+    const std::shared_ptr<TQPlotSpecs> plotSpecs = engine.activePlotSpecs();
+    if (!plotSpecs)
+        return;
+    const SpherePass pass{engine,  plotSpecs, plotSpecs->transparent(), plotSpecs->useDepthFading(),
+                          use320, engine.viewportWidth(), engine.viewportHeight()};
+    for (const std::shared_ptr<TQGraphicsAtomBuffers> &holder : manager.allSingleColorAtomBuffers())
+        drawSphereBatchesOfHolder(manager, *holder, nullptr, pass);
+    if (pass.transparent) {
+        for (const std::shared_ptr<TQGraphicsMultiColoredAtomBuffers> &holder : manager.allMultiColorAtomBuffers())
+            drawSphereBatchesOfHolder(manager, *holder, holder.get(), pass);
+    }
+    glBindVertexArray(0);
+}
+
+} // namespace
+
+void TQGraphicsAtomsManager::drawAtoms410WithGraphicsEngine(TQGraphicsEngine &engine)
+{
+    drawSpherePass(*this, engine, false);
+}
+
+void TQGraphicsAtomsManager::drawAtoms320WithGraphicsEngine(TQGraphicsEngine &engine)
+{
+    drawSpherePass(*this, engine, true);
+}

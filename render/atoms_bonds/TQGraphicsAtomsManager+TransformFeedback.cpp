@@ -1,0 +1,211 @@
+// The 4.1 path's per-frame capture: every record's view location, view axes
+// and depth-faded opacity are written by the GPU into buffer One, then the
+// records are ordered and cut into batches.
+#include "render/atoms_bonds/TQGraphicsAtomsManager.h"
+
+#include "display/TQPlotSpecs.h"
+#include "platform/TQLog.h"
+#include "render/atoms_bonds/AtomVectorInstanceRec.h"
+#include "render/atoms_bonds/TQGraphicsAtomBuffers.h"
+#include "render/atoms_bonds/TQGraphicsElbowBuffers.h"
+#include "render/atoms_bonds/TQGraphicsMultiColoredAtomBuffers.h"
+#include "render/atoms_bonds/TQGraphicsVectorBuffers.h"
+#include "render/engine/TQGraphicsEngine.h"
+#include "structure/TQStructure.h"
+
+namespace {
+
+constexpr int kWireFrameModel = 4;
+constexpr int kPolyhedralModel = 3;
+constexpr int kStickModel = 5;
+constexpr int kProfilePairs = 6;
+
+// Uniform locations of the capture programs; -1 for one a program lacks.
+struct CaptureUniforms {
+    GLint orientationMatrix = -1;
+    GLint structureCentre = -1;
+    GLint oriMat = -1;
+    GLint isDepthFading = -1;
+    GLint depthProfile = -1;
+    GLint furthestZ = -1;
+    GLint maxDim = -1;
+
+    static CaptureUniforms of(GLuint program)
+    {
+        CaptureUniforms u;
+        u.orientationMatrix = glGetUniformLocation(program, "orientationMatrix");
+        u.structureCentre = glGetUniformLocation(program, "structureCentre");
+        u.oriMat = glGetUniformLocation(program, "oriMat");
+        u.isDepthFading = glGetUniformLocation(program, "isDepthFading");
+        u.depthProfile = glGetUniformLocation(program, "depthProfile");
+        u.furthestZ = glGetUniformLocation(program, "furthestZ");
+        u.maxDim = glGetUniformLocation(program, "maxDim");
+        return u;
+    }
+};
+
+// The structure's matrices and centre (zero without a structure) and the
+// frame's fading; without fading the profile uniforms keep their values.
+void captureSetUniforms(const CaptureUniforms &u, const TQStructure *structure, const TQPlotSpecs *plotSpecs)
+{
+    GLMatrix4 orientation;
+    float oriMat[9] = {};
+    float centre[4] = {};
+    if (structure) {
+        orientation = structure->glOriMat();
+        const MatrixRec matrix = structure->oriMat();
+        for (int row = 0; row < 3; ++row)
+            for (int column = 0; column < 3; ++column)
+                oriMat[3 * row + column] = float(matrix.m[row][column]);
+        const VectorRec plotCentre = structure->plotCentre();
+        centre[0] = float(plotCentre.x);
+        centre[1] = float(plotCentre.y);
+        centre[2] = float(plotCentre.z);
+    }
+    glUniformMatrix4fv(u.orientationMatrix, 1, GL_TRUE, orientation.m);
+    glUniform4fv(u.structureCentre, 1, centre);
+    if (u.oriMat >= 0)
+        glUniformMatrix3fv(u.oriMat, 1, GL_TRUE, oriMat);
+    const bool fading = plotSpecs && plotSpecs->useDepthFading();
+    glUniform1i(u.isDepthFading, fading ? 1 : 0);
+    if (!fading)
+        return;
+    glUniform2fv(u.depthProfile, kProfilePairs, plotSpecs->pointerToDepthProfile());
+    glUniform1f(u.furthestZ, structure ? float(structure->atomZMin()) : 0.0f);
+    glUniform1f(u.maxDim, structure ? float(structure->maxDim()) : 0.0f);
+}
+
+void captureCopyBuffer(GLuint from, GLuint to, GLsizeiptr bytes)
+{
+    glBindBuffer(GL_COPY_READ_BUFFER, from);
+    glBindBuffer(GL_COPY_WRITE_BUFFER, to);
+    glCopyBufferSubData(GL_COPY_READ_BUFFER, GL_COPY_WRITE_BUFFER, 0, 0, bytes);
+    glBindBuffer(GL_COPY_READ_BUFFER, 0);
+    glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
+}
+
+bool captureSkipsModel(const TQGraphicsAtomBuffers &holder)
+{
+    const std::shared_ptr<TQStructure> structure = holder.structure();
+    return holder.total() == 0 || (structure && structure->modelType() == kWireFrameModel);
+}
+
+struct CapturePass {
+    const TQGraphicsAtomsManager &manager;
+    GLuint program;
+    CaptureUniforms uniforms;
+    const TQPlotSpecs *plotSpecs;
+    bool fading;
+
+    void captureAtomHolder(TQGraphicsAtomBuffers &holder, const char *failureMessage) const;
+    void captureVectorHolder(TQGraphicsVectorBuffers &holder) const;
+};
+
+void CapturePass::captureAtomHolder(TQGraphicsAtomBuffers &holder, const char *failureMessage) const
+{
+    TQGraphicsAtomsManager::checkGLError();
+    // Without fading buffer One keeps the order of Two from frame to frame,
+    // and the capture rewrites only its output fields: no copy needed.
+    if (holder.needsBuildRecordsCopied_depthFading(fading)) {
+        captureCopyBuffer(holder.atomDataBufferTwo(), holder.atomDataBufferOne(),
+                          GLsizeiptr(holder.total()) * GLsizeiptr(sizeof(AtomInstanceRec)));
+        holder.didCopyBuildRecordsIntoBufferOne();
+    }
+    glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, holder.atomDataBufferOne());
+    const std::shared_ptr<TQStructure> structure = holder.structure();
+    captureSetUniforms(uniforms, structure.get(), plotSpecs);
+    TQGraphicsAtomsManager::checkGLError();
+    glBeginTransformFeedback(GL_POINTS);
+    if (manager.bufferTFForShader_withOffset_buffers(program, 0, holder)) {
+        glDrawArrays(GL_POINTS, 0, GLsizei(holder.total()));
+        TQGraphicsAtomsManager::checkGLError();
+    } else {
+        TQLog::processLog(QLatin1String(failureMessage));
+    }
+    glEndTransformFeedback();
+}
+
+void CapturePass::captureVectorHolder(TQGraphicsVectorBuffers &holder) const
+{
+    captureCopyBuffer(holder.vectorDataBufferTwo(), holder.vectorDataBufferOne(),
+                      GLsizeiptr(holder.total()) * GLsizeiptr(sizeof(AtomVectorInstanceRec)));
+    glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, holder.vectorDataBufferOne());
+    TQGraphicsAtomsManager::checkGLError();
+    const std::shared_ptr<TQStructure> structure = holder.structure();
+    captureSetUniforms(uniforms, structure.get(), plotSpecs);
+    glBeginTransformFeedback(GL_POINTS);
+    if (manager.bufferVectorTFForShader_withOffset_buffers(program, 0, holder))
+        glDrawArrays(GL_POINTS, 0, GLsizei(holder.total()));
+    glEndTransformFeedback();
+    if (fading)
+        holder.sortForDepthFading();
+    else
+        holder.setOpaque(holder.total());
+}
+
+} // namespace
+
+void TQGraphicsAtomsManager::drawAtomsForTransformFeedbackWithGraphicsEngine(TQGraphicsEngine &engine)
+{
+    if (m_allSingleColorAtomBuffers.empty() && m_allMultiColorAtomBuffers.empty() && m_allElbowBuffers.empty() &&
+        m_allEllipsoidBuffers.empty() && m_allVectorBuffers.empty())
+        return;
+    const std::shared_ptr<TQPlotSpecs> plotSpecs = engine.activePlotSpecs();
+    const bool fading = plotSpecs && plotSpecs->useDepthFading();
+    const char *const atomFailure = "Could not perform transform feedback for atoms.";
+
+    checkGLError();
+    glEnable(GL_RASTERIZER_DISCARD);
+    const GLuint program = engine.setActiveShaderProgram(QStringLiteral("atomTFShader"));
+    checkGLError();
+    const CapturePass pass{*this, program, CaptureUniforms::of(program), plotSpecs.get(), fading};
+    glBindTransformFeedback(GL_TRANSFORM_FEEDBACK, m_transformFeedbackObject);
+    checkGLError();
+    glBindVertexArray(m_transformFeedbackVAO);
+
+    if (program != 0) {
+        for (const std::shared_ptr<TQGraphicsAtomBuffers> &holder : m_allSingleColorAtomBuffers) {
+            if (!holder || captureSkipsModel(*holder))
+                continue;
+            pass.captureAtomHolder(*holder, atomFailure);
+            fading ? holder->sortAtomsForDepthFading() : holder->sortAtoms();
+        }
+        for (const std::shared_ptr<TQGraphicsMultiColoredAtomBuffers> &holder : m_allMultiColorAtomBuffers) {
+            if (!holder || captureSkipsModel(*holder))
+                continue;
+            pass.captureAtomHolder(*holder, "Could not perform transform feedback for pie chart atoms.");
+            // Never reordered: the slice buffers stay aligned with the records.
+            holder->rebuildShaderTables();
+        }
+        for (const ElbowPair &pair : m_allElbowBuffers) {
+            for (const std::shared_ptr<TQGraphicsElbowBuffers> &elbows : pair) {
+                const std::shared_ptr<TQGraphicsAtomBuffers> holder = elbows ? elbows->atomBuffers() : nullptr;
+                const std::shared_ptr<TQStructure> structure = holder ? holder->structure() : nullptr;
+                if (!holder || holder->total() == 0 || !structure ||
+                    (structure->modelType() != kStickModel && structure->modelType() != kPolyhedralModel))
+                    continue;
+                pass.captureAtomHolder(*holder, atomFailure);
+                fading ? holder->sortAtomsForDepthFading() : holder->sortAtoms();
+            }
+        }
+        for (const std::shared_ptr<TQGraphicsAtomBuffers> &holder : m_allEllipsoidBuffers) {
+            if (!holder || captureSkipsModel(*holder))
+                continue;
+            pass.captureAtomHolder(*holder, atomFailure);
+            fading ? holder->sortEllipsoidsForDepthFading() : holder->sortEllipsoids();
+        }
+    }
+
+    if (!m_allVectorBuffers.empty()) {
+        const GLuint vectorProgram = engine.setActiveShaderProgram(QStringLiteral("atomVectorTFShader"));
+        checkGLError();
+        const CapturePass vectorPass{*this, vectorProgram, CaptureUniforms::of(vectorProgram), plotSpecs.get(),
+                                     fading};
+        for (const std::shared_ptr<TQGraphicsVectorBuffers> &holder : m_allVectorBuffers) {
+            if (vectorProgram != 0 && holder && holder->total() != 0)
+                vectorPass.captureVectorHolder(*holder);
+        }
+    }
+    glDisable(GL_RASTERIZER_DISCARD);
+    glBindVertexArray(0);
+}

@@ -1,0 +1,50 @@
+// Transform feedback of the atom label records: each label's atom centre in
+// view coordinates (relative to the plot centre) and its depth-faded
+// opacity. The position is read from the records as built and the outputs
+// are captured into a second buffer, so the pass never reads what it writes.
+
+layout(location = 0) in vec3 vPosition;
+
+uniform mat4 orientationMatrix;
+uniform vec4 structureCentre;
+uniform int isDepthFading;
+uniform vec2 depthProfile[TQ_DEPTH_PROFILE_POINTS];
+uniform float furthestZ;
+uniform float maxDim;
+
+out float tfAlpha;
+out vec3 tfLocation;
+flat out int tfStyle;
+
+// Opacity at a depth fraction (0 far, 1 near) on the piecewise-linear profile.
+float fadedOpacity(float depth)
+{
+    if (depth <= depthProfile[0].x)
+        return depthProfile[0].y;
+    for (int i = 1; i < TQ_DEPTH_PROFILE_POINTS; ++i) {
+        vec2 from = depthProfile[i - 1];
+        vec2 to = depthProfile[i];
+        if (depth <= to.x) {
+            float span = to.x - from.x;
+            return span > 0.0 ? mix(from.y, to.y, (depth - from.x) / span) : to.y;
+        }
+    }
+    return depthProfile[TQ_DEPTH_PROFILE_POINTS - 1].y;
+}
+
+void main()
+{
+    // The plot centre is a view-space point: it is taken off after the turn.
+    vec3 view = (orientationMatrix * vec4(vPosition, 1.0)).xyz;
+    tfLocation = view - structureCentre.xyz;
+
+    tfAlpha = 1.0;
+    tfStyle = 0;
+    if (isDepthFading != 0 && maxDim > 0.0) {
+        float depth = clamp((view.z - furthestZ) / maxDim, 0.0, 1.0);
+        tfAlpha = clamp(fadedOpacity(depth), 0.0, 1.0);
+        // 1: depth fading made the label translucent.
+        tfStyle = tfAlpha < 1.0 ? 1 : 0;
+    }
+    gl_Position = vec4(tfLocation, 1.0);
+}

@@ -1,0 +1,91 @@
+#include "render/atoms_bonds/TQGraphicsAtomBuffers.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+AtomInstanceRec batchRecord(int sphereStyle, float depthAlpha = 1.0f, int ellipsoidStyle = 0, int tag = 0)
+{
+    AtomInstanceRec record{};
+    record.sphereStyle = sphereStyle;
+    record.ellipsoidStyle = ellipsoidStyle;
+    record.depthAlpha = depthAlpha;
+    record.selected = tag; // identifies the record after sorting
+    return record;
+}
+
+std::vector<int> tagsOf(const std::vector<AtomInstanceRec> &records)
+{
+    std::vector<int> tags;
+    for (const AtomInstanceRec &record : records)
+        tags.push_back(record.selected);
+    return tags;
+}
+
+using Batch = TQGraphicsAtomRenderRec;
+
+TEST(TQAtomDrawBatchesTest, TranslucentAtomsComeFirstAndEachStyleRunIsOneBatch)
+{
+    std::vector<AtomInstanceRec> records = {batchRecord(14, 1, 0, 0), batchRecord(13, 0.5f, 0, 1),
+                                            batchRecord(14, 1, 0, 2), batchRecord(6, 1, 0, 3)};
+    TQGraphicsAtomBuffers buffers;
+    buffers.orderBuiltAtomRecords(records);
+    EXPECT_EQ(tagsOf(records), (std::vector<int>{1, 0, 2, 3}));
+    EXPECT_EQ(buffers.transparent(), 1u);
+    EXPECT_EQ(buffers.transparentAtomShaderTable(), (std::vector<Batch>{{0, 13, 1}}));
+    EXPECT_EQ(buffers.opaqueAtomShaderTable(), (std::vector<Batch>{{1, 14, 2}, {3, 6, 1}}));
+    EXPECT_EQ(buffers.combinedAtomShaderTable(), (std::vector<Batch>{{0, 13, 1}, {1, 14, 2}, {3, 6, 1}}));
+}
+
+TEST(TQAtomDrawBatchesTest, FadedRecordsAndFuzzyOrPieChartStylesSortAsTransparent)
+{
+    std::vector<AtomInstanceRec> records = {batchRecord(14, 1, 0, 0), batchRecord(6, 0.4f, 0, 1),
+                                            batchRecord(28, 1, 0, 2), batchRecord(30, 1, 0, 3),
+                                            batchRecord(2, 1, 0, 4)};
+    TQGraphicsAtomBuffers::sortAtomRecords(records);
+    EXPECT_EQ(tagsOf(records), (std::vector<int>{3, 2, 1, 0, 4}));
+}
+
+TEST(TQAtomDrawBatchesTest, FrameEllipsoidsLeadWithoutFadingAndFadedOnesJoinThemWithFading)
+{
+    std::vector<AtomInstanceRec> plain = {batchRecord(0, 1, 19, 0), batchRecord(0, 1, 23, 1),
+                                          batchRecord(0, 1, 7, 2)};
+    TQGraphicsAtomBuffers buffers;
+    buffers.orderBuiltEllipsoidRecords(plain);
+    EXPECT_EQ(tagsOf(plain), (std::vector<int>{1, 0, 2}));
+    using EBatch = TQGraphicsEllipsoidRenderRec;
+    EXPECT_EQ(buffers.transparentEllipsoidShaderTable(), (std::vector<EBatch>{{0, 23, 1}, {1, 19, 1}}));
+    EXPECT_EQ(buffers.opaqueEllipsoidShaderTable(), (std::vector<EBatch>{{2, 7, 1}}));
+
+    std::vector<AtomInstanceRec> faded = {batchRecord(0, 1, 19, 0), batchRecord(0, 1, 23, 1),
+                                          batchRecord(0, 0.5f, 7, 2), batchRecord(0, 1, 15, 3)};
+    TQGraphicsAtomBuffers::sortEllipsoidRecords_forDepthFading(faded, true);
+    EXPECT_EQ(tagsOf(faded), (std::vector<int>{1, 2, 0, 3}));
+}
+
+TEST(TQAtomDrawBatchesTest, EqualStylesKeepTheirBuildOrder)
+{
+    std::vector<AtomInstanceRec> records;
+    for (int i = 0; i < 50; ++i)
+        records.push_back(batchRecord(i % 2 ? 14 : 6, 1, 0, i));
+    TQGraphicsAtomBuffers::sortAtomRecords(records);
+    for (std::size_t i = 1; i < 25; ++i)
+        EXPECT_LT(records[i - 1].selected, records[i].selected);
+    EXPECT_EQ(records[0].sphereStyle, 14);
+    EXPECT_EQ(records[25].sphereStyle, 6);
+}
+
+TEST(TQAtomDrawBatchesTest, AHolderWithOneRecordStillGetsItsTables)
+{
+    std::vector<AtomInstanceRec> records = {batchRecord(14)};
+    TQGraphicsAtomBuffers buffers;
+    buffers.orderBuiltAtomRecords(records);
+    EXPECT_EQ(buffers.opaqueAtomShaderTable(), (std::vector<Batch>{{0, 14, 1}}));
+    EXPECT_TRUE(buffers.transparentAtomShaderTable().empty());
+    // Without fading a holder ordered at build time needs no copy or re-sort.
+    EXPECT_FALSE(buffers.isDepthFeedbackWaiting());
+}
+
+} // namespace

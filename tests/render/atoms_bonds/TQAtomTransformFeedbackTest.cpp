@@ -1,0 +1,157 @@
+// Atom records on the GPU in both paths: as built on 3.2, completed by the
+// capture on 4.1, compared with the processor's own arithmetic.
+#include "foundation/GLMatrix4.h"
+#include "foundation/MatrixMath.h"
+#include "foundation/VectorMath.h"
+#include "model/TQAtom.h"
+#include "render/atoms_bonds/TQGraphicsAtomBuffers.h"
+#include "render/atoms_bonds/TQGraphicsAtomsManager.h"
+#include "structure/TQStructure.h"
+#include "tests/render/TQGLErrorWatch.h"
+#include "tests/render/engine/EnginePassTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+class AtomRecordsGL : public EnginePassTest
+{
+protected:
+    void SetUp() override
+    {
+        start(16, 1.0);
+        manager = TQGraphicsAtomsManager::create();
+        structure = TQStructure::create();
+        structure->setVisible(true);
+        structure->setModelType(1);
+        // A turn about (1, 1, 1) with a stretch, and a plot centre off the origin.
+        const GLMatrix4 turn = glMatrixMakeRotation(0.7f, 1.0f, 1.0f, 1.0f);
+        MatrixRec orientation;
+        for (int row = 0; row < 3; ++row)
+            for (int column = 0; column < 3; ++column)
+                orientation.m[row][column] = double(turn.at(row, column)) * (column == 1 ? 1.5 : 1.0);
+        structure->setOriMat(orientation);
+        structure->updateGLMatrices();
+        structure->setPlotCentre({0.7, -0.4, 1.3});
+        const VectorRec positions[] = {{0.1, 0.2, 0.3}, {0.9, -0.5, 0.25}, {-0.3, 0.6, 0.8}};
+        for (const VectorRec &frac : positions) {
+            auto atom = TQAtom::create();
+            atom->setVisible(true);
+            atom->setSphereStyle(14);
+            atom->setEllipsoidStyle(15);
+            atom->setRadius(0.5);
+            atom->setFracCoordinates(frac);
+            atom->setOrthoCoordinates(matrixTimesVector(orientation, frac));
+            atom->setXpa(MatrixRec(frac.x + 0.2, frac.y, frac.z, frac.x, frac.y + 0.3, frac.z, frac.x, frac.y,
+                                   frac.z + 0.1));
+            atoms.push_back(atom);
+        }
+    }
+    void TearDown() override
+    {
+        manager.reset();
+        EnginePassTest::TearDown();
+    }
+
+    static std::vector<AtomInstanceRec> readRecords(GLuint buffer, std::size_t count)
+    {
+        std::vector<AtomInstanceRec> records(count);
+        glBindBuffer(GL_COPY_READ_BUFFER, buffer);
+        glGetBufferSubData(GL_COPY_READ_BUFFER, 0, GLsizeiptr(count * sizeof(AtomInstanceRec)), records.data());
+        glBindBuffer(GL_COPY_READ_BUFFER, 0);
+        return records;
+    }
+
+    std::shared_ptr<TQGraphicsAtomBuffers> processAtoms()
+    {
+        for (const auto &atom : atoms)
+            manager->drawAtom_forStructure(atom, *structure);
+        manager->processDrawListsWithGraphicsEngine(*engine);
+        return manager->allSingleColorAtomBuffers().size() == 1 ? manager->allSingleColorAtomBuffers().front()
+                                                                : nullptr;
+    }
+
+    std::shared_ptr<TQGraphicsAtomsManager> manager;
+    std::shared_ptr<TQStructure> structure;
+    std::vector<std::shared_ptr<TQAtom>> atoms;
+};
+
+} // namespace
+
+// The records on the GPU are the processor's records byte for byte; only the
+// 4.1 path keeps a second, untouched copy for its capture.
+TEST_P(AtomRecordsGL, UploadedRecordsAreTheBuiltRecordsByteForByte)
+{
+    TQGLErrorWatch watch;
+    const auto holder = processAtoms();
+    ASSERT_NE(holder, nullptr);
+    std::vector<AtomInstanceRec> expected(atoms.size());
+    TQGraphicsAtomsManager::writeSingleColoredAtomRecords(atoms, *structure, {}, expected);
+    const auto uploaded = readRecords(holder->atomDataBufferOne(), atoms.size());
+    EXPECT_EQ(std::memcmp(uploaded.data(), expected.data(), expected.size() * sizeof(AtomInstanceRec)), 0);
+    EXPECT_EQ(holder->atomDataBufferTwo() != 0, !TQGraphicsEngine::use320Profile());
+    EXPECT_EQ(holder->opaqueAtomShaderTable(), (std::vector<TQGraphicsAtomRenderRec>{{0, 14, 3}}));
+}
+
+TEST_P(AtomRecordsGL, CapturedLocationsAndAxesEqualTheCPUsForARotatedOffCentreCrystal)
+{
+    if (TQGraphicsEngine::use320Profile())
+        GTEST_SKIP() << "the 3.2 path has no capture";
+    TQGLErrorWatch watch;
+    const auto holder = processAtoms();
+    ASSERT_NE(holder, nullptr);
+    const auto built = readRecords(holder->atomDataBufferTwo(), atoms.size());
+    // Twice: the second frame captures over the first frame's output.
+    for (int frame = 0; frame < 2; ++frame) {
+        manager->drawAtomsForTransformFeedbackWithGraphicsEngine(*engine);
+        const auto captured = readRecords(holder->atomDataBufferOne(), atoms.size());
+        const MatrixRec orientation = structure->oriMat();
+        const VectorRec centre = structure->plotCentre();
+        for (std::size_t i = 0; i < atoms.size(); ++i) {
+            // Everything before the captured fields is the record as built.
+            EXPECT_EQ(std::memcmp(&captured[i], &built[i], offsetof(AtomInstanceRec, depthAlpha)), 0) << i;
+            const VectorRec view = vectorSubtract(matrixTimesVector(orientation, atoms[i]->fracCoordinates()), centre);
+            EXPECT_NEAR(captured[i].atomOrigin[0], view.x, 1e-4) << i;
+            EXPECT_NEAR(captured[i].atomOrigin[1], view.y, 1e-4) << i;
+            EXPECT_NEAR(captured[i].atomOrigin[2], view.z, 1e-4) << i;
+            const MatrixRec ends = atoms[i]->xpa();
+            for (int k = 0; k < 3; ++k) {
+                const VectorRec axis = matrixTimesVector(
+                    orientation, vectorSubtract(ends.row[k], atoms[i]->fracCoordinates()));
+                EXPECT_NEAR(captured[i].viewAxes[3 * k + 0], axis.x, 1e-4) << i << " " << k;
+                EXPECT_NEAR(captured[i].viewAxes[3 * k + 1], axis.y, 1e-4) << i << " " << k;
+                EXPECT_NEAR(captured[i].viewAxes[3 * k + 2], axis.z, 1e-4) << i << " " << k;
+            }
+            EXPECT_FLOAT_EQ(captured[i].depthAlpha, 1.0f) << i;
+            EXPECT_EQ(captured[i].depthStyle, 0) << i;
+        }
+    }
+    // Buffer Two stays as built.
+    const auto after = readRecords(holder->atomDataBufferTwo(), atoms.size());
+    EXPECT_EQ(std::memcmp(after.data(), built.data(), built.size() * sizeof(AtomInstanceRec)), 0);
+}
+
+// An unchanged replot rebuilds nothing; a new sphere translucency rebuilds.
+TEST_P(AtomRecordsGL, OnlyAChangedStructureIsRebuilt)
+{
+    TQGLErrorWatch watch;
+    const auto first = processAtoms();
+    ASSERT_NE(first, nullptr);
+    manager->clearDrawLists();
+    EXPECT_EQ(processAtoms(), first);
+    manager->clearDrawLists();
+    structure->setSphereTranslucency(0.25);
+    const auto rebuilt = processAtoms();
+    ASSERT_NE(rebuilt, nullptr);
+    EXPECT_NE(rebuilt, first);
+    EXPECT_EQ(first->atomDataBufferOne(), 0u); // the old holder handed its buffers back
+    manager->clearDrawLists();
+    manager->processDrawListsWithGraphicsEngine(*engine);
+    EXPECT_TRUE(manager->allSingleColorAtomBuffers().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPaths, AtomRecordsGL, ::testing::Values(kTQProfile320Core, kTQProfile410Core),
+                         enginePassPathName);
