@@ -20,11 +20,14 @@
 #include "render/engine/TQGraphicsEngine.h"
 #include "render/engine/TQGraphViewInterface.h"
 #include "render/engine/TQMasterGraphics.h"
+#include "render/engine/TQGraphicsProtoShader.h"
 #include "render/engine/TQOffscreenGraphicsContext.h"
 #include "render/engine/TQPixelFormatAttributes.h"
 #include "structure/TQStructure.h"
 
 #include <benchmark/benchmark.h>
+
+#include <QOpenGLContext>
 
 #include <chrono>
 #include <cmath>
@@ -51,6 +54,17 @@ void startAtomsBench()
     TQBenchApplication::start("tq_bench_Atoms");
     TQUserDefaults::standardUserDefaults().setBool(!benchUses320Path(), QStringLiteral("UseLatestGraphics"));
     TQBenchApplication::startWithGraphics("tq_bench_Atoms");
+    // The software renderer grants a 4.1 context before a 3.2 one; the 3.2
+    // path's stages compile in it as well, so the catalogue is made again
+    // for the path asked for.
+    if (TQGraphicsEngine::use320Profile() != benchUses320Path()) {
+        TQGraphicsEngine::setUse320Profile(benchUses320Path());
+        TQMasterGraphics::masterContext()->makeCurrent();
+        for (const auto &[name, entry] : TQGraphicsEngine::shaderPrograms())
+            entry->deleteStages();
+        TQGraphicsEngine::shaderPrograms().clear();
+        TQMasterGraphics::masterGraphicsEngine()->compileShaderPrograms();
+    }
 }
 
 double secondsSince(std::chrono::steady_clock::time_point start)
@@ -144,9 +158,14 @@ private:
 struct AtomGrid {
     std::shared_ptr<TQStructure> structure;
     std::vector<std::shared_ptr<TQAtom>> atoms;
+    // Above kLargestModelGrid the records are written straight from the grid:
+    // a model atom per record would not fit in memory beside them.
+    std::vector<AtomInstanceRec> prebuilt;
     float halfWidth = 0.0f;
     float halfHeight = 0.0f;
 };
+
+constexpr int kLargestModelGrid = 100000;
 
 AtomGrid makeAtomGrid(int count)
 {
@@ -157,13 +176,34 @@ AtomGrid makeAtomGrid(int count)
     const int rows = (count + columns - 1) / columns;
     grid.halfWidth = float(columns) * 0.5f;
     grid.halfHeight = float(rows) * 0.5f;
-    grid.atoms.reserve(std::size_t(count));
+    const bool withModel = count <= kLargestModelGrid;
+    if (withModel)
+        grid.atoms.reserve(std::size_t(count));
+    else
+        grid.prebuilt.resize(std::size_t(count));
     for (int i = 0; i < count; ++i) {
+        const VectorRec position(double(i % columns) - grid.halfWidth + 0.5, double(i / columns) - grid.halfHeight + 0.5,
+                                 double(i % 7) * 0.1);
+        const ColorRec color = colorRecMake(0.2 + 0.1 * (i % 5), 0.5, 0.8, 1.0);
+        if (!withModel) {
+            AtomInstanceRec &record = grid.prebuilt[std::size_t(i)];
+            record.position[0] = float(position.x);
+            record.position[1] = float(position.y);
+            record.position[2] = float(position.z);
+            record.atomColor[0] = float(color.red);
+            record.atomColor[1] = float(color.green);
+            record.atomColor[2] = float(color.blue);
+            record.atomColor[3] = 1.0f;
+            record.atomRadius = 0.65f;
+            record.sphereStyle = 14;
+            record.ellipsoidTransparency = 2;
+            record.depthAlpha = 1.0f;
+            continue;
+        }
         auto atom = TQAtom::create();
-        atom->setFracCoordinates(VectorRec(double(i % columns) - grid.halfWidth + 0.5,
-                                           double(i / columns) - grid.halfHeight + 0.5, double(i % 7) * 0.1));
+        atom->setFracCoordinates(position);
         atom->setRadius(0.65);
-        atom->setColor(colorRecMake(0.2 + 0.1 * (i % 5), 0.5, 0.8, 1.0));
+        atom->setColor(color);
         atom->setSphereStyle(14);
         grid.atoms.push_back(std::move(atom));
     }
@@ -331,7 +371,17 @@ void BM_Atoms(benchmark::State &state)
     const std::shared_ptr<TQGraphicsEngine> engine = view.graphicsEngine();
     engine->getBusyLock();
     const AtomGrid grid = makeAtomGrid(count);
-    std::vector<AtomInstanceRec> records(std::size_t(count));
+    if (grid.atoms.empty() && stage == Build) {
+        engine->releaseBusyLock();
+        state.SkipWithError("no model atoms at this count");
+        return;
+    }
+    std::vector<AtomInstanceRec> records =
+        grid.atoms.empty() ? grid.prebuilt : std::vector<AtomInstanceRec>(std::size_t(count));
+    const auto buildRecords = [&] {
+        if (!grid.atoms.empty())
+            TQGraphicsAtomsManager::writeSingleColoredAtomRecords(grid.atoms, *grid.structure, {}, records);
+    };
     const GLuint baseline = stage == Baseline ? baselineProgram() : 0;
     float turn = 0.0f;
 
@@ -350,7 +400,7 @@ void BM_Atoms(benchmark::State &state)
         double seconds = 0.0;
         if (stage == Baseline) {
             holder = TQGraphicsAtomBuffers::create();
-            TQGraphicsAtomsManager::writeSingleColoredAtomRecords(grid.atoms, *grid.structure, {}, records);
+            buildRecords();
             holder->uploadRecords_usage(records, GL_DYNAMIC_COPY);
             seconds = run(Baseline, [&] {
                 glUseProgram(baseline);
@@ -364,9 +414,7 @@ void BM_Atoms(benchmark::State &state)
                 glBindVertexArray(0);
             });
         } else {
-            seconds += run(Build, [&] {
-                TQGraphicsAtomsManager::writeSingleColoredAtomRecords(grid.atoms, *grid.structure, {}, records);
-            });
+            seconds += run(Build, buildRecords);
             seconds += run(Upload, [&] {
                 holder = TQGraphicsAtomBuffers::create();
                 holder->setTotal(unsigned(count));
