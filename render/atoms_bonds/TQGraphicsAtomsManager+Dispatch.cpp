@@ -2,37 +2,16 @@
 // 3.2 path's ordering of the records on the processor.
 #include "render/atoms_bonds/TQGraphicsAtomsManager.h"
 
-#include "display/TQPlotSpecs.h"
 #include "render/atoms_bonds/TQGraphicsAtomBuffers.h"
 #include "render/atoms_bonds/TQGraphicsMultiColoredAtomBuffers.h"
 #include "render/engine/TQGraphicsEngine.h"
-
-#include <algorithm>
-
-namespace {
-
-bool anyAtomHolderAwaitsOrdering(const TQGraphicsAtomsManager &manager)
-{
-    const auto waiting = [](const auto &holder) { return holder && holder->isDepthFeedbackWaiting(); };
-    return std::ranges::any_of(manager.allSingleColorAtomBuffers(), waiting) ||
-           std::ranges::any_of(manager.allMultiColorAtomBuffers(), waiting) ||
-           std::ranges::any_of(manager.allEllipsoidBuffers(), waiting);
-}
-
-} // namespace
 
 void TQGraphicsAtomsManager::drawWithGraphicsEngine(TQGraphicsEngine &engine)
 {
     drawElbowJointsWithGraphicsEngine(engine);
     checkGLError();
     if (m_use320Profile) {
-        // The order of the 3.2 records does not follow the view, so it is
-        // made once per frame, in its first (opaque) call, and again only
-        // for records built since.
-        const std::shared_ptr<TQPlotSpecs> plotSpecs = engine.activePlotSpecs();
-        const bool firstCallOfFrame = !plotSpecs || !plotSpecs->transparent();
-        if (firstCallOfFrame || anyAtomHolderAwaitsOrdering(*this))
-            sortFor320Profile();
+        sortFor320Profile();
         drawAtoms320WithGraphicsEngine(engine);
     } else {
         drawAtoms410WithGraphicsEngine(engine);
@@ -41,12 +20,20 @@ void TQGraphicsAtomsManager::drawWithGraphicsEngine(TQGraphicsEngine &engine)
     checkGLError();
 }
 
+// The 3.2 records carry no view-dependent opacity, so their order cannot
+// change between builds: a holder is ordered and cut once, in the first call
+// after its records were built, and every later call and frame draws its
+// tables as they are.
 void TQGraphicsAtomsManager::sortFor320Profile()
 {
+    const auto awaitsOrdering = [](const auto &holder) { return holder && holder->isDepthFeedbackWaiting(); };
     for (const std::shared_ptr<TQGraphicsAtomBuffers> &holder : m_allSingleColorAtomBuffers)
-        holder->sortAtoms();
+        if (awaitsOrdering(holder))
+            holder->sortAtoms();
     for (const std::shared_ptr<TQGraphicsMultiColoredAtomBuffers> &holder : m_allMultiColorAtomBuffers)
-        holder->rebuildShaderTables();
+        if (awaitsOrdering(holder))
+            holder->rebuildShaderTables();
     for (const std::shared_ptr<TQGraphicsAtomBuffers> &holder : m_allEllipsoidBuffers)
-        holder->sortEllipsoids();
+        if (awaitsOrdering(holder))
+            holder->sortEllipsoids();
 }

@@ -261,8 +261,8 @@ public:
 
     // ---- Draw dispatch, sphere, pie-chart, elbow-joint and vector passes --------
 
-    // The 3.2 ordering: holders whose records were rebuilt are sorted and cut
-    // into batches again; label placement follows the frame's view.
+    // The 3.2 ordering: holders whose records were built since are sorted
+    // and cut into draw batches.
     void sortFor320Profile();
     // Draws the single-colour atoms and, in the transparent call, the
     // pie-chart atoms, as sphere impostors of their styles.

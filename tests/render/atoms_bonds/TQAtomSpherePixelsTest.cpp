@@ -7,6 +7,10 @@
 
 #include "foundation/GLMatrix4.h"
 #include "render/atoms_bonds/AtomInstanceRec.h"
+#include "render/atoms_bonds/AtomVectorInstanceRec.h"
+#include "render/atoms_bonds/TQAtomVectorPlacement.h"
+#include "foundation/MatrixMath.h"
+#include "render/engine/TQGraphicsVector.h"
 #include "render/atoms_bonds/TQPieChartSlices.h"
 #include "render/engine/TQPixelFormatAttributes.h"
 
@@ -108,6 +112,55 @@ public:
         use320() ? bindRecords320() : bindRecords410(shader);
         bindSlices(slices);
         glDrawArraysInstanced(GL_POINTS, 0, 1, GLsizei(records.size()));
+        glBindVertexArray(0);
+    }
+
+    // One atom vector from the stored start, as the vector pass draws it:
+    // the arrow's three runs, instanced once.
+    void drawArrow(const AtomVectorInstanceRec &vector)
+    {
+        const GLuint shader = m_engine->setActiveShaderProgram(QStringLiteral("atomVectorShader"));
+        ASSERT_NE(shader, 0u);
+        setUniforms(shader);
+        const GLMatrix4 identity = glMatrixMakeScale(1.0f, 1.0f, 1.0f);
+        glUniformMatrix4fv(glGetUniformLocation(shader, "rotationMatrix"), 1, GL_TRUE, identity.m);
+        glUniform1f(glGetUniformLocation(shader, "vectorRadius"), 0.5f);
+        glUniform4f(glGetUniformLocation(shader, "bondMaterial"), 0.3f, 0.7f, 0.4f, 10.0f);
+        TQGraphicsVector arrow;
+        arrow.generateAtDetailLevel(TQGraphicsVector::kDetailLevel);
+        arrow.bufferForShader(shader);
+        glBindBuffer(GL_ARRAY_BUFFER, m_buffers[1]);
+        glBufferData(GL_ARRAY_BUFFER, sizeof(vector), &vector, GL_STATIC_DRAW);
+        constexpr GLsizei stride = sizeof(AtomVectorInstanceRec);
+        const auto bind = [](GLuint location, GLint components, bool integer, std::size_t offset) {
+            const void *start = reinterpret_cast<const void *>(offset);
+            if (integer)
+                glVertexAttribIPointer(location, components, GL_INT, stride, start);
+            else
+                glVertexAttribPointer(location, components, GL_FLOAT, GL_FALSE, stride, start);
+            glEnableVertexAttribArray(location);
+            glVertexAttribDivisor(location, 1);
+        };
+        for (GLuint column = 0; column < 4; ++column)
+            bind(5 + column, 4, false, offsetof(AtomVectorInstanceRec, rotation) + 16 * column);
+        bind(3, 2, false, offsetof(AtomVectorInstanceRec, length));
+        bind(2, 3, false, offsetof(AtomVectorInstanceRec, color));
+        bind(9, 1, false, offsetof(AtomVectorInstanceRec, styleFactor));
+        bind(11, 1, true, offsetof(AtomVectorInstanceRec, selected));
+        if (use320()) {
+            bind(1, 3, false, offsetof(AtomVectorInstanceRec, position));
+        } else {
+            bind(1, 3, false, offsetof(AtomVectorInstanceRec, vectorOrigin));
+            bind(12, 1, false, offsetof(AtomVectorInstanceRec, depthAlpha));
+            bind(10, 1, true, offsetof(AtomVectorInstanceRec, depthStyle));
+        }
+        const auto run = [](GLuint first, GLuint count) {
+            glDrawElementsInstanced(GL_TRIANGLES, GLsizei(count), GL_UNSIGNED_INT,
+                                    reinterpret_cast<const void *>(std::uintptr_t(first) * sizeof(GLuint)), 1);
+        };
+        run(0, arrow.shaftElements());
+        run(arrow.firstBaseElement(), arrow.baseElements());
+        run(arrow.firstHeadElement(), arrow.headElements());
         glBindVertexArray(0);
     }
 
@@ -383,6 +436,40 @@ TEST_P(AtomSpherePixels, PieChartSlicesShowTheirOccupantsColours)
     expectColour(at(0.25f), {255, 0, 0}, "first slice");
     expectColour(at(0.65f), {0, 255, 0}, "second slice");
     expectColour(at(0.9f), {255, 255, 255}, "vacancy");
+}
+
+TEST_P(AtomSpherePixels, VectorsAndElbowJointsDrawWhereExpected)
+{
+    constexpr float kScale = 3.0f;
+    SphereScene scene(GetParam(), 64, kScale);
+    TQGLErrorWatch watch;
+    scene.clear();
+    // An arrow from (-8, 4) along +x, 14 long; an elbow joint of the
+    // bond radius (the atom scale) at (-5, -5).
+    const TQAtomVectorPlacement placement =
+        TQAtomVectorPlacement::place({-8.0, 4.0, 0.0}, {2.0, 4.0, 0.0}, 0, 14.0, matrixIdentity());
+    AtomVectorInstanceRec vector{};
+    std::copy(placement.position.begin(), placement.position.end(), vector.position);
+    std::copy(placement.position.begin(), placement.position.end(), vector.vectorOrigin);
+    std::copy(placement.rotation.begin(), placement.rotation.end(), vector.rotation);
+    vector.length = placement.length;
+    vector.styleFactor = placement.styleFactor;
+    vector.color[0] = 1.0f;
+    vector.color[1] = 0.5f;
+    vector.depthAlpha = 1.0f;
+    scene.drawArrow(vector);
+    const SphereSpec joint{-5.0f, -5.0f, 0.0f, 2.0f, {0.0f, 1.0f, 0.0f, 1.0f}, 6};
+    scene.draw(QStringLiteral("elbowFilledShader"), {joint});
+
+    const int arrowRow = int(scene.toPixel(4.0f));
+    EXPECT_FALSE(isBackground(scene.pixel(int(scene.toPixel(-4.0f)), arrowRow))) << "shaft";
+    EXPECT_FALSE(isBackground(scene.pixel(int(scene.toPixel(4.5f)), arrowRow))) << "head";
+    EXPECT_TRUE(isBackground(scene.pixel(int(scene.toPixel(-9.5f)), arrowRow))) << "behind the start";
+    EXPECT_TRUE(isBackground(scene.pixel(int(scene.toPixel(7.0f)), arrowRow))) << "beyond the tip";
+    EXPECT_TRUE(isBackground(scene.pixel(int(scene.toPixel(-4.0f)), int(scene.toPixel(7.0f))))) << "above the shaft";
+    expectColour(scene.pixel(int(scene.toPixel(joint.x)), int(scene.toPixel(joint.y))), {0, 255, 0}, "joint");
+    EXPECT_TRUE(isBackground(scene.pixel(int(scene.toPixel(joint.x + 3.0f)), int(scene.toPixel(joint.y)))))
+        << "joint edge";
 }
 
 TEST(AtomSphereStyles, EveryStyleLooksDistinctAndBothPathsAgree)
