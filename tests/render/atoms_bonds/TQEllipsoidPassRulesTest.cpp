@@ -4,7 +4,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+// Named apart: the test files of this folder may share one unity batch.
+namespace ellipsoid_pass_rules_test {
 
 using Rules = TQEllipsoidPassRules;
 using Table = Rules::BatchTable;
@@ -96,4 +97,4 @@ TEST(EllipsoidPassRules, OutlineScaleIsThePlotScaleOverTwoAndAHalfBackingPixels)
     EXPECT_EQ(Rules::bodyMaxDetail(false), 32);
 }
 
-} // namespace
+} // namespace ellipsoid_pass_rules_test

@@ -7,7 +7,8 @@
 
 #include <gtest/gtest.h>
 
-namespace {
+// Named apart: the test files of this folder may share one unity batch.
+namespace ellipsoid_programs_test {
 
 const QStringList kEllipsoidPrograms = {"ellipsoidShader",        "ellipsoidRenderedShader", "ellipsoidHollowShader",
                                         "ellipsoidFilledShader",  "ellipsoidOutlineShader",  "ellipsoidEquatorShader",
@@ -91,4 +92,4 @@ TEST_P(EllipsoidProgramsAtStartUp, TessellationStagesBelongOnlyToThe41Path)
     }
 }
 
-} // namespace
+} // namespace ellipsoid_programs_test

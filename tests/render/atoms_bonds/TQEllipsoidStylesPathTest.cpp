@@ -18,7 +18,8 @@
 #include <string>
 #include <vector>
 
-namespace {
+// Named apart: the test files of this folder may share one unity batch.
+namespace ellipsoid_style_sheet_test {
 
 constexpr int kStyleCount = 26;
 constexpr int kColumns = 6;
@@ -563,4 +564,4 @@ TEST_F(EllipsoidStyleSheets, ExtentsAndTheOpenOctantFollowTheAxesAndTheView)
     }
 }
 
-} // namespace
+} // namespace ellipsoid_style_sheet_test
