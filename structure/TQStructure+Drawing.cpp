@@ -12,20 +12,12 @@
 #include "model/TQSite.h"
 #include "platform/TQLog.h"
 #include "structure/TQPolyhedron.h"
+#include "structure/TQModelType.h"
 #include "structure/TQStructureDrawSink.h"
 
 #include <algorithm>
 
 namespace {
-
-enum StructureModelNumber {
-    kBallAndStickModel = 1,
-    kSpaceFillingModel = 2,
-    kPolyhedralModel = 3,
-    kWireFrameModel = 4,
-    kStickModel = 5,
-    kThermalEllipsoidModel = 6,
-};
 
 // Polyhedron style numbers shared by atoms' polyStyle and polyhedra's style.
 enum PolyhedronStyleNumber {

@@ -1,5 +1,7 @@
 #include "render/atoms_bonds/TQEllipsoidPassRules.h"
 
+#include "structure/TQModelType.h"
+
 #include "render/atoms_bonds/TQGraphicsAtomsManager.h"
 #include "render/engine/TQGraphicsEngine.h"
 
@@ -7,8 +9,6 @@
 
 namespace {
 
-constexpr int kPolyhedralModelType = 3;
-constexpr int kEllipsoidModelType = 6;
 constexpr int kWholeEllipsoidDetail = 1;
 constexpr int kCutoutEllipsoidDetail = 2;
 
@@ -21,7 +21,7 @@ float oversizeFactor(const TQEllipsoidPassRules::Drawing &drawing)
 
 bool TQEllipsoidPassRules::drawsEllipsoids(int modelType, bool useEllipsoidsInPolyhedra)
 {
-    return modelType == kEllipsoidModelType || (modelType == kPolyhedralModelType && useEllipsoidsInPolyhedra);
+    return modelType == kThermalEllipsoidModel || (modelType == kPolyhedralModel && useEllipsoidsInPolyhedra);
 }
 
 TQEllipsoidPassRules::BatchTable TQEllipsoidPassRules::bodyTable(bool use320, bool transparentCall, bool depthFading)

@@ -2,6 +2,8 @@
 // so bent bond chains look continuous in the stick and polyhedral models.
 #include "render/atoms_bonds/TQGraphicsAtomsManager.h"
 
+#include "structure/TQModelType.h"
+
 #include "display/TQPlotSpecs.h"
 #include "model/TQAtom.h"
 #include "render/atoms_bonds/TQAtomPassUniforms.h"
@@ -16,8 +18,6 @@
 
 namespace {
 
-constexpr int kStickModelType = 5;
-constexpr int kPolyhedralModelType = 3;
 
 AtomInstanceRec elbowJointRecord(const TQGraphicsElbowJointInfo &joint)
 {
@@ -110,7 +110,7 @@ void TQGraphicsAtomsManager::drawElbowJointsWithGraphicsEngine(TQGraphicsEngine 
             if (!structure)
                 continue;
             const int modelType = structure->modelType();
-            if (modelType != kStickModelType && modelType != kPolyhedralModelType)
+            if (modelType != kStickModel && modelType != kPolyhedralModel)
                 continue;
             glBindVertexArray(0);
             const GLuint program = engine.setActiveShaderProgram(

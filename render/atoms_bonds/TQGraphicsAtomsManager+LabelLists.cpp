@@ -2,6 +2,8 @@
 // changed.
 #include "render/atoms_bonds/TQGraphicsAtomsManager.h"
 
+#include "structure/TQModelType.h"
+
 #include "model/TQAtom.h"
 #include "platform/TQLog.h"
 #include "render/atoms_bonds/TQDrawListChanges.h"
@@ -13,7 +15,6 @@
 
 namespace {
 
-constexpr int kThermalEllipsoidModel = 6;
 
 bool labelListsCardsEqual(const TQGraphicsAtomsManager::LabelCards &queued,
                           const TQGraphicsAtomsManager::LabelCards &current)

@@ -3,6 +3,8 @@
 // the batch's program.
 #include "render/atoms_bonds/TQGraphicsAtomsManager.h"
 
+#include "structure/TQModelType.h"
+
 #include "display/TQPlotSpecs.h"
 #include "render/atoms_bonds/TQAtomPassUniforms.h"
 #include "render/atoms_bonds/TQGraphicsAtomBuffers.h"
@@ -15,9 +17,6 @@
 
 namespace {
 
-constexpr int kWireframeModelType = 4;
-constexpr int kSpaceFillingModelType = 2;
-constexpr int kEllipsoidModelType = 6;
 // The inset style lights its highlight from the first light only.
 constexpr int kInsetSphereStyle = 7;
 
@@ -47,16 +46,16 @@ void setSphereBatchUniforms(GLuint program, const SpherePass &pass, const TQStru
     TQAtomPassUniforms::setProjection(program, pass.engine, pass.plotSpecs.get());
     if (pass.use320)
         TQAtomPassUniforms::setOrientation(program, structure);
-    glUniform1i(glGetUniformLocation(program, "ellipsoidSpheres"), modelType == kEllipsoidModelType ? 1 : 0);
-    const bool unitScale = modelType == kSpaceFillingModelType || modelType == kEllipsoidModelType;
+    glUniform1i(glGetUniformLocation(program, "ellipsoidSpheres"), modelType == kThermalEllipsoidModel ? 1 : 0);
+    const bool unitScale = modelType == kSpaceFillingModel || modelType == kThermalEllipsoidModel;
     glUniform1f(glGetUniformLocation(program, "atomScale"), unitScale ? 1.0f : float(structure.bsSphereRadiusFrac()));
     float minimumRadius = float(structure.minBSSphereRadius());
-    if (modelType == kSpaceFillingModelType)
+    if (modelType == kSpaceFillingModel)
         minimumRadius = 0.02f;
-    else if (modelType == kEllipsoidModelType)
+    else if (modelType == kThermalEllipsoidModel)
         minimumRadius = 0.1f;
     glUniform1f(glGetUniformLocation(program, "minimumRadius"), minimumRadius);
-    if (modelType == kEllipsoidModelType)
+    if (modelType == kThermalEllipsoidModel)
         glUniform1f(glGetUniformLocation(program, "ellipsoidSphereRadius"), float(structure.ellipsoidSphereRadius()));
     TQAtomPassUniforms::setPeeling(program, pass.transparent);
     if (pass.use320)
@@ -80,7 +79,7 @@ void drawSphereBatchesOfHolder(const TQGraphicsAtomsManager &manager, const TQGr
                                const TQGraphicsMultiColoredAtomBuffers *pieChart, const SpherePass &pass)
 {
     const std::shared_ptr<TQStructure> structure = holder.structure();
-    if (!structure || structure->modelType() == kWireframeModelType)
+    if (!structure || structure->modelType() == kWireFrameModel)
         return;
     // Pie-chart holders draw every record in the transparent call.
     const std::vector<TQGraphicsAtomRenderRec> *batches =

@@ -3,6 +3,8 @@
 // records are ordered and cut into batches.
 #include "render/atoms_bonds/TQGraphicsAtomsManager.h"
 
+#include "structure/TQModelType.h"
+
 #include "display/TQPlotSpecs.h"
 #include "platform/TQLog.h"
 #include "render/atoms_bonds/AtomVectorInstanceRec.h"
@@ -15,9 +17,6 @@
 
 namespace {
 
-constexpr int kWireFrameModel = 4;
-constexpr int kPolyhedralModel = 3;
-constexpr int kStickModel = 5;
 constexpr int kProfilePairs = 6;
 
 // Uniform locations of the capture programs; -1 for one a program lacks.

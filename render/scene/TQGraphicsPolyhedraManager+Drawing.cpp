@@ -1,5 +1,7 @@
 #include "render/scene/TQGraphicsPolyhedraManager.h"
 
+#include "structure/TQModelType.h"
+
 #include "display/TQPlotSpecs.h"
 #include "platform/TQLog.h"
 #include "render/engine/TQGraphicsEngine.h"
@@ -12,7 +14,6 @@ namespace {
 
 using PolyInputs = TQGraphicsPrefabProgramInputs;
 
-constexpr int kPolyhedralModelType = 3;
 constexpr int kPolyFrameStyleNone = 1;
 constexpr int kPolyFrameStyleHairline = 2;
 constexpr int kPolyLights = 4;
@@ -21,7 +22,7 @@ constexpr int kPolyLights = 4;
 std::shared_ptr<TQStructure> drawnPolyStructure(const TQGraphicsPolyhedronPrefab &prefab)
 {
     std::shared_ptr<TQStructure> structure = prefab.structure();
-    if (!structure || !structure->visible() || structure->modelType() != kPolyhedralModelType)
+    if (!structure || !structure->visible() || structure->modelType() != kPolyhedralModel)
         return nullptr;
     return structure;
 }

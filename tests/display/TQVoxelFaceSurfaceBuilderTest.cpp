@@ -230,8 +230,9 @@ TEST(TQVoxelFaceSurfaceBuilder, PlaneFieldGivesAFlatSheet)
     size_t sheetVertices = 0;
     for (size_t v = 0; v < mesh->vertexCount(); ++v) {
         const auto [x, y, z] = positionOf(*mesh, v);
-        if (mesh->vertexFlags[v] == 1)
+        if (mesh->vertexFlags[v] == 1) {
             EXPECT_NEAR(z, 3.5f, 1e-6f);
+        }
         if (std::fabs(z - 3.5f) > 1e-6f)
             continue;
         ++sheetVertices;

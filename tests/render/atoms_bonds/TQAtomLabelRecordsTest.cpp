@@ -105,8 +105,9 @@ TEST_F(TQAtomLabelRecordsTest, RecordsCarryPositionTextureRectangleAndClearanceB
         EXPECT_FLOAT_EQ(records[0].labelCoords[1], 0.2f);
         EXPECT_FLOAT_EQ(records[0].labelCoords[2], 0.3f);
         EXPECT_FLOAT_EQ(records[1].labelCoords[2], 0.0f);
-        if (!c.automatic)
+        if (!c.automatic) {
             EXPECT_FLOAT_EQ(records[0].labelDirection[0], 1.0f);
+        }
     }
 }
 
