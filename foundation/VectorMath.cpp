@@ -312,3 +312,13 @@ bool segmentsCross(VectorRec p1, VectorRec p2, VectorRec p3, VectorRec p4)
     const VectorRec m = vectorSubtract(vectorMidpoint(p3, p4), p1);
     return vectorLength(d) > vectorLength(m) && vectorDot(d, m) > 0.0;
 }
+
+bool vectorIsFinite(VectorRec v)
+{
+    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
+}
+
+bool matrixIsFinite(const MatrixRec &matrix)
+{
+    return vectorIsFinite(matrix.row[0]) && vectorIsFinite(matrix.row[1]) && vectorIsFinite(matrix.row[2]);
+}

@@ -24,6 +24,9 @@ VectorRec vectorMidpoint(VectorRec a, VectorRec b);
 double vectorDistance(VectorRec a, VectorRec b);
 double vectorDistanceSquared(VectorRec a, VectorRec b);
 double vectorMinComponent(VectorRec v);
+// No component is infinite or NaN.
+bool vectorIsFinite(VectorRec v);
+bool matrixIsFinite(const MatrixRec &matrix);
 int32_t intVectorMinComponent(IntVectorRec v);
 // Each component wrapped into [0,1) by wrapFraction.
 VectorRec wrapVectorIntoCell(VectorRec fractionalPoint);

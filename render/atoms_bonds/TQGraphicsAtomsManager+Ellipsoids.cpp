@@ -86,7 +86,7 @@ void setUniformWhenPresent(GLuint program, const char *name, float value)
         glUniform1f(location, value);
 }
 
-void setVec2(GLuint program, const char *name, std::array<float, 2> value)
+void setFloatPair(GLuint program, const char *name, std::array<float, 2> value)
 {
     glUniform2f(glGetUniformLocation(program, name), value[0], value[1]);
 }
@@ -231,10 +231,10 @@ void setDecorationUniforms(GLuint program, const DecorationMember &member, const
         glUniform1f(glGetUniformLocation(program, "scale"),
                     Rules::outlineScale(call.plotSpecs->scale(), call.drawing.backingScaleFactor));
     } else if (member.kind == Rules::Decoration::Equators && member.use320) {
-        setVec2(program, "pixelSize", {1.0f / std::max(size[0], 1.0f), 1.0f / std::max(size[1], 1.0f)});
+        setFloatPair(program, "pixelSize", {1.0f / std::max(size[0], 1.0f), 1.0f / std::max(size[1], 1.0f)});
     }
     if (equators410) {
-        setVec2(program, "screenSize", size);
+        setFloatPair(program, "screenSize", size);
         glUniform1f(glGetUniformLocation(program, "minimumThermalRadius"), float(structure.ellipsoidSphereRadius()));
         glUniform1f(glGetUniformLocation(program, "eyeDistance"), kEquatorEyeDistance);
         glUniform1i(glGetUniformLocation(program, "minDetail"), kMinimumDetail);
@@ -303,7 +303,7 @@ void drawDecorationPass(const TQGraphicsAtomsManager &manager, TQGraphicsEngine 
     const GLuint program = engine.setActiveShaderProgram(QString::fromLatin1(member.program));
     if (member.kind == Rules::Decoration::Axes) {
         const Rules::Drawing drawing = Rules::drawingOf(engine);
-        setVec2(program, "pixelSize", {1.0f / float(std::max(drawing.viewportWidth, 1)),
+        setFloatPair(program, "pixelSize", {1.0f / float(std::max(drawing.viewportWidth, 1)),
                                        1.0f / float(std::max(drawing.viewportHeight, 1))});
     } else {
         glDisable(GL_CULL_FACE);

@@ -39,25 +39,9 @@ int drawableFaceCount(const TQFaceListRef &faces)
     return count;
 }
 
-bool isFiniteVector(VectorRec v)
-{
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
-bool isFiniteMatrix(const MatrixRec &matrix)
-{
-    for (const auto &row : matrix.m) {
-        for (double value : row) {
-            if (!std::isfinite(value))
-                return false;
-        }
-    }
-    return true;
-}
-
 bool atomIsFinite(const std::shared_ptr<TQAtom> &atom)
 {
-    return !atom || isFiniteVector(atom->fracCoordinates());
+    return !atom || vectorIsFinite(atom->fracCoordinates());
 }
 
 bool facesAreFinite(const TQFaceList &faces)
@@ -94,8 +78,8 @@ bool polyhedronInputIsFinite(const TQPolyhedron &polyhedron)
 {
     if (const std::shared_ptr<TQAtom> host = polyhedron.hostAtom()) {
         const ColorRec colour = host->color();
-        if (!isFiniteVector(host->fracCoordinates()) ||
-            !isFiniteVector(VectorRec(colour.red, colour.green, colour.blue)))
+        if (!vectorIsFinite(host->fracCoordinates()) ||
+            !vectorIsFinite(VectorRec(colour.red, colour.green, colour.blue)))
             return false;
     }
     if (const TQFaceListRef faces = polyhedron.faces(); faces && !facesAreFinite(*faces))
@@ -116,7 +100,7 @@ bool polyhedronInputIsFinite(const TQPolyhedron &polyhedron)
             }
         }
     }
-    return isFiniteVector(fractionalCentroid(polyhedron));
+    return vectorIsFinite(fractionalCentroid(polyhedron));
 }
 
 // What every vertex of one polyhedron's faces carries besides its position.
@@ -413,7 +397,7 @@ void TQGraphicsPolyhedronPrefab::buildGeometryForPolyhedra_fromStructure(const T
         return;
     const MatrixRec matrix =
         structure->isMolecule() ? matrixIdentity() : defaultViewMatrix(structure->directMetricTensor());
-    if (!isFiniteMatrix(matrix)) {
+    if (!matrixIsFinite(matrix)) {
         TQLog::processLog(
             QStringLiteral("TQGraphicsPolyhedronPrefab: The cell matrix is not finite; no polyhedra are drawn"));
         return;

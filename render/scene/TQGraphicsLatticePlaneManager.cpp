@@ -1,5 +1,7 @@
 #include "render/scene/TQGraphicsLatticePlaneManager.h"
 
+#include "foundation/VectorMath.h"
+
 #include "display/TQPlotSpecs.h"
 #include "display/TQVolumetricDataset.h"
 #include "foundation/TQGraphicsOpacityVector.h"
@@ -23,11 +25,6 @@
 using namespace TQSceneUniforms;
 
 namespace {
-
-bool isFinitePlaneInput(VectorRec v)
-{
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
 
 bool isFiniteOrientation(const MatrixRec &m)
 {
@@ -200,8 +197,8 @@ TQLatticePlaneGeometry TQGraphicsLatticePlaneManager::geometryForCards_inStructu
     const MatrixRec orientation = structure.oriMat();
     const VectorRec rangeMin = structure.rangeMin();
     const VectorRec rangeMax = structure.rangeMax();
-    const bool finiteView = isFiniteOrientation(orientation) && isFinitePlaneInput(rangeMin)
-                            && isFinitePlaneInput(rangeMax);
+    const bool finiteView = isFiniteOrientation(orientation) && vectorIsFinite(rangeMin)
+                            && vectorIsFinite(rangeMax);
     for (const std::shared_ptr<TQGraphicsLatticePlaneCard> &card : cards) {
         const std::shared_ptr<TQLatticePlane> &plane = card->plane();
         if (!plane)

@@ -1,5 +1,7 @@
 #include "render/scene/TQGraphicsUnitCellManager.h"
 
+#include "foundation/VectorMath.h"
+
 #include "display/TQPlotSpecs.h"
 #include "foundation/RecordConversions.h"
 #include "platform/TQLog.h"
@@ -22,11 +24,6 @@ namespace {
 constexpr std::array<float, 12> kCellLabelAnchors{0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1};
 constexpr int kCellFaceCount = 6;
 constexpr int kCellFaceVertices = 4;
-
-bool isFiniteCellVector(VectorRec v)
-{
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
 
 std::shared_ptr<TQCrystal> crystalOf(TQStructure &structure)
 {
@@ -224,7 +221,7 @@ void TQGraphicsUnitCellManager::processUnitCellFrame_withBuffers(const std::shar
     const MatrixRec metric = crystal->directMetricTensor();
     const VectorRec rangeMin = crystal->rangeMin();
     const VectorRec rangeMax = crystal->rangeMax();
-    if (!TQUnitCellGeometry::isDrawableCell(metric) || !isFiniteCellVector(rangeMin) || !isFiniteCellVector(rangeMax)) {
+    if (!TQUnitCellGeometry::isDrawableCell(metric) || !vectorIsFinite(rangeMin) || !vectorIsFinite(rangeMax)) {
         TQLog::processLog(QStringLiteral("TQGraphicsUnitCellManager: the cell or displayed range of a crystal is "
                                          "degenerate or not finite; its unit-cell frame is not drawn"));
         return;

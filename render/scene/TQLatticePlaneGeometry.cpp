@@ -7,11 +7,6 @@
 
 namespace {
 
-bool isFinitePlaneVertex(VectorRec v)
-{
-    return std::isfinite(v.x) && std::isfinite(v.y) && std::isfinite(v.z);
-}
-
 void appendPlaneTriple(std::vector<float> &values, VectorRec v)
 {
     values.push_back(float(v.x));
@@ -33,7 +28,7 @@ bool TQLatticePlaneGeometry::addPolygon_color(const std::vector<VectorRec> &vert
 {
     if (vertices.size() < 3)
         return true;
-    if (!std::all_of(vertices.begin(), vertices.end(), isFinitePlaneVertex))
+    if (!std::all_of(vertices.begin(), vertices.end(), vectorIsFinite))
         return false;
     const VectorRec normal = polygonNormal(vertices);
     auto first = std::uint32_t(numVertices());

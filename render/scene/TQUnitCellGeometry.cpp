@@ -42,22 +42,11 @@ void appendUnitCellEdge(TQUnitCellGeometry &geometry, const UnitCellEdge &edge)
     appendUnitCellVector(geometry.edgeNormals, edge.secondNormal);
 }
 
-bool isFiniteMatrix(const MatrixRec &m)
-{
-    for (int row = 0; row < 3; ++row) {
-        for (int column = 0; column < 3; ++column) {
-            if (!std::isfinite(m.m[row][column]))
-                return false;
-        }
-    }
-    return true;
-}
-
 } // namespace
 
 bool TQUnitCellGeometry::isDrawableCell(const MatrixRec &metric)
 {
-    if (!isFiniteMatrix(metric))
+    if (!matrixIsFinite(metric))
         return false;
     if (!(metric.m11 > 0.0 && metric.m22 > 0.0 && metric.m33 > 0.0))
         return false;
