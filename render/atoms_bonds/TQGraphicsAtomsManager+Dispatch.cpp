@@ -3,8 +3,10 @@
 #include "render/atoms_bonds/TQGraphicsAtomsManager.h"
 
 #include "render/atoms_bonds/TQGraphicsAtomBuffers.h"
+#include "render/atoms_bonds/TQGraphicsAtomLabelBuffers.h"
 #include "render/atoms_bonds/TQGraphicsMultiColoredAtomBuffers.h"
 #include "render/engine/TQGraphicsEngine.h"
+#include "structure/TQStructure.h"
 
 void TQGraphicsAtomsManager::drawWithGraphicsEngine(TQGraphicsEngine &engine)
 {
@@ -13,8 +15,16 @@ void TQGraphicsAtomsManager::drawWithGraphicsEngine(TQGraphicsEngine &engine)
     if (m_use320Profile) {
         sortFor320Profile();
         drawAtoms320WithGraphicsEngine(engine);
+        drawEllipsoids320WithGraphicsEngine(engine);
+        drawEllipsoidAxesWithGraphicsEngine(engine);
+        drawEllipsoidEquators320WithGraphicsEngine(engine);
+        drawEllipsoidOutlines320WithGraphicsEngine(engine);
     } else {
         drawAtoms410WithGraphicsEngine(engine);
+        drawEllipsoids410WithGraphicsEngine(engine);
+        drawEllipsoidAxesWithGraphicsEngine(engine);
+        drawEllipsoidEquators410WithGraphicsEngine(engine);
+        drawEllipsoidOutlines410WithGraphicsEngine(engine);
     }
     drawAtomVectorsWithGraphicsEngine(engine);
     checkGLError();
@@ -36,4 +46,14 @@ void TQGraphicsAtomsManager::sortFor320Profile()
     for (const std::shared_ptr<TQGraphicsAtomBuffers> &holder : m_allEllipsoidBuffers)
         if (awaitsOrdering(holder))
             holder->sortEllipsoids();
+    // Without a feedback pass, labels placed automatically are placed here,
+    // around the atoms of this frame's cards.
+    for (const std::shared_ptr<TQGraphicsAtomLabelBuffers> &holder : m_allLabelBuffers) {
+        const std::shared_ptr<TQStructure> structure = holder ? holder->structure() : nullptr;
+        if (!structure || !structure->atomLabelAutoPosition())
+            continue;
+        const auto queued = m_labelsToDrawForStructures.find(structure);
+        if (queued != m_labelsToDrawForStructures.end() && !queued->second.empty())
+            autoPositionLabels_withStructure_buffers(queued->second, structure.get(), *holder);
+    }
 }

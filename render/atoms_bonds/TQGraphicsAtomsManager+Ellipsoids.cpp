@@ -300,7 +300,12 @@ void drawDecorationBatches(const TQGraphicsAtomsManager &manager, const TQGraphi
 void drawDecorationPass(const TQGraphicsAtomsManager &manager, TQGraphicsEngine &engine,
                         const DecorationMember &member, bool use320)
 {
+    // Nothing to decorate, or no program: no uniform may be set on program 0.
+    if (manager.allEllipsoidBuffers().empty())
+        return;
     const GLuint program = engine.setActiveShaderProgram(QString::fromLatin1(member.program));
+    if (program == 0)
+        return;
     if (member.kind == Rules::Decoration::Axes) {
         const Rules::Drawing drawing = Rules::drawingOf(engine);
         setFloatPair(program, "pixelSize", {1.0f / float(std::max(drawing.viewportWidth, 1)),

@@ -19,9 +19,11 @@ void TQGraphicsAtomsManager::drawOpaqueWithGraphicsEngine(TQGraphicsEngine &engi
     drawWithGraphicsEngine(engine);
 }
 
+// Labels are drawn in the transparent layers only.
 void TQGraphicsAtomsManager::drawTransparentLayer_withGraphicsEngine(int, TQGraphicsEngine &engine)
 {
     drawWithGraphicsEngine(engine);
+    drawAtomLabelsWithGraphicsEngine(engine);
 }
 
 void TQGraphicsAtomsManager::releaseStructure(const TQStructure &structure)

@@ -84,9 +84,11 @@ TQGraphicsAtomsManager::processAtomVectors_forStructure(const std::vector<std::s
 
 void TQGraphicsAtomsManager::drawAtomVectorsWithGraphicsEngine(TQGraphicsEngine &engine)
 {
+    if (m_allVectorBuffers.empty())
+        return;
     const GLuint program = engine.setActiveShaderProgram(QStringLiteral("atomVectorShader"));
     const std::shared_ptr<TQPlotSpecs> plotSpecs = engine.activePlotSpecs();
-    if (!plotSpecs)
+    if (!plotSpecs || program == 0)
         return;
     const bool transparent = plotSpecs->transparent();
     // Without per-record opacity the 3.2 path draws every vector in one kind

@@ -132,6 +132,7 @@ void TQGraphicsEngine::initWithGraphView_profile(TQGraphViewInterface *graphView
     getBusyLock();
     setUpPerViewGLState();
     initPrefabs();
+    installAtomsManager();
     // Polyhedra and surface renderers
     installPolyhedraAndSurfaceManagers();
     createCellPlaneAndGridManagers();

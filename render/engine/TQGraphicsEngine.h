@@ -503,6 +503,14 @@ public:
     void generateOrthoDepthProfileForStructure(TQStructure &structure) override;
     const std::array<std::array<float, 2>, 12> &depthProfile() const { return m_depthProfile; }
 
+    // --- Atoms manager ---------------------------------------------------------------
+
+    // Makes this engine's atoms manager, lists it first among the scene
+    // managers and hands it the atom kind of queued element (atoms,
+    // ellipsoids, labels, vectors and elbow joints).
+    void installAtomsManager();
+    std::shared_ptr<TQGraphicsAtomsManager> atomsManager() const { return m_atomsManager; }
+
     // --- Polyhedra and surface renderers -------------------------------------------
 
     // Makes this engine's polyhedra and surface managers, lists them among the

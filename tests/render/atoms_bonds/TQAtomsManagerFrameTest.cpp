@@ -1,0 +1,213 @@
+// Atoms queued by a structure through the engine's own sink and drawn by the
+// whole frame (processing, feedback, opaque pass, peeling, composite) in each
+// drawing path: spheres where the model puts them, translucent atoms in depth
+// order, ellipsoids of the thermal-ellipsoid model, and atom labels.
+#include "../TQGLErrorWatch.h"
+#include "../scene/CellPlanesGridTestScene.h"
+
+#include "foundation/TQReflectivity.h"
+#include "model/TQAtom.h"
+#include "model/TQSite.h"
+#include "model/TQThermalEllipsoid.h"
+#include "structure/AtomLabelContent.h"
+#include "structure/TQModelType.h"
+
+#include <gtest/gtest.h>
+
+namespace atoms_manager_frame_test {
+
+using namespace cell_planes_grid_test;
+
+constexpr int kFrameViewSize = 64;
+constexpr int kFlatOutlinedSphereStyle = 6;
+constexpr int kTranslucentSphereStyle = 13;
+constexpr int kFilledEllipsoidStyle = 11;
+
+// A view of one path showing a 10 A cubic crystal, unturned, centred on its
+// cell; the frame's atoms are added by each test.
+class AtomsFrame : public ::testing::TestWithParam<int>
+{
+protected:
+    AtomsFrame() : scene(GetParam(), kFrameViewSize, kFrameViewSize)
+    {
+        crystal = cubicCrystal(scene.plotSpecs, 0.0, 0.0, 0.0);
+        crystal->cellFrame()->setShow(false);
+        // Ambient light only: a lit sphere shows exactly its own colour.
+        lightPlanesFlat(*crystal, *scene.plotSpecs);
+        crystal->setAtomReflectivity(TQReflectivity::createWithAmbient_diffuse_specular_focus(1.0, 0.0, 0.0, 1));
+        scene.structures = {crystal};
+    }
+
+    // The cell point at the given offset (Angstrom, view axes) from the cell
+    // centre, shifted along the view's z by depth.
+    VectorRec cellPointAtViewOffset(double x, double y, double z) const
+    {
+        MatrixRec inverse;
+        EXPECT_TRUE(matrixInverse(crystal->oriMat(), &inverse));
+        const VectorRec centre = crystal->plotCentre();
+        return matrixTimesVector(inverse, VectorRec(centre.x + x, centre.y + y, centre.z + z));
+    }
+
+    std::shared_ptr<TQAtom> atomAtViewOffset(double x, double y, double z, double radius, ColorRec colour)
+    {
+        auto atom = TQAtom::create();
+        const VectorRec cellPoint = cellPointAtViewOffset(x, y, z);
+        atom->setFracCoordinates(cellPoint);
+        atom->setOrthoCoordinates(VectorRec(x, y, z));
+        atom->setRadius(radius);
+        atom->setColor(colour);
+        atom->setVisible(true);
+        atom->setSphereStyle(kFlatOutlinedSphereStyle);
+        return atom;
+    }
+
+    void showAtoms(int modelType, TQObjectArray<TQAtom> atoms)
+    {
+        crystal->setModelType(modelType);
+        crystal->setAtoms(makeObjectArray<TQAtom>(std::move(atoms)));
+    }
+
+    bool drawFrame()
+    {
+        TQGLErrorWatch watch;
+        return scene.drawFrame();
+    }
+
+    // The window pixel of a point at the given view offset from the cell centre.
+    std::array<double, 2> pixelAtViewOffset(double x, double y) const
+    {
+        return scene.pixelOfCellPoint(*crystal, cellPointAtViewOffset(x, y, 0.0));
+    }
+
+    bool isBackground(const Rgba &pixel) const
+    {
+        return isNear(pixel, {Scene::background.red, Scene::background.green, Scene::background.blue}, 6);
+    }
+
+    Scene scene;
+    std::shared_ptr<TQCrystal> crystal;
+};
+
+INSTANTIATE_TEST_SUITE_P(BothPaths, AtomsFrame, ::testing::Values(kTQProfile320Core, kTQProfile410Core),
+                         [](const auto &info) { return pathName(info.param); });
+
+TEST_P(AtomsFrame, ASphereShowsAtItsModelPositionWithItsRadius)
+{
+    constexpr double radius = 2.0;
+    constexpr double offsetX = -1.5;
+    constexpr double offsetY = 1.0;
+    showAtoms(kSpaceFillingModel, {atomAtViewOffset(offsetX, offsetY, 0.0, radius, ColorRec(0.9, 0.2, 0.1, 1.0))});
+    ASSERT_TRUE(drawFrame());
+
+    const std::array<double, 2> centre = pixelAtViewOffset(offsetX, offsetY);
+    const double radiusPixels = pixelAtViewOffset(offsetX + radius, offsetY)[0] - centre[0];
+    ASSERT_GT(radiusPixels, 4.0);
+    const Rgba middle = scene.pixel(centre);
+    EXPECT_TRUE(isNear(middle, {0.9, 0.2, 0.1}, 4)) << "the atom's own colour at its centre";
+
+    // The silhouette ends one radius from the centre on each side.
+    const int row = int(centre[1]);
+    for (int direction : {-1, 1}) {
+        int reach = 0;
+        while (reach < kFrameViewSize &&
+               !isBackground(scene.view.windowPixel(int(centre[0]) + direction * (reach + 1), row)))
+            ++reach;
+        EXPECT_NEAR(reach + 0.5, radiusPixels, 1.5) << "silhouette on side " << direction;
+    }
+}
+
+// Two pairs of translucent atoms, one red in front of green, the other green
+// in front of red: whatever order they were queued in, the nearer colour
+// dominates and the farther one shows through it.
+TEST_P(AtomsFrame, TranslucentAtomsPeelNearestFirstAndCompositeOver)
+{
+    const ColorRec red(1.0, 0.0, 0.0, 1.0);
+    const ColorRec green(0.0, 1.0, 0.0, 1.0);
+    std::vector<std::shared_ptr<TQAtom>> atoms{
+        atomAtViewOffset(-2.5, 0.0, -2.0, 1.6, green), atomAtViewOffset(-2.5, 0.0, 2.0, 1.6, red),
+        atomAtViewOffset(2.5, 0.0, 2.0, 1.6, green), atomAtViewOffset(2.5, 0.0, -2.0, 1.6, red)};
+    for (const auto &atom : atoms)
+        atom->setSphereStyle(kTranslucentSphereStyle);
+    crystal->setSphereTranslucency(0.5);
+    showAtoms(kSpaceFillingModel, atoms);
+    ASSERT_TRUE(drawFrame());
+
+    // Over, nearest first, at half opacity: half the front colour, a quarter
+    // of the one behind, a quarter of the background.
+    const auto composite = [](const ColorRec &front, const ColorRec &behind) {
+        const ColorRec &back = Scene::background;
+        return std::array<double, 3>{0.5 * front.red + 0.25 * behind.red + 0.25 * back.red,
+                                     0.5 * front.green + 0.25 * behind.green + 0.25 * back.green,
+                                     0.5 * front.blue + 0.25 * behind.blue + 0.25 * back.blue};
+    };
+    const Rgba redInFront = scene.pixel(pixelAtViewOffset(-2.5, 0.0));
+    const Rgba greenInFront = scene.pixel(pixelAtViewOffset(2.5, 0.0));
+    EXPECT_TRUE(isNear(redInFront, composite(red, green), 5))
+        << "red over green: " << redInFront[0] << " " << redInFront[1] << " " << redInFront[2];
+    EXPECT_TRUE(isNear(greenInFront, composite(green, red), 5))
+        << "green over red: " << greenInFront[0] << " " << greenInFront[1] << " " << greenInFront[2];
+}
+
+TEST_P(AtomsFrame, TheThermalEllipsoidModelDrawsTheAtomsEllipsoid)
+{
+    // Long along the view's x, short along y and z.
+    const MatrixRec viewAxes = matrixMake(3.0, 0.0, 0.0, 0.0, 1.0, 0.0, 0.0, 0.0, 1.0);
+    auto atom = atomAtViewOffset(0.0, 0.0, 0.0, 0.5, ColorRec(0.9, 0.55, 0.2, 1.0));
+    auto site = TQSite::create();
+    site->setThermalEllipsoid(TQThermalEllipsoid::create());
+    atom->setSite(site);
+    atom->setEllipsoidStyle(kFilledEllipsoidStyle);
+    MatrixRec cellEnds;
+    MatrixRec viewEnds;
+    for (int axis = 0; axis < 3; ++axis) {
+        const VectorRec end = viewAxes.row[axis];
+        cellEnds.row[axis] = cellPointAtViewOffset(end.x, end.y, end.z);
+        viewEnds.row[axis] = end;
+    }
+    atom->setXpa(cellEnds);
+    atom->setOrthoAxes(viewEnds);
+    showAtoms(kThermalEllipsoidModel, {atom});
+    ASSERT_TRUE(drawFrame());
+
+    const Rgba centre = scene.pixel(pixelAtViewOffset(0.0, 0.0));
+    EXPECT_GT(centre[0], centre[2] + 40) << "the atom's orange at its centre";
+    for (double side : {-1.0, 1.0}) {
+        EXPECT_FALSE(isBackground(scene.pixel(pixelAtViewOffset(side * 2.4, 0.0)))) << "inside the long axis";
+        EXPECT_TRUE(isBackground(scene.pixel(pixelAtViewOffset(side * 3.6, 0.0)))) << "beyond the long axis";
+        EXPECT_TRUE(isBackground(scene.pixel(pixelAtViewOffset(0.0, side * 1.8)))) << "beyond the short axis";
+    }
+}
+
+TEST_P(AtomsFrame, ALabelledAtomShowsItsLabel)
+{
+    auto labelled = atomAtViewOffset(0.0, 0.0, 0.0, 0.6, ColorRec(0.2, 0.3, 0.9, 1.0));
+    labelled->setLabel(QStringLiteral("WWW"));
+    labelled->setShowLabel(true);
+    crystal->setLabelFontSize(14.0);
+    // A structure made in code shows no label text until its label defaults
+    // are loaded: ask for the atom's own label.
+    crystal->setAtomLabelType(AtomLabelAtomOrSite);
+    showAtoms(kSpaceFillingModel, {labelled});
+    ASSERT_TRUE(drawFrame());
+
+    // On a dark background the glyphs are white, outlined in black: white
+    // pixels outside the (blue) atom are the label's.
+    const std::array<double, 2> centre = pixelAtViewOffset(0.0, 0.0);
+    const double sphereReach = pixelAtViewOffset(0.8, 0.0)[0] - centre[0];
+    int textPixels = 0;
+    int outlinePixels = 0;
+    for (int y = 0; y < kFrameViewSize; ++y)
+        for (int x = 0; x < kFrameViewSize; ++x) {
+            const double dx = x + 0.5 - centre[0];
+            const double dy = y + 0.5 - centre[1];
+            if (dx * dx + dy * dy <= sphereReach * sphereReach)
+                continue;
+            const Rgba pixel = scene.view.windowPixel(x, y);
+            textPixels += isNear(pixel, {1.0, 1.0, 1.0}, 40) ? 1 : 0;
+            outlinePixels += isNear(pixel, {0.0, 0.0, 0.0}, 40) ? 1 : 0;
+        }
+    EXPECT_GT(textPixels, 10);
+    EXPECT_GT(outlinePixels, 10);
+}
+
+} // namespace atoms_manager_frame_test
