@@ -103,7 +103,11 @@ int64_t TQPointCloudRecords::appendPointLines(TQPointCloudScanner &scanner, int6
         // The leading integer is a point number, not a coordinate.
         const std::optional<std::vector<double>> numbers =
             TQPointCloudScanner::numbersOfLine(*line, 1 + m_floatsPerPoint);
-        if (!numbers) {
+        // A finite double beyond the float range would become an infinite point.
+        const bool fitsFloats = numbers && std::all_of(numbers->begin() + 1, numbers->end(), [](double value) {
+                                    return std::isfinite(float(value));
+                                });
+        if (!fitsFloats) {
             if (!line->trimmed().isEmpty())
                 ++skipped;
             continue;

@@ -1,5 +1,7 @@
 #include "display/TQPointCloudScanner.h"
 
+#include <QList>
+
 #include <cmath>
 #include <utility>
 

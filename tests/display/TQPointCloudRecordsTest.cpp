@@ -108,6 +108,7 @@ TEST(TQPointCloudRecordsTest, DamagedMapFilesKeepOnlyTheirSoundPoints)
         {"huge count, two lines", "POINTS 2000000000\nBEGIN DATA\n1 1 2 3 4\n2 5 6 7 8\n", 2, "ends after 2 of"},
         {"truncated last line", "POINTS 3\nBEGIN DATA\n1 1 2 3 4\n2 5 6 7 8\n3 9 10", 2, "left out 1 lines"},
         {"NaN and infinity", "POINTS 3\nBEGIN DATA\n1 nan 2 3 4\n2 5 6 7 8\n3 1 inf 1 1\n", 1, "left out 2 lines"},
+        {"beyond the float range", "POINTS 2\nBEGIN DATA\n1 1e60 0 0 1\n2 5 6 7 -1e300\n", 0, "left out 2 lines"},
         {"words for numbers", "POINTS 2\nBEGIN DATA\n1 a b c d\n2 5 6 7 8\n", 1, "left out 1 lines"},
         {"negative count", "POINTS -5\nBEGIN DATA\n1 1 2 3 4\n", 0, "unusable count of points"},
         {"count past 32 bits", "POINTS 99999999999\nBEGIN DATA\n1 1 2 3 4\n", 0, "unusable count of points"},
