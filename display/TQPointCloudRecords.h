@@ -10,6 +10,8 @@
 #include <optional>
 #include <vector>
 
+class TQPointCloudScanner;
+
 // The point and triangle records of a point cloud, read from text or from a
 // stack of images without any OpenGL, ready to upload as they are.
 //
@@ -52,14 +54,14 @@ private:
 
     // Appends up to maximum lines of the scanner's remaining text as points of
     // this record's width; returns how many lines were read.
-    int64_t appendPointLines(class TQPointCloudScanner &scanner, int64_t maximum, const char *format);
-    void appendTriangleLines(class TQPointCloudScanner &scanner, int64_t count);
+    int64_t appendPointLines(TQPointCloudScanner &scanner, int64_t maximum, const char *format);
+    void appendTriangleLines(TQPointCloudScanner &scanner, int64_t count);
     struct HeaderCounts {
         int64_t points = 0;
         int64_t triangles = 0;
     };
     // Walks the header up to its "BEGIN DATA" line (or the end of the text).
-    static HeaderCounts readHeader(class TQPointCloudScanner &scanner);
+    static HeaderCounts readHeader(TQPointCloudScanner &scanner);
     static int64_t declaredCount(const QByteArray &line, const char *what);
 
     std::vector<float> m_points;
