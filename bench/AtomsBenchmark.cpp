@@ -232,10 +232,14 @@ void setSphereUniforms(GLuint program, const AtomGrid &grid, float turn, const A
     glUniform1i(glGetUniformLocation(program, "isTransparent"), 0);
     glUniform4f(glGetUniformLocation(program, "atomMaterial"), 0.3f, 0.7f, 0.4f, 10.0f);
     glUniform1f(glGetUniformLocation(program, "ambientIntensity"), 1.0f);
+    // Array uniforms take consecutive locations: only the first light is on.
+    const GLint enabled = glGetUniformLocation(program, "lightEnabled");
+    const GLint positions = glGetUniformLocation(program, "lightPositions");
     for (int i = 0; i < 4; ++i) {
-        const std::string element = "[" + std::to_string(i) + "]";
-        glUniform1i(glGetUniformLocation(program, ("lightEnabled" + element).c_str()), i == 0 ? 1 : 0);
-        glUniform4f(glGetUniformLocation(program, ("lightPositions" + element).c_str()), -0.4f, 0.5f, 0.77f, 1.0f);
+        if (enabled >= 0)
+            glUniform1i(enabled + i, i == 0 ? 1 : 0);
+        if (positions >= 0)
+            glUniform4f(positions + i, -0.4f, 0.5f, 0.77f, 1.0f);
     }
     glUniform2f(glGetUniformLocation(program, "pixelSize"), 1.0f / float(view.width()), 1.0f / float(view.height()));
     glUniform1f(glGetUniformLocation(program, "lineWidth"), 1.0f);
