@@ -48,6 +48,19 @@ bool isLabelBuffer(GLuint buffer)
     return buffer != 0 && glIsBuffer(buffer) == GL_TRUE;
 }
 
+// The glyph quad and the holder's records as the array buffer the instanced
+// inputs read; false (and a log line) when the holder has no buffer.
+bool bindLabelMeshAndRecords(const TQGraphicsAtomLabelBuffers &buffers)
+{
+    bindLabelMesh();
+    if (!isLabelBuffer(buffers.atomLabelDataBuffer())) {
+        TQLog::processLog(QStringLiteral("Atom label data buffer is not a buffer!"));
+        return false;
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, buffers.atomLabelDataBuffer());
+    return true;
+}
+
 // The depth-fading block of the label programs; without fading only the flag.
 void setLabelDepthFading(GLuint program, const TQPlotSpecs &plotSpecs, const TQStructure &structure)
 {
@@ -176,12 +189,8 @@ void TQGraphicsAtomsManager::bufferLabelsForShader_withBuffers_offset(GLuint /*p
                                                                      const TQGraphicsAtomLabelBuffers &buffers,
                                                                      int offset) const
 {
-    bindLabelMesh();
-    if (!isLabelBuffer(buffers.atomLabelDataBuffer())) {
-        TQLog::processLog(QStringLiteral("Atom label data buffer is not a buffer!"));
+    if (!bindLabelMeshAndRecords(buffers))
         return;
-    }
-    glBindBuffer(GL_ARRAY_BUFFER, buffers.atomLabelDataBuffer());
     bindLabelFloats(3, 1, offset, offsetof(AtomLabelInstanceRec, atomRadius));
     bindLabelFloats(4, 4, offset, offsetof(AtomLabelInstanceRec, labelCoords));
     bindLabelFloats(1, 3, offset, offsetof(AtomLabelInstanceRec, labelDirection));
@@ -194,12 +203,8 @@ void TQGraphicsAtomsManager::bufferLabelsForShader320_withBuffers_offset(GLuint 
                                                                         const TQGraphicsAtomLabelBuffers &buffers,
                                                                         int offset) const
 {
-    bindLabelMesh();
-    if (!isLabelBuffer(buffers.atomLabelDataBuffer())) {
-        TQLog::processLog(QStringLiteral("Atom label data buffer is not a buffer!"));
+    if (!bindLabelMeshAndRecords(buffers))
         return;
-    }
-    glBindBuffer(GL_ARRAY_BUFFER, buffers.atomLabelDataBuffer());
     bindLabelFloats(2, 3, offset, offsetof(AtomLabelInstanceRec, position));
     bindLabelFloats(3, 1, offset, offsetof(AtomLabelInstanceRec, atomRadius));
     bindLabelFloats(4, 4, offset, offsetof(AtomLabelInstanceRec, labelCoords));
