@@ -62,9 +62,12 @@ function(tq_add_library name)
   set(TQ_TOP_LIBRARY ${name} PARENT_SCOPE)
 endfunction()
 
-# One GoogleTest executable per test folder; every test case becomes its own
-# CTest test so the suite runs in parallel. Label "unit" runs headless on the
-# offscreen platform, label "gl" needs a display (xvfb-run).
+# One GoogleTest executable per test folder, run by CTest as a few shards
+# (GoogleTest's own sharding): a process start, the application and, for GL
+# folders, a context cost more than most test cases, so each shard runs a few
+# dozen cases in one process, and the shards still run in parallel. Label
+# "unit" runs headless on the offscreen platform, label "gl" needs a display
+# (xvfb-run). One case runs alone with the executable's --gtest_filter.
 function(tq_add_test_folder folder)
   cmake_parse_arguments(ARG "" "LABEL" "DEPS" ${ARGN})
   if(NOT ARG_LABEL)
@@ -89,23 +92,52 @@ function(tq_add_test_folder folder)
     set_property(GLOBAL PROPERTY TQ_TEST_PCH_OWNER_${deps_key} ${target})
   endif()
   if(TQ_UNITY_TESTS)
-    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 12)
+    set_target_properties(${target} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 24)
     # A batch includes each test file like a header, so GCC takes a fixture in
     # the file's anonymous namespace for one shared across files.
     target_compile_options(${target} PRIVATE -Wno-subobject-linkage)
   endif()
   tq_set_warnings(${target})
-  # Test discovery flattens list-valued properties, so each property here
-  # carries a single value: the resources folder as an environment change,
-  # the offscreen platform as the environment.
-  set(properties LABELS ${ARG_LABEL}
-    ENVIRONMENT_MODIFICATION "TQ_RESOURCES_DIR=set:${PROJECT_SOURCE_DIR}/resources"
-    TIMEOUT 300)
-  if(ARG_LABEL STREQUAL "unit")
-    list(APPEND properties ENVIRONMENT "QT_QPA_PLATFORM=offscreen")
+  tq_add_test_shards(${target} ${folder} ${ARG_LABEL} "${sources}")
+endfunction()
+
+# Cases a shard runs: GL cases each draw, so their shards are smaller.
+set(TQ_UNIT_CASES_PER_SHARD 60)
+set(TQ_GL_CASES_PER_SHARD 25)
+
+# Registers the folder's executable as ceil(cases / cases-per-shard) CTest
+# tests named "<folder>.shard-<i>-of-<n>". The case count is read from the
+# sources (TEST, TEST_F, TEST_P lines), which is close enough to balance them.
+function(tq_add_test_shards target folder label sources)
+  set(cases 0)
+  foreach(source IN LISTS sources)
+    file(STRINGS ${source} found REGEX "^(TEST|TEST_F|TEST_P|TYPED_TEST)\\(")
+    list(LENGTH found count)
+    math(EXPR cases "${cases} + ${count}")
+  endforeach()
+  if(label STREQUAL "gl")
+    set(per_shard ${TQ_GL_CASES_PER_SHARD})
+  else()
+    set(per_shard ${TQ_UNIT_CASES_PER_SHARD})
   endif()
-  gtest_discover_tests(${target}
-    DISCOVERY_MODE PRE_TEST
-    TEST_PREFIX "${folder}."
-    PROPERTIES ${properties})
+  math(EXPR shards "(${cases} + ${per_shard} - 1) / ${per_shard}")
+  if(shards LESS 1)
+    set(shards 1)
+  endif()
+  set(environment "GTEST_TOTAL_SHARDS=${shards}")
+  if(label STREQUAL "unit")
+    list(APPEND environment "QT_QPA_PLATFORM=offscreen")
+  endif()
+  math(EXPR last "${shards} - 1")
+  foreach(index RANGE ${last})
+    math(EXPR number "${index} + 1")
+    set(name "${folder}.shard-${number}-of-${shards}")
+    # Brief output: a failing shard prints only its failing cases.
+    add_test(NAME ${name} COMMAND ${target} --gtest_brief=1)
+    set_tests_properties(${name} PROPERTIES
+      LABELS ${label}
+      ENVIRONMENT "${environment};GTEST_SHARD_INDEX=${index}"
+      ENVIRONMENT_MODIFICATION "TQ_RESOURCES_DIR=set:${PROJECT_SOURCE_DIR}/resources"
+      TIMEOUT 1200)
+  endforeach()
 endfunction()
