@@ -3,11 +3,14 @@
 #include "display/TQPlotSpecs.h"
 #include "foundation/TQReflectivity.h"
 #include "render/engine/TQGraphicsEngine.h"
+#include "render/engine/TQGraphicsPrefabProgramInputs.h"
 #include "structure/TQStructure.h"
 
 #include <algorithm>
 
 namespace {
+
+using Inputs = TQGraphicsPrefabProgramInputs;
 
 constexpr int kPassDepthProfilePoints = 6;
 
@@ -15,37 +18,27 @@ constexpr int kPassDepthProfilePoints = 6;
 
 void TQPassUniforms::setInt(GLuint program, const char *name, GLint value)
 {
-    const GLint location = glGetUniformLocation(program, name);
-    if (location >= 0)
-        glUniform1i(location, value);
+    Inputs::setInts(program, name, {value});
 }
 
 void TQPassUniforms::setFloat(GLuint program, const char *name, double value)
 {
-    const GLint location = glGetUniformLocation(program, name);
-    if (location >= 0)
-        glUniform1f(location, GLfloat(value));
+    Inputs::setFloats(program, name, {float(value)});
 }
 
 void TQPassUniforms::setVec2(GLuint program, const char *name, double x, double y)
 {
-    const GLint location = glGetUniformLocation(program, name);
-    if (location >= 0)
-        glUniform2f(location, GLfloat(x), GLfloat(y));
+    Inputs::setFloats(program, name, {float(x), float(y)});
 }
 
 void TQPassUniforms::setVec3(GLuint program, const char *name, VectorRec v)
 {
-    const GLint location = glGetUniformLocation(program, name);
-    if (location >= 0)
-        glUniform3f(location, GLfloat(v.x), GLfloat(v.y), GLfloat(v.z));
+    Inputs::setFloats(program, name, {float(v.x), float(v.y), float(v.z)});
 }
 
 void TQPassUniforms::setVec4(GLuint program, const char *name, double x, double y, double z, double w)
 {
-    const GLint location = glGetUniformLocation(program, name);
-    if (location >= 0)
-        glUniform4f(location, GLfloat(x), GLfloat(y), GLfloat(z), GLfloat(w));
+    Inputs::setFloats(program, name, {float(x), float(y), float(z), float(w)});
 }
 
 void TQPassUniforms::setColor(GLuint program, const char *name, ColorRec color)
@@ -55,9 +48,7 @@ void TQPassUniforms::setColor(GLuint program, const char *name, ColorRec color)
 
 void TQPassUniforms::setMatrix(GLuint program, const char *name, const GLMatrix4 &matrix, bool transpose)
 {
-    const GLint location = glGetUniformLocation(program, name);
-    if (location >= 0)
-        glUniformMatrix4fv(location, 1, transpose ? GL_TRUE : GL_FALSE, matrix.m);
+    Inputs::setMatrix(program, name, matrix, transpose);
 }
 
 void TQPassUniforms::setProjection(GLuint program, const TQGraphicsEngine &engine, const TQPlotSpecs *plotSpecs)
