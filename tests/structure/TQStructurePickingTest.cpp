@@ -155,6 +155,21 @@ TEST_F(TQStructurePickingTest, TheNearerOfAnAtomAndABondIsAnsweredUnlessAClassIs
     }
 }
 
+TEST_F(TQStructurePickingTest, AnAtomVectorIsAnsweredByItsTipsDepthWhileItsHostShows)
+{
+    auto host = shownAtom(0.0, 0.0, 0.0, 0.3);
+    auto vector = vectorOn(host);
+    vector->setOrthoCoordinates(VectorRec(3.0, 0.0, 2.0));
+    vector->setShaftRadius(0.2);
+    auto behind = shownAtom(1.5, 0.0, -1.0, 0.5);
+    record({behind, host, vector});
+    EXPECT_EQ(structure->objectAtPoint_viewDistance(1.5, 0.05, 0.0).get(), static_cast<TQSelection *>(vector.get()));
+    EXPECT_EQ(structure->atomAtPoint_viewDistance(1.5, 0.05, 0.0), behind);
+
+    host->setVisible(false);
+    EXPECT_EQ(structure->objectAtPoint_viewDistance(1.5, 0.05, 0.0).get(), static_cast<TQSelection *>(behind.get()));
+}
+
 TEST_F(TQStructurePickingTest, EachObjectIsTestedWhereThePerspectiveDrawsIt)
 {
     // Behind the centre (factor 0.8) the atom at x = 3 is drawn at x = 2.4.
