@@ -987,6 +987,16 @@ public:
     // oriMat has no inverse.
     void updateFractionalFromOrthogonalCoordinates();
 
+private:
+    // Seen through a translucent polyhedron at (x, y): the first recorded
+    // vertex atom not in front of the depth that contains the point, and the
+    // first recorded bond from such a vertex to the host that does.
+    std::shared_ptr<TQAtom> firstRecordedVertexBehind(const std::vector<std::shared_ptr<TQAtom>> &vertices,
+                                                      double depth, double x, double y) const;
+    std::shared_ptr<TQBond> firstRecordedBondToHost(const std::vector<std::shared_ptr<TQAtom>> &vertices,
+                                                    const std::shared_ptr<TQAtom> &host, double x, double y) const;
+
+public:
     // ---- Molecular surface (TQStructure+MolecularSurface.cpp) ---------------
 
     // The surface of the visible atoms (or only the selected ones) as a voxel
