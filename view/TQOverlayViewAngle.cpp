@@ -32,6 +32,10 @@ void TQOverlayViewAngle::draw(QPainter *painter)
     if (m_ptC == m_ptB)
         return;
     drawLineFromPoint_toPoint_withArrowhead1_arrowhead2_useDots(painter, m_ptB, m_ptC, false, false, m_dotted);
-    const QString label = QString::asprintf("%.2f\u00B0", angleBetween2D(m_ptA, m_ptB, m_ptC));
-    drawAngleFromPoint_throughPoint_toPoint_withLabel(painter, m_ptA, m_ptB, m_ptC, label);
+    drawAngleFromPoint_throughPoint_toPoint_withLabel(painter, m_ptA, m_ptB, m_ptC, angleLabel());
+}
+
+QString TQOverlayViewAngle::angleLabel() const
+{
+    return QString::asprintf("%.2f°", angleBetween2D(m_ptA, m_ptB, m_ptC));
 }

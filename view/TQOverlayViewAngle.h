@@ -9,6 +9,8 @@ public:
     void initWithColor_view(const QColor &color, TQOverlayView *view) override;
     void updateWithPointsForAtoms_deltaScale(const TQOverlayPointTable &table, double factor) override;
     void draw(QPainter *painter) override;
+    // The angle at the vertex as its arc's label shows it.
+    QString angleLabel() const;
 
     bool dotted() const { return m_dotted; }
     void setDotted(bool on) { m_dotted = on; }
