@@ -71,6 +71,15 @@ TEST(TQOverlayGeometryTest, ArcTurnsTheWayOfTheSmallerAngle)
     EXPECT_NEAR(middle.x(), 0.0, 1.0);
 }
 
+TEST(TQOverlayGeometryTest, ArcOfCoincidentLegsStaysFinite)
+{
+    const double direction = overlayDirectionAngle(overlayUnitOrZero({0, 0}));
+    for (const QPointF &point : overlayArcPoints({10, 10}, 32, direction, direction, true)) {
+        EXPECT_TRUE(std::isfinite(point.x()) && std::isfinite(point.y()));
+        EXPECT_NEAR(point.y(), 10 - 32, 1e-9);
+    }
+}
+
 TEST(TQOverlayGeometryTest, TextReadsLeftToRightAlongAnySegment)
 {
     struct Case {

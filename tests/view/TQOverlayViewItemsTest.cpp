@@ -344,4 +344,22 @@ TEST_F(TQOverlayItemsTest, HitTestsAnswerForAtomAndPolygonHighlightsAfterTheyAre
     EXPECT_FALSE(overlay.mouseInAtomOrPolyhedralHighlight({205, 150}));
 }
 
+TEST_F(TQOverlayItemsTest, EmptyOrCoincidentGeometryDrawsWithoutFault)
+{
+    const auto a = newAtom({0, 0});
+    const auto b = newAtom({1, 0});
+    const auto c = newAtom({0, 1});
+    overlay.highlightAtom_inPolygon_withLabel_color(a, {}, "Si1", green);
+    overlay.highlightBondAngleWithColor_fromAtom_atPoint_withLabel_radius(green, a, {50, 50}, "A", 5);
+    overlay.updateBondAngleWithDistanceLabel_dots_throughAtom_atPoint_withLabel_radius("", false, b, {50, 50}, "B", 5);
+    overlay.updateBondAngleWithAngleLabel_distanceLabel_dots_toAtom_atPoint_withLabel_radius("0.000°", "", false, c,
+                                                                                             {50, 50}, "C", 5);
+    overlay.highlightDistanceFromPoint_withColor({80, 80}, green);
+    overlay.updateDistanceToPoint_useDots({80, 80}, false);
+    overlay.resize(parent.size());
+    const QImage image = overlay.grab().toImage();
+    EXPECT_FALSE(image.isNull());
+    EXPECT_FALSE(overlay.mouseInAtomOrPolyhedralHighlight({50, 50}));
+}
+
 } // namespace
