@@ -1,3 +1,5 @@
+#include <epoxy/gl.h>
+
 #include "view/TQRulerView.h"
 
 #include "foundation/TQFonts.h"
@@ -5,8 +7,13 @@
 #include "foundation/TQShadow.h"
 #include "view/TQOverlayParentView.h"
 
+#include <QOpenGLContext>
+#include <QOpenGLWidget>
 #include <QPainter>
 #include <QPainterPath>
+#include <QTimer>
+
+#include <cmath>
 
 namespace {
 
@@ -73,6 +80,8 @@ void TQRulerView::handleScaleChanged(const TQNotification &notification)
         return;
     const double oldScale = m_scale;
     m_scale = notification.userInfo.value(QStringLiteral("scale")).toDouble();
+    if (m_blurEnabled)
+        scheduleBackdropRefresh();
     if (oldScale == 0.0 && m_scale > 0.0)
         repaint();
     else
@@ -82,7 +91,34 @@ void TQRulerView::handleScaleChanged(const TQNotification &notification)
 void TQRulerView::handleGraphViewRedrawn(const TQNotification &notification)
 {
     if (m_blurEnabled && !m_capturingBackdrop && isFromGraphView(notification))
-        update();
+        scheduleBackdropRefresh();
+}
+
+void TQRulerView::scheduleBackdropRefresh()
+{
+    // The view posts its redraw from inside its drawing, with its context
+    // current: the picture is read once that drawing is over.
+    if (m_backdropRefreshScheduled)
+        return;
+    m_backdropRefreshScheduled = true;
+    QTimer::singleShot(0, this, [this] {
+        m_backdropRefreshScheduled = false;
+        refreshBlurredBackdrop();
+    });
+}
+
+void TQRulerView::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    if (m_blurEnabled)
+        scheduleBackdropRefresh();
+}
+
+void TQRulerView::moveEvent(QMoveEvent *event)
+{
+    QWidget::moveEvent(event);
+    if (m_blurEnabled)
+        scheduleBackdropRefresh();
 }
 
 void TQRulerView::hideEvent(QHideEvent *event)
@@ -114,6 +150,10 @@ void TQRulerView::viewDidUnhide()
 void TQRulerView::enableBlurredBackground(bool on)
 {
     m_blurEnabled = on;
+    if (on)
+        scheduleBackdropRefresh();
+    else
+        m_blurredBackdrop = QImage();
 }
 
 void TQRulerView::prepareTextAttributes()
@@ -135,8 +175,8 @@ void TQRulerView::paintEvent(QPaintEvent *)
     if (m_capturingBackdrop || width() <= 0 || height() <= 0 || isHidden())
         return;
     QPainter painter(this);
-    if (m_blurEnabled)
-        drawBlurredBackdrop(&painter);
+    if (m_blurEnabled && !m_blurredBackdrop.isNull())
+        painter.drawImage(rect(), m_blurredBackdrop);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setRenderHint(QPainter::TextAntialiasing);
     // Ticks rise from a baseline at the bottom: y grows upwards from here on.
@@ -152,19 +192,58 @@ void TQRulerView::paintEvent(QPaintEvent *)
     drawTicksUsingColor_offsetBy(&painter, color, QPointF(0.0, 0.0));
 }
 
-void TQRulerView::drawBlurredBackdrop(QPainter *painter)
+void TQRulerView::refreshBlurredBackdrop()
+{
+    if (!m_blurEnabled || isHidden() || width() <= 0 || height() <= 0) {
+        m_blurredBackdrop = QImage();
+        return;
+    }
+    QImage backdrop = capturedBackdrop().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    if (!backdrop.isNull())
+        TQShadow::blurImage(backdrop, kRulerBlurRadius * backdrop.devicePixelRatio());
+    m_blurredBackdrop = backdrop;
+    update();
+}
+
+QImage TQRulerView::capturedBackdrop()
 {
     QWidget *below = parentWidget();
     if (below == nullptr)
-        return;
-    m_capturingBackdrop = true;
-    const QPixmap captured = below->grab(geometry());
-    m_capturingBackdrop = false;
-    QImage backdrop = captured.toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
-    if (backdrop.isNull())
-        return;
-    TQShadow::blurImage(backdrop, kRulerBlurRadius * backdrop.devicePixelRatio());
-    painter->drawImage(rect(), backdrop);
+        return {};
+    auto *glView = qobject_cast<QOpenGLWidget *>(below);
+    if (glView == nullptr) {
+        m_capturingBackdrop = true;
+        const QPixmap captured = below->grab(geometry());
+        m_capturingBackdrop = false;
+        return captured.toImage();
+    }
+    // An OpenGL view's last picture is read back from its framebuffer rather
+    // than drawn again.
+    if (!glView->isValid())
+        return {};
+    const double ratio = glView->devicePixelRatioF();
+    const QRect area = geometry().intersected(glView->rect());
+    const int pixelX = int(std::lround(area.x() * ratio));
+    const int pixelWidth = int(std::lround(area.width() * ratio));
+    const int pixelHeight = int(std::lround(area.height() * ratio));
+    const int pixelY = int(std::lround((glView->height() - area.y() - area.height()) * ratio));
+    if (pixelWidth <= 0 || pixelHeight <= 0)
+        return {};
+    QOpenGLContext *previous = QOpenGLContext::currentContext();
+    QSurface *previousSurface = previous != nullptr ? previous->surface() : nullptr;
+    glView->makeCurrent();
+    QImage pixels(pixelWidth, pixelHeight, QImage::Format_RGBA8888_Premultiplied);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, glView->defaultFramebufferObject());
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(pixelX, pixelY, pixelWidth, pixelHeight, GL_RGBA, GL_UNSIGNED_BYTE, pixels.bits());
+    if (previous != nullptr && previous != glView->context())
+        previous->makeCurrent(previousSurface);
+    else if (previous == nullptr)
+        glView->doneCurrent();
+    // The framebuffer's rows run upwards.
+    pixels = pixels.mirrored(false, true);
+    pixels.setDevicePixelRatio(ratio);
+    return pixels;
 }
 
 void TQRulerView::fillBackground(QPainter *painter) const

@@ -38,6 +38,9 @@ public:
                                            int alignment) const;
     void enableBlurredBackground(bool on);
     bool blurredBackgroundEnabled() const { return m_blurEnabled; }
+    // Takes what lies behind the ruler again and blurs it (outside any
+    // drawing: the view behind may have to be read back).
+    void refreshBlurredBackdrop();
     void prepareTextAttributes();
     void calculateDivisions();
 
@@ -57,11 +60,14 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void hideEvent(QHideEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    void moveEvent(QMoveEvent *event) override;
 
 private:
     void viewDidHide();
     void viewDidUnhide();
-    void drawBlurredBackdrop(QPainter *painter);
+    QImage capturedBackdrop();
+    void scheduleBackdropRefresh();
     void handleGraphViewRedrawn(const TQNotification &notification);
     bool isFromGraphView(const TQNotification &notification) const;
 
@@ -74,8 +80,11 @@ private:
     double m_tickLabelInterval = 1.0;
     TQOverlayParentView *m_graphView = nullptr;
     QPointer<QWidget> m_graphWidget;
-    // Set while the backdrop is captured, so the capture leaves the ruler out.
+    // Set while the backdrop is captured, so the capture leaves the ruler out
+    // and the redraw it may cause is not taken for a new picture.
     bool m_capturingBackdrop = false;
+    bool m_backdropRefreshScheduled = false;
+    QImage m_blurredBackdrop;
     TQNotificationObservation m_scaleObservation;
     TQNotificationObservation m_redrawObservation;
 };

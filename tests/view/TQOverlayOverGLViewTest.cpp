@@ -1,8 +1,12 @@
 // The overlay over an OpenGL view, as it floats over the 3-D view, read back
 // from the screen; and the puff it can show.
+#include <epoxy/gl.h>
+
 #include "view/TQOverlayParentView.h"
 #include "view/TQOverlayPuffAnimation.h"
 #include "view/TQOverlayView.h"
+#include "view/TQRulerView.h"
+#include "platform/TQNotificationCenter.h"
 
 #include "model/TQAtom.h"
 
@@ -25,6 +29,7 @@ public:
     std::optional<QColor> hiliteColor() const override { return QColor(Qt::white); }
     const void *notificationSender() const override { return this; }
     int frames = 0;
+    bool whiteLeftHalf = false;
 
 protected:
     void paintGL() override
@@ -32,6 +37,8 @@ protected:
         ++frames;
         QPainter painter(this);
         painter.fillRect(rect(), QColor(0, 0, 128));
+        if (whiteLeftHalf)
+            painter.fillRect(QRect(0, 0, width() / 2, height()), Qt::white);
     }
 };
 
@@ -61,6 +68,40 @@ TEST(TQOverlayOverGLViewTest, MarksComposeOverTheOpenGLPicture)
     // The ring in the highlight colour.
     const QColor ring = image.pixelColor(160 + 30, 120);
     EXPECT_GT(ring.red(), 100) << ring.name().toStdString();
+}
+
+// The ruler's blurred backdrop is the OpenGL picture behind it, and taking it
+// redraws the view a bounded number of times.
+TEST(TQOverlayOverGLViewTest, RulerBlursTheOpenGLPictureBehindIt)
+{
+    TQOverlayGLStandIn view;
+    view.whiteLeftHalf = true;
+    view.resize(320, 240);
+    auto *ruler = new TQRulerView(&view);
+    ruler->setGeometry(0, 200, 320, 40);
+    ruler->setGraphView(&view);
+    ruler->awakeFromNib();
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    TQNotificationCenter::defaultCenter().postNotification(QStringLiteral("GraphViewScaleChanged"), &view,
+                                                           {{QStringLiteral("scale"), 50.0}});
+    QImage image;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+        QApplication::processEvents();
+        image = view.screen()->grabWindow(view.winId()).toImage();
+        // Across the white edge at x = 160 the blurred backdrop runs from white to navy.
+        const QColor left = image.pixelColor(156, 220);
+        const QColor right = image.pixelColor(164, 220);
+        return left.red() < 250 && left.red() > 128 && right.red() > 5 && right.red() < 128;
+    })) << image.pixelColor(156, 220).name().toStdString() << " " << image.pixelColor(164, 220).name().toStdString();
+    EXPECT_EQ(image.pixelColor(40, 220), QColor(Qt::white));
+    // Reading the picture back draws nothing again.
+    const int frames = view.frames;
+    ruler->refreshBlurredBackdrop();
+    QTest::qWait(100);
+    EXPECT_EQ(view.frames, frames);
+    // The ruler's ticks over the navy side: white at half alpha.
+    EXPECT_GT(image.pixelColor(260, 235).red(), 40) << image.pixelColor(260, 235).name().toStdString();
 }
 
 TEST(TQOverlayOverGLViewTest, PuffShowsCentredOnItsPointAndGoesAway)

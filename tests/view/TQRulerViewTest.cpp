@@ -176,6 +176,7 @@ TEST_F(TQRulerViewTest, BlursWhatLiesBehindItWhileShown)
     parent.setWhiteLeftHalf(true);
     postScale(50);
     EXPECT_TRUE(ruler->blurredBackgroundEnabled());
+    QCoreApplication::processEvents(); // the backdrop is taken once the notice is handled
     QImage image = picture();
     // Across the white edge at x = 200 the backdrop runs from white to navy.
     const QColor left = at(image, 196.5, 20.5);
