@@ -1,0 +1,128 @@
+#pragma once
+
+#include "render/atoms_bonds/BondInstanceRec.h"
+#include "render/atoms_bonds/BondOutlineInstanceRec.h"
+#include "render/atoms_bonds/SphereBondInstanceRec.h"
+#include "render/atoms_bonds/TQGraphicsBondRenderRec.h"
+#include "render/engine/TQGraphicsObject.h"
+
+#include <memory>
+#include <span>
+#include <vector>
+
+class TQStructure;
+
+// The bond records of one structure and kind (solid, wire or dotted) on the
+// GPU. Buffer Two keeps the records as built; buffer One is what the passes
+// draw: on the 4.1 path the capture refills it from Two every frame and the
+// sorts reorder it; on the 3.2 path it is sorted and drawn as built, and no
+// buffer Two is made. Solid holders also keep their outline records the same
+// way. The sorts cut the records into draw batches of one style each.
+class TQGraphicsBondBuffers : public TQGraphicsObject
+{
+public:
+    TQGraphicsBondBuffers() = default;
+    ~TQGraphicsBondBuffers() override;
+
+    // Takes the active engine as creator and gets the buffer names from it.
+    void init();
+    static std::shared_ptr<TQGraphicsBondBuffers> create();
+    // Hands the buffers back and sets total to 0 (totalOutlines and the
+    // tables stay).
+    void clear();
+
+    // Uploads records into buffer One and, on the 4.1 path, buffer Two
+    // (GL_DYNAMIC_COPY); sets total or totalOutlines.
+    void uploadBondRecords(std::span<const BondInstanceRec> records);
+    void uploadSphereRecords(std::span<const SphereBondInstanceRec> records);
+    void uploadOutlineRecords(std::span<const BondOutlineInstanceRec> records);
+
+    // Map buffer One, sort its records in place, rebuild the tables; nothing
+    // for an empty holder.
+    void sortForDepthFading();
+    void sortStandard();
+    void sortSpheresForDepthFading();
+    void sortSpheresStandard();
+    void rebuildOutlinesForDepthFading(bool depthFading);
+    void rebuildShaderTablesForBonds(const BondInstanceRec *records);
+    void rebuildShaderTablesForSphereBonds(const SphereBondInstanceRec *records);
+
+    // The orders and cuts themselves, on records in processor memory.
+    static bool isBondRecordTransparent(const BondInstanceRec &record);
+    static bool isSphereRecordTransparent(const SphereBondInstanceRec &record);
+    static bool isOutlineRecordTransparent(const BondOutlineInstanceRec &record);
+    static void sortBondRecords_forDepthFading(std::span<BondInstanceRec> records, bool depthFading);
+    static void sortSphereRecords_forDepthFading(std::span<SphereBondInstanceRec> records, bool depthFading);
+    static void sortOutlineRecordsForDepthFading(std::span<BondOutlineInstanceRec> records);
+    struct BatchTables {
+        std::vector<TQGraphicsBondRenderRec> transparent;
+        std::vector<TQGraphicsBondRenderRec> opaque;
+        unsigned transparentCount = 0;
+    };
+    static BatchTables bondBatches(std::span<const BondInstanceRec> records);
+    static BatchTables sphereBatches(std::span<const SphereBondInstanceRec> records);
+    static BatchTables outlineBatches(std::span<const BondOutlineInstanceRec> records);
+
+    // Whether records of buffer One may already stand in the order the
+    // standard sort gives (set at upload when they were built in that order);
+    // the per-frame sort is then skipped when nothing can reorder them.
+    bool isBuiltInStyleOrder() const { return m_builtInStyleOrder; }
+    void setBuiltInStyleOrder(bool ordered) { m_builtInStyleOrder = ordered; }
+
+    GLuint bondDataBufferOne() const { return m_bondDataBufferOne; }
+    GLuint bondDataBufferTwo() const { return m_bondDataBufferTwo; }
+    GLuint bondOutlineDataBufferOne() const { return m_bondOutlineDataBufferOne; }
+    GLuint bondOutlineDataBufferTwo() const { return m_bondOutlineDataBufferTwo; }
+    GLuint bondLabelBuffer() const { return m_bondLabelBuffer; }
+    unsigned total() const { return m_total; }
+    void setTotal(unsigned total) { m_total = total; }
+    unsigned transparent() const { return m_transparent; }
+    void setTransparent(unsigned transparent) { m_transparent = transparent; }
+    unsigned opaque() const { return m_opaque; }
+    void setOpaque(unsigned opaque) { m_opaque = opaque; }
+    unsigned totalOutlines() const { return m_totalOutlines; }
+    void setTotalOutlines(unsigned total) { m_totalOutlines = total; }
+    unsigned transparentOffset() const { return m_transparentOffset; }
+    unsigned opaqueOffset() const { return m_opaqueOffset; }
+    unsigned transparentOutlines() const { return m_transparentOutlines; }
+    unsigned opaqueOutlines() const { return m_opaqueOutlines; }
+    std::shared_ptr<TQStructure> structure() const { return m_structure.lock(); }
+    void setStructure(const std::shared_ptr<TQStructure> &structure) { m_structure = structure; }
+
+    const std::vector<TQGraphicsBondRenderRec> &transparentShaderTable() const { return m_transparentShaderTable; }
+    const std::vector<TQGraphicsBondRenderRec> &opaqueShaderTable() const { return m_opaqueShaderTable; }
+    const std::vector<TQGraphicsBondRenderRec> &transparentOutlineShaderTable() const
+    {
+        return m_transparentOutlineShaderTable;
+    }
+    const std::vector<TQGraphicsBondRenderRec> &opaqueOutlineShaderTable() const
+    {
+        return m_opaqueOutlineShaderTable;
+    }
+    void setShaderTables(BatchTables tables);
+    void setOutlineShaderTables(BatchTables tables);
+
+private:
+    template <typename Record, typename Work>
+    void withMappedBuffer(GLuint buffer, unsigned count, Work work);
+
+    GLuint m_bondDataBufferOne = 0;
+    GLuint m_bondDataBufferTwo = 0;
+    GLuint m_bondOutlineDataBufferOne = 0;
+    GLuint m_bondOutlineDataBufferTwo = 0;
+    GLuint m_bondLabelBuffer = 0;
+    unsigned m_total = 0;
+    unsigned m_transparent = 0;
+    unsigned m_opaque = 0;
+    unsigned m_totalOutlines = 0;
+    unsigned m_transparentOffset = 0;
+    unsigned m_opaqueOffset = 0;
+    unsigned m_transparentOutlines = 0;
+    unsigned m_opaqueOutlines = 0;
+    bool m_builtInStyleOrder = false;
+    std::weak_ptr<TQStructure> m_structure;
+    std::vector<TQGraphicsBondRenderRec> m_transparentShaderTable;
+    std::vector<TQGraphicsBondRenderRec> m_opaqueShaderTable;
+    std::vector<TQGraphicsBondRenderRec> m_transparentOutlineShaderTable;
+    std::vector<TQGraphicsBondRenderRec> m_opaqueOutlineShaderTable;
+};
