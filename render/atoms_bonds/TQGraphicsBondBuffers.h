@@ -63,11 +63,19 @@ public:
     static BatchTables sphereBatches(std::span<const SphereBondInstanceRec> records);
     static BatchTables outlineBatches(std::span<const BondOutlineInstanceRec> records);
 
-    // Whether records of buffer One may already stand in the order the
-    // standard sort gives (set at upload when they were built in that order);
-    // the per-frame sort is then skipped when nothing can reorder them.
+    // Build order. Records are built in style order, which is the order
+    // either sort gives while their opacities are the builder's: buffer One
+    // then needs no sort, and on the 4.1 path without depth fading no copy
+    // from Two before the capture (it rewrites only the captured fields).
     bool isBuiltInStyleOrder() const { return m_builtInStyleOrder; }
-    void setBuiltInStyleOrder(bool ordered) { m_builtInStyleOrder = ordered; }
+    bool isSortedAsBuilt(bool depthFading) const;
+    bool needsBuildRecordsCopied_depthFading(bool depthFading) const;
+    bool needsBuildOutlinesCopied_depthFading(bool depthFading) const;
+    // Buffer One (or the outline buffer One) was just refilled from Two.
+    void didCopyBuildRecordsIntoBufferOne();
+    void didCopyBuildOutlinesIntoBufferOne();
+    // The capture wrote buffer One's opacities.
+    void didCaptureFeedbackFields();
 
     GLuint bondDataBufferOne() const { return m_bondDataBufferOne; }
     GLuint bondDataBufferTwo() const { return m_bondDataBufferTwo; }
@@ -105,6 +113,12 @@ public:
 private:
     template <typename Record, typename Work>
     void withMappedBuffer(GLuint buffer, unsigned count, Work work);
+    template <typename Record>
+    static bool isInStyleOrder(std::span<const Record> records);
+    static void uploadToBuffers(GLuint one, GLuint two, const void *data, GLsizeiptr bytes);
+    void rememberBuildOrder(bool inStyleOrder, BatchTables tables);
+    void sortBondsInBufferOne(bool depthFading);
+    void sortSpheresInBufferOne(bool depthFading);
 
     GLuint m_bondDataBufferOne = 0;
     GLuint m_bondDataBufferTwo = 0;
@@ -120,6 +134,10 @@ private:
     unsigned m_transparentOutlines = 0;
     unsigned m_opaqueOutlines = 0;
     bool m_builtInStyleOrder = false;
+    bool m_bufferOneInBuildOrder = false;
+    bool m_outlinesInBuildOrder = false;
+    bool m_feedbackFieldsAsBuilt = false;
+    BatchTables m_buildTables;
     std::weak_ptr<TQStructure> m_structure;
     std::vector<TQGraphicsBondRenderRec> m_transparentShaderTable;
     std::vector<TQGraphicsBondRenderRec> m_opaqueShaderTable;

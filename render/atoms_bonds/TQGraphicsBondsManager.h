@@ -167,8 +167,10 @@ public:
     const BuffersList &allBuffers() const { return m_allBuffers; }
     const BuffersList &allWireBuffers() const { return m_allWireBuffers; }
     const BuffersList &allSphereBuffers() const { return m_allSphereBuffers; }
-    std::shared_ptr<TQGraphicsBondBuffers> opaqueBuffers() const { return m_opaqueBuffers; }
-    std::shared_ptr<TQGraphicsBondBuffers> polyhedralBuffers() const { return m_polyhedralBuffers; }
+    // The last dotted holder built (held weakly: a dropped holder's buffers
+    // go at once); the polyhedral one is never set.
+    std::shared_ptr<TQGraphicsBondBuffers> opaqueBuffers() const { return m_opaqueBuffers.lock(); }
+    std::shared_ptr<TQGraphicsBondBuffers> polyhedralBuffers() const { return m_polyhedralBuffers.lock(); }
 
     // ---- Records (+Records, +Building) ------------------------------------------------------
 
@@ -183,15 +185,18 @@ public:
 
     // The record writers themselves, GL-free, in chunks on all cores. The
     // spans must hold the counts of the style tables exactly.
-    static void writeBondRecords(std::span<const std::shared_ptr<TQBond>> bonds, const TQStructure &structure,
+    // The structure is only read (the offset axis of multiple bonds asks its
+    // bond topology, which caches a search index).
+    static void writeBondRecords(std::span<const std::shared_ptr<TQBond>> bonds, TQStructure &structure,
                                  std::span<BondInstanceRec> records, std::span<BondOutlineInstanceRec> outlines);
     static std::vector<SphereBondInstanceRec> writeSphereBondRecords(std::span<const std::shared_ptr<TQBond>> bonds,
-                                                                     const TQStructure &structure);
+                                                                     TQStructure &structure);
 
     // The matrix of the structure's reference frame: identity for a molecule,
     // the [001] view of the direct metric tensor for a crystal.
     static MatrixRec referenceFrameMatrixForStructure(const TQStructure &structure);
-    // Column-major rotation that turns +y onto the unit direction u.
+    // Column-major rotation that turns +y onto the unit direction from end A
+    // to end B.
     static std::array<float, 16> rotationForBondDirection(std::array<float, 3> u);
     // The sphere radius at which a cylinder bond ends at the atom.
     static float radiusForAtom_inStructure(const TQAtom &atom, const TQStructure &structure);
@@ -204,7 +209,7 @@ public:
                                                                const TQStructure &structure,
                                                                std::array<float, 2> displacement);
     // The most spheres one dotted bond gets; more are logged and capped.
-    static constexpr int kMaximumSpheresPerBond = 4096;
+    static constexpr int kMaximumSpheresPerBond = 1000;
 
     // ---- Record bindings (+Bindings) ------------------------------------------------------
 
@@ -316,8 +321,8 @@ private:
     BuffersList m_allBuffers;
     BuffersList m_allWireBuffers;
     BuffersList m_allSphereBuffers;
-    std::shared_ptr<TQGraphicsBondBuffers> m_opaqueBuffers;
-    std::shared_ptr<TQGraphicsBondBuffers> m_polyhedralBuffers;
+    std::weak_ptr<TQGraphicsBondBuffers> m_opaqueBuffers;
+    std::weak_ptr<TQGraphicsBondBuffers> m_polyhedralBuffers;
     BuildCounts m_buildCounts;
 
     // Label queue and holders
