@@ -129,12 +129,16 @@ protected:
         target.setBonds(makeObjectArray(list));
     }
 
-    void collect(const std::vector<TQCrystal *> &structures)
+    void collect(const std::vector<TQCrystal *> &structures, bool reversed = false)
     {
         manager->clearDrawLists();
-        for (TQCrystal *target : structures)
-            for (const auto &bond : bondsOf[target])
+        for (TQCrystal *target : structures) {
+            std::vector<std::shared_ptr<TQBond>> bonds = bondsOf[target];
+            if (reversed)
+                std::reverse(bonds.begin(), bonds.end());
+            for (const auto &bond : bonds)
                 manager->drawBond_forStructure(bond, *target);
+        }
         manager->processDrawListsWithGraphicsEngine(*engine);
     }
 
@@ -397,6 +401,9 @@ TEST_P(BondRecordsGL, ChangeDetectionRebuildsOnlyWhatChanged)
     collect({crystal.get(), other.get()});
     EXPECT_EQ(counts(), (std::array<int, 3>{2, 2, 2}));
     EXPECT_EQ(holderOf(manager->buffersByStructure(), crystal), solidOfCrystal);
+    // The same solid and dotted bonds in another order are the same bonds.
+    collect({crystal.get(), other.get()}, true);
+    EXPECT_EQ(counts(), (std::array<int, 3>{2, 2, 2}));
 
     // A solid bond's colour: the crystal's solid holder only.
     bondsOf[crystal.get()][0]->setColor1(ColorRec(0.1, 0.2, 0.3, 1.0));
