@@ -139,7 +139,7 @@ void FeedbackPass::capture(TQGraphicsBondBuffers &holder, FeedbackKind kind) con
     else if (outlines)
         manager.bufferOutlinesForTFShader_withOffset_modelType_buffers(program, 0, modelType, holder);
     else
-        manager.bufferTFForShader_modelType_withOffset_buffers(program, 0, modelType, holder);
+        manager.bufferTFForShader_modelType_withOffset_buffers(program, modelType, 0, holder);
     TQGraphicsBondsManager::checkGLError();
     glDrawArrays(GL_POINTS, 0, GLsizei(count));
     TQGraphicsBondsManager::checkGLError();
