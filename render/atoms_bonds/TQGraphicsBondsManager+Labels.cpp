@@ -21,6 +21,12 @@
 
 namespace {
 
+// The largest bond-label atlas, in pixels a side: the distinct length texts
+// of a structure fit easily at screen sizes, and a magnified export shrinks
+// its glyphs into this rather than into an image of the GL's full texture
+// size (a gigabyte at 16384 pixels).
+constexpr int kLargestBondLabelAtlas = 4096;
+
 using BondLabelCards = TQGraphicsBondsManager::BondLabelCards;
 
 bool bondLabelCardsEqual(const BondLabelCards &queued, const BondLabelCards &previous)
@@ -237,7 +243,8 @@ void TQGraphicsBondsManager::generateLabelsForBonds_withFont_atSize(const Bonds 
     const double backing = engine ? engine->backingScaleFactor() : 1.0;
     TQLabelAtlas atlas;
     atlas.layoutTexts_withFont_atSize_screenScale_backingScale_maximumTextureSize(
-        texts, fontName, double(size), 1.0, backing, TQGraphicsEngine::maximumTextureSize());
+        texts, fontName, double(size), 1.0, backing,
+        std::min(TQGraphicsEngine::maximumTextureSize(), kLargestBondLabelAtlas));
     if (!atlas.degradationMessage().isEmpty())
         TQLog::processLog(QStringLiteral("TQGraphicsBondsManager: bond labels: %1").arg(atlas.degradationMessage()));
     const QImage image = atlas.image(backing);

@@ -9,6 +9,9 @@
 #include "foundation/TQReflectivity.h"
 #include "model/TQAtom.h"
 #include "model/TQBond.h"
+#include "render/atoms_bonds/TQGraphicsBondsManager.h"
+#include "render/atoms_bonds/TQGraphicsLabel.h"
+#include "tests/support/TQTestLogCapture.h"
 #include "structure/TQModelType.h"
 
 #include <gtest/gtest.h>
@@ -360,6 +363,76 @@ TEST_P(BondsFrame, TranslucentBondsPeelAndCompositeOver)
                                             0.5 * kRed.green + 0.25 * kGreen.green + 0.25 * back.green,
                                             0.5 * kRed.blue + 0.25 * kGreen.blue + 0.25 * back.blue};
     EXPECT_TRUE(isNear(crossing, expected, 8)) << "red over green at half opacity: " << rgbText(crossing);
+}
+
+} // namespace bonds_frame_test
+
+namespace bonds_frame_test {
+
+// A bent chain of dual-band stick bonds: the joint at the middle atom, where
+// it bulges beyond both cylinders, is the middle atom's colour, whichever
+// end of its bonds that atom is.
+TEST_P(BondsFrame, AnElbowJointOfTwoColourBondsTakesItsOwnAtomsColour)
+{
+    for (bool middleFirst : {true, false}) {
+        const VectorRec left = cellPointAtViewOffset(-4.0, -3.0, 0.0);
+        const VectorRec middle = cellPointAtViewOffset(0.0, 0.0, 0.0);
+        const VectorRec right = cellPointAtViewOffset(4.0, -3.0, 0.0);
+        auto a = atomAt(left, 0.8, kRed);
+        auto m = atomAt(middle, 0.8, kYellow);
+        auto b = atomAt(right, 0.8, kGreen);
+        // Style 3: rendered dual-band cylinders.
+        auto first = middleFirst ? bondBetween(m, a, 3, kWhite, kWhite) : bondBetween(a, m, 3, kWhite, kWhite);
+        auto second = middleFirst ? bondBetween(m, b, 3, kWhite, kWhite) : bondBetween(b, m, 3, kWhite, kWhite);
+        show(kStickModel, {a, m, b}, {first, second});
+        ASSERT_TRUE(drawFrame());
+        // Stick radius: 0.5 x the smallest ball (0.8).
+        const Rgba bulge = scene.pixel(pixelOf(cellPointAtViewOffset(0.0, 0.3, 0.0)));
+        EXPECT_TRUE(isNear(bulge, {kYellow.red, kYellow.green, kYellow.blue}, 10))
+            << (middleFirst ? "middle atom first: " : "middle atom second: ") << rgbText(bulge);
+    }
+}
+
+} // namespace bonds_frame_test
+
+namespace bonds_frame_test {
+
+// Labels too many and too large for one texture at their size (as in a
+// magnified export) still all get an image: the atlas draws the glyphs
+// smaller, says so in the log, and the draw scales them back up.
+TEST_P(BondsFrame, ManyLargeLabelsShrinkIntoOneAtlasInsteadOfFailing)
+{
+    constexpr int bonds = 30;
+    TQObjectArray<TQAtom> atoms;
+    TQObjectArray<TQBond> labelled;
+    for (int i = 0; i < bonds; ++i) {
+        // Lengths 2.000, 2.010, ... A: every label text differs.
+        const double y = -6.0 + 0.4 * i;
+        auto one = atomAt(cellPointAtViewOffset(-1.0, y, 0.0), 0.1, kWhite);
+        auto two = atomAt(cellPointAtViewOffset(1.0 + 0.01 * i, y, 0.0), 0.1, kWhite);
+        auto bond = bondBetween(one, two, 1, kYellow, kYellow);
+        bond->setShowLabel(true);
+        atoms.insert(atoms.end(), {one, two});
+        labelled.push_back(bond);
+    }
+    crystal->setLabelFontSize(300.0);
+    show(kBallAndStickModel, atoms, labelled);
+    TQTestLogCapture log;
+    ASSERT_TRUE(scene.drawFrame());
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+
+    const QStringList lines = log.lines();
+    EXPECT_TRUE(std::any_of(lines.begin(), lines.end(),
+                            [](const QString &line) { return line.contains(QStringLiteral("of their size")); }))
+        << qPrintable(lines.join(QLatin1Char('\n')));
+    EXPECT_FALSE(std::any_of(lines.begin(), lines.end(),
+                             [](const QString &line) { return line.contains(QStringLiteral("GL error")); }));
+    const std::shared_ptr<TQGraphicsBondsManager> manager = scene.engine()->bondsManager();
+    ASSERT_TRUE(manager);
+    EXPECT_LT(manager->bondLabelGlyphScale(), 1.0f);
+    EXPECT_EQ(manager->bondLabelData().size(), bonds);
+    for (const auto &label : manager->bondLabelData())
+        EXPECT_GT(label->texCoordBottomRight().x(), label->texCoordTopLeft().x());
 }
 
 } // namespace bonds_frame_test
