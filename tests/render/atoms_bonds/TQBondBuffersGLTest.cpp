@@ -335,9 +335,14 @@ TEST_P(BondRecordsGL, CapturedValuesEqualTheCPUsForARotatedCrystal)
                 return TQGraphicsBondBuffers::isOutlineRecordTransparent(a) &&
                        !TQGraphicsBondBuffers::isOutlineRecordTransparent(b);
             }));
-        else
+        else {
             EXPECT_EQ(solid.opaqueOutlineShaderTable(),
                       (std::vector<TQGraphicsBondRenderRec>{{0, 0, int(solid.totalOutlines())}}));
+            // In build order, everything before the captured fields as built.
+            for (std::size_t i = 0; i < outlines.size(); ++i)
+                EXPECT_EQ(std::memcmp(&outlines[i], &builtOutlines[i], offsetof(BondOutlineInstanceRec, tfLocation)), 0)
+                    << i;
+        }
         for (const BondOutlineInstanceRec &outline : outlines) {
             // Outline records carry no offset axis: find the bond record it was copied from.
             const auto source = std::find_if(built.begin(), built.end(), [&](const BondInstanceRec &r) {
