@@ -243,8 +243,8 @@ public:
     // ---- Transform feedback (+TransformFeedback) -----------------------------------------------
 
     void drawBondsForTransformFeedbackWithGraphicsEngine(TQGraphicsEngine &engine);
-    // The per-structure values the capture programs take (also the 3.2 draw
-    // uniforms of the same names).
+    // The per-structure values the capture programs take; wire records get
+    // no bond radius and no ellipsoids.
     struct FeedbackUniforms {
         float atomScale = 0.0f;
         float minimumRadius = 0.0f;
