@@ -77,8 +77,10 @@ Bonds buildingBondsInStyleOrder(const Cards &cards)
     return bonds;
 }
 
-// The change rule of the solid kind: same line count, then card by card,
-// both in bond order.
+// The change rule of the solid kind: same line count, then card by card in
+// bond order. Structures queue their bonds in the same order every time, so
+// the cards are first compared as queued; only when that fails are both
+// sorted into bond order, which then decides.
 struct BuildingSolidKind {
     TQGraphicsBondsManager::StructureMap<TQGraphicsBondCollection> &current;
     const HolderMap &holders;
@@ -86,19 +88,27 @@ struct BuildingSolidKind {
 
     bool isUnchanged(const std::shared_ptr<TQStructure> &structure, TQGraphicsBondCollection &queued) const
     {
-        queued.sort();
         const auto found = current.find(structure);
         if (found == current.end())
             return false;
-        found->second.sort();
-        return queued.isEqual(found->second) && buildingHolderIsListed(structure, holders, list);
+        if (!queued.isEqual(found->second)) {
+            if (queued.numberOfBonds() != found->second.numberOfBonds())
+                return false;
+            queued.sort();
+            TQGraphicsBondCollection sorted = found->second;
+            sorted.sort();
+            if (!queued.isEqual(sorted))
+                return false;
+        }
+        return buildingHolderIsListed(structure, holders, list);
     }
     void forgetChanged(const std::weak_ptr<TQStructure> &) {}
 };
 
 // The change rule of the wire and dotted kinds: the record count, then card
-// by card (the dotted cards in bond order, the wire cards as queued). An
-// unchanged structure without a holder is logged and built again.
+// by card (the dotted cards in bond order, first tried as queued; the wire
+// cards as queued). An unchanged structure without a holder is logged and
+// built again.
 struct BuildingCardListKind {
     TQGraphicsBondsManager::StructureMap<BondCards> &current;
     const HolderMap &holders;
@@ -114,12 +124,15 @@ struct BuildingCardListKind {
             return false;
         if (buildingRecordCount(queued, recordsPerStyle) != buildingRecordCount(found->second, recordsPerStyle))
             return false;
-        if (inBondOrder) {
+        if (!buildingBondCardsEqual(queued, found->second)) {
+            if (!inBondOrder)
+                return false;
             std::stable_sort(queued.begin(), queued.end(), buildingBondIdentityBefore);
-            std::stable_sort(found->second.begin(), found->second.end(), buildingBondIdentityBefore);
+            BondCards sorted = found->second;
+            std::stable_sort(sorted.begin(), sorted.end(), buildingBondIdentityBefore);
+            if (!buildingBondCardsEqual(queued, sorted))
+                return false;
         }
-        if (!buildingBondCardsEqual(queued, found->second))
-            return false;
         if (holders.find(structure) == holders.end()) {
             TQLog::processLog(QLatin1String(missingHolderMessage));
             return false;
