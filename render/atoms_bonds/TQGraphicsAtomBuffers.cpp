@@ -4,6 +4,8 @@
 #include "render/engine/TQGraphicsEngine.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <numeric>
 
 namespace {
 
@@ -34,6 +36,26 @@ int atomBuffersEllipsoidStyle(const AtomInstanceRec &record)
 bool atomBuffersIsFrameEllipsoid(int style)
 {
     return style >= 23 && style <= 26;
+}
+
+// A stable sort of the records under the order: nothing when they are in
+// order already (the usual case: records are built in draw order); else the
+// record indices are sorted, not the 164-byte records, and the records are
+// moved once into their places. Equal records keep their order.
+template <typename Less>
+void atomBuffersStableSort(std::span<AtomInstanceRec> records, Less less)
+{
+    if (std::is_sorted(records.begin(), records.end(), less))
+        return;
+    std::vector<std::uint32_t> order(records.size());
+    std::iota(order.begin(), order.end(), 0u);
+    std::stable_sort(order.begin(), order.end(),
+                     [&](std::uint32_t a, std::uint32_t b) { return less(records[a], records[b]); });
+    std::vector<AtomInstanceRec> sorted;
+    sorted.reserve(records.size());
+    for (const std::uint32_t index : order)
+        sorted.push_back(records[index]);
+    std::copy(sorted.begin(), sorted.end(), records.begin());
 }
 
 template <typename Batch, typename IsTransparent, typename StyleOf>
@@ -117,8 +139,7 @@ bool TQGraphicsAtomBuffers::isEllipsoidRecordTransparent(const AtomInstanceRec &
 
 void TQGraphicsAtomBuffers::sortAtomRecords(std::span<AtomInstanceRec> records)
 {
-    std::stable_sort(records.begin(), records.end(),
-                     atomBuffersClassThenStyle(isAtomRecordTransparent, atomBuffersSphereStyle));
+    atomBuffersStableSort(records, atomBuffersClassThenStyle(isAtomRecordTransparent, atomBuffersSphereStyle));
 }
 
 void TQGraphicsAtomBuffers::sortEllipsoidRecords_forDepthFading(std::span<AtomInstanceRec> records, bool depthFading)
@@ -126,7 +147,7 @@ void TQGraphicsAtomBuffers::sortEllipsoidRecords_forDepthFading(std::span<AtomIn
     const auto leadingClass = [depthFading](const AtomInstanceRec &record) {
         return (depthFading && record.depthAlpha < 1.0f) || atomBuffersIsFrameEllipsoid(record.ellipsoidStyle);
     };
-    std::stable_sort(records.begin(), records.end(), atomBuffersClassThenStyle(leadingClass, atomBuffersEllipsoidStyle));
+    atomBuffersStableSort(records, atomBuffersClassThenStyle(leadingClass, atomBuffersEllipsoidStyle));
 }
 
 void TQGraphicsAtomBuffers::orderBuiltAtomRecords(std::span<AtomInstanceRec> records)
