@@ -62,7 +62,10 @@ constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 constexpr int kFirstFrames = 3;
 constexpr int kRotationFrames = 7;
-constexpr int kSphereStyle = 14; // rendered
+// Rendered and rendered two-tone, every third atom: two batches, so the
+// records need ordering once when built.
+constexpr int kSphereStyle = 14;
+constexpr int kSecondSphereStyle = 15;
 constexpr double kAtomRadius = 0.65;
 
 bool benchUses320Path()
@@ -265,14 +268,14 @@ AtomGrid makeAtomGrid(int count)
     const double halfWidth = grid.columns * 0.5;
     const double halfHeight = grid.rows * 0.5;
     for (int i = 0; i < count; ++i) {
-        const VectorRec position(double(i % grid.columns) - halfWidth + 0.5, double(i / grid.columns) - halfHeight + 0.5,
-                                 double(i % 7) * 0.1);
+        const VectorRec position(double(i % grid.columns) - halfWidth + 0.5,
+                                 double(i / grid.columns) - halfHeight + 0.5, double(i % 7) * 0.1);
         auto atom = TQAtom::create();
         atom->setFracCoordinates(position);
         atom->setOrthoCoordinates(position);
         atom->setRadius(kAtomRadius);
         atom->setColor(colorRecMake(0.2 + 0.1 * (i % 5), 0.5, 0.8, 1.0));
-        atom->setSphereStyle(kSphereStyle);
+        atom->setSphereStyle(i % 3 == 0 ? kSecondSphereStyle : kSphereStyle);
         atom->setVisible(true);
         grid.atoms.push_back(std::move(atom));
     }
@@ -311,7 +314,9 @@ uniform mat4 projection;
 uniform mat4 orientation;
 out vec3 viewCentre;
 out float viewRadius;
-void main() { viewCentre = (orientation * vec4(centre, 1.0)).xyz; viewRadius = radius; gl_Position = vec4(corner, 1.0); }
+void main() {
+    viewCentre = (orientation * vec4(centre, 1.0)).xyz; viewRadius = radius; gl_Position = vec4(corner, 1.0);
+}
 )";
 const char *kBaselineGeometry = R"(
 layout(points) in;

@@ -4,22 +4,19 @@
 #include "render/engine/TQGraphicsEngine.h"
 
 #include <algorithm>
+#include <climits>
 #include <cstdint>
-#include <numeric>
 
 namespace {
 
-// Transparent records first, then higher style first; equal records keep
-// their order (the sorts are stable).
+// The draw order as one number per record, smallest first: the records of
+// the leading class (transparent ones) first, then higher style first.
 template <typename InClass, typename StyleOf>
 auto atomBuffersClassThenStyle(InClass inClass, StyleOf styleOf)
 {
-    return [=](const AtomInstanceRec &a, const AtomInstanceRec &b) {
-        const bool aIn = inClass(a);
-        const bool bIn = inClass(b);
-        if (aIn != bIn)
-            return aIn;
-        return styleOf(a) > styleOf(b);
+    return [=](const AtomInstanceRec &record) {
+        const std::int64_t descendingStyle = std::int64_t(INT32_MAX) - std::int64_t(styleOf(record));
+        return (inClass(record) ? 0 : (std::int64_t(1) << 33)) + descendingStyle;
     };
 }
 
@@ -38,23 +35,34 @@ bool atomBuffersIsFrameEllipsoid(int style)
     return style >= 23 && style <= 26;
 }
 
-// A stable sort of the records under the order: nothing when they are in
-// order already (the usual case: records are built in draw order); else the
-// record indices are sorted, not the 164-byte records, and the records are
-// moved once into their places. Equal records keep their order.
-template <typename Less>
-void atomBuffersStableSort(std::span<AtomInstanceRec> records, Less less)
+// A stable sort of the records by their order numbers: nothing when they are
+// in order already (the usual case: records are built in draw order); else
+// the (number, index) pairs are sorted, not the 164-byte records, and each
+// record is moved once into its place. Equal records keep their order.
+template <typename OrderOf>
+void atomBuffersStableSort(std::span<AtomInstanceRec> records, OrderOf orderOf)
 {
-    if (std::is_sorted(records.begin(), records.end(), less))
+    struct Place {
+        std::int64_t order;
+        std::uint32_t index;
+        bool operator<(const Place &other) const
+        {
+            return order != other.order ? order < other.order : index < other.index;
+        }
+    };
+    std::vector<Place> places(records.size());
+    bool inOrder = true;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        places[i] = {orderOf(records[i]), std::uint32_t(i)};
+        inOrder = inOrder && (i == 0 || places[i - 1].order <= places[i].order);
+    }
+    if (inOrder)
         return;
-    std::vector<std::uint32_t> order(records.size());
-    std::iota(order.begin(), order.end(), 0u);
-    std::stable_sort(order.begin(), order.end(),
-                     [&](std::uint32_t a, std::uint32_t b) { return less(records[a], records[b]); });
+    std::sort(places.begin(), places.end());
     std::vector<AtomInstanceRec> sorted;
     sorted.reserve(records.size());
-    for (const std::uint32_t index : order)
-        sorted.push_back(records[index]);
+    for (const Place &place : places)
+        sorted.push_back(records[place.index]);
     std::copy(sorted.begin(), sorted.end(), records.begin());
 }
 

@@ -13,33 +13,33 @@
 
 namespace {
 
-enum class AttributeType { Float, Int };
+enum class BindingsAttributeType { Float, Int };
 
-constexpr GLsizei kAtomStride = sizeof(AtomInstanceRec);
-constexpr GLsizei kVectorStride = sizeof(AtomVectorInstanceRec);
-constexpr GLuint kPerInstance = 1;
-constexpr GLuint kPerVertex = 0;
+constexpr GLsizei kBindingsAtomStride = sizeof(AtomInstanceRec);
+constexpr GLsizei kBindingsVectorStride = sizeof(AtomVectorInstanceRec);
+constexpr GLuint kBindingsPerInstance = 1;
+constexpr GLuint kBindingsPerVertex = 0;
 
 // One record field: at a fixed location, or (location -1) at the program's
 // attribute of that name. A field of several columns (axes, a matrix)
 // takes consecutive locations, one column each.
-struct RecordField {
+struct BindingsRecordField {
     const char *name;
     GLint location;
     GLint components;
-    AttributeType type;
+    BindingsAttributeType type;
     std::size_t offset;
     int columns = 1;
 };
 
 // Integers stay integers (no conversion to float).
-void bindingsAttribute(GLint location, GLint components, AttributeType type, GLsizei stride, std::size_t byteOffset,
-                       GLuint divisor)
+void bindingsAttribute(GLint location, GLint components, BindingsAttributeType type, GLsizei stride,
+                       std::size_t byteOffset, GLuint divisor)
 {
     if (location < 0)
         return;
     const auto *pointer = reinterpret_cast<const void *>(std::uintptr_t(byteOffset));
-    if (type == AttributeType::Int)
+    if (type == BindingsAttributeType::Int)
         glVertexAttribIPointer(GLuint(location), components, GL_INT, stride, pointer);
     else
         glVertexAttribPointer(GLuint(location), components, GL_FLOAT, GL_FALSE, stride, pointer);
@@ -49,11 +49,11 @@ void bindingsAttribute(GLint location, GLint components, AttributeType type, GLs
 
 // The fields of the record `first` on, from the buffer bound to the array
 // target; a named field the program lacks is skipped.
-void bindingsRecordFields(GLuint program, std::span<const RecordField> fields, GLsizei stride, int first,
+void bindingsRecordFields(GLuint program, std::span<const BindingsRecordField> fields, GLsizei stride, int first,
                           GLuint divisor)
 {
     const std::size_t base = std::size_t(first) * std::size_t(stride);
-    for (const RecordField &field : fields) {
+    for (const BindingsRecordField &field : fields) {
         const GLint location = field.name ? glGetAttribLocation(program, field.name) : field.location;
         if (location < 0)
             continue;
@@ -64,16 +64,16 @@ void bindingsRecordFields(GLuint program, std::span<const RecordField> fields, G
     }
 }
 
-const char *const kAtomBufferMissing = "Atom data buffer is not a buffer!";
-const char *const kVectorBufferMissing = "Vector data buffer is not a buffer!";
+const char *const kBindingsAtomBufferMissing = "Atom data buffer is not a buffer!";
+const char *const kBindingsVectorBufferMissing = "Vector data buffer is not a buffer!";
 
 // The caller's mesh (bound before the call, three floats per vertex) at
 // meshLocation when there is one, then the records' fields from the buffer;
 // false, logged, when the buffer is not a buffer.
 bool bindingsRecords(GLuint program, GLint meshLocation, GLuint buffer, const char *missingMessage,
-                     std::span<const RecordField> fields, GLsizei stride, int first, GLuint divisor)
+                     std::span<const BindingsRecordField> fields, GLsizei stride, int first, GLuint divisor)
 {
-    bindingsAttribute(meshLocation, 3, AttributeType::Float, 0, 0, kPerVertex);
+    bindingsAttribute(meshLocation, 3, BindingsAttributeType::Float, 0, 0, kBindingsPerVertex);
     if (buffer == 0 || !glIsBuffer(buffer)) {
         TQLog::processLog(QLatin1String(missingMessage));
         return false;
@@ -83,81 +83,81 @@ bool bindingsRecords(GLuint program, GLint meshLocation, GLuint buffer, const ch
     return true;
 }
 
-constexpr GLint kNoMesh = -1;
-constexpr GLint kMeshLocation = 0;
+constexpr GLint kBindingsNoMesh = -1;
+constexpr GLint kBindingsMeshLocation = 0;
 
-const RecordField kAtomDrawFields[] = {
-    {"vAtomColor", -1, 4, AttributeType::Float, offsetof(AtomInstanceRec, atomColor)},
-    {"vAtomRadius", -1, 1, AttributeType::Float, offsetof(AtomInstanceRec, atomRadius)},
-    {"vZScale", -1, 1, AttributeType::Float, offsetof(AtomInstanceRec, zScale)},
-    {"vSphereStyle", -1, 1, AttributeType::Int, offsetof(AtomInstanceRec, sphereStyle)},
-    {"vEllipsoidStyle", -1, 2, AttributeType::Int, offsetof(AtomInstanceRec, ellipsoidTransparency)},
-    {"vPolyStyle", -1, 1, AttributeType::Int, offsetof(AtomInstanceRec, polyStyle)},
-    {"vSelected", -1, 1, AttributeType::Int, offsetof(AtomInstanceRec, selected)},
-    {"atomLabelCoords", -1, 4, AttributeType::Float, offsetof(AtomInstanceRec, atomLabelCoords)},
-    {"vDepthAlpha", -1, 1, AttributeType::Float, offsetof(AtomInstanceRec, depthAlpha)},
-    {"vAtomOrigin", -1, 3, AttributeType::Float, offsetof(AtomInstanceRec, atomOrigin)},
-    {"vDepthStyle", -1, 1, AttributeType::Int, offsetof(AtomInstanceRec, depthStyle)},
-    {"vOrthoAxes", -1, 3, AttributeType::Float, offsetof(AtomInstanceRec, viewAxes), 3},
+const BindingsRecordField kAtomDrawFields[] = {
+    {"vAtomColor", -1, 4, BindingsAttributeType::Float, offsetof(AtomInstanceRec, atomColor)},
+    {"vAtomRadius", -1, 1, BindingsAttributeType::Float, offsetof(AtomInstanceRec, atomRadius)},
+    {"vZScale", -1, 1, BindingsAttributeType::Float, offsetof(AtomInstanceRec, zScale)},
+    {"vSphereStyle", -1, 1, BindingsAttributeType::Int, offsetof(AtomInstanceRec, sphereStyle)},
+    {"vEllipsoidStyle", -1, 2, BindingsAttributeType::Int, offsetof(AtomInstanceRec, ellipsoidTransparency)},
+    {"vPolyStyle", -1, 1, BindingsAttributeType::Int, offsetof(AtomInstanceRec, polyStyle)},
+    {"vSelected", -1, 1, BindingsAttributeType::Int, offsetof(AtomInstanceRec, selected)},
+    {"atomLabelCoords", -1, 4, BindingsAttributeType::Float, offsetof(AtomInstanceRec, atomLabelCoords)},
+    {"vDepthAlpha", -1, 1, BindingsAttributeType::Float, offsetof(AtomInstanceRec, depthAlpha)},
+    {"vAtomOrigin", -1, 3, BindingsAttributeType::Float, offsetof(AtomInstanceRec, atomOrigin)},
+    {"vDepthStyle", -1, 1, BindingsAttributeType::Int, offsetof(AtomInstanceRec, depthStyle)},
+    {"vOrthoAxes", -1, 3, BindingsAttributeType::Float, offsetof(AtomInstanceRec, viewAxes), 3},
 };
 
-const RecordField kAtomSphere320Fields[] = {
-    {nullptr, 1, 3, AttributeType::Float, offsetof(AtomInstanceRec, position)},
-    {nullptr, 2, 4, AttributeType::Float, offsetof(AtomInstanceRec, atomColor)},
-    {nullptr, 4, 1, AttributeType::Float, offsetof(AtomInstanceRec, atomRadius)},
-    {nullptr, 3, 2, AttributeType::Int, offsetof(AtomInstanceRec, sphereStyle)},
-    {nullptr, 5, 1, AttributeType::Int, offsetof(AtomInstanceRec, selected)},
+const BindingsRecordField kAtomSphere320Fields[] = {
+    {nullptr, 1, 3, BindingsAttributeType::Float, offsetof(AtomInstanceRec, position)},
+    {nullptr, 2, 4, BindingsAttributeType::Float, offsetof(AtomInstanceRec, atomColor)},
+    {nullptr, 4, 1, BindingsAttributeType::Float, offsetof(AtomInstanceRec, atomRadius)},
+    {nullptr, 3, 2, BindingsAttributeType::Int, offsetof(AtomInstanceRec, sphereStyle)},
+    {nullptr, 5, 1, BindingsAttributeType::Int, offsetof(AtomInstanceRec, selected)},
 };
 
-const RecordField kAtomEllipsoid320Fields[] = {
-    {nullptr, 1, 3, AttributeType::Float, offsetof(AtomInstanceRec, position)},
-    {nullptr, 6, 3, AttributeType::Float, offsetof(AtomInstanceRec, axes), 3},
-    {nullptr, 2, 4, AttributeType::Float, offsetof(AtomInstanceRec, atomColor)},
-    {nullptr, 4, 1, AttributeType::Float, offsetof(AtomInstanceRec, atomRadius)},
-    {nullptr, 9, 1, AttributeType::Float, offsetof(AtomInstanceRec, zScale)},
-    {nullptr, 3, 2, AttributeType::Int, offsetof(AtomInstanceRec, ellipsoidTransparency)},
-    {nullptr, 5, 1, AttributeType::Int, offsetof(AtomInstanceRec, selected)},
+const BindingsRecordField kAtomEllipsoid320Fields[] = {
+    {nullptr, 1, 3, BindingsAttributeType::Float, offsetof(AtomInstanceRec, position)},
+    {nullptr, 6, 3, BindingsAttributeType::Float, offsetof(AtomInstanceRec, axes), 3},
+    {nullptr, 2, 4, BindingsAttributeType::Float, offsetof(AtomInstanceRec, atomColor)},
+    {nullptr, 4, 1, BindingsAttributeType::Float, offsetof(AtomInstanceRec, atomRadius)},
+    {nullptr, 9, 1, BindingsAttributeType::Float, offsetof(AtomInstanceRec, zScale)},
+    {nullptr, 3, 2, BindingsAttributeType::Int, offsetof(AtomInstanceRec, ellipsoidTransparency)},
+    {nullptr, 5, 1, BindingsAttributeType::Int, offsetof(AtomInstanceRec, selected)},
 };
 
 // The capture's input: the records as built, one point per record.
-const RecordField kAtomCaptureFields[] = {
-    {"vPosition", -1, 3, AttributeType::Float, offsetof(AtomInstanceRec, position)},
-    {"vAxes", -1, 3, AttributeType::Float, offsetof(AtomInstanceRec, axes), 3},
+const BindingsRecordField kAtomCaptureFields[] = {
+    {"vPosition", -1, 3, BindingsAttributeType::Float, offsetof(AtomInstanceRec, position)},
+    {"vAxes", -1, 3, BindingsAttributeType::Float, offsetof(AtomInstanceRec, axes), 3},
 };
 
 // Rotation, length, colour, style factor and selection: what both paths'
 // arrows are shaped from.
-const RecordField kVectorShapeFields[] = {
-    {nullptr, 5, 4, AttributeType::Float, offsetof(AtomVectorInstanceRec, rotation), 4},
-    {nullptr, 3, 2, AttributeType::Float, offsetof(AtomVectorInstanceRec, length)},
-    {nullptr, 2, 3, AttributeType::Float, offsetof(AtomVectorInstanceRec, color)},
-    {nullptr, 9, 1, AttributeType::Float, offsetof(AtomVectorInstanceRec, styleFactor)},
-    {nullptr, 11, 1, AttributeType::Int, offsetof(AtomVectorInstanceRec, selected)},
+const BindingsRecordField kVectorShapeFields[] = {
+    {nullptr, 5, 4, BindingsAttributeType::Float, offsetof(AtomVectorInstanceRec, rotation), 4},
+    {nullptr, 3, 2, BindingsAttributeType::Float, offsetof(AtomVectorInstanceRec, length)},
+    {nullptr, 2, 3, BindingsAttributeType::Float, offsetof(AtomVectorInstanceRec, color)},
+    {nullptr, 9, 1, BindingsAttributeType::Float, offsetof(AtomVectorInstanceRec, styleFactor)},
+    {nullptr, 11, 1, BindingsAttributeType::Int, offsetof(AtomVectorInstanceRec, selected)},
 };
 
 // Where the arrow starts and how faded it is, as the capture wrote them.
-const RecordField kVectorCapturedFields[] = {
-    {nullptr, 1, 3, AttributeType::Float, offsetof(AtomVectorInstanceRec, vectorOrigin)},
-    {nullptr, 12, 1, AttributeType::Float, offsetof(AtomVectorInstanceRec, depthAlpha)},
-    {nullptr, 10, 1, AttributeType::Int, offsetof(AtomVectorInstanceRec, depthStyle)},
+const BindingsRecordField kVectorCapturedFields[] = {
+    {nullptr, 1, 3, BindingsAttributeType::Float, offsetof(AtomVectorInstanceRec, vectorOrigin)},
+    {nullptr, 12, 1, BindingsAttributeType::Float, offsetof(AtomVectorInstanceRec, depthAlpha)},
+    {nullptr, 10, 1, BindingsAttributeType::Int, offsetof(AtomVectorInstanceRec, depthStyle)},
 };
 
 // The 3.2 programs place the arrow from the start as built.
-const RecordField kVectorBuiltStartFields[] = {
-    {nullptr, 1, 3, AttributeType::Float, offsetof(AtomVectorInstanceRec, position)},
+const BindingsRecordField kVectorBuiltStartFields[] = {
+    {nullptr, 1, 3, BindingsAttributeType::Float, offsetof(AtomVectorInstanceRec, position)},
 };
 
 // The arrow prefab binds its own mesh at location 0.
 void bindingsVectorRecords(GLuint program, const TQGraphicsVectorBuffers &buffers, int offset,
-                           std::span<const RecordField> startFields)
+                           std::span<const BindingsRecordField> startFields)
 {
-    if (bindingsRecords(program, kNoMesh, buffers.vectorDataBufferOne(), kVectorBufferMissing, kVectorShapeFields,
-                        kVectorStride, offset, kPerInstance))
-        bindingsRecordFields(program, startFields, kVectorStride, offset, kPerInstance);
+    if (bindingsRecords(program, kBindingsNoMesh, buffers.vectorDataBufferOne(), kBindingsVectorBufferMissing,
+                        kVectorShapeFields, kBindingsVectorStride, offset, kBindingsPerInstance))
+        bindingsRecordFields(program, startFields, kBindingsVectorStride, offset, kBindingsPerInstance);
 }
 
-const RecordField kVectorCaptureFields[] = {
-    {nullptr, 0, 3, AttributeType::Float, offsetof(AtomVectorInstanceRec, position)},
+const BindingsRecordField kVectorCaptureFields[] = {
+    {nullptr, 0, 3, BindingsAttributeType::Float, offsetof(AtomVectorInstanceRec, position)},
 };
 
 } // namespace
@@ -166,28 +166,29 @@ bool TQGraphicsAtomsManager::bufferForShader_withOffset_buffers(GLuint program, 
                                                                 const TQGraphicsAtomBuffers &buffers) const
 {
     return bindingsRecords(program, glGetAttribLocation(program, "vPosition"), buffers.atomDataBufferOne(),
-                           kAtomBufferMissing, kAtomDrawFields, kAtomStride, offset, kPerInstance);
+                           kBindingsAtomBufferMissing, kAtomDrawFields, kBindingsAtomStride, offset,
+                           kBindingsPerInstance);
 }
 
 bool TQGraphicsAtomsManager::bufferForShader320_withOffset_buffers(GLuint program, int offset,
                                                                    const TQGraphicsAtomBuffers &buffers) const
 {
-    return bindingsRecords(program, kMeshLocation, buffers.atomDataBufferOne(), kAtomBufferMissing,
-                           kAtomSphere320Fields, kAtomStride, offset, kPerInstance);
+    return bindingsRecords(program, kBindingsMeshLocation, buffers.atomDataBufferOne(), kBindingsAtomBufferMissing,
+                           kAtomSphere320Fields, kBindingsAtomStride, offset, kBindingsPerInstance);
 }
 
 bool TQGraphicsAtomsManager::bufferForEllipsoidShader320_withOffset_buffers(GLuint program, int offset,
                                                                             const TQGraphicsAtomBuffers &buffers) const
 {
-    return bindingsRecords(program, kMeshLocation, buffers.atomDataBufferOne(), kAtomBufferMissing,
-                           kAtomEllipsoid320Fields, kAtomStride, offset, kPerInstance);
+    return bindingsRecords(program, kBindingsMeshLocation, buffers.atomDataBufferOne(), kBindingsAtomBufferMissing,
+                           kAtomEllipsoid320Fields, kBindingsAtomStride, offset, kBindingsPerInstance);
 }
 
 bool TQGraphicsAtomsManager::bufferTFForShader_withOffset_buffers(GLuint program, int offset,
                                                                   const TQGraphicsAtomBuffers &buffers) const
 {
-    return bindingsRecords(program, kNoMesh, buffers.atomDataBufferTwo(), kAtomBufferMissing, kAtomCaptureFields,
-                           kAtomStride, offset, kPerVertex);
+    return bindingsRecords(program, kBindingsNoMesh, buffers.atomDataBufferTwo(), kBindingsAtomBufferMissing,
+                           kAtomCaptureFields, kBindingsAtomStride, offset, kBindingsPerVertex);
 }
 
 void TQGraphicsAtomsManager::bufferVectorsForShader_withBuffers_offset(GLuint program,
@@ -207,6 +208,6 @@ void TQGraphicsAtomsManager::bufferVectorsForShader320_withBuffers_offset(GLuint
 bool TQGraphicsAtomsManager::bufferVectorTFForShader_withOffset_buffers(GLuint program, int offset,
                                                                         const TQGraphicsVectorBuffers &buffers) const
 {
-    return bindingsRecords(program, kNoMesh, buffers.vectorDataBufferTwo(), kVectorBufferMissing,
-                           kVectorCaptureFields, kVectorStride, offset, kPerVertex);
+    return bindingsRecords(program, kBindingsNoMesh, buffers.vectorDataBufferTwo(), kBindingsVectorBufferMissing,
+                           kVectorCaptureFields, kBindingsVectorStride, offset, kBindingsPerVertex);
 }

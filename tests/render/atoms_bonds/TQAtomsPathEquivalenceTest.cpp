@@ -246,7 +246,8 @@ TEST_F(AtomsPathEquivalence, BothPathsDrawTheSamePictureOfEveryStyle)
         const std::string what = sphere ? "sphere style " + std::to_string(kSphereStyles[std::size_t(cell)])
                                          : "ellipsoid style " + std::to_string(cell - int(kSphereStyles.size()) + 1);
         int drawn = 0;
-        forEachPixelOfCell(path32, cell, [&](int, int, const Rgba &pixel) { drawn += isBackgroundPixel(pixel) ? 0 : 1; });
+        forEachPixelOfCell(path32, cell,
+                           [&](int, int, const Rgba &pixel) { drawn += isBackgroundPixel(pixel) ? 0 : 1; });
         EXPECT_GT(drawn, 40) << what << " is drawn";
         std::vector<Rgba> cell32;
         std::vector<Rgba> cell41;
@@ -277,7 +278,8 @@ TEST_F(AtomsPathEquivalence, EllipsoidExtentsAndOpenOctantsAgreeBetweenPaths)
         std::vector<std::array<int, 2>> both;
         std::set_intersection(open32.begin(), open32.end(), open41.begin(), open41.end(), std::back_inserter(both));
         const std::size_t either = open32.size() + open41.size() - both.size();
-        EXPECT_GE(double(both.size()), 0.75 * double(either)) << "style " << octant << ": the paths open the same octant";
+        EXPECT_GE(double(both.size()), 0.75 * double(either))
+            << "style " << octant << ": the paths open the same octant";
     }
 }
 
