@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
+#include <memory>
 
 namespace {
 
@@ -36,34 +37,58 @@ bool atomBuffersIsFrameEllipsoid(int style)
 }
 
 // A stable sort of the records by their order numbers: nothing when they are
-// in order already (the usual case: records are built in draw order); else
-// the (number, index) pairs are sorted, not the 164-byte records, and each
-// record is moved once into its place. Equal records keep their order.
+// in order already (the usual case: records are built in draw order). A
+// holder has a few distinct numbers (styles), so the records are counted per
+// number and each moved once into its place; many distinct numbers (damaged
+// styles) fall back to sorting (number, index) pairs. Equal records keep
+// their order either way.
 template <typename OrderOf>
 void atomBuffersStableSort(std::span<AtomInstanceRec> records, OrderOf orderOf)
 {
-    struct Place {
-        std::int64_t order;
-        std::uint32_t index;
-        bool operator<(const Place &other) const
-        {
-            return order != other.order ? order < other.order : index < other.index;
-        }
-    };
-    std::vector<Place> places(records.size());
+    constexpr std::size_t kFewOrders = 64;
+    std::vector<std::int64_t> orders(records.size());
     bool inOrder = true;
     for (std::size_t i = 0; i < records.size(); ++i) {
-        places[i] = {orderOf(records[i]), std::uint32_t(i)};
-        inOrder = inOrder && (i == 0 || places[i - 1].order <= places[i].order);
+        orders[i] = orderOf(records[i]);
+        inOrder = inOrder && (i == 0 || orders[i - 1] <= orders[i]);
     }
     if (inOrder)
         return;
-    std::sort(places.begin(), places.end());
-    std::vector<AtomInstanceRec> sorted;
-    sorted.reserve(records.size());
-    for (const Place &place : places)
-        sorted.push_back(records[place.index]);
-    std::copy(sorted.begin(), sorted.end(), records.begin());
+    std::vector<std::int64_t> distinct;
+    for (const std::int64_t order : orders) {
+        if (std::find(distinct.begin(), distinct.end(), order) != distinct.end())
+            continue;
+        distinct.push_back(order);
+        if (distinct.size() > kFewOrders)
+            break;
+    }
+    std::vector<std::uint32_t> destination(records.size());
+    if (distinct.size() <= kFewOrders) {
+        std::sort(distinct.begin(), distinct.end());
+        std::vector<std::size_t> next(distinct.size() + 1, 0);
+        std::vector<std::uint8_t> rank(records.size());
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            rank[i] = std::uint8_t(std::lower_bound(distinct.begin(), distinct.end(), orders[i]) - distinct.begin());
+            ++next[rank[i] + 1];
+        }
+        for (std::size_t r = 1; r < next.size(); ++r)
+            next[r] += next[r - 1];
+        for (std::size_t i = 0; i < records.size(); ++i)
+            destination[i] = std::uint32_t(next[rank[i]]++);
+    } else {
+        std::vector<std::uint32_t> byOrder(records.size());
+        for (std::size_t i = 0; i < byOrder.size(); ++i)
+            byOrder[i] = std::uint32_t(i);
+        std::stable_sort(byOrder.begin(), byOrder.end(),
+                         [&orders](std::uint32_t a, std::uint32_t b) { return orders[a] < orders[b]; });
+        for (std::size_t place = 0; place < byOrder.size(); ++place)
+            destination[byOrder[place]] = std::uint32_t(place);
+    }
+    // Every place is written, so the block is not zeroed first.
+    const std::unique_ptr<AtomInstanceRec[]> sorted(new AtomInstanceRec[records.size()]);
+    for (std::size_t i = 0; i < records.size(); ++i)
+        sorted[destination[i]] = records[i];
+    std::copy(sorted.get(), sorted.get() + records.size(), records.begin());
 }
 
 template <typename Batch, typename IsTransparent, typename StyleOf>
