@@ -157,6 +157,7 @@ void TQGraphicsAtomsManager::processAtomLists()
         if (!structure || !structure->visible() || buildingHasEntry(m_currentAtomsForStructures, key))
             continue;
         std::vector<std::shared_ptr<TQAtom>> singleColored, pieCharts;
+        singleColored.reserve(cards.size());
         for (const std::shared_ptr<TQGraphicsAtomCard> &card : cards) {
             if (!card || !card->atom())
                 continue;
