@@ -4,8 +4,14 @@
 #include "foundation/MatrixMath.h"
 #include "foundation/VectorMath.h"
 #include "model/TQAtom.h"
+#include "model/TQAtomVector.h"
+#include "model/TQBond.h"
 #include "render/atoms_bonds/TQGraphicsAtomBuffers.h"
 #include "render/atoms_bonds/TQGraphicsAtomsManager.h"
+#include "render/atoms_bonds/TQGraphicsElbowBuffers.h"
+#include "render/atoms_bonds/TQGraphicsElbowJointInfo.h"
+#include "render/atoms_bonds/TQGraphicsMultiColoredAtomBuffers.h"
+#include "render/atoms_bonds/TQGraphicsVectorBuffers.h"
 #include "structure/TQStructure.h"
 #include "tests/render/TQGLErrorWatch.h"
 #include "tests/render/engine/EnginePassTestSupport.h"
@@ -151,6 +157,54 @@ TEST_P(AtomRecordsGL, OnlyAChangedStructureIsRebuilt)
     manager->clearDrawLists();
     manager->processDrawListsWithGraphicsEngine(*engine);
     EXPECT_TRUE(manager->allSingleColorAtomBuffers().empty());
+}
+
+// Joints, pie-chart atoms and vectors are in draw order when built: without
+// depth fading no frame copies, sorts or recuts them; a vector holder keeps
+// an untouched copy only on the 4.1 path, and refills its drawn records
+// from it once a depth sort has reordered them.
+TEST_P(AtomRecordsGL, HoldersAreBuiltInDrawOrderAndNeedNoPerFrameCopy)
+{
+    TQGLErrorWatch watch;
+    auto bond = TQBond::create();
+    bond->setStyle(9);
+    TQGraphicsAtomsManager::ElbowJointList joints;
+    for (const auto &atom : atoms)
+        joints.push_back(TQGraphicsElbowJointInfo::createWithAtom_bond_thinRadiusFrac(atom, bond, 0.5f));
+    const auto elbows = manager->processElbowJoints_forStructure_plain(joints, *structure, true);
+    ASSERT_NE(elbows, nullptr);
+    const auto jointRecords = elbows->atomBuffers();
+    EXPECT_FALSE(jointRecords->isDepthFeedbackWaiting());
+    EXPECT_EQ(jointRecords->combinedAtomShaderTable(), (std::vector<TQGraphicsAtomRenderRec>{{0, 6, 3}}));
+    EXPECT_FALSE(jointRecords->needsBuildRecordsCopied_depthFading(false));
+    EXPECT_TRUE(jointRecords->needsBuildRecordsCopied_depthFading(true));
+
+    for (std::size_t i = 0; i < atoms.size(); ++i)
+        atoms[i]->setSphereStyle(i == 1 ? 31 : 30);
+    manager->clearDrawLists();
+    processAtoms();
+    ASSERT_EQ(manager->allMultiColorAtomBuffers().size(), 1u);
+    const auto pieCharts = manager->allMultiColorAtomBuffers().front();
+    EXPECT_FALSE(pieCharts->isDepthFeedbackWaiting());
+    EXPECT_EQ(pieCharts->transparentAtomShaderTable(),
+              (std::vector<TQGraphicsAtomRenderRec>{{0, 30, 2}, {2, 31, 1}}));
+    EXPECT_EQ(pieCharts->transparent(), 3u);
+
+    std::vector<std::shared_ptr<TQAtomVector>> vectors;
+    for (const auto &atom : atoms) {
+        auto vector = TQAtomVector::create();
+        vector->setHostAtom(atom);
+        vector->setFracCoordinates(vectorAdd(atom->fracCoordinates(), VectorRec(0.0, 0.0, 1.0)));
+        vector->setLength(1.0);
+        vectors.push_back(vector);
+    }
+    const auto arrows = manager->processAtomVectors_forStructure(vectors, *structure);
+    ASSERT_NE(arrows, nullptr);
+    EXPECT_NE(arrows->vectorDataBufferOne(), 0u);
+    EXPECT_EQ(arrows->vectorDataBufferTwo() != 0, !TQGraphicsEngine::use320Profile());
+    EXPECT_FALSE(arrows->needsBuildRecordsCopied_depthFading(false));
+    arrows->sortForDepthFading();
+    EXPECT_TRUE(arrows->needsBuildRecordsCopied_depthFading(false));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPaths, AtomRecordsGL, ::testing::Values(kTQProfile320Core, kTQProfile410Core),
