@@ -398,6 +398,7 @@ QImage TQGraphicsEngine::imageForPolyhedronWithAtom_reflectivity_size_useEllipso
         const auto polyhedron = [&] {
             drawPolyhedronForStyle_color_reflectivity_size_frameStyle(style, color, reflectivity, drawn, frameStyle);
         };
+        const bool obsolete = style == 4 || style == 5 || style == 6 || style == 11;
         switch (style) {
         case 2:
         case 9:
@@ -421,7 +422,8 @@ QImage TQGraphicsEngine::imageForPolyhedronWithAtom_reflectivity_size_useEllipso
         const bool polyTranslucent = TQGraphicsPolyhedraManager::polyStyleIsTransparent(style);
         const bool atomOpaque = useEllipsoid ? !ellipsoidStyleIsTransparent(atom.ellipsoidStyle())
                                              : atom.sphereStyle() != kTranslucentSphereStyle;
-        if (!polyTranslucent && style != 2)
+        // An obsolete style shows neither polyhedron nor central atom.
+        if (!polyTranslucent && style != 2 && !obsolete)
             polyhedron();
 
         beginTransparency(buffers);

@@ -35,6 +35,7 @@ class TQVolumetricDataset;
 class TQGraphicsAtomsManager;
 class TQGraphicsBondsManager;
 class TQGraphicsContext;
+class TQExportTiling;
 class TQGraphicsCylinder;
 class TQGraphicsGrid;
 class TQGraphicsLatticePlaneManager;
@@ -554,6 +555,9 @@ public:
     std::array<double, 2> projectionMatrixOffset() const { return m_projectionMatrixOffset; }
     std::array<double, 2> bitmapImageSize() const { return m_bitmapImageSize; }
     const ScreenBuffers &imageExportBuffers() const { return m_imageExportBuffers; }
+    // The largest tile of an export (half the GL limit); tests shrink it to
+    // make small exports tile.
+    void setMaxViewportSize(std::array<int, 2> size);
 
     // --- Frame and pass sequence --------------------------------------------------
 
@@ -765,7 +769,10 @@ private:
     bool refusePreviewInsideLockedSection(const char *operation) const;
     void scheduleDeferredPreviews();
     void runDeferredPreviews();
-    void drawExportTiles_bitmap(QImage &bitmap);
+    void drawExportTiles_plan_primary_bitmap(const TQExportTiling &plan, const std::shared_ptr<TQStructure> &primary,
+                                             QImage &bitmap);
+    // The engine's viewport property and the volume renderer's with it.
+    void setEngineViewport(std::array<double, 2> size);
     void rebuildDrawListsForExport(std::shared_ptr<TQStructure> *primary);
     std::vector<DeferredPreview> m_deferredPreviews;
 
