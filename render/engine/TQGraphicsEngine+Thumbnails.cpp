@@ -26,17 +26,6 @@ constexpr int kThumbnailWidth = 640;
 constexpr int kThumbnailHeight = 480;
 constexpr int kThumbnailQuality = 75;
 
-// Pixels of the thumbnail per pixel of the screen the structures were seen
-// on: the screen's narrower fit into 640 x 480.
-double thumbnailScaleForScreen_backingScale(QSizeF screen, double backingScale)
-{
-    if (screen.width() <= 0.0 || screen.height() <= 0.0 || backingScale <= 0.0)
-        return 1.0;
-    if (screen.width() / screen.height() < double(kThumbnailWidth) / kThumbnailHeight)
-        return kThumbnailWidth / (screen.width() * backingScale);
-    return kThumbnailHeight / (screen.height() * backingScale);
-}
-
 QByteArray thumbnailJPEGOfPicture(const QImage &picture)
 {
     QByteArray data;
@@ -92,7 +81,7 @@ QByteArray TQGraphicsEngine::thumbnailJPEGForStructures_plotSpecs_screenSize(
     glClearDepth(1.0);
     glClear(GL_DEPTH_BUFFER_BIT);
 
-    const double k = thumbnailScaleForScreen_backingScale(screenSize, backingScaleFactor());
+    const double k = thumbnailScaleForScreenSize_backingScale(screenSize, backingScaleFactor());
     setLabelScale({k, k});
     clearDrawLists();
     std::shared_ptr<TQStructure> mainStructure;
@@ -160,6 +149,15 @@ QByteArray TQGraphicsEngine::thumbnailJPEGForStructures_plotSpecs_screenSize(
     releaseBusyLock();
     m_generatingPreview = false;
     return thumbnailJPEGOfPicture(picture);
+}
+
+double TQGraphicsEngine::thumbnailScaleForScreenSize_backingScale(QSizeF screen, double backingScale)
+{
+    if (screen.width() <= 0.0 || screen.height() <= 0.0 || backingScale <= 0.0)
+        return 1.0;
+    if (screen.width() / screen.height() < double(kThumbnailWidth) / kThumbnailHeight)
+        return kThumbnailWidth / (screen.width() * backingScale);
+    return kThumbnailHeight / (screen.height() * backingScale);
 }
 
 void TQGraphicsEngine::fullTidyPreviewManagers()

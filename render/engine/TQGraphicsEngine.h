@@ -549,6 +549,9 @@ public:
         const std::vector<std::shared_ptr<TQStructure>> &structures, const std::shared_ptr<TQPlotSpecs> &plotSpecs,
         QSizeF screenSize);
     void fullTidyPreviewManagers();
+    // Thumbnail pixels per pixel of the screen the structures were seen on:
+    // the screen's narrower fit into 640 x 480 (1 for an empty screen).
+    static double thumbnailScaleForScreenSize_backingScale(QSizeF screenSize, double backingScale);
     bool generatingPreview() const { return m_generatingPreview; }
     std::array<int, 2> exportDivisions() const { return m_exportDivisions; }
     std::array<double, 2> projectionMatrixScale() const { return m_projectionMatrixScale; }
@@ -771,6 +774,7 @@ private:
     void runDeferredPreviews();
     void drawExportTiles_plan_primary_bitmap(const TQExportTiling &plan, const std::shared_ptr<TQStructure> &primary,
                                              QImage &bitmap);
+    void setOverallProjectionOfTile();
     // The engine's viewport property and the volume renderer's with it.
     void setEngineViewport(std::array<double, 2> size);
     void rebuildDrawListsForExport(std::shared_ptr<TQStructure> *primary);
