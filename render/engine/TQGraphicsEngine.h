@@ -610,6 +610,10 @@ public:
     // ellipsoids, labels, vectors and elbow joints).
     void installAtomsManager();
     std::shared_ptr<TQGraphicsAtomsManager> atomsManager() const { return m_atomsManager; }
+    // The bonds manager, listed right after the atoms manager, with the bond
+    // kind (solid, wire and dotted bonds and their labels).
+    void installBondsManager();
+    std::shared_ptr<TQGraphicsBondsManager> bondsManager() const { return m_bondsManager; }
 
     // --- Polyhedra and surface renderers -------------------------------------------
 
