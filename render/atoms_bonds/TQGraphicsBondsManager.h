@@ -299,6 +299,9 @@ public:
     const LabelData &bondLabelData() const { return m_bondLabelData; }
     GLuint bondLabelTexture() const { return m_bondLabelTexture; }
     unsigned texUnitForLabels() const { return m_texUnitForLabels; }
+    // Below 1 when the last atlas had to draw its glyphs smaller to fit the
+    // texture size limit.
+    float bondLabelGlyphScale() const { return m_bondLabelGlyphScale; }
 
     // ---- Prefabs and profile -------------------------------------------------------------------
 
@@ -333,6 +336,7 @@ private:
     LabelData m_bondLabelData;
     GLuint m_bondLabelTexture = 0;
     unsigned m_texUnitForLabels = 0;
+    float m_bondLabelGlyphScale = 1.0f;
 
     // Style tables
     StyleTable m_bondShaders;

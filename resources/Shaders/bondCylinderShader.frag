@@ -45,6 +45,10 @@ void main()
         discard;
     if (bondIn.alpha <= 0.0)
         discard;
+    // A peeled layer sees through the cylinder's front: its inside must not
+    // count as another layer.
+    if (isTransparent != 0 && normalize(bondIn.normal).z < 0.0)
+        discard;
     vec3 colour = shaded(bandColour());
     if (bondIn.selected != 0)
         colour = mix(colour, kSelectionTint, 0.4);
