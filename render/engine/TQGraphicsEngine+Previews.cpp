@@ -406,7 +406,11 @@ QImage TQGraphicsEngine::imageForPolyhedronWithAtom_reflectivity_size_useEllipso
             break;
         case 7:
         case 10:
+            drawPolyPreviewStickBondsWithColor_size(color, drawn);
             centralAtom(false);
+            break;
+        case 12:
+            drawPolyPreviewStickBondsWithColor_size(color, drawn);
             break;
         case 4:
         case 5:

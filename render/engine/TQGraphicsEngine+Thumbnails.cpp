@@ -5,6 +5,7 @@
 
 #include "display/TQPlotSpecs.h"
 #include "render/atoms_bonds/TQGraphicsAtomsManager.h"
+#include "render/atoms_bonds/TQGraphicsBondsManager.h"
 #include "render/engine/TQBusyLock.h"
 #include "render/engine/TQGraphViewInterface.h"
 #include "render/scene/TQGraphicsGrid.h"
@@ -116,6 +117,8 @@ QByteArray TQGraphicsEngine::thumbnailJPEGForStructures_plotSpecs_screenSize(
 
     if (m_atomsManager)
         m_atomsManager->clearDrawListsForPreviews();
+    if (m_bondsManager)
+        m_bondsManager->clearDrawListsForPreviews();
     if (m_polyManager)
         m_polyManager->clearDrawListsForPreviews();
     if (m_latticePlaneManager)
@@ -164,6 +167,8 @@ void TQGraphicsEngine::fullTidyPreviewManagers()
 {
     if (m_atomsManager)
         m_atomsManager->clearDrawListsForPreviews();
+    if (m_bondsManager)
+        m_bondsManager->clearDrawListsForPreviews();
     if (m_polyManager)
         m_polyManager->clearDrawListsForPreviews();
     if (m_unitCellManager)

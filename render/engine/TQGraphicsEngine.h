@@ -518,6 +518,8 @@ public:
         bool transparent, QSizeF size);
     void drawSphereForAtom_radius_offset_transparent_size(const TQAtomDescriptor &atom, float radius,
                                                           std::array<float, 3> offset, bool transparent, QSizeF size);
+    // The four bonds of the polyhedron preview, in stick style 26.
+    void drawPolyPreviewStickBondsWithColor_size(ColorRec color, QSizeF size);
     // Composite of the two preview layers reduced to the asked size.
     void finishPreviewWithSize(QSizeF size, QSizeF drawnSize);
     // The preview output read back (rows top-down) as an RGBA image.
@@ -774,6 +776,9 @@ private:
     QImage drawStylePreviewWithSize_plotSpecs_drawing(QSizeF size, std::shared_ptr<TQPlotSpecs> plotSpecs,
                                                      const std::function<void(QSizeF)> &drawing);
     bool refusePreviewInsideLockedSection(const char *operation) const;
+    // The bond renderer's program of a bond style (its line program for a
+    // line style); empty without one.
+    QString bondPreviewProgramForStyle(int style) const;
     void scheduleDeferredPreviews();
     void runDeferredPreviews();
     void drawExportTiles_plan_primary_bitmap(const TQExportTiling &plan, const std::shared_ptr<TQStructure> &primary,

@@ -81,9 +81,7 @@ TEST_P(ExportAndThumbnail, ATiledExportEqualsTheOneDrawnWhole)
     EXPECT_EQ(engine()->exportDivisions(), (std::array<int, 2>{4, 4}));
     engine()->setMaxViewportSize(keptMaximum);
     ASSERT_EQ(tiled.size(), whole.size());
-    whole.save(QStringLiteral("/tmp/dbg_whole_%1.png").arg(GetParam()));
 
-    tiled.save(QStringLiteral("/tmp/dbg_tiled_%1.png").arg(GetParam()));
 
     int differing = 0;
     for (int y = 0; y < whole.height(); ++y)

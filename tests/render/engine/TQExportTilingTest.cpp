@@ -13,7 +13,7 @@
 
 namespace {
 
-struct TilingCase {
+struct ExportTilingCase {
     const char *name;
     int viewWidth;
     int viewHeight;
@@ -27,13 +27,13 @@ struct TilingCase {
     int fullHeight;
 };
 
-class ExportTilingPlan : public ::testing::TestWithParam<TilingCase>
+class ExportTilingPlan : public ::testing::TestWithParam<ExportTilingCase>
 {
 };
 
 TEST_P(ExportTilingPlan, CutsThePictureIntoPowerOfTwoTilesThatFit)
 {
-    const TilingCase &c = GetParam();
+    const ExportTilingCase &c = GetParam();
     const auto plan =
         TQExportTiling::planForViewport_magnification_maximumTile(c.viewWidth, c.viewHeight, c.magnification, c.maximumTile);
     ASSERT_TRUE(plan.has_value());
@@ -49,11 +49,11 @@ TEST_P(ExportTilingPlan, CutsThePictureIntoPowerOfTwoTilesThatFit)
 
 INSTANTIATE_TEST_SUITE_P(
     Cases, ExportTilingPlan,
-    ::testing::Values(TilingCase{"TenTimesAWideView", 1000, 700, 10.0f, {8192, 8192}, 2, 1, 5000, 7000, 10000, 7000},
-                      TilingCase{"OnePixelTooWide", 8193, 100, 1.0f, {8192, 8192}, 2, 1, 4097, 100, 8194, 100},
-                      TilingCase{"FitsInOneTile", 640, 480, 1.0f, {8192, 8192}, 1, 1, 640, 480, 640, 480},
-                      TilingCase{"BothSidesTiled", 64, 48, 2.0f, {50, 30}, 4, 4, 32, 24, 128, 96},
-                      TilingCase{"FractionalMagnification", 101, 99, 1.5f, {8192, 8192}, 1, 1, 151, 148, 151, 148}),
+    ::testing::Values(ExportTilingCase{"TenTimesAWideView", 1000, 700, 10.0f, {8192, 8192}, 2, 1, 5000, 7000, 10000, 7000},
+                      ExportTilingCase{"OnePixelTooWide", 8193, 100, 1.0f, {8192, 8192}, 2, 1, 4097, 100, 8194, 100},
+                      ExportTilingCase{"FitsInOneTile", 640, 480, 1.0f, {8192, 8192}, 1, 1, 640, 480, 640, 480},
+                      ExportTilingCase{"BothSidesTiled", 64, 48, 2.0f, {50, 30}, 4, 4, 32, 24, 128, 96},
+                      ExportTilingCase{"FractionalMagnification", 101, 99, 1.5f, {8192, 8192}, 1, 1, 151, 148, 151, 148}),
     [](const auto &info) { return std::string(info.param.name); });
 
 TEST(ExportTiling, OffsetsRunLeftToRightAndTopToBottom)
