@@ -77,8 +77,12 @@ TEST_P(ExportAndThumbnail, ATiledExportEqualsTheOneDrawnWhole)
     ASSERT_EQ(whole.size(), QSize(128, 128));
     const auto keptMaximum = engine()->maxViewportSize();
     engine()->setMaxViewportSize({40, 40});
+    const GLuint targetOfWhole = engine()->imageExportBuffers().OutputBuffer;
     const QImage tiled = engine()->imageForExportWithMagnification_transparency(2.0f, false);
     EXPECT_EQ(engine()->exportDivisions(), (std::array<int, 2>{4, 4}));
+    // Every tile is drawn into the one set of export targets, sized to a tile.
+    EXPECT_EQ(engine()->imageExportBuffers().OutputBuffer, targetOfWhole);
+    EXPECT_EQ(engine()->imageExportBuffers().size, (std::array<std::uint32_t, 2>{32, 32}));
     engine()->setMaxViewportSize(keptMaximum);
     ASSERT_EQ(tiled.size(), whole.size());
 
