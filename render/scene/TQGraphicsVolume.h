@@ -42,12 +42,13 @@ public:
     // --- Completion (TQGraphicsVolumeInterface) -------------------------------
 
     void setCreator(const std::shared_ptr<TQGraphicsEngine> &engine) override;
+    std::shared_ptr<TQGraphicsEngine> creator() const override { return TQGraphicsObject::creator(); }
     // Builds the row index of the voxel buffer. A grid whose index cannot be
     // had is left without one (alerted) and draws nothing.
     void alignVolume() override;
     void generatePointCloudFromRangeMin_toRangeMax(VectorRec plotRangeMin, VectorRec plotRangeMax) override;
     void generateSurfaceAtThresholdMin_thresholdMax(float thresholdMin, float thresholdMax) override;
-    int32_t oversampleAmount() const { return m_oversampleAmount; }
+    int32_t oversampleAmount() const override { return m_oversampleAmount; }
 
     // --- Mesh -------------------------------------------------------------------
 

@@ -20,6 +20,8 @@ class TQInertGraphicsVolume : public TQGraphicsVolumeInterface
 {
 public:
     void setCreator(const std::shared_ptr<TQGraphicsEngine> &) override {}
+    std::shared_ptr<TQGraphicsEngine> creator() const override { return nullptr; }
+    int32_t oversampleAmount() const override { return 1; }
     void alignVolume() override {}
     void generatePointCloudFromRangeMin_toRangeMax(VectorRec, VectorRec) override {}
     void generateSurfaceAtThresholdMin_thresholdMax(float, float) override {}
