@@ -118,6 +118,22 @@ public:
     float thresholdMin() const { return m_thresholdMin; }
     float thresholdMax() const { return m_thresholdMax; }
 
+    // --- Read-back (TQGraphicsVolume+ReadBack.cpp) ------------------------------
+
+    // Copies of the uploaded buffers, empty when there is none. The surface:
+    // three floats of position per vertex, three of normal (pointing away
+    // from the shown region), one normalised value; its element indices each
+    // twice in a row (as line pairs), or three times. The point cloud: three
+    // floats of position and one intensity per point. Binds the array buffer
+    // and leaves it unbound.
+    std::vector<float> getVertices() const;
+    std::vector<float> getNormals() const;
+    std::vector<float> getTexCoordinates() const;
+    std::vector<uint32_t> getIndices() const;
+    std::vector<uint32_t> getIndicesWithTexCoords() const;
+    std::vector<float> getPoints() const;
+    std::vector<float> getIntensities() const;
+
     // --- Drawing (the volume renderer makes the program current) ---------------
 
     void drawPointCloudWithShader_forStructure(GLuint program, const TQStructure *structure);
@@ -143,6 +159,8 @@ public:
     VectorRec rawVoxelRangeMax() const { return m_rawVoxelRangeMax; }
 
 private:
+    // The surface's element indices as uploaded, up to its index count.
+    std::vector<uint32_t> elementIndices() const;
     void releaseNames();
     void uploadSurface(const TQVoxelFaceMesh &mesh, TQSurfaceSection &section);
     void setStructureUniforms(GLuint program, const TQStructure *structure);
