@@ -60,6 +60,26 @@ std::vector<VoxelRec> sphereField(int n)
     return voxels;
 }
 
+// A short fingerprint of every array of the mesh (FNV-1a, folded to five
+// digits): equal on 1 and all threads when the build does not depend on them.
+double isosurfaceMeshHash(const TQVoxelFaceMesh &mesh)
+{
+    uint64_t hash = 1469598103934665603ull;
+    const auto mix = [&hash](const void *data, size_t bytes) {
+        const auto *byte = static_cast<const unsigned char *>(data);
+        for (size_t i = 0; i < bytes; ++i) {
+            hash ^= byte[i];
+            hash *= 1099511628211ull;
+        }
+    };
+    mix(mesh.vertexPositions.data(), mesh.vertexPositions.size() * sizeof(float));
+    mix(mesh.vertexNormals.data(), mesh.vertexNormals.size() * sizeof(float));
+    mix(mesh.vertexValues.data(), mesh.vertexValues.size() * sizeof(float));
+    mix(mesh.vertexFlags.data(), mesh.vertexFlags.size() * sizeof(int32_t));
+    mix(mesh.elementIndices.data(), mesh.elementIndices.size() * sizeof(uint32_t));
+    return double(hash % 99991);
+}
+
 void BM_Isosurface(benchmark::State &state)
 {
     TQBenchApplication::start("tq_bench_Isosurface");
@@ -73,9 +93,10 @@ void BM_Isosurface(benchmark::State &state)
     input.voxelSize = VectorRec(1.0 / n, 1.0 / n, 1.0 / n);
     input.dataRange = RangeRec{-double(n), double(n)};
     using Clock = std::chrono::steady_clock;
-    double phases[6] = {0, 0, 0, 0, 0, 0};
+    double phases[7] = {0, 0, 0, 0, 0, 0, 0};
     double cpu = 0.0;
     size_t triangles = 0;
+    double meshHash = 0.0;
     for (auto _ : state) {
         TQVoxelFaceSurfaceBuilder builder(input);
         const double cpuStart = processCpuSeconds();
@@ -87,26 +108,31 @@ void BM_Isosurface(benchmark::State &state)
         };
         builder.prepareBuild(0.0f, 1e9f);
         phase(0);
-        builder.generateSurfacePoints();
+        builder.generateSurfaceFaces();
         phase(1);
-        builder.generateSurfaceMesh();
+        builder.generateSurfaceVertices();
         phase(2);
-        builder.smoothSurfaceVertices();
+        builder.generateSurfaceMesh();
         phase(3);
-        builder.generateSurfaceNormals();
+        builder.smoothSurfaceVertices();
         phase(4);
-        const TQVoxelFaceMesh mesh = builder.completeSurface();
+        builder.generateSurfaceNormals();
         phase(5);
+        const TQVoxelFaceMesh mesh = builder.completeSurface();
+        phase(6);
         cpu += processCpuSeconds() - cpuStart;
         triangles = mesh.numberOfTriangles() / 3;
+        meshHash = isosurfaceMeshHash(mesh);
         benchmark::DoNotOptimize(mesh.vertexPositions.data());
     }
     const double iterations = double(state.iterations());
-    const char *names[6] = {"prepare_s", "facesAndVertices_s", "positions_s", "smoothing_s", "normals_s", "complete_s"};
-    for (int p = 0; p < 6; ++p)
+    const char *names[7] = {"prepare_s", "faces_s",  "vertices_s", "positions_s",
+                            "smoothing_s", "normals_s", "complete_s"};
+    for (int p = 0; p < 7; ++p)
         state.counters[names[p]] = phases[p] / iterations;
     state.counters["cpu_s"] = cpu / iterations;
     state.counters["triangles"] = double(triangles);
+    state.counters["meshHash"] = meshHash;
     state.counters["peakRSS_MB"] = double(TQBenchApplication::peakResidentBytes()) / (1 << 20);
 }
 

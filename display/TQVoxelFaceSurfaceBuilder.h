@@ -59,8 +59,14 @@ public:
     // std::bad_alloc when memory runs out. prepareBuild stores the thresholds
     // and makes the empty corner table.
     void prepareBuild(float thresholdMin, float thresholdMax);
-    // Faces, vertices, flags, values and element indices.
+    // Faces, vertices, flags, values and element indices: the two steps below.
     void generateSurfacePoints();
+    // The faces of every x slab (classification of the mesh points, then one
+    // slab per iteration).
+    void generateSurfaceFaces();
+    // Vertices, their values and flags, the element indices and each vertex's
+    // smoothing neighbours (TQVoxelFaceSurfaceBuilder+Vertices.cpp).
+    void generateSurfaceVertices();
     // The float position buffers.
     void generateSurfaceMesh();
     void smoothSurfaceVertices();
@@ -93,6 +99,7 @@ public:
 
 private:
     struct WorkingData;
+    class VertexNumbering;
 
     bool isInsideMesh(int32_t x, int32_t y, int32_t z) const;
     int64_t meshIndex(int32_t x, int32_t y, int32_t z) const;
@@ -101,8 +108,8 @@ private:
     bool inputIsConsistent() const;
     void classifyMeshPoints();
     void extractFacesOfSlab(int32_t slab);
-    uint32_t addVertexWithXIndex_yIndex_zIndex_flag(int32_t i, int32_t j, int32_t k, int32_t flag);
-    uint32_t newVertexAtCorner(int32_t i, int32_t j, int32_t k);
+    // Appends the faces of the shown point (x, y, z), neighbours in step order.
+    void extractFacesOfPoint(int32_t x, int32_t y, int32_t z, std::vector<VoxelFaceRec> &faces) const;
     void smoothVertexRange(std::size_t first, std::size_t last, const float *front, float *back) const;
     void raiseOutOfMemoryAlert() const;
 
