@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+
 #include <sys/resource.h>
 #include <unistd.h>
 
@@ -177,6 +180,33 @@ TEST_F(TQStructureMolecularSurface, GridCountsAndSamplingAreBounded)
         EXPECT_EQ(dataset->numInputData().x, 250);
         EXPECT_EQ(dataset->numInputData().y, finest->numInputData().y);
     }
+}
+
+TEST_F(TQStructureMolecularSurface, ANegativeProbeRadiusBuildsThePlainSurface)
+{
+    // A negative probe would shrink the box below the atoms' spheres and make
+    // the probe passes carve inside them; it counts as no probe at all.
+    addAtom(VectorRec(0, 0, 0), 1.5);
+    addAtom(VectorRec(2.5, 0, 0), 1.0);
+    const auto plain = surface(0.0, 0.2);
+    ASSERT_TRUE(plain);
+    for (double probe : {-1.4, -100.0, -std::numeric_limits<double>::infinity(), std::nan("")}) {
+        SCOPED_TRACE(probe);
+        const auto dataset = surface(probe, 0.2);
+        ASSERT_TRUE(dataset);
+        EXPECT_EQ(dataset->numInputData().x, plain->numInputData().x);
+        EXPECT_EQ(dataset->inputPlotRangeMin().x, plain->inputPlotRangeMin().x);
+        EXPECT_EQ(dataset->inputPlotRangeMax().x, plain->inputPlotRangeMax().x);
+        EXPECT_EQ(dataset->inputData(), plain->inputData());
+    }
+    // The drawing's request for a probe surface with a negative radius: no
+    // probe, the finest interval.
+    const TQStructure::SurfaceRequest request = TQStructure::surfaceRequestForType_probeRadius(3, -2.0);
+    EXPECT_DOUBLE_EQ(request.samplingInterval, 0.05);
+    const auto drawn = molecule->visualizeAperiodicSurfaceForFilledSpace_probeRadius_selectedAtomsOnly_samplingInterval_useVanDerWaalsRadii(
+        true, request.probeRadius, false, request.samplingInterval, false);
+    ASSERT_TRUE(drawn);
+    expectGridMatchesSpheres(*drawn, {{VectorRec(0, 0, 0), 1.5}, {VectorRec(2.5, 0, 0), 1.0}});
 }
 
 TEST_F(TQStructureMolecularSurface, SelectedAtomsOnly)
