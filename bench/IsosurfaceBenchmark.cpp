@@ -1,49 +1,20 @@
 // The voxel-face isosurface of a sphere field (64^3, 99^3 and 256^3 grids),
-// phase by phase, and the molecular surface of 10^4 atoms, each on one
-// thread and on all. Counters: seconds per phase, the process's CPU seconds
-// (all threads) and its peak resident memory.
+// phase by phase, on one thread and on all. Counters: seconds per phase, the
+// process's CPU seconds (all threads), its peak resident memory and a
+// fingerprint of the mesh (the same on one thread and on all).
 //
 //   build/bench/tq_bench_Isosurface --benchmark_counters_tabular=true
 #include "bench/support/TQBenchApplication.h"
+#include "bench/support/TQBenchThreads.h"
 #include "display/TQVoxelFaceSurfaceBuilder.h"
-#include "foundation/MatrixMath.h"
-#include "model/TQAtom.h"
-#include "platform/TQConcurrent.h"
-#include "structure/TQMolecule.h"
 #include "display/TQVolumetricDataset.h"
 
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-
 #include <chrono>
 #include <cmath>
-#include <random>
 
 namespace {
-
-double processCpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           1e-6 * double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
-}
-
-// 0 threads means the pool's own size.
-class BenchThreads
-{
-public:
-    explicit BenchThreads(int threads) : m_saved(TQConcurrent::maximumThreadCount())
-    {
-        if (threads > 0)
-            TQConcurrent::setMaximumThreadCount(threads);
-    }
-    ~BenchThreads() { TQConcurrent::setMaximumThreadCount(m_saved); }
-
-private:
-    int m_saved;
-};
 
 std::vector<VoxelRec> sphereField(int n)
 {
@@ -84,7 +55,7 @@ void BM_Isosurface(benchmark::State &state)
 {
     TQBenchApplication::start("tq_bench_Isosurface");
     const int n = int(state.range(0));
-    const BenchThreads threads(int(state.range(1)));
+    const TQBenchThreads::Scope threads(int(state.range(1)));
     const std::vector<VoxelRec> voxels = sphereField(n);
     TQVoxelFaceSurfaceInput input;
     input.meshDimensions = IntVectorRec(n, n, n);
@@ -99,7 +70,7 @@ void BM_Isosurface(benchmark::State &state)
     double meshHash = 0.0;
     for (auto _ : state) {
         TQVoxelFaceSurfaceBuilder builder(input);
-        const double cpuStart = processCpuSeconds();
+        const double cpuStart = TQBenchThreads::processCpuSeconds();
         auto mark = Clock::now();
         auto phase = [&](int p) {
             const auto now = Clock::now();
@@ -120,7 +91,7 @@ void BM_Isosurface(benchmark::State &state)
         phase(5);
         const TQVoxelFaceMesh mesh = builder.completeSurface();
         phase(6);
-        cpu += processCpuSeconds() - cpuStart;
+        cpu += TQBenchThreads::processCpuSeconds() - cpuStart;
         triangles = mesh.numberOfTriangles() / 3;
         meshHash = isosurfaceMeshHash(mesh);
         benchmark::DoNotOptimize(mesh.vertexPositions.data());
@@ -136,42 +107,6 @@ void BM_Isosurface(benchmark::State &state)
     state.counters["peakRSS_MB"] = double(TQBenchApplication::peakResidentBytes()) / (1 << 20);
 }
 
-void BM_MolecularSurface(benchmark::State &state)
-{
-    TQBenchApplication::start("tq_bench_Isosurface");
-    const BenchThreads threads(int(state.range(0)));
-    auto molecule = TQMolecule::create();
-    molecule->setOriMat(matrixIdentity());
-    // 10^4 atoms at a liquid's density: a cube of about 46 A.
-    std::mt19937 random(7);
-    std::uniform_real_distribution<double> position(0.0, 46.0);
-    TQObjectArray<TQAtom> atoms;
-    for (int n = 0; n < 10000; ++n) {
-        auto atom = TQAtom::create();
-        const VectorRec p(position(random), position(random), position(random));
-        atom->setFracCoordinates(p);
-        atom->setOrthoCoordinates(p);
-        atom->setRadius(1.5);
-        atom->setVisible(true);
-        atoms.push_back(atom);
-    }
-    molecule->setAtoms(makeObjectArray(atoms));
-    double cpu = 0.0;
-    for (auto _ : state) {
-        const double cpuStart = processCpuSeconds();
-        auto dataset =
-            molecule
-                ->visualizeAperiodicSurfaceForFilledSpace_probeRadius_selectedAtomsOnly_samplingInterval_useVanDerWaalsRadii(
-                    true, 1.4, false, 0.2, false);
-        cpu += processCpuSeconds() - cpuStart;
-        if (!dataset)
-            state.SkipWithError("no surface");
-        benchmark::DoNotOptimize(dataset.get());
-    }
-    state.counters["cpu_s"] = cpu / double(state.iterations());
-    state.counters["peakRSS_MB"] = double(TQBenchApplication::peakResidentBytes()) / (1 << 20);
-}
-
 } // namespace
 
 BENCHMARK(BM_Isosurface)
@@ -180,4 +115,3 @@ BENCHMARK(BM_Isosurface)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);
-BENCHMARK(BM_MolecularSurface)->Arg(1)->Arg(0)->ArgName("threads")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
