@@ -2,19 +2,18 @@
 
 #include "display/TQVolumetricDataset.h"
 #include "foundation/MatrixMath.h"
+#include "structure/TQCrystal.h"
 #include "structure/TQMolecule.h"
 #include "tests/structure/TQStructureTestEnvironment.h"
 
 #include <gtest/gtest.h>
-
-#include <cmath>
-#include <limits>
 
 #include <sys/resource.h>
 #include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace {
 
@@ -180,6 +179,70 @@ TEST_F(TQStructureMolecularSurface, GridCountsAndSamplingAreBounded)
         EXPECT_EQ(dataset->numInputData().x, 250);
         EXPECT_EQ(dataset->numInputData().y, finest->numInputData().y);
     }
+}
+
+TEST_F(TQStructureMolecularSurface, TheProbeCarvesTheSameWhateverTheWayItIsCarved)
+{
+    // A molecule carves by distances to the shell; a crystal of 2 A cubic
+    // cells (its orientation doubles lengths) carves probe sphere by probe
+    // sphere. The same atoms in both give the same grid point for point.
+    auto crystal = TQCrystal::create();
+    crystal->setA(2.0);
+    crystal->setB(2.0);
+    crystal->setC(2.0);
+    crystal->setAlpha(90.0);
+    crystal->setBeta(90.0);
+    crystal->setGamma(90.0);
+    crystal->calculateReciprocalCell();
+    crystal->calculateMetricTensor();
+    crystal->setOriMat(MatrixRec(2, 0, 0, 0, 2, 0, 0, 0, 2));
+    TQObjectArray<TQAtom> crystalAtoms;
+    const std::vector<std::pair<VectorRec, double>> spheres = {{VectorRec(0, 0, 0), 1.5},    {VectorRec(2.6, 0.4, 0), 1.0},
+                                                               {VectorRec(1.2, 2.4, 0.6), 1.5}, {VectorRec(0.4, 1.0, 2.8), 1.0},
+                                                               {VectorRec(-2.2, 0.8, 1.0), 1.5}};
+    for (const auto &[position, radius] : spheres) {
+        addAtom(position, radius);
+        auto atom = TQAtom::create();
+        atom->setFracCoordinates(vectorScale(position, 0.5));
+        atom->setOrthoCoordinates(position);
+        atom->setRadius(radius);
+        atom->setVisible(true);
+        crystalAtoms.push_back(atom);
+    }
+    crystal->setAtoms(makeObjectArray(crystalAtoms));
+    const auto molecular = surface(1.4, 0.15);
+    const auto crystalline =
+        crystal->visualizeAperiodicSurfaceForFilledSpace_probeRadius_selectedAtomsOnly_samplingInterval_useVanDerWaalsRadii(
+            true, 1.4, false, 0.15, false);
+    ASSERT_TRUE(molecular && crystalline);
+    EXPECT_EQ(molecular->numInputData().x, crystalline->numInputData().x);
+    EXPECT_EQ(molecular->numInputData().y, crystalline->numInputData().y);
+    EXPECT_EQ(molecular->numInputData().z, crystalline->numInputData().z);
+    ASSERT_EQ(molecular->inputData().size(), crystalline->inputData().size());
+    size_t carved = 0, differing = 0;
+    for (size_t n = 0; n < molecular->inputData().size(); ++n) {
+        differing += molecular->inputData()[n] != crystalline->inputData()[n] ? 1 : 0;
+        carved += molecular->inputData()[n] == 0.0 ? 1 : 0;
+    }
+    EXPECT_EQ(differing, 0u);
+    EXPECT_GT(carved, 0u);
+    // The probe filled the gaps between the atoms: more inside than their spheres.
+    size_t inSpheres = 0;
+    const IntVectorRec n = molecular->numInputData();
+    const VectorRec origin = molecular->voxelOrigin();
+    const VectorRec size = molecular->voxelSize();
+    for (int i = 0; i < n.x; ++i)
+        for (int j = 0; j < n.y; ++j)
+            for (int k = 0; k < n.z; ++k) {
+                const VectorRec p(origin.x + i * size.x, origin.y + j * size.y, origin.z + k * size.z);
+                for (const auto &[centre, radius] : spheres) {
+                    if (vectorLength(vectorSubtract(p, centre)) <= radius) {
+                        ++inSpheres;
+                        break;
+                    }
+                }
+            }
+    EXPECT_GT(molecular->inputData().size() - carved, inSpheres);
 }
 
 TEST_F(TQStructureMolecularSurface, ANegativeProbeRadiusBuildsThePlainSurface)
