@@ -438,15 +438,46 @@ void TQStructure::fillSphereAtPoint_radius_withValue_forVoxels_counts_boundingBo
         if (first[axis] >= end[axis])
             return;
     }
+    const auto inside = [&](int32_t i, int32_t j, int32_t k) {
+        const VectorRec p(bbMin.x + i * step.x, bbMin.y + j * step.y, bbMin.z + k * step.z);
+        return surfacePointIsInsideSphere(surfaceSquaredDistance(matrixTimesVector(orientation, p), c), radius);
+    };
+    // Along a z row the squared distance is a quadratic in k, so the points
+    // inside form one run: found from the quadratic, its two ends confirmed
+    // by the same test as every point, then filled without a test per point.
+    const VectorRec along = matrixTimesVector(orientation, VectorRec(0.0, 0.0, step.z));
+    const double a2 = vectorDot(along, along);
+    const double limit = radius * radius + 1e-10;
     for (int32_t i = first[0]; i < end[0]; ++i) {
         for (int32_t j = first[1]; j < end[1]; ++j) {
-            for (int32_t k = first[2]; k < end[2]; ++k) {
-                double &point = grid[size_t(TQVolumetricDataset::voxelIndexAtX_y_z_forRange(i, j, k, counts))];
-                if (surfaceGridHolds(point, value))
-                    continue;
-                const VectorRec p(bbMin.x + i * step.x, bbMin.y + j * step.y, bbMin.z + k * step.z);
-                if (surfacePointIsInsideSphere(surfaceSquaredDistance(matrixTimesVector(orientation, p), c), radius))
-                    surfaceGridStore(point, value);
+            const VectorRec start = vectorSubtract(
+                matrixTimesVector(orientation, VectorRec(bbMin.x + i * step.x, bbMin.y + j * step.y, bbMin.z)), c);
+            int32_t lo = first[2];
+            int32_t hi = end[2] - 1;
+            if (a2 > 0.0) {
+                const double b = vectorDot(start, along);
+                const double centreK = -b / a2;
+                const double disc = b * b - a2 * (vectorDot(start, start) - limit);
+                const double half = disc > 0.0 ? std::sqrt(disc) / a2 : 0.0;
+                const double from = std::ceil(centreK - half);
+                const double to = std::floor(centreK + half);
+                lo = from > double(lo) ? int32_t(std::min(from, double(end[2]))) : lo;
+                hi = to < double(hi) ? int32_t(std::max(to, double(first[2] - 1))) : hi;
+                if (lo > hi) // a row that only grazes the sphere: its nearest point decides
+                    lo = hi = int32_t(std::clamp(std::round(centreK), double(first[2]), double(end[2] - 1)));
+            }
+            while (lo > first[2] && inside(i, j, lo - 1))
+                --lo;
+            while (lo <= hi && !inside(i, j, lo))
+                ++lo;
+            while (hi + 1 < end[2] && inside(i, j, hi + 1))
+                ++hi;
+            while (hi >= lo && !inside(i, j, hi))
+                --hi;
+            double *row = grid.data() + TQVolumetricDataset::voxelIndexAtX_y_z_forRange(i, j, 0, counts);
+            for (int32_t k = lo; k <= hi; ++k) {
+                if (!surfaceGridHolds(row[k], value))
+                    surfaceGridStore(row[k], value);
             }
         }
     }
