@@ -226,6 +226,23 @@ void carveSurfaceProbeShell(const TQStructure &structure, const std::vector<int3
     });
 }
 
+// Sorts the atoms by the block of the box (a sixteenth of each edge) their
+// centres fall in, blocks in x, then y, then z order.
+void sortSurfaceAtomsByGridBlock(std::vector<SurfaceAtom> &atoms, VectorRec bbMin, VectorRec bbMax)
+{
+    const auto blockOf = [&](const SurfaceAtom &atom) {
+        int64_t key = 0;
+        for (int axis = 0; axis < 3; ++axis) {
+            const double extent = bbMax.xyz[axis] - bbMin.xyz[axis];
+            const double t = extent > 0.0 ? (atom.fractionalPosition.xyz[axis] - bbMin.xyz[axis]) / extent : 0.0;
+            key = key * 16 + std::clamp<int64_t>(int64_t(std::isfinite(t) ? t * 16.0 : 0.0), 0, 15);
+        }
+        return key;
+    };
+    std::stable_sort(atoms.begin(), atoms.end(),
+                     [&](const SurfaceAtom &a, const SurfaceAtom &b) { return blockOf(a) < blockOf(b); });
+}
+
 // Squared distances along one line of n grid points h apart: d[p] = the
 // least (h (p - q))^2 + f[q] over the points q with a finite f, from the
 // lower envelope of their parabolas (Felzenszwalb and Huttenlocher); every d
@@ -544,6 +561,9 @@ TQStructure::datasetForFilledSpace_probeRadius_samplingInterval_boundingBoxMin_m
                         surfaceGridCountForLength_samplingInterval((bbMax.y - bbMin.y) * b(), samplingInterval),
                         surfaceGridCountForLength_samplingInterval((bbMax.z - bbMin.z) * this->c(), samplingInterval));
     const size_t total = size_t(gridPointCount(counts));
+    // Neighbouring atoms one after another: their spheres share the grid's
+    // rows, which then come from the cache. The order changes no value.
+    sortSurfaceAtomsByGridBlock(atoms, bbMin, bbMax);
 
     std::vector<double> result;
     try {
