@@ -1,5 +1,6 @@
 // The voxel-face isosurface of a sphere field (64^3, 99^3 and 256^3 grids),
-// phase by phase, on one thread and on all. Counters: seconds per phase, the
+// phase by phase from the oversampled mesh to the finished arrays (everything
+// but the upload), on one thread and on all. Counters: seconds per phase, the
 // process's CPU seconds (all threads), its peak resident memory and a
 // fingerprint of the mesh (the same on one thread and on all).
 //
@@ -8,6 +9,7 @@
 #include "bench/support/TQBenchThreads.h"
 #include "display/TQVoxelFaceSurfaceBuilder.h"
 #include "display/TQVolumetricDataset.h"
+#include "render/scene/TQGraphicsVolume.h"
 
 #include <benchmark/benchmark.h>
 
@@ -56,20 +58,27 @@ void BM_Isosurface(benchmark::State &state)
     TQBenchApplication::start("tq_bench_Isosurface");
     const int n = int(state.range(0));
     const TQBenchThreads::Scope threads(int(state.range(1)));
-    const std::vector<VoxelRec> voxels = sphereField(n);
+    // The voxels through the dataset's own drawing side: oversampled as the
+    // grid's size asks (64^3 by 3, 99^3 by 2, 256^3 not at all).
+    const auto voxels = std::make_shared<const std::vector<VoxelRec>>(sphereField(n));
+    TQGraphicsVolume volume;
+    volume.initWithVoxels_counts_dataRange_size_plotRangeMin_max_periodic_absoluteValues_oversampling(
+        voxels, IntVectorRec(n, n, n), RangeRec{-double(n), double(n)}, VectorRec(1.0 / n, 1.0 / n, 1.0 / n),
+        VectorRec(0, 0, 0), VectorRec(1, 1, 1), false, false, true);
+    volume.alignVolume();
     TQVoxelFaceSurfaceInput input;
-    input.meshDimensions = IntVectorRec(n, n, n);
-    input.voxels = voxels;
-    input.voxelCounts = input.meshDimensions;
-    input.voxelSize = VectorRec(1.0 / n, 1.0 / n, 1.0 / n);
-    input.dataRange = RangeRec{-double(n), double(n)};
+    input.meshDimensions = volume.meshDimensions();
+    input.oversampling = volume.oversampleAmount();
+    input.voxels = *voxels;
+    input.voxelCounts = IntVectorRec(n, n, n);
+    input.voxelSize = volume.voxelSize();
+    input.dataRange = volume.dataRange();
     using Clock = std::chrono::steady_clock;
-    double phases[7] = {0, 0, 0, 0, 0, 0, 0};
+    double phases[8] = {0, 0, 0, 0, 0, 0, 0, 0};
     double cpu = 0.0;
     size_t triangles = 0;
     double meshHash = 0.0;
     for (auto _ : state) {
-        TQVoxelFaceSurfaceBuilder builder(input);
         const double cpuStart = TQBenchThreads::processCpuSeconds();
         auto mark = Clock::now();
         auto phase = [&](int p) {
@@ -77,30 +86,36 @@ void BM_Isosurface(benchmark::State &state)
             phases[p] += std::chrono::duration<double>(now - mark).count();
             mark = now;
         };
-        builder.prepareBuild(0.0f, 1e9f);
+        volume.bicubicGenerateMeshValues();
+        input.meshValues = volume.meshValues();
         phase(0);
-        builder.generateSurfaceFaces();
+        TQVoxelFaceSurfaceBuilder builder(input);
+        builder.prepareBuild(0.0f, 1e9f);
         phase(1);
-        builder.generateSurfaceVertices();
+        builder.generateSurfaceFaces();
         phase(2);
-        builder.generateSurfaceMesh();
+        builder.generateSurfaceVertices();
         phase(3);
-        builder.smoothSurfaceVertices();
+        builder.generateSurfaceMesh();
         phase(4);
-        builder.generateSurfaceNormals();
+        builder.smoothSurfaceVertices();
         phase(5);
-        const TQVoxelFaceMesh mesh = builder.completeSurface();
+        builder.generateSurfaceNormals();
         phase(6);
+        const TQVoxelFaceMesh mesh = builder.completeSurface();
+        volume.discardMeshValues();
+        phase(7);
         cpu += TQBenchThreads::processCpuSeconds() - cpuStart;
         triangles = mesh.numberOfTriangles() / 3;
         meshHash = isosurfaceMeshHash(mesh);
         benchmark::DoNotOptimize(mesh.vertexPositions.data());
     }
     const double iterations = double(state.iterations());
-    const char *names[7] = {"prepare_s", "faces_s",  "vertices_s", "positions_s",
-                            "smoothing_s", "normals_s", "complete_s"};
-    for (int p = 0; p < 7; ++p)
+    const char *names[8] = {"mesh_s",      "prepare_s", "faces_s",  "vertices_s",
+                            "positions_s", "smoothing_s", "normals_s", "complete_s"};
+    for (int p = 0; p < 8; ++p)
         state.counters[names[p]] = phases[p] / iterations;
+    state.counters["oversampling"] = double(volume.oversampleAmount());
     state.counters["cpu_s"] = cpu / iterations;
     state.counters["triangles"] = double(triangles);
     state.counters["meshHash"] = meshHash;

@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 class TQStructure;
@@ -69,6 +70,11 @@ public:
     void bilinearGenerateMeshValues();
     void discardMeshValues();
     bool hasMeshValues() const { return m_meshValues.has_value(); }
+    // The mesh values, z fastest; empty without them.
+    std::span<const float> meshValues() const
+    {
+        return m_meshValues ? std::span<const float>(*m_meshValues) : std::span<const float>();
+    }
     // The mesh value at (X, Y, Z) (mesh values present).
     float meshValueAt(int32_t x, int32_t y, int32_t z) const;
     // A cubic Hermite segment with Catmull-Rom tangents (one-sided at the
