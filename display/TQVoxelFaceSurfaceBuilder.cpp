@@ -211,10 +211,14 @@ void TQVoxelFaceSurfaceBuilder::classifyMeshPoints()
                 for (int32_t z = 0; z < mesh.z; ++z)
                     out[z] = classify(voxels[z].visible, voxels[z].value);
             } else {
+                // f mesh points share each voxel's visibility.
                 const VoxelRec *voxels = &voxelAt(x, y, 0);
                 const float *values = &m_input.meshValues[size_t(index)];
-                for (int32_t z = 0; z < mesh.z; ++z)
-                    out[z] = classify(voxels[z / f].visible, values[z]);
+                for (int32_t z = 0, c = 0; z < mesh.z; ++c) {
+                    const uint8_t visible = voxels[c].visible;
+                    for (int32_t r = 0; r < f && z < mesh.z; ++r, ++z)
+                        out[z] = classify(visible, values[z]);
+                }
             }
             // A row of one kind throughout lets the extraction skip it.
             uint8_t same = 1;
