@@ -9,12 +9,12 @@
 
 namespace {
 
-const ColorRec kColor(0.9, 0.5, 0.25, 1.0);
+const ColorRec kSphericalTriangleColor(0.9, 0.5, 0.25, 1.0);
 
 std::shared_ptr<TQSphericalTriangle> triangle(VectorRec a, VectorRec b, VectorRec c)
 {
     return TQSphericalTriangle::createWithCentre_vertexA_vertexB_vertexC_colorRec(VectorRec(0.5, 0.5, 0.5), a, b, c,
-                                                                                  kColor);
+                                                                                  kSphericalTriangleColor);
 }
 
 void expectSameTriangle(const TQSphericalTriangle &actual, const TQSphericalTriangle &expected)
@@ -31,7 +31,7 @@ TEST(TQSphericalTriangle, InitialisersAndCopies)
     auto source = triangle(VectorRec(1, 0, 0), VectorRec(0, 1, 0), VectorRec(0, 0, 1));
     EXPECT_THAT(source->sphereCen(), VectorEq(VectorRec(0.5, 0.5, 0.5)));
     EXPECT_THAT(source->ptC(), VectorEq(VectorRec(0, 0, 1)));
-    EXPECT_THAT(source->colorRec(), ColorEq(kColor));
+    EXPECT_THAT(source->colorRec(), ColorEq(kSphericalTriangleColor));
 
     auto copy = std::make_shared<TQSphericalTriangle>();
     copy->initWithSphericalTriangle(source);

@@ -4,8 +4,45 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QDir>
+#include <QTemporaryDir>
 
+#include <cstdlib>
+#include <filesystem>
+#include <string>
 #include <string_view>
+
+namespace {
+
+std::string &testTemporaryRoot()
+{
+    static std::string root;
+    return root;
+}
+
+void removeTestTemporaryRoot()
+{
+    std::error_code ignored;
+    std::filesystem::remove_all(testTemporaryRoot(), ignored);
+}
+
+// Every temporary folder a test makes lives under one folder of this process.
+// Settings stores flush when they are replaced or at exit, after the folder
+// that held them is gone, and so would make it anew; death-test children end
+// without cleaning up. The whole root goes at exit, after the static stores
+// (made later than this handler is registered) have flushed.
+void useTestTemporaryRoot()
+{
+    QTemporaryDir root(QDir::temp().filePath(QStringLiteral("tq-tests-XXXXXX")));
+    if (!root.isValid())
+        return;
+    root.setAutoRemove(false);
+    testTemporaryRoot() = root.path().toStdString();
+    setenv("TMPDIR", testTemporaryRoot().c_str(), 1);
+    std::atexit(removeTestTemporaryRoot);
+}
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -16,6 +53,7 @@ int main(int argc, char **argv)
             return RUN_ALL_TESTS();
         }
     }
+    useTestTemporaryRoot();
     // As the program does: every GL widget shares objects with the master context.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
