@@ -35,10 +35,11 @@ struct TQVoxelFaceSurfaceInput {
 
 // Builds the isosurface made of the faces between the mesh points inside the
 // threshold band and their neighbours outside it, smooths it and gives it
-// normals, values and band flags, without OpenGL. Face extraction and every
-// smoothing pass run on all cores (one x slab, or one run of vertices, per
-// iteration); vertex numbering runs in slab order on the calling thread, so
-// the result does not depend on the number of threads.
+// normals, values and band flags, without OpenGL. Face extraction, the
+// vertex step and every smoothing pass run on all cores (one x slab, one
+// corner plane, or one run of vertices, per iteration); vertices are numbered
+// as the faces in slab order make them, so the result does not depend on the
+// number of threads.
 //
 // A build that cannot get its working memory gives none after raising an
 // alert (shown after the current frame, never inside it).
@@ -57,7 +58,7 @@ public:
 
     // The steps, in their order, for callers that time them. Each throws
     // std::bad_alloc when memory runs out. prepareBuild stores the thresholds
-    // and makes the empty corner table.
+    // and makes the classification arrays.
     void prepareBuild(float thresholdMin, float thresholdMax);
     // Faces, vertices, flags, values and element indices: the two steps below.
     void generateSurfacePoints();
