@@ -8,6 +8,7 @@
 #include "platform/TQLog.h"
 #include "render/atoms_bonds/TQGraphicsAtomsManager.h"
 #include "render/engine/TQBusyLock.h"
+#include "render/engine/TQFramebufferImage.h"
 #include "render/engine/TQGraphicsSphere.h"
 #include "render/engine/TQStylePreviewSteps.h"
 #include "render/scene/TQGraphicsUnitCellManager.h"
@@ -16,7 +17,6 @@
 
 #include <algorithm>
 #include <cmath>
-#include <cstring>
 
 namespace {
 
@@ -169,20 +169,9 @@ void TQGraphicsEngine::finishPreviewWithSize(QSizeF size, QSizeF drawnSize)
 
 QImage TQGraphicsEngine::completePreviewImageWithSize(QSizeF size)
 {
-    const int width = int(size.width());
-    const int height = int(size.height());
-    QImage image(width, height, QImage::Format_RGBA8888);
-    if (image.isNull())
-        return image;
-    std::vector<unsigned char> rows(size_t(width) * size_t(height) * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_previewBuffers.OutputFramebuffer);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    QImage image = imageOfFramebuffer_width_height(m_previewBuffers.OutputFramebuffer, int(size.width()),
+                                                   int(size.height()));
     checkGLError();
-    // OpenGL rows run bottom-up.
-    for (int row = 0; row < height; ++row)
-        std::memcpy(image.scanLine(row), rows.data() + size_t(height - 1 - row) * size_t(width) * 4,
-                    size_t(width) * 4);
     glViewport(0, 0, viewportWidth(), viewportHeight());
     return image;
 }

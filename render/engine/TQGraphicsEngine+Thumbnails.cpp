@@ -7,6 +7,7 @@
 #include "render/atoms_bonds/TQGraphicsAtomsManager.h"
 #include "render/atoms_bonds/TQGraphicsBondsManager.h"
 #include "render/engine/TQBusyLock.h"
+#include "render/engine/TQFramebufferImage.h"
 #include "render/engine/TQGraphViewInterface.h"
 #include "render/scene/TQGraphicsGrid.h"
 #include "render/scene/TQGraphicsLatticePlaneManager.h"
@@ -19,7 +20,6 @@
 #include <QBuffer>
 #include <QImageWriter>
 
-#include <cstring>
 
 namespace {
 
@@ -115,27 +115,13 @@ QByteArray TQGraphicsEngine::thumbnailJPEGForStructures_plotSpecs_screenSize(
     drawAllObjectsWithBuffers_viewportSize(buffers, {double(kThumbnailWidth), double(kThumbnailHeight)});
     setEngineViewport(keptViewport);
 
-    if (m_atomsManager)
-        m_atomsManager->clearDrawListsForPreviews();
-    if (m_bondsManager)
-        m_bondsManager->clearDrawListsForPreviews();
-    if (m_polyManager)
-        m_polyManager->clearDrawListsForPreviews();
-    if (m_latticePlaneManager)
-        m_latticePlaneManager->clearDrawListsForPreviews();
+    clearPreviewDrawLists();
     m_sceneManagers.clearDrawLists();
     m_allStructures = keptStructures;
 
-    QImage picture(kThumbnailWidth, kThumbnailHeight, QImage::Format_RGBA8888);
-    std::vector<unsigned char> rows(size_t(kThumbnailWidth) * kThumbnailHeight * 4);
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, buffers.OutputFramebuffer);
-    glPixelStorei(GL_PACK_ALIGNMENT, 1);
-    glReadPixels(0, 0, kThumbnailWidth, kThumbnailHeight, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
-    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    const QImage picture =
+        imageOfFramebuffer_width_height(buffers.OutputFramebuffer, kThumbnailWidth, kThumbnailHeight);
     checkGLError();
-    for (int row = 0; row < kThumbnailHeight; ++row)
-        std::memcpy(picture.scanLine(row), rows.data() + size_t(kThumbnailHeight - 1 - row) * kThumbnailWidth * 4,
-                    size_t(kThumbnailWidth) * 4);
     m_bitmapImageSize = {double(kThumbnailWidth), double(kThumbnailHeight)};
 
     m_viewportWidth = m_imageWidth = keptWidth;
@@ -163,7 +149,7 @@ double TQGraphicsEngine::thumbnailScaleForScreenSize_backingScale(QSizeF screen,
     return kThumbnailHeight / (screen.height() * backingScale);
 }
 
-void TQGraphicsEngine::fullTidyPreviewManagers()
+void TQGraphicsEngine::clearPreviewDrawLists()
 {
     if (m_atomsManager)
         m_atomsManager->clearDrawListsForPreviews();
@@ -171,10 +157,15 @@ void TQGraphicsEngine::fullTidyPreviewManagers()
         m_bondsManager->clearDrawListsForPreviews();
     if (m_polyManager)
         m_polyManager->clearDrawListsForPreviews();
-    if (m_unitCellManager)
-        m_unitCellManager->clearAllBuffers();
     if (m_latticePlaneManager)
         m_latticePlaneManager->clearDrawListsForPreviews();
+}
+
+void TQGraphicsEngine::fullTidyPreviewManagers()
+{
+    clearPreviewDrawLists();
+    if (m_unitCellManager)
+        m_unitCellManager->clearAllBuffers();
     if (m_surfaceManager)
         m_surfaceManager->clearDrawLists();
 }

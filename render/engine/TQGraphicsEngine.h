@@ -551,6 +551,8 @@ public:
         const std::vector<std::shared_ptr<TQStructure>> &structures, const std::shared_ptr<TQPlotSpecs> &plotSpecs,
         QSizeF screenSize);
     void fullTidyPreviewManagers();
+    // The atoms', bonds', polyhedra's and lattice planes' preview draw lists.
+    void clearPreviewDrawLists();
     // Thumbnail pixels per pixel of the screen the structures were seen on:
     // the screen's narrower fit into 640 x 480 (1 for an empty screen).
     static double thumbnailScaleForScreenSize_backingScale(QSizeF screenSize, double backingScale);
