@@ -16,6 +16,7 @@
 #include "render/atoms_bonds/TQGraphicsLabel.h"
 #include "render/atoms_bonds/TQGraphicsMultiColoredAtomBuffers.h"
 #include "render/atoms_bonds/TQGraphicsVectorBuffers.h"
+#include "render/atoms_bonds/TQManagerHolders.h"
 #include "render/engine/cards/TQGraphicsAtomCard.h"
 #include "render/engine/cards/TQGraphicsAtomVectorCard.h"
 #include "render/engine/cards/TQGraphicsEllipsoidCard.h"
@@ -32,20 +33,6 @@ const char *const kNoAtomBuffers = "No buffers available for atom processing, no
 const char *const kNoEllipsoidBuffers = "No buffers available for atom processing, no ellipsoids will be drawn";
 const char *const kNoVectorBuffers = "No buffers available for vector processing, no vectors will be drawn";
 const char *const kNoElbowBuffers = "No buffers available for elbow processing, no elbows will be drawn";
-
-// Runs one kind's processing; whatever goes wrong in it is logged with the
-// kind's message instead of leaving the frame with the busy lock held.
-template <typename Work>
-void buildingGuarded(const char *failureMessage, Work work)
-{
-    try {
-        work();
-    } catch (const std::exception &error) {
-        TQLog::processLog(QStringLiteral("%1 (%2)").arg(QLatin1String(failureMessage), QString::fromUtf8(error.what())));
-    } catch (...) {
-        TQLog::processLog(QLatin1String(failureMessage));
-    }
-}
 
 template <typename Card>
 bool buildingCardsEqual(const std::vector<std::shared_ptr<Card>> &a, const std::vector<std::shared_ptr<Card>> &b)
@@ -90,12 +77,12 @@ bool buildingHasEntry(const TQGraphicsAtomsManager::StructureMap<Value> &map, co
 
 void TQGraphicsAtomsManager::processDrawListsWithGraphicsEngine(TQGraphicsEngine &engine)
 {
-    buildingGuarded(kNoAtomBuffers, [this] { processAtomLists(); });
-    buildingGuarded("No buffers after processing atom labels",
-                    [this, &engine] { processLabelListsWithGraphicsEngine(engine); });
-    buildingGuarded(kNoElbowBuffers, [this] { processElbowLists(); });
-    buildingGuarded(kNoEllipsoidBuffers, [this] { processEllipsoidLists(); });
-    buildingGuarded(kNoVectorBuffers, [this] { processVectorLists(); });
+    TQManagerHolders::runLoggingFailure(kNoAtomBuffers, [this] { processAtomLists(); });
+    TQManagerHolders::runLoggingFailure("No buffers after processing atom labels",
+                                        [this, &engine] { processLabelListsWithGraphicsEngine(engine); });
+    TQManagerHolders::runLoggingFailure(kNoElbowBuffers, [this] { processElbowLists(); });
+    TQManagerHolders::runLoggingFailure(kNoEllipsoidBuffers, [this] { processEllipsoidLists(); });
+    TQManagerHolders::runLoggingFailure(kNoVectorBuffers, [this] { processVectorLists(); });
 }
 
 void TQGraphicsAtomsManager::processDrawListsForPreviewsWithGraphicsEngine(TQGraphicsEngine &engine)

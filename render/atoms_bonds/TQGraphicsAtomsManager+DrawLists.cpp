@@ -11,6 +11,7 @@
 #include "render/atoms_bonds/TQGraphicsElbowJointInfo.h"
 #include "render/atoms_bonds/TQGraphicsMultiColoredAtomBuffers.h"
 #include "render/atoms_bonds/TQGraphicsVectorBuffers.h"
+#include "render/atoms_bonds/TQManagerHolders.h"
 #include "render/engine/cards/TQGraphicsAtomCard.h"
 #include "render/engine/cards/TQGraphicsAtomLabelCard.h"
 #include "render/engine/cards/TQGraphicsAtomVectorCard.h"
@@ -26,18 +27,6 @@ constexpr int kFarBaseOpacity = 2 * 1 + 1;
 constexpr int kNearBaseOpacity = 2 * 4 + 1;
 constexpr int kFarBaseViewDepth = 2 * 7;
 constexpr int kNearBaseViewDepth = 2 * 10;
-
-template <typename Holder>
-void drawListsForget(const std::weak_ptr<TQStructure> &key,
-                     TQGraphicsAtomsManager::StructureMap<std::shared_ptr<Holder>> &holders,
-                     std::vector<std::shared_ptr<Holder>> &list)
-{
-    const auto found = holders.find(key);
-    if (found == holders.end())
-        return;
-    std::erase(list, found->second);
-    holders.erase(found);
-}
 
 } // namespace
 
@@ -126,11 +115,11 @@ void TQGraphicsAtomsManager::clearAtomsForStructure(TQStructure &structure)
     m_atomsToDrawForStructures.erase(key);
     m_sphereTranslucencyForStructures.erase(key);
     m_currentAtomsForStructures.erase(key);
-    drawListsForget(key, m_singleColorAtomBuffersForStructures, m_allSingleColorAtomBuffers);
-    drawListsForget(key, m_multiColorAtomBuffersForStructures, m_allMultiColorAtomBuffers);
+    TQManagerHolders::forgetHolderOfStructure(key, m_singleColorAtomBuffersForStructures, m_allSingleColorAtomBuffers);
+    TQManagerHolders::forgetHolderOfStructure(key, m_multiColorAtomBuffersForStructures, m_allMultiColorAtomBuffers);
     m_ellipsoidsToDrawForStructures.erase(key);
     m_currentEllipsoidsForStructures.erase(key);
-    drawListsForget(key, m_ellipsoidBuffersForStructures, m_allEllipsoidBuffers);
+    TQManagerHolders::forgetHolderOfStructure(key, m_ellipsoidBuffersForStructures, m_allEllipsoidBuffers);
 }
 
 void TQGraphicsAtomsManager::clearLabelsForStructure(TQStructure &structure)
@@ -138,7 +127,7 @@ void TQGraphicsAtomsManager::clearLabelsForStructure(TQStructure &structure)
     const std::weak_ptr<TQStructure> key = structure.weak_from_this();
     m_labelsToDrawForStructures.erase(key);
     m_currentLabelsForStructures.erase(key);
-    drawListsForget(key, m_labelBuffersForStructures, m_allLabelBuffers);
+    TQManagerHolders::forgetHolderOfStructure(key, m_labelBuffersForStructures, m_allLabelBuffers);
     m_siteLabelData.erase(key);
 }
 
@@ -147,7 +136,7 @@ void TQGraphicsAtomsManager::clearVectorsForStructure(TQStructure &structure)
     const std::weak_ptr<TQStructure> key = structure.weak_from_this();
     m_vectorsToDrawForStructures.erase(key);
     m_currentVectorsForStructures.erase(key);
-    drawListsForget(key, m_vectorBuffersForStructures, m_allVectorBuffers);
+    TQManagerHolders::forgetHolderOfStructure(key, m_vectorBuffersForStructures, m_allVectorBuffers);
 }
 
 void TQGraphicsAtomsManager::clearElbowsForStructure(TQStructure &structure)

@@ -5,6 +5,7 @@
 #include "model/TQAtom.h"
 #include "model/TQBond.h"
 #include "render/atoms_bonds/TQGraphicsBondBuffers.h"
+#include "render/atoms_bonds/TQManagerHolders.h"
 #include "render/engine/cards/TQGraphicsBondCard.h"
 #include "render/engine/cards/TQGraphicsBondLabelCard.h"
 #include "structure/TQStructure.h"
@@ -16,18 +17,6 @@ namespace {
 bool bondListsEndIsShown(const std::shared_ptr<TQAtom> &atom)
 {
     return atom && atom->visible();
-}
-
-template <typename Holder>
-void bondListsForgetHolder(const std::weak_ptr<TQStructure> &key,
-                           TQGraphicsBondsManager::StructureMap<std::shared_ptr<Holder>> &holders,
-                           std::vector<std::shared_ptr<Holder>> &list)
-{
-    const auto found = holders.find(key);
-    if (found == holders.end())
-        return;
-    std::erase(list, found->second);
-    holders.erase(found);
 }
 
 } // namespace
@@ -115,9 +104,9 @@ void TQGraphicsBondsManager::clearBondsForStructure(TQStructure &structure)
     m_currentBonds.erase(key);
     m_currentWireBonds.erase(key);
     m_currentSphereBonds.erase(key);
-    bondListsForgetHolder(key, m_buffersByStructure, m_allBuffers);
-    bondListsForgetHolder(key, m_wireBuffersByStructure, m_allWireBuffers);
-    bondListsForgetHolder(key, m_sphereBuffersByStructure, m_allSphereBuffers);
+    TQManagerHolders::forgetHolderOfStructure(key, m_buffersByStructure, m_allBuffers);
+    TQManagerHolders::forgetHolderOfStructure(key, m_wireBuffersByStructure, m_allWireBuffers);
+    TQManagerHolders::forgetHolderOfStructure(key, m_sphereBuffersByStructure, m_allSphereBuffers);
 }
 
 void TQGraphicsBondsManager::clearLabelsForStructure(TQStructure &structure)
@@ -125,5 +114,5 @@ void TQGraphicsBondsManager::clearLabelsForStructure(TQStructure &structure)
     const std::weak_ptr<TQStructure> key = structure.weak_from_this();
     m_bondLabelsToDraw.erase(key);
     m_currentBondLabels.erase(key);
-    bondListsForgetHolder(key, m_labelBuffersByStructure, m_allLabelBuffers);
+    TQManagerHolders::forgetHolderOfStructure(key, m_labelBuffersByStructure, m_allLabelBuffers);
 }

@@ -3,6 +3,7 @@
 
 #include "platform/TQLog.h"
 #include "render/atoms_bonds/TQGraphicsBondBuffers.h"
+#include "render/atoms_bonds/TQManagerHolders.h"
 #include "render/engine/TQGraphicsCylinder.h"
 #include "render/engine/TQGraphicsEngine.h"
 #include "render/engine/TQGraphicsSphere.h"
@@ -12,30 +13,16 @@
 
 namespace {
 
-// Runs one kind's processing; whatever goes wrong in it (no memory for a huge
-// structure) is logged instead of leaving the frame with the busy lock held.
-template <typename Work>
-void sceneBondsGuarded(const char *failureMessage, Work work)
-{
-    try {
-        work();
-    } catch (const std::exception &error) {
-        TQLog::processLog(QStringLiteral("%1 (%2)").arg(QLatin1String(failureMessage), QString::fromUtf8(error.what())));
-    } catch (...) {
-        TQLog::processLog(QLatin1String(failureMessage));
-    }
-}
-
 } // namespace
 
 // Solid, dotted, wire, then the labels.
 void TQGraphicsBondsManager::processDrawListsWithGraphicsEngine(TQGraphicsEngine &engine)
 {
-    sceneBondsGuarded("No buffers after processing bonds", [this] { processBondLists(); });
-    sceneBondsGuarded("No buffers after processing dotted bonds", [this] { processSphereBondLists(); });
-    sceneBondsGuarded("No buffers after processing wire bonds", [this] { processWireBondLists(); });
-    sceneBondsGuarded("No buffers after processing bond labels",
-                      [this, &engine] { processBondLabelListsWithGraphicsEngine(engine); });
+    TQManagerHolders::runLoggingFailure("No buffers after processing bonds", [this] { processBondLists(); });
+    TQManagerHolders::runLoggingFailure("No buffers after processing dotted bonds", [this] { processSphereBondLists(); });
+    TQManagerHolders::runLoggingFailure("No buffers after processing wire bonds", [this] { processWireBondLists(); });
+    TQManagerHolders::runLoggingFailure("No buffers after processing bond labels",
+                                        [this, &engine] { processBondLabelListsWithGraphicsEngine(engine); });
 }
 
 void TQGraphicsBondsManager::drawForTransformFeedbackWithGraphicsEngine(TQGraphicsEngine &engine)
