@@ -223,9 +223,9 @@ private:
         glUniform1f(glGetUniformLocation(shader, "ambientIntensity"), 1.0f);
         // One light; element by element, since a program may use only the first.
         for (int i = 0; i < 4; ++i) {
-            const std::string element = "[" + std::to_string(i) + "]";
-            glUniform1i(glGetUniformLocation(shader, ("lightEnabled" + element).c_str()), i == m_litLight ? 1 : 0);
-            glUniform4f(glGetUniformLocation(shader, ("lightPositions" + element).c_str()), m_lightDirection[0],
+            const QByteArray element = QByteArray::number(i);
+            glUniform1i(glGetUniformLocation(shader, "lightEnabled[" + element + "]"), i == m_litLight ? 1 : 0);
+            glUniform4f(glGetUniformLocation(shader, "lightPositions[" + element + "]"), m_lightDirection[0],
                         m_lightDirection[1], m_lightDirection[2], 1.0f);
         }
         glUniform2f(glGetUniformLocation(shader, "pixelSize"), 1.0f / float(m_size), 1.0f / float(m_size));
