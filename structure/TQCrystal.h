@@ -248,6 +248,38 @@ public:
     // The visible lattice planes, the structure, then the shown cell frame.
     void drawInView(TQDrawingView *view) override;
 
+    // ---- Picking and lattice directions of the view (TQCrystal+Picking.cpp,
+    // TQCrystal+ViewSide.cpp) ---------------------------------------------------
+
+    // Looks for a unit-cell atom at the point moved into the cell; NO when
+    // oriMat has no inverse.
+    bool findAtomAtOrthoCoordinates(VectorRec point) override;
+    // Rows (a, b cos gamma, c cos beta), (0, b sin gamma, -c sin beta cos alpha*),
+    // (0, 0, c sin beta sin alpha*).
+    MatrixRec fracToOrthoTransformationMatrix() const override;
+    // The integer triple (i, j, k), 0 < i^2 + j^2 + k^2 <= n, whose lattice
+    // vector (or, without isLatticeVector, whose plane normal) points nearest
+    // the screen's up direction; the earlier triple on a tie, (0, 1, 0) when
+    // none has a direction on screen.
+    VectorRec mostVerticalDirectionToN_isLatticeVector(int n, bool isLatticeVector) const;
+    VectorRec mostVerticalLatticeVectorToN(int n) const;
+    // Miller indices (h, k, l).
+    VectorRec mostVerticalPlaneNormalToN(int n) const;
+    // The axis to spin about, in cell fractions: the normal of the most
+    // vertical cell plane when it lies within 36 degrees of the screen's
+    // vertical, else the most vertical lattice vector with entries -1..1 if
+    // that is nearer the vertical; NO (direction untouched) otherwise.
+    bool findBestLatticeVectorForAutoRotation(VectorRec *direction) const;
+    // orientation . oriMat^-1; the identity when oriMat has no inverse.
+    MatrixRec rotationMatrixWithOrientationMatrix(const MatrixRec &orientation) const;
+    // The screen's up and viewing directions in cell fractions; (0, 1, 0) and
+    // (0, 0, -1) when oriMat is zero or has no inverse.
+    VectorRec verticalDirectionAsLatticeVector() const;
+    VectorRec viewDirectionAsLatticeVector() const;
+    // Turns the plane (hkl) edge-on, its normal along the screen's vertical;
+    // nothing for (0 0 0).
+    void viewLatticePlaneIndicesHorizontally(VectorRec indices);
+
 protected:
     // Adds the visible sites, the visible lattice planes and the shown frame.
     void remapColorsForRedBlueStereo(bool greyscale) override;

@@ -19,6 +19,7 @@
 #include <QFont>
 #include <QImage>
 #include <QMimeData>
+#include <QPointF>
 #include <QRectF>
 #include <QString>
 #include <QStringList>
@@ -30,6 +31,7 @@
 #include <memory>
 #include <optional>
 #include <span>
+#include <typeinfo>
 #include <vector>
 
 class QTimer;
@@ -928,6 +930,62 @@ public:
     void updatePolyReflectivity();
     void updateSurfReflectivity();
     void updatePlaneReflectivity();
+
+    // -- Picking and screen mapping (TQStructure+Picking*.cpp) --
+    //
+    // A point (x, y) is in view units (A) in the plane of the view, where the
+    // graph view's centre stands for plotCentre; the view distance d is 0 for
+    // an orthographic view. The lookups answer from the objects the last
+    // on-screen frame recorded, front-most first (main thread only).
+
+    // The perspective factor at view depth h: 1 for d = 0, otherwise
+    // D / (D - (h - plotCentre.z)) with D = maxDim / 2 + d. A depth at or
+    // behind the eye has no picture: the factor is 0 and both mappings answer
+    // plotCentre's x and y.
+    double relativeScaleAtHeight_viewDistance(double height, double viewDistance) const;
+    QPointF screenPointForCoordinates_viewDistance(VectorRec point, double viewDistance) const;
+    VectorRec coordinatesForScreenPoint_height_viewDistance(double x, double y, double height,
+                                                            double viewDistance) const;
+    // The front-most recorded object under the point, each taken at its own
+    // depth; none outside plotBounds (taken at the front). With a class,
+    // only an object of exactly that class; without one, a polyhedron hit is
+    // resolved by objectAtStructurePoint_inPolyhedron. Sorts visibleObjects
+    // the first time after a frame.
+    std::shared_ptr<TQSelection> objectAtPoint_viewDistance_classType(double x, double y, double viewDistance,
+                                                                      const std::type_info *classType);
+    std::shared_ptr<TQSelection> objectAtPoint_viewDistance(double x, double y, double viewDistance);
+    // An atom under the point, else the host atom of a polyhedron under it.
+    std::shared_ptr<TQAtom> atomAtPoint_viewDistance(double x, double y, double viewDistance);
+    std::shared_ptr<TQBond> bondAtPoint_viewDistance(double x, double y, double viewDistance);
+    // What a hit on the polyhedron stands for: an opaque one itself; through
+    // a translucent one the host atom (styles 9, 10), a recorded vertex atom
+    // not in front of the host, or (style 10) the recorded bond from such a
+    // vertex to the host, whichever is nearer. Without a host the centroid
+    // stands in for its depth and only vertex atoms are looked for.
+    std::shared_ptr<TQSelection> objectAtStructurePoint_inPolyhedron(const std::shared_ptr<TQPolyhedron> &polyhedron,
+                                                                     double x, double y) const;
+    // Orders visibleObjects front-most first (an unreadable depth last), once
+    // per frame.
+    void sortVisibleObjectsFrontFirst();
+
+    // Selected items: visible selected atoms, any selected bond, selected
+    // vectors on visible atoms, selected voxels of visible datasets.
+    bool hasSelection() const;
+    bool hasSelectedAtoms() const;
+    bool hasSelectedBonds() const;
+    bool hasSelectedAtomVectors() const;
+    bool hasSelectedAnnotations() const { return false; }
+    bool hasSelectedVoxels() const;
+
+    // Whether an atom stands within 0.001 A of the view point (a crystal
+    // looks in its unit cell, the point moved into it).
+    virtual bool findAtomAtOrthoCoordinates(VectorRec point);
+    // Stored coordinates to Cartesian ones: the identity (a crystal answers
+    // its cell matrix).
+    virtual MatrixRec fracToOrthoTransformationMatrix() const;
+    // Every atom's stored coordinates from its view coordinates; nothing when
+    // oriMat has no inverse.
+    void updateFractionalFromOrthogonalCoordinates();
 
     // ---- Molecular surface (TQStructure+MolecularSurface.cpp) ---------------
 

@@ -1,0 +1,176 @@
+// The object under a point of the view: the objects the last frame recorded,
+// front-most first, each tested at its own depth; a hit on a translucent
+// polyhedron stands for what is seen through it.
+#include "structure/TQStructure.h"
+
+#include "model/TQAtom.h"
+#include "model/TQBond.h"
+#include "model/TQSelection.h"
+#include "platform/TQLog.h"
+#include "structure/PickingPerspective.h"
+#include "structure/TQPolyhedron.h"
+
+#include <QRectF>
+
+#include <algorithm>
+#include <cmath>
+#include <limits>
+#include <utility>
+
+namespace {
+
+constexpr int32_t kPickTranslucentWithAtom = 9;
+constexpr int32_t kPickTranslucentWithAtomAndBonds = 10;
+
+// Minimum edges inside, maximum edges outside; a box of negative size (nothing
+// shown) holds no point.
+bool pickingBoundsContain(const QRectF &bounds, QPointF point)
+{
+    return point.x() >= bounds.left() && point.x() < bounds.left() + bounds.width() && point.y() >= bounds.top() &&
+           point.y() < bounds.top() + bounds.height();
+}
+
+bool pickingListHolds(const std::vector<std::shared_ptr<TQSelection>> &objects, const TQSelection *object)
+{
+    return std::any_of(objects.begin(), objects.end(),
+                       [object](const std::shared_ptr<TQSelection> &recorded) { return recorded.get() == object; });
+}
+
+// The sort key: larger z first; an object that is missing comes first, so the
+// walk reports it, and a depth that is not a number comes last.
+double pickingSortKey(const std::shared_ptr<TQSelection> &object)
+{
+    if (!object)
+        return std::numeric_limits<double>::infinity();
+    const double z = object->zOrthoCoordinate();
+    return std::isnan(z) ? -std::numeric_limits<double>::infinity() : z;
+}
+
+} // namespace
+
+void TQStructure::sortVisibleObjectsFrontFirst()
+{
+    if (visibleObjectsAreSorted())
+        return;
+    // Each depth is read once: a bond's depth locks both its atoms, and a
+    // comparison sort would read it again at every step.
+    std::vector<std::pair<double, std::shared_ptr<TQSelection>>> keyed;
+    keyed.reserve(m_visibleObjects.size());
+    for (std::shared_ptr<TQSelection> &object : m_visibleObjects)
+        keyed.emplace_back(pickingSortKey(object), std::move(object));
+    std::stable_sort(keyed.begin(), keyed.end(),
+                     [](const auto &one, const auto &other) { return one.first > other.first; });
+    for (std::size_t i = 0; i < keyed.size(); ++i)
+        m_visibleObjects[i] = std::move(keyed[i].second);
+    setVisibleObjectsAreSorted(true);
+}
+
+std::shared_ptr<TQSelection> TQStructure::objectAtPoint_viewDistance_classType(double x, double y,
+                                                                               double viewDistance,
+                                                                               const std::type_info *classType)
+{
+    if (m_visibleObjects.empty())
+        return nullptr;
+    const PickingPerspective perspective(plotCentre(), maxDim(), viewDistance);
+    // Taken at the front, where the picture is largest; a front at or behind
+    // the eye gives no such bound.
+    const double front = atomZMax();
+    if (perspective.factorAtHeight(front) > 0.0 &&
+        !pickingBoundsContain(plotBounds(), perspective.viewPointAt(x, y, front)))
+        return nullptr;
+
+    sortVisibleObjectsFrontFirst();
+    for (const std::shared_ptr<TQSelection> &object : m_visibleObjects) {
+        if (!object) {
+            TQLog::processLog(QStringLiteral("invalid object detected in visibleObjects array!"));
+            return nullptr;
+        }
+        const double depth = object->zOrthoCoordinate();
+        // Nothing at or behind the eye is drawn, so nothing there is hit.
+        if (!(perspective.factorAtHeight(depth) > 0.0))
+            continue;
+        const QPointF point = perspective.viewPointAt(x, y, depth);
+        if (!object->containsPoint(point.x(), point.y()))
+            continue;
+        if (classType != nullptr) {
+            if (typeid(*object) == *classType)
+                return object;
+            continue;
+        }
+        if (const auto polyhedron = std::dynamic_pointer_cast<TQPolyhedron>(object))
+            return objectAtStructurePoint_inPolyhedron(polyhedron, point.x(), point.y());
+        return object;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<TQSelection> TQStructure::objectAtPoint_viewDistance(double x, double y, double viewDistance)
+{
+    return objectAtPoint_viewDistance_classType(x, y, viewDistance, nullptr);
+}
+
+std::shared_ptr<TQAtom> TQStructure::atomAtPoint_viewDistance(double x, double y, double viewDistance)
+{
+    if (const auto atom = std::dynamic_pointer_cast<TQAtom>(
+            objectAtPoint_viewDistance_classType(x, y, viewDistance, &typeid(TQAtom))))
+        return atom;
+    const auto polyhedron = std::dynamic_pointer_cast<TQPolyhedron>(
+        objectAtPoint_viewDistance_classType(x, y, viewDistance, &typeid(TQPolyhedron)));
+    return polyhedron ? polyhedron->hostAtom() : nullptr;
+}
+
+std::shared_ptr<TQBond> TQStructure::bondAtPoint_viewDistance(double x, double y, double viewDistance)
+{
+    return std::dynamic_pointer_cast<TQBond>(
+        objectAtPoint_viewDistance_classType(x, y, viewDistance, &typeid(TQBond)));
+}
+
+std::shared_ptr<TQSelection>
+TQStructure::objectAtStructurePoint_inPolyhedron(const std::shared_ptr<TQPolyhedron> &polyhedron, double x,
+                                                 double y) const
+{
+    if (!polyhedron)
+        return nullptr;
+    const int32_t style = polyhedron->style();
+    if (!TQPolyhedron::isTranslucentStyle(style))
+        return polyhedron;
+
+    const std::shared_ptr<TQAtom> host = polyhedron->hostAtom();
+    if (host && (style == kPickTranslucentWithAtom || style == kPickTranslucentWithAtomAndBonds) &&
+        host->containsPoint(x, y))
+        return host;
+
+    // Only what lies behind the host is seen through the faces; without a host
+    // the polyhedron's middle stands in for its depth.
+    const double hostDepth = host ? host->zOrthoCoordinate() : polyhedron->zOrthoCoordinate();
+    const TQAtomListRef vertices = polyhedron->vertexAtoms();
+    const auto isBehindHost = [hostDepth](const TQAtom &atom) { return !(atom.zOrthoCoordinate() > hostDepth); };
+
+    std::shared_ptr<TQAtom> vertexHit;
+    if (vertices) {
+        for (const std::shared_ptr<TQAtom> &vertex : *vertices) {
+            if (vertex && isBehindHost(*vertex) && vertex->containsPoint(x, y) &&
+                pickingListHolds(m_visibleObjects, vertex.get())) {
+                vertexHit = vertex;
+                break;
+            }
+        }
+    }
+
+    if (host && vertices && style == kPickTranslucentWithAtomAndBonds) {
+        for (const std::shared_ptr<TQAtom> &vertex : *vertices) {
+            if (!vertex || !isBehindHost(*vertex))
+                continue;
+            const std::shared_ptr<TQBond> bond = bondFromAtom_toAtom(vertex.get(), host.get());
+            if (!bond || !bond->containsPoint(x, y) || !pickingListHolds(m_visibleObjects, bond.get()))
+                continue;
+            if (!vertexHit || bond->zOrthoCoordinate() > vertexHit->zOrthoCoordinate())
+                return bond;
+            return vertexHit;
+        }
+    }
+
+    if (vertexHit)
+        return vertexHit;
+    return polyhedron;
+}
