@@ -166,7 +166,8 @@ QImage TQGraphicsEngine::drawStylePreviewWithSize_plotSpecs_drawing(QSizeF size,
     const int keptHeight = m_viewportHeight;
     const std::shared_ptr<TQPlotSpecs> keptPlotSpecs = activePlotSpecs();
     const std::array<bool, 3> keptColorMask = m_colorMask;
-    const ScreenBuffers &buffers = previewBuffers();
+    // Made at the first preview: most views never draw one.
+    previewBuffers();
 
     setActivePlotSpecs(plotSpecs);
     m_viewportWidth = int(drawn.width());
@@ -181,7 +182,6 @@ QImage TQGraphicsEngine::drawStylePreviewWithSize_plotSpecs_drawing(QSizeF size,
     setActivePlotSpecs(keptPlotSpecs);
     m_viewportWidth = keptWidth;
     m_viewportHeight = keptHeight;
-    (void)buffers;
     glState.restore();
     releaseBusyLock();
     return image;
@@ -406,7 +406,11 @@ QImage TQGraphicsEngine::imageForPolyhedronWithAtom_reflectivity_size_useEllipso
             break;
         case 7:
         case 10:
+            drawPolyPreviewStickBondsWithColor_size(color, drawn);
             centralAtom(false);
+            break;
+        case 12:
+            drawPolyPreviewStickBondsWithColor_size(color, drawn);
             break;
         case 4:
         case 5:

@@ -5,6 +5,7 @@
 
 #include "display/TQPlotSpecs.h"
 #include "render/atoms_bonds/TQGraphicsAtomsManager.h"
+#include "render/atoms_bonds/TQGraphicsBondsManager.h"
 #include "render/engine/TQBusyLock.h"
 #include "render/engine/TQGraphViewInterface.h"
 #include "render/scene/TQGraphicsGrid.h"
@@ -25,17 +26,6 @@ namespace {
 constexpr int kThumbnailWidth = 640;
 constexpr int kThumbnailHeight = 480;
 constexpr int kThumbnailQuality = 75;
-
-// Pixels of the thumbnail per pixel of the screen the structures were seen
-// on: the screen's narrower fit into 640 x 480.
-double thumbnailScaleForScreen_backingScale(QSizeF screen, double backingScale)
-{
-    if (screen.width() <= 0.0 || screen.height() <= 0.0 || backingScale <= 0.0)
-        return 1.0;
-    if (screen.width() / screen.height() < double(kThumbnailWidth) / kThumbnailHeight)
-        return kThumbnailWidth / (screen.width() * backingScale);
-    return kThumbnailHeight / (screen.height() * backingScale);
-}
 
 QByteArray thumbnailJPEGOfPicture(const QImage &picture)
 {
@@ -92,7 +82,7 @@ QByteArray TQGraphicsEngine::thumbnailJPEGForStructures_plotSpecs_screenSize(
     glClearDepth(1.0);
     glClear(GL_DEPTH_BUFFER_BIT);
 
-    const double k = thumbnailScaleForScreen_backingScale(screenSize, backingScaleFactor());
+    const double k = thumbnailScaleForScreenSize_backingScale(screenSize, backingScaleFactor());
     setLabelScale({k, k});
     clearDrawLists();
     std::shared_ptr<TQStructure> mainStructure;
@@ -127,6 +117,8 @@ QByteArray TQGraphicsEngine::thumbnailJPEGForStructures_plotSpecs_screenSize(
 
     if (m_atomsManager)
         m_atomsManager->clearDrawListsForPreviews();
+    if (m_bondsManager)
+        m_bondsManager->clearDrawListsForPreviews();
     if (m_polyManager)
         m_polyManager->clearDrawListsForPreviews();
     if (m_latticePlaneManager)
@@ -162,10 +154,21 @@ QByteArray TQGraphicsEngine::thumbnailJPEGForStructures_plotSpecs_screenSize(
     return thumbnailJPEGOfPicture(picture);
 }
 
+double TQGraphicsEngine::thumbnailScaleForScreenSize_backingScale(QSizeF screen, double backingScale)
+{
+    if (screen.width() <= 0.0 || screen.height() <= 0.0 || backingScale <= 0.0)
+        return 1.0;
+    if (screen.width() / screen.height() < double(kThumbnailWidth) / kThumbnailHeight)
+        return kThumbnailWidth / (screen.width() * backingScale);
+    return kThumbnailHeight / (screen.height() * backingScale);
+}
+
 void TQGraphicsEngine::fullTidyPreviewManagers()
 {
     if (m_atomsManager)
         m_atomsManager->clearDrawListsForPreviews();
+    if (m_bondsManager)
+        m_bondsManager->clearDrawListsForPreviews();
     if (m_polyManager)
         m_polyManager->clearDrawListsForPreviews();
     if (m_unitCellManager)

@@ -518,6 +518,8 @@ public:
         bool transparent, QSizeF size);
     void drawSphereForAtom_radius_offset_transparent_size(const TQAtomDescriptor &atom, float radius,
                                                           std::array<float, 3> offset, bool transparent, QSizeF size);
+    // The four bonds of the polyhedron preview, in stick style 26.
+    void drawPolyPreviewStickBondsWithColor_size(ColorRec color, QSizeF size);
     // Composite of the two preview layers reduced to the asked size.
     void finishPreviewWithSize(QSizeF size, QSizeF drawnSize);
     // The preview output read back (rows top-down) as an RGBA image.
@@ -549,6 +551,9 @@ public:
         const std::vector<std::shared_ptr<TQStructure>> &structures, const std::shared_ptr<TQPlotSpecs> &plotSpecs,
         QSizeF screenSize);
     void fullTidyPreviewManagers();
+    // Thumbnail pixels per pixel of the screen the structures were seen on:
+    // the screen's narrower fit into 640 x 480 (1 for an empty screen).
+    static double thumbnailScaleForScreenSize_backingScale(QSizeF screenSize, double backingScale);
     bool generatingPreview() const { return m_generatingPreview; }
     std::array<int, 2> exportDivisions() const { return m_exportDivisions; }
     std::array<double, 2> projectionMatrixScale() const { return m_projectionMatrixScale; }
@@ -607,6 +612,10 @@ public:
     // ellipsoids, labels, vectors and elbow joints).
     void installAtomsManager();
     std::shared_ptr<TQGraphicsAtomsManager> atomsManager() const { return m_atomsManager; }
+    // The bonds manager, listed right after the atoms manager, with the bond
+    // kind (solid, wire and dotted bonds and their labels).
+    void installBondsManager();
+    std::shared_ptr<TQGraphicsBondsManager> bondsManager() const { return m_bondsManager; }
 
     // --- Polyhedra and surface renderers -------------------------------------------
 
@@ -767,10 +776,14 @@ private:
     QImage drawStylePreviewWithSize_plotSpecs_drawing(QSizeF size, std::shared_ptr<TQPlotSpecs> plotSpecs,
                                                      const std::function<void(QSizeF)> &drawing);
     bool refusePreviewInsideLockedSection(const char *operation) const;
+    // The bond renderer's program of a bond style (its line program for a
+    // line style); empty without one.
+    QString bondPreviewProgramForStyle(int style) const;
     void scheduleDeferredPreviews();
     void runDeferredPreviews();
     void drawExportTiles_plan_primary_bitmap(const TQExportTiling &plan, const std::shared_ptr<TQStructure> &primary,
                                              QImage &bitmap);
+    void setOverallProjectionOfTile();
     // The engine's viewport property and the volume renderer's with it.
     void setEngineViewport(std::array<double, 2> size);
     void rebuildDrawListsForExport(std::shared_ptr<TQStructure> *primary);
