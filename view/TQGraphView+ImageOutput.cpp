@@ -30,6 +30,7 @@ constexpr double kOutputCreditHeight = 50.0;
 constexpr double kOutputTitleSize = 30.0;
 constexpr double kOutputHaloStrokeFraction = 0.2;
 constexpr double kOutputHaloAlpha = 0.75;
+constexpr int kOutputHaloDirections = 24;
 constexpr double kOutputCopyDPI = 300.0;
 constexpr double kOutputInchesPerMetre = 39.3700787;
 constexpr double kOutputPreviewWidth = 640.0;
@@ -95,25 +96,44 @@ void TQGraphView::drawOutputString_withSize_inRect(QPainter &painter, const QStr
     std::optional<TQAttributedString> text =
         AttributedStringFromTaggedText::mutableAttributedStringFromTagContentWithFont_color(taggedText, font,
                                                                                             std::nullopt);
-    if (!text || text->isEmpty())
+    if (!text || text->isEmpty() || painter.device() == nullptr)
         return;
     const ColorRec highlight = hiliteColor();
-    QColor halo = highlight.red > 0.5 ? QColor(Qt::black) : QColor(Qt::white);
-    halo.setAlphaF(float(kOutputHaloAlpha));
+    const QColor halo = highlight.red > 0.5 ? QColor(Qt::black) : QColor(Qt::white);
     QColor fill;
     fill.setRgbF(float(highlight.red), float(highlight.green), float(highlight.blue), 1.0f);
-
     const QSizeF extent = text->size();
     const QPointF topLeft(rect.left() + (rect.width() - extent.width()) * 0.5, rect.top());
-    QPen outline(halo, size * kOutputHaloStrokeFraction);
-    outline.setJoinStyle(Qt::RoundJoin);
 
-    TQAttributedString haloText = *text;
-    haloText.addAttribute(QTextFormat::ForegroundBrush, QBrush(halo), 0, haloText.length());
-    haloText.addAttribute(QTextFormat::TextOutline, outline, 0, haloText.length());
-    haloText.drawAtPoint(&painter, topLeft);
+    // The halo: the text spread by a tenth of its size all round (a stroke
+    // 20 % of the size wide), drawn opaque into a layer of its own that goes
+    // onto the picture at 75 % so overlapping copies do not add up.
+    QPaintDevice *device = painter.device();
+    QImage haloLayer(device->width(), device->height(), QImage::Format_ARGB32_Premultiplied);
+    haloLayer.setDevicePixelRatio(device->devicePixelRatioF());
+    haloLayer.fill(Qt::transparent);
+    {
+        TQAttributedString haloText = *text;
+        haloText.addAttribute(TQAttributedString::ForegroundColorAttribute, halo, 0, haloText.length());
+        QPainter layerPainter(&haloLayer);
+        layerPainter.setRenderHints(painter.renderHints());
+        layerPainter.setTransform(painter.transform());
+        const double reach = size * kOutputHaloStrokeFraction * 0.5;
+        for (double ring : {reach * 0.5, reach}) {
+            for (int direction = 0; direction < kOutputHaloDirections; ++direction) {
+                const double angle = 2.0 * M_PI * direction / kOutputHaloDirections;
+                haloText.drawAtPoint(&layerPainter,
+                                     topLeft + QPointF(ring * std::cos(angle), ring * std::sin(angle)));
+            }
+        }
+    }
+    painter.save();
+    painter.resetTransform();
+    painter.setOpacity(kOutputHaloAlpha);
+    painter.drawImage(QPointF(0.0, 0.0), haloLayer);
+    painter.restore();
 
-    text->addAttribute(QTextFormat::ForegroundBrush, QBrush(fill), 0, text->length());
+    text->addAttribute(TQAttributedString::ForegroundColorAttribute, fill, 0, text->length());
     text->drawAtPoint(&painter, topLeft);
 }
 
