@@ -248,6 +248,11 @@ void BM_GraphView(benchmark::State &state)
         glDeleteBuffers(1, &buffer);
     }
     graphViewBenchReport(state, seconds);
+    // Frames drawn at twice the size (and reduced) cost four times the pixels.
+    if (const std::shared_ptr<TQGraphicsEngine> engine = view->graphicsEngine()) {
+        state.counters["bufferWidth"] = engine->bufferWidth();
+        state.counters["peelLayers"] = engine->ABufferLayers();
+    }
 }
 BENCHMARK(BM_GraphView)
     ->ArgsProduct({{10000, 100000, 1000000}, {ViewRotationFrame, BareImpostors}})
