@@ -24,3 +24,8 @@ ColorRec colorRecBlend(ColorRec c1, ColorRec c2, double t)
         blend.components[i] = c1.components[i] * t + c2.components[i] * (1.0 - t);
     return blend;
 }
+
+double colorRecLuminance(ColorRec color)
+{
+    return 0.21236 * color.red + 0.7152 * color.green + 0.0722 * color.blue;
+}

@@ -7,7 +7,7 @@
 #include "model/TQBond.h"
 #include "model/TQSelection.h"
 #include "platform/TQLog.h"
-#include "structure/PickingPerspective.h"
+#include "structure/TQPickingPerspective.h"
 #include "structure/TQPolyhedron.h"
 
 #include <QRectF>
@@ -71,7 +71,7 @@ std::shared_ptr<TQSelection> TQStructure::objectAtPoint_viewDistance_classType(d
 {
     if (m_visibleObjects.empty())
         return nullptr;
-    const PickingPerspective perspective(plotCentre(), maxDim(), viewDistance);
+    const TQPickingPerspective perspective(plotCentre(), maxDim(), viewDistance);
     // Taken at the front, where the picture is largest; a front at or behind
     // the eye gives no such bound.
     const double front = atomZMax();
@@ -144,33 +144,42 @@ TQStructure::objectAtStructurePoint_inPolyhedron(const std::shared_ptr<TQPolyhed
     // the polyhedron's middle stands in for its depth.
     const double hostDepth = host ? host->zOrthoCoordinate() : polyhedron->zOrthoCoordinate();
     const TQAtomListRef vertices = polyhedron->vertexAtoms();
-    const auto isBehindHost = [hostDepth](const TQAtom &atom) { return !(atom.zOrthoCoordinate() > hostDepth); };
-
-    std::shared_ptr<TQAtom> vertexHit;
-    if (vertices) {
-        for (const std::shared_ptr<TQAtom> &vertex : *vertices) {
-            if (vertex && isBehindHost(*vertex) && vertex->containsPoint(x, y) &&
-                pickingListHolds(m_visibleObjects, vertex.get())) {
-                vertexHit = vertex;
-                break;
-            }
+    if (!vertices)
+        return polyhedron;
+    const std::shared_ptr<TQAtom> vertexHit = firstRecordedVertexBehind(*vertices, hostDepth, x, y);
+    if (host && style == kPickTranslucentWithAtomAndBonds) {
+        if (const std::shared_ptr<TQBond> bondHit = firstRecordedBondToHost(*vertices, host, x, y)) {
+            if (!vertexHit || bondHit->zOrthoCoordinate() > vertexHit->zOrthoCoordinate())
+                return bondHit;
         }
     }
-
-    if (host && vertices && style == kPickTranslucentWithAtomAndBonds) {
-        for (const std::shared_ptr<TQAtom> &vertex : *vertices) {
-            if (!vertex || !isBehindHost(*vertex))
-                continue;
-            const std::shared_ptr<TQBond> bond = bondFromAtom_toAtom(vertex.get(), host.get());
-            if (!bond || !bond->containsPoint(x, y) || !pickingListHolds(m_visibleObjects, bond.get()))
-                continue;
-            if (!vertexHit || bond->zOrthoCoordinate() > vertexHit->zOrthoCoordinate())
-                return bond;
-            return vertexHit;
-        }
-    }
-
     if (vertexHit)
         return vertexHit;
     return polyhedron;
+}
+
+std::shared_ptr<TQAtom> TQStructure::firstRecordedVertexBehind(const TQAtomList &vertices, double depth, double x,
+                                                               double y) const
+{
+    for (const std::shared_ptr<TQAtom> &vertex : vertices) {
+        if (vertex && !(vertex->zOrthoCoordinate() > depth) && vertex->containsPoint(x, y) &&
+            pickingListHolds(m_visibleObjects, vertex.get()))
+            return vertex;
+    }
+    return nullptr;
+}
+
+std::shared_ptr<TQBond> TQStructure::firstRecordedBondToHost(const TQAtomList &vertices,
+                                                             const std::shared_ptr<TQAtom> &host, double x,
+                                                             double y) const
+{
+    const double hostDepth = host->zOrthoCoordinate();
+    for (const std::shared_ptr<TQAtom> &vertex : vertices) {
+        if (!vertex || vertex->zOrthoCoordinate() > hostDepth)
+            continue;
+        const std::shared_ptr<TQBond> bond = bondFromAtom_toAtom(vertex.get(), host.get());
+        if (bond && bond->containsPoint(x, y) && pickingListHolds(m_visibleObjects, bond.get()))
+            return bond;
+    }
+    return nullptr;
 }

@@ -5,7 +5,7 @@
 #include "foundation/MatrixMath.h"
 #include "foundation/VectorMath.h"
 #include "model/TQAtom.h"
-#include "structure/PickingPerspective.h"
+#include "structure/TQPickingPerspective.h"
 
 namespace {
 
@@ -16,18 +16,18 @@ constexpr double kSameAtomPlaceTolerance = 0.001;
 
 double TQStructure::relativeScaleAtHeight_viewDistance(double height, double viewDistance) const
 {
-    return PickingPerspective(plotCentre(), maxDim(), viewDistance).factorAtHeight(height);
+    return TQPickingPerspective(plotCentre(), maxDim(), viewDistance).factorAtHeight(height);
 }
 
 QPointF TQStructure::screenPointForCoordinates_viewDistance(VectorRec point, double viewDistance) const
 {
-    return PickingPerspective(plotCentre(), maxDim(), viewDistance).screenPointFor(point);
+    return TQPickingPerspective(plotCentre(), maxDim(), viewDistance).screenPointFor(point);
 }
 
 VectorRec TQStructure::coordinatesForScreenPoint_height_viewDistance(double x, double y, double height,
                                                                     double viewDistance) const
 {
-    const QPointF viewPoint = PickingPerspective(plotCentre(), maxDim(), viewDistance).viewPointAt(x, y, height);
+    const QPointF viewPoint = TQPickingPerspective(plotCentre(), maxDim(), viewDistance).viewPointAt(x, y, height);
     return VectorRec(viewPoint.x(), viewPoint.y(), height);
 }
 

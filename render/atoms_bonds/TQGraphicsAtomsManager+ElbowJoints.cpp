@@ -6,7 +6,7 @@
 
 #include "display/TQPlotSpecs.h"
 #include "model/TQAtom.h"
-#include "render/atoms_bonds/TQAtomPassUniforms.h"
+#include "render/engine/TQPassUniforms.h"
 #include "render/atoms_bonds/TQGraphicsAtomBuffers.h"
 #include "render/atoms_bonds/TQGraphicsElbowBuffers.h"
 #include "render/atoms_bonds/TQGraphicsElbowJointInfo.h"
@@ -44,7 +44,7 @@ AtomInstanceRec elbowJointRecord(const TQGraphicsElbowJointInfo &joint)
 void setElbowJointUniforms(GLuint program, TQGraphicsEngine &engine, const TQPlotSpecs &plotSpecs,
                            const TQStructure &structure)
 {
-    TQAtomPassUniforms::setProjection(program, engine, &plotSpecs);
+    TQPassUniforms::setProjection(program, engine, &plotSpecs);
     glUniformMatrix4fv(glGetUniformLocation(program, "orientationMatrix"), 1, GL_TRUE, structure.glOriMat().m);
     const VectorRec centre = structure.plotCentre();
     glUniform4f(glGetUniformLocation(program, "structureCentre"), float(centre.x), float(centre.y), float(centre.z),
@@ -52,18 +52,18 @@ void setElbowJointUniforms(GLuint program, TQGraphicsEngine &engine, const TQPlo
     glUniform1f(glGetUniformLocation(program, "atomScale"),
                 float(structure.minBallRadius() * structure.stickRadiusFrac()));
     glUniform1i(glGetUniformLocation(program, "ellipsoidSpheres"), 0);
-    TQAtomPassUniforms::setFading(program, plotSpecs, structure, true);
-    TQAtomPassUniforms::setPeeling(program, plotSpecs.transparent());
+    TQPassUniforms::setFading(program, plotSpecs, structure, true);
+    TQPassUniforms::setPeeling(program, plotSpecs.transparent());
     const GLint minimumRadius = glGetUniformLocation(program, "minimumRadius");
     if (minimumRadius != -1)
         glUniform1f(minimumRadius, 0.1f);
-    TQAtomPassUniforms::setMaterial(program, "atomMaterial", structure.bondReflectivity().get());
+    TQPassUniforms::setMaterial(program, "atomMaterial", structure.bondReflectivity().get());
     const GLint pixelSize = glGetUniformLocation(program, "pixelSize");
     if (pixelSize != -1)
         glUniform2f(pixelSize, 1.0f / float(std::max(engine.viewportWidth(), 1)),
                     1.0f / float(std::max(engine.viewportHeight(), 1)));
     glUniform2f(glGetUniformLocation(program, "screenSize"), float(engine.imageWidth()), float(engine.imageHeight()));
-    TQAtomPassUniforms::setLights(program, plotSpecs, false);
+    TQPassUniforms::setLights(program, plotSpecs);
     const GLint lineWidth = glGetUniformLocation(program, "lineWidth");
     if (lineWidth != -1)
         glUniform1f(lineWidth, 2.0f * float(structure.atomBondLineWidth()) * engine.backingScaleFactor());
@@ -86,6 +86,9 @@ TQGraphicsAtomsManager::processElbowJoints_forStructure_plain(const ElbowJointLi
     atoms->setStructure(structure.shared_from_this());
     atoms->setTotal(unsigned(records.size()));
     atoms->setVisible(unsigned(records.size()));
+    // Joints are ordered as atoms once, here: without depth fading the
+    // per-frame capture then neither copies nor sorts them.
+    atoms->orderBuiltAtomRecords(records);
     atoms->uploadRecords_usage(records, GL_STATIC_DRAW);
     elbows->setIsPlain(plain);
     elbows->setAtomBuffers(atoms);

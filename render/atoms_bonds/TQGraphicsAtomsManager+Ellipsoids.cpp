@@ -5,7 +5,7 @@
 #include "render/atoms_bonds/TQGraphicsAtomsManager.h"
 
 #include "display/TQPlotSpecs.h"
-#include "render/atoms_bonds/TQAtomPassUniforms.h"
+#include "render/engine/TQPassUniforms.h"
 #include "render/atoms_bonds/TQEllipsoidPassRules.h"
 #include "render/atoms_bonds/TQGraphicsAtomBuffers.h"
 #include "render/engine/TQGraphicsEngine.h"
@@ -101,10 +101,10 @@ void setBodyUniforms(GLuint program, const EllipsoidCall &call, const TQStructur
         const GLMatrix4 full = call.engine.overallProjectionMatrix();
         glUniformMatrix4fv(glGetUniformLocation(program, "fullProjectionMatrix"), 1, GL_FALSE, full.m);
     }
-    TQAtomPassUniforms::setOrientation(program, structure);
-    TQAtomPassUniforms::setPeeling(program, call.transparent);
-    TQAtomPassUniforms::setFading(program, *call.plotSpecs, structure, call.use320);
-    TQAtomPassUniforms::setMaterial(program, "atomMaterial", structure.atomReflectivity().get());
+    TQPassUniforms::setOrientation(program, structure);
+    TQPassUniforms::setPeeling(program, call.transparent);
+    TQPassUniforms::setFading(program, *call.plotSpecs, structure, call.use320);
+    TQPassUniforms::setMaterial(program, "atomMaterial", structure.atomReflectivity().get());
     if (!call.use320) {
         glUniform1f(glGetUniformLocation(program, "atomScale"), float(structure.bsSphereRadiusFrac()));
         glUniform1f(glGetUniformLocation(program, "eyeDistance"), float(call.plotSpecs->scale()));
@@ -112,7 +112,7 @@ void setBodyUniforms(GLuint program, const EllipsoidCall &call, const TQStructur
         glUniform1i(glGetUniformLocation(program, "maxDetail"), Rules::bodyMaxDetail(call.drawing.exporting));
     }
     glUniform1i(glGetUniformLocation(program, "ellipsoidCutout"), 0);
-    TQAtomPassUniforms::setLights(program, *call.plotSpecs, false);
+    TQPassUniforms::setLights(program, *call.plotSpecs);
     const GLint pixelScale = glGetUniformLocation(program, "pixelScale");
     if (pixelScale != -1) {
         const std::array<float, 2> scale = Rules::pixelScale(call.drawing);
@@ -204,20 +204,20 @@ void setDecorationUniforms(GLuint program, const DecorationMember &member, const
     const bool outline410 = member.kind == Rules::Decoration::Outline && !member.use320;
     const bool equators410 = member.kind == Rules::Decoration::Equators && !member.use320;
     if (!outline410)
-        TQAtomPassUniforms::setOrientation(program, structure);
+        TQPassUniforms::setOrientation(program, structure);
     glUniformMatrix4fv(glGetUniformLocation(program, "projectionMatrix"), 1, GL_FALSE,
                        call.plotSpecs->projectionMatrix().m);
     if (member.kind == Rules::Decoration::Equators && member.use320) {
         const GLMatrix4 full = call.engine.overallProjectionMatrix();
         glUniformMatrix4fv(glGetUniformLocation(program, "fullProjectionMatrix"), 1, GL_FALSE, full.m);
     }
-    TQAtomPassUniforms::setFading(program, *call.plotSpecs, structure, axes || member.use320);
+    TQPassUniforms::setFading(program, *call.plotSpecs, structure, axes || member.use320);
     if (call.fading)
-        glUniform1i(glGetUniformLocation(program, "backgroundTexture"), TQAtomPassUniforms::kBackgroundTextureUnit);
+        glUniform1i(glGetUniformLocation(program, "backgroundTexture"), TQPassUniforms::kBackgroundTextureUnit);
     const bool transparent = axes || call.transparent;
     glUniform1i(glGetUniformLocation(program, "isTransparent"), transparent ? 1 : 0);
     glUniform1i(glGetUniformLocation(program, "depthMinima"),
-                transparent ? TQAtomPassUniforms::kDepthMinimaTextureUnit : 0);
+                transparent ? TQPassUniforms::kDepthMinimaTextureUnit : 0);
     if (checksErrors(member))
         TQGraphicsAtomsManager::checkGLError();
 
@@ -276,15 +276,13 @@ void drawDecorationBatches(const TQGraphicsAtomsManager &manager, const TQGraphi
                            const Batches &batches, const DecorationMember &member, GLuint program, bool use320)
 {
     const TQGraphicsSphere &sphere = *manager.spherePrefab();
-    // The 4.1 outline patches serve every batch of the structure.
-    const bool boundOnce = member.kind == Rules::Decoration::Outline && !member.use320;
-    if (boundOnce)
-        sphere.bindAtDetail(member.detail);
     for (const TQGraphicsEllipsoidRenderRec &batch : batches) {
         if (batch.total() <= 0 || !member.drawsStyle(batch.style()))
             continue;
-        if (!boundOnce)
-            sphere.bindAtDetail(member.detail);
+        // Every batch, the 4.1 outline patches too: the record binding points
+        // the mesh attribute at the array buffer bound at the time, which
+        // after one batch is the records' own buffer.
+        sphere.bindAtDetail(member.detail);
         if (member.use320)
             TQGraphicsAtomsManager::checkGLError();
         if (!bindEllipsoidRecords(manager, program, batch.offset(), holder, use320))

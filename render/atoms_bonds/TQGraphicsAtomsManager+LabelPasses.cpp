@@ -3,6 +3,7 @@
 #include "render/atoms_bonds/TQGraphicsAtomsManager.h"
 
 #include "display/TQPlotSpecs.h"
+#include "foundation/ColorRecMath.h"
 #include "platform/TQLog.h"
 #include "render/atoms_bonds/TQGraphicsAtomLabelBuffers.h"
 #include "render/engine/TQGraphicsEngine.h"
@@ -134,9 +135,7 @@ void drawAtomLabelsOfPath(TQGraphicsAtomsManager &manager, TQGraphicsEngine &eng
         return;
     }
 
-    const ColorRec back = plotSpecs->backColorRec();
-    const double luminance = 0.21236 * back.red + 0.7152 * back.green + 0.0722 * back.blue;
-    const bool lightBackground = float(luminance) > 0.5f;
+    const bool lightBackground = float(colorRecLuminance(plotSpecs->backColorRec())) > 0.5f;
     LabelInputs::setFloats(program, "textColor", lightBackground ? std::initializer_list<float>{0, 0, 0, 1}
                                                                  : std::initializer_list<float>{1, 1, 1, 1});
     LabelInputs::setFloats(program, "textOutlineColor", lightBackground ? std::initializer_list<float>{1, 1, 1, 1}

@@ -3,15 +3,14 @@
 // the batch's program.
 #include "render/atoms_bonds/TQGraphicsAtomsManager.h"
 
-#include "structure/TQModelType.h"
-
 #include "display/TQPlotSpecs.h"
-#include "render/atoms_bonds/TQAtomPassUniforms.h"
 #include "render/atoms_bonds/TQEllipsoidPassRules.h"
 #include "render/atoms_bonds/TQGraphicsAtomBuffers.h"
 #include "render/atoms_bonds/TQGraphicsMultiColoredAtomBuffers.h"
 #include "render/engine/TQGraphicsEngine.h"
 #include "render/engine/TQGraphicsSphere.h"
+#include "render/engine/TQPassUniforms.h"
+#include "structure/TQModelType.h"
 #include "structure/TQStructure.h"
 
 #include <algorithm>
@@ -46,9 +45,9 @@ const std::vector<TQGraphicsAtomRenderRec> *sphereBatchesForCall(const TQGraphic
 void setSphereBatchUniforms(GLuint program, const SpherePass &pass, const TQStructure &structure, int programStyle)
 {
     const int modelType = structure.modelType();
-    TQAtomPassUniforms::setProjection(program, pass.engine, pass.plotSpecs.get());
+    TQPassUniforms::setProjection(program, pass.engine, pass.plotSpecs.get());
     if (pass.use320)
-        TQAtomPassUniforms::setOrientation(program, structure);
+        TQPassUniforms::setOrientation(program, structure);
     glUniform1i(glGetUniformLocation(program, "ellipsoidSpheres"), modelType == kThermalEllipsoidModel ? 1 : 0);
     const bool unitScale = modelType == kSpaceFillingModel || modelType == kThermalEllipsoidModel;
     glUniform1f(glGetUniformLocation(program, "atomScale"), unitScale ? 1.0f : float(structure.bsSphereRadiusFrac()));
@@ -60,19 +59,20 @@ void setSphereBatchUniforms(GLuint program, const SpherePass &pass, const TQStru
     glUniform1f(glGetUniformLocation(program, "minimumRadius"), minimumRadius);
     if (modelType == kThermalEllipsoidModel)
         glUniform1f(glGetUniformLocation(program, "ellipsoidSphereRadius"), float(structure.ellipsoidSphereRadius()));
-    TQAtomPassUniforms::setPeeling(program, pass.transparent);
+    TQPassUniforms::setPeeling(program, pass.transparent);
     if (pass.use320)
-        TQAtomPassUniforms::setFading(program, *pass.plotSpecs, structure, true);
+        TQPassUniforms::setFading(program, *pass.plotSpecs, structure, true);
     else
         glUniform1i(glGetUniformLocation(program, "isDepthFading"), pass.fading ? 1 : 0);
-    TQAtomPassUniforms::setMaterial(program, "atomMaterial", structure.atomReflectivity().get());
+    TQPassUniforms::setMaterial(program, "atomMaterial", structure.atomReflectivity().get());
     const GLint pixelSize = glGetUniformLocation(program, "pixelSize");
     if (!pass.use320 || pixelSize != -1)
         glUniform2f(pixelSize, 1.0f / float(std::max(pass.width, 1)), 1.0f / float(std::max(pass.height, 1)));
     glUniform2f(glGetUniformLocation(program, "screenSize"), float(pass.width), float(pass.height));
     glUniform2f(glGetUniformLocation(program, "fullScreenSize"), float(pass.engine.imageWidth()),
                 float(pass.engine.imageHeight()));
-    TQAtomPassUniforms::setLights(program, *pass.plotSpecs, programStyle == kInsetSphereStyle);
+    TQPassUniforms::setLights(program, *pass.plotSpecs,
+                              programStyle == kInsetSphereStyle ? 1 : TQPassUniforms::kLightCount);
     const GLint lineWidth = glGetUniformLocation(program, "lineWidth");
     if (lineWidth != -1)
         glUniform1f(lineWidth,

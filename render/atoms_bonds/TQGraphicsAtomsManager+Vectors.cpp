@@ -7,7 +7,7 @@
 #include "foundation/OrientationMatrices.h"
 #include "model/TQAtom.h"
 #include "model/TQAtomVector.h"
-#include "render/atoms_bonds/TQAtomPassUniforms.h"
+#include "render/engine/TQPassUniforms.h"
 #include "render/atoms_bonds/TQAtomVectorPlacement.h"
 #include "render/atoms_bonds/TQGraphicsVectorBuffers.h"
 #include "render/engine/TQGraphicsEngine.h"
@@ -46,14 +46,14 @@ AtomVectorInstanceRec atomVectorRecord(const TQAtomVector &vector, const MatrixR
 void setAtomVectorUniforms(GLuint program, TQGraphicsEngine &engine, const TQPlotSpecs &plotSpecs,
                            const TQStructure &structure, bool use320)
 {
-    TQAtomPassUniforms::setProjection(program, engine, &plotSpecs);
-    TQAtomPassUniforms::setOrientation(program, structure);
+    TQPassUniforms::setProjection(program, engine, &plotSpecs);
+    TQPassUniforms::setOrientation(program, structure);
     glUniform1f(glGetUniformLocation(program, "vectorRadius"),
                 float(structure.minBallRadius() * structure.bondRadiusFrac() + 0.01));
-    TQAtomPassUniforms::setLights(program, plotSpecs, false);
-    TQAtomPassUniforms::setMaterial(program, "bondMaterial", structure.bondReflectivity().get());
-    TQAtomPassUniforms::setFading(program, plotSpecs, structure, use320);
-    TQAtomPassUniforms::setPeeling(program, plotSpecs.transparent());
+    TQPassUniforms::setLights(program, plotSpecs);
+    TQPassUniforms::setMaterial(program, "bondMaterial", structure.bondReflectivity().get());
+    TQPassUniforms::setFading(program, plotSpecs, structure, use320);
+    TQPassUniforms::setPeeling(program, plotSpecs.transparent());
 }
 
 void drawArrowRun(GLuint program, VectorSection section, GLuint first, GLuint count, GLsizei instances)

@@ -6,7 +6,7 @@
 #include "display/TQPlotSpecs.h"
 #include "model/TQBond.h"
 #include "platform/TQLog.h"
-#include "render/atoms_bonds/TQAtomPassUniforms.h"
+#include "render/engine/TQPassUniforms.h"
 #include "render/atoms_bonds/TQBondLabelContent.h"
 #include "render/atoms_bonds/TQGraphicsBondLabelBuffers.h"
 #include "render/atoms_bonds/TQGraphicsLabel.h"
@@ -335,7 +335,7 @@ void TQGraphicsBondsManager::drawLabelsWithGraphicsEngine(TQGraphicsEngine &engi
         glActiveTexture(*unit);
         glBindTexture(GL_TEXTURE_2D, holder->labelTexture());
         glUniform1i(glGetUniformLocation(program, "labelTexture"), int(*unit - GL_TEXTURE0));
-        glUniform1i(glGetUniformLocation(program, "depthMinima"), TQAtomPassUniforms::kDepthMinimaTextureUnit);
+        glUniform1i(glGetUniformLocation(program, "depthMinima"), TQPassUniforms::kDepthMinimaTextureUnit);
         glUniform1i(glGetUniformLocation(program, "isTransparent"), 1);
         glUniform1i(glGetUniformLocation(program, "isDepthFading"), fading ? 1 : 0);
         checkGLError();
@@ -343,7 +343,7 @@ void TQGraphicsBondsManager::drawLabelsWithGraphicsEngine(TQGraphicsEngine &engi
             glUniform2fv(glGetUniformLocation(program, "depthProfile"), 6, plotSpecs->pointerToDepthProfile());
             glUniform1f(glGetUniformLocation(program, "furthestZ"), float(structure->atomZMin()));
             glUniform1f(glGetUniformLocation(program, "maxDim"), float(structure->maxDim()));
-            glUniform1i(glGetUniformLocation(program, "backgroundTexture"), TQAtomPassUniforms::kBackgroundTextureUnit);
+            glUniform1i(glGetUniformLocation(program, "backgroundTexture"), TQPassUniforms::kBackgroundTextureUnit);
         }
         checkGLError();
         glDrawElementsInstanced(GL_POINTS, 1, GL_UNSIGNED_INT, nullptr, GLsizei(holder->total()));

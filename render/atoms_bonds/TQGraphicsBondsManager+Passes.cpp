@@ -7,7 +7,7 @@
 
 #include "display/TQPlotSpecs.h"
 #include "foundation/TQReflectivity.h"
-#include "render/atoms_bonds/TQAtomPassUniforms.h"
+#include "render/engine/TQPassUniforms.h"
 #include "render/atoms_bonds/TQBondPassValues.h"
 #include "render/atoms_bonds/TQGraphicsBondBuffers.h"
 #include "render/engine/TQGraphicsBondShader.h"
@@ -95,11 +95,11 @@ void setBondSceneUniforms(GLuint program, const BondPass &pass, const TQStructur
             setBondFloat(program, "furthestZ", float(structure.atomZMin()));
             setBondFloat(program, "maxDim", float(structure.maxDim()));
         }
-        glUniform1i(bondUniform(program, "backgroundTexture"), TQAtomPassUniforms::kBackgroundTextureUnit);
+        glUniform1i(bondUniform(program, "backgroundTexture"), TQPassUniforms::kBackgroundTextureUnit);
     }
     glUniform1i(bondUniform(program, "isTransparent"), pass.transparent ? 1 : 0);
     glUniform1i(bondUniform(program, "depthMinima"),
-                pass.transparent ? TQAtomPassUniforms::kDepthMinimaTextureUnit : 0);
+                pass.transparent ? TQPassUniforms::kDepthMinimaTextureUnit : 0);
 }
 
 TQBondPassValues::EngineState engineStateForPass(const BondPass &pass)
@@ -132,9 +132,9 @@ void setSolidBondUniforms(GLuint program, const BondPass &pass, const TQStructur
         setBondFloat(program, "minimumRadius", values.minimumRadius);
     }
     setBondFloat(program, "bondThinRadius", float(structure.thinBondRadiusFrac()));
-    TQAtomPassUniforms::setMaterial(program, "bondMaterial", structure.bondReflectivity().get());
+    TQPassUniforms::setMaterial(program, "bondMaterial", structure.bondReflectivity().get());
     // The lights and the ambient share, which follows the ambient switch.
-    TQAtomPassUniforms::setLights(program, *pass.plotSpecs, false);
+    TQPassUniforms::setLights(program, *pass.plotSpecs);
 }
 
 void drawSolidBondsOfHolder(TQGraphicsBondsManager &manager, TQGraphicsBondBuffers &holder, const BondPass &pass)
@@ -292,8 +292,8 @@ void setDottedUniforms(GLuint program, const BondPass &pass, const TQStructure &
     setBondSceneUniforms(program, pass, structure, {false, pass.use320, pass.use320, pass.use320});
     TQGraphicsBondsManager::checkGLError();
     setBondFloat(program, "bondThinRadius", values.dotRadius);
-    TQAtomPassUniforms::setMaterial(program, "atomMaterial", structure.bondReflectivity().get());
-    TQAtomPassUniforms::setLights(program, *pass.plotSpecs, false);
+    TQPassUniforms::setMaterial(program, "atomMaterial", structure.bondReflectivity().get());
+    TQPassUniforms::setLights(program, *pass.plotSpecs);
     const GLint lineWidth = bondUniform(program, "lineWidth");
     if (lineWidth != -1)
         glUniform1f(lineWidth, TQBondPassValues::outlineLineWidth(structure, state));

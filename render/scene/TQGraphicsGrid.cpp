@@ -5,11 +5,10 @@
 #include "platform/TQLog.h"
 #include "render/engine/TQGraphicsEngine.h"
 #include "render/scene/TQGridGeometry.h"
-#include "render/scene/TQSceneUniforms.h"
+#include "render/engine/TQPassUniforms.h"
 
 #include <array>
 
-using namespace TQSceneUniforms;
 
 namespace {
 
@@ -164,7 +163,7 @@ void TQGraphicsGrid::drawGridWithGraphicsEngine_usePerspective(TQGraphicsEngine 
 
 void TQGraphicsGrid::drawLines(GLuint program, GLuint buffer, int count, double grey, double alpha)
 {
-    setVec4(program, "gridColor", grey, grey, grey, alpha);
+    TQPassUniforms::setVec4(program, "gridColor", grey, grey, grey, alpha);
     bindGridFloats(0, buffer, 2);
     glDrawArrays(GL_LINES, 0, count);
     checkGLError();
@@ -205,7 +204,7 @@ void TQGraphicsGrid::drawPerspectiveGridWithGraphicsEngine(TQGraphicsEngine &eng
 
     glBindVertexArray(m_vertexArray);
     const GLuint program = engine.setActiveShaderProgram(QStringLiteral("gridLineShader"));
-    setMatrix(program, "projectionMatrix", plotSpecs->projectionMatrix(), false);
+    TQPassUniforms::setMatrix(program, "projectionMatrix", plotSpecs->projectionMatrix(), false);
     glDepthMask(GL_FALSE);
     const double grey = gridLineGrey(*plotSpecs);
     drawLines(program, m_perspectiveGridMinorVertices, m_numPerspectiveGridMinorVertices, grey, 0.2);

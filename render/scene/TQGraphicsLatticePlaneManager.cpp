@@ -14,7 +14,7 @@
 #include "render/scene/TQGraphicsVolume.h"
 #include "render/scene/TQGraphicsVolumeManager.h"
 #include "render/scene/TQLatticePlaneGeometry.h"
-#include "render/scene/TQSceneUniforms.h"
+#include "render/engine/TQPassUniforms.h"
 #include "structure/TQCrystal.h"
 
 #include <array>
@@ -22,7 +22,6 @@
 #include <set>
 #include <string>
 
-using namespace TQSceneUniforms;
 
 namespace {
 
@@ -324,8 +323,8 @@ void setSliceTextureWindow(GLuint program, std::size_t index, const TQVolumetric
         offset[std::size_t(axis)] = 0.5f * perVoxel + f * perVoxel;
         range[std::size_t(axis)] = 1.0f - (f * perVoxel + g * perVoxel);
     }
-    setVec3(program, numberedUniform("offset", index).c_str(), VectorRec(offset[0], offset[1], offset[2]));
-    setVec3(program, numberedUniform("range", index).c_str(), VectorRec(range[0], range[1], range[2]));
+    TQPassUniforms::setVec3(program, numberedUniform("offset", index).c_str(), VectorRec(offset[0], offset[1], offset[2]));
+    TQPassUniforms::setVec3(program, numberedUniform("range", index).c_str(), VectorRec(range[0], range[1], range[2]));
 }
 
 } // namespace
@@ -344,7 +343,7 @@ void TQGraphicsLatticePlaneManager::drawPlanesWithGraphicsEngine_mode_volumes_bu
     glActiveTexture(*scaleUnit);
     glBindTexture(GL_TEXTURE_1D_ARRAY, engine.transferFunctionTexture());
     checkGLError();
-    setInt(program, "transferFunctions", GLint(*scaleUnit - GL_TEXTURE0));
+    TQPassUniforms::setInt(program, "transferFunctions", GLint(*scaleUnit - GL_TEXTURE0));
 
     const std::shared_ptr<TQStructure> structure = buffers.structure();
     const VectorRec rangeMin = structure ? structure->rangeMin() : VectorRec(0.0, 0.0, 0.0);
@@ -360,27 +359,27 @@ void TQGraphicsLatticePlaneManager::drawPlanesWithGraphicsEngine_mode_volumes_bu
         const auto volume = std::dynamic_pointer_cast<TQGraphicsVolume>(dataset.graphicsVolume());
         glBindTexture(GL_TEXTURE_3D, volume ? volume->glTexture() : 0);
         checkGLError();
-        setInt(program, numberedUniform("volumeTexture", i).c_str(), GLint(*unit - GL_TEXTURE0));
+        TQPassUniforms::setInt(program, numberedUniform("volumeTexture", i).c_str(), GLint(*unit - GL_TEXTURE0));
         const RangeRec threshold = dataset.threshold();
-        setVec2(program, numberedUniform("threshold", i).c_str(), threshold.min, threshold.max);
+        TQPassUniforms::setVec2(program, numberedUniform("threshold", i).c_str(), threshold.min, threshold.max);
         setSliceArrayElement(program, "remapColorScales", i, GLint(dataset.remapColorScale() ? 1 : 0));
         setSliceArrayElement(program, "volumeOpacities", i, GLfloat(dataset.opacity()));
         setSliceTextureWindow(program, i, dataset, rangeMin, rangeMax);
-        setInt(program, numberedUniform("showSaturation", i).c_str(), dataset.showSaturation() ? 1 : 0);
-        setFloat(program, numberedUniform("transferFunction", i).c_str(), double(dataset.colorScale() - 1));
+        TQPassUniforms::setInt(program, numberedUniform("showSaturation", i).c_str(), dataset.showSaturation() ? 1 : 0);
+        TQPassUniforms::setFloat(program, numberedUniform("transferFunction", i).c_str(), double(dataset.colorScale() - 1));
     }
     glActiveTexture(GL_TEXTURE0);
     checkGLError();
-    setInt(program, "numberOfVolumes", GLint(volumeUnits.size()));
+    TQPassUniforms::setInt(program, "numberOfVolumes", GLint(volumeUnits.size()));
     glDisable(GL_CULL_FACE);
-    setMatrix(program, "orientationMatrix", structure ? structure->glOriMat() : GLMatrix4{}, true);
-    setMatrix(program, "projectionMatrix", plotSpecs->projectionMatrix(), false);
-    setInt(program, "isTransparent", 1);
-    setInt(program, "depthMinima", 7);
+    TQPassUniforms::setMatrix(program, "orientationMatrix", structure ? structure->glOriMat() : GLMatrix4{}, true);
+    TQPassUniforms::setMatrix(program, "projectionMatrix", plotSpecs->projectionMatrix(), false);
+    TQPassUniforms::setInt(program, "isTransparent", 1);
+    TQPassUniforms::setInt(program, "depthMinima", 7);
     const VectorRec centre = structure ? structure->plotCentre() : VectorRec(0.0, 0.0, 0.0);
-    setVec4(program, "structureCentre", centre.x, centre.y, centre.z, 0.0);
-    setVec3(program, "texCoordMin", rangeMin);
-    setVec3(program, "texCoordScale",
+    TQPassUniforms::setVec4(program, "structureCentre", centre.x, centre.y, centre.z, 0.0);
+    TQPassUniforms::setVec3(program, "texCoordMin", rangeMin);
+    TQPassUniforms::setVec3(program, "texCoordScale",
             VectorRec(1.0 / (rangeMax.x - rangeMin.x), 1.0 / (rangeMax.y - rangeMin.y), 1.0 / (rangeMax.z - rangeMin.z)));
     checkGLError();
 
@@ -409,22 +408,22 @@ void TQGraphicsLatticePlaneManager::drawPlanesWithGraphicsEngine_mode_buffers(
         return;
     const std::shared_ptr<TQStructure> structure = buffers.structure();
     glDisable(GL_CULL_FACE);
-    setLighting(program, *plotSpecs);
-    setMatrix(program, "orientationMatrix", structure ? structure->glOriMat() : GLMatrix4{}, true);
-    setMatrix(program, "projectionMatrix", plotSpecs->projectionMatrix(), false);
-    setMatrix(program, "rotationMatrix", structure ? structure->glRotationMat() : GLMatrix4{}, true);
-    setInt(program, "isDepthFading", 0);
-    setInt(program, "isTransparent", 1);
-    setInt(program, "depthMinima", 7);
+    TQPassUniforms::setLights(program, *plotSpecs);
+    TQPassUniforms::setMatrix(program, "orientationMatrix", structure ? structure->glOriMat() : GLMatrix4{}, true);
+    TQPassUniforms::setMatrix(program, "projectionMatrix", plotSpecs->projectionMatrix(), false);
+    TQPassUniforms::setMatrix(program, "rotationMatrix", structure ? structure->glRotationMat() : GLMatrix4{}, true);
+    TQPassUniforms::setInt(program, "isDepthFading", 0);
+    TQPassUniforms::setInt(program, "isTransparent", 1);
+    TQPassUniforms::setInt(program, "depthMinima", 7);
     const VectorRec centre = structure ? structure->plotCentre() : VectorRec(0.0, 0.0, 0.0);
-    setVec4(program, "structureCentre", centre.x, centre.y, centre.z, 0.0);
+    TQPassUniforms::setVec4(program, "structureCentre", centre.x, centre.y, centre.z, 0.0);
     if (structure) {
         const ReflectivityRec material = TQReflectivity::reflectivityRecOf(structure->planeReflectivity().get());
-        setVec4(program, "latticePlaneReflectivity", material.ambient, material.diffuse, material.specular,
+        TQPassUniforms::setVec4(program, "latticePlaneReflectivity", material.ambient, material.diffuse, material.specular,
                 double(material.focus));
         if (glGetUniformLocation(program, "lineWidth") >= 0) {
-            setFloat(program, "lineWidth", structure->latticePlaneEdgeWidth());
-            setVec2(program, "screenSize", engine.viewportWidth(), engine.viewportHeight());
+            TQPassUniforms::setFloat(program, "lineWidth", structure->latticePlaneEdgeWidth());
+            TQPassUniforms::setVec2(program, "screenSize", engine.viewportWidth(), engine.viewportHeight());
         }
     }
     glBindVertexArray(buffers.vertexArray());

@@ -5,7 +5,7 @@
 #include "platform/TQLog.h"
 #include "render/engine/TQGraphicsEngine.h"
 #include "render/engine/TQGraphicsPrefabProgramInputs.h"
-#include "render/scene/TQSceneProgramUniforms.h"
+#include "render/engine/TQPassUniforms.h"
 #include "structure/TQStructure.h"
 
 #include <QFile>
@@ -127,7 +127,7 @@ void TQGraphicsPointCloud::setDrawUniforms(GLuint program, const TQStructure *st
                                              1.0f / float(std::max(engine.viewportHeight(), 1))});
     // Peel against the layers before only inside a transparent layer; in the
     // opaque pass there is no depth texture to compare with.
-    TQSceneProgramUniforms::setPeeling(program, plotSpecs && plotSpecs->transparent());
+    TQPassUniforms::setPeeling(program, plotSpecs && plotSpecs->transparent());
     Inputs::setFloats(program, "scale", {float((plotSpecs ? plotSpecs->scale() : 0.0) / kPointCloudScaleDivisor)});
 }
 

@@ -7,7 +7,7 @@
 #include "render/engine/TQGraphicsEngine.h"
 #include "render/engine/TQGraphicsPolyhedronPrefab.h"
 #include "render/engine/TQGraphicsPrefabProgramInputs.h"
-#include "render/scene/TQSceneProgramUniforms.h"
+#include "render/engine/TQPassUniforms.h"
 #include "structure/TQStructure.h"
 
 namespace {
@@ -84,8 +84,8 @@ void TQGraphicsPolyhedraManager::drawFacesOfPrefab(TQGraphicsPolyhedronPrefab &p
     if (programName.isEmpty())
         return;
     const GLuint program = engine.setActiveShaderProgram(programName);
-    setFaceUniforms(program, prefab, structure, plotSpecs);
-    TQSceneProgramUniforms::setScreen(program, engine);
+    setFaceUniforms(program, prefab, structure, plotSpecs, engine);
+    TQPassUniforms::setScreen(program, engine);
     const bool curved = structure.useCurvatureShadingForPolyhedra();
     if (plotSpecs.useDepthFading()) {
         // Each prefab answers only the request that matches its translucency,
@@ -100,15 +100,17 @@ void TQGraphicsPolyhedraManager::drawFacesOfPrefab(TQGraphicsPolyhedronPrefab &p
 }
 
 void TQGraphicsPolyhedraManager::setFaceUniforms(GLuint program, const TQGraphicsPolyhedronPrefab &prefab,
-                                                 const TQStructure &structure, const TQPlotSpecs &plotSpecs)
+                                                 const TQStructure &structure, const TQPlotSpecs &plotSpecs,
+                                                 const TQGraphicsEngine &engine)
 {
-    TQSceneProgramUniforms::setStructureMatrices(program, plotSpecs, structure);
-    TQSceneProgramUniforms::setDepthFading(program, plotSpecs, structure);
-    TQSceneProgramUniforms::setPeeling(program, plotSpecs.transparent());
+    TQPassUniforms::setProjection(program, engine, &plotSpecs);
+    TQPassUniforms::setOrientation(program, structure);
+    TQPassUniforms::setFading(program, plotSpecs, structure, true);
+    TQPassUniforms::setPeeling(program, plotSpecs.transparent());
     PolyInputs::setInts(program, "flatShaded", {0});
     PolyInputs::setFloats(program, "polyAlpha", {float(structure.polyTranslucency())});
-    TQSceneProgramUniforms::setMaterial(program, "polyMaterial", structure.polyReflectivity().get());
-    TQSceneProgramUniforms::setLights(program, plotSpecs, kPolyLights);
+    TQPassUniforms::setMaterial(program, "polyMaterial", structure.polyReflectivity().get());
+    TQPassUniforms::setLights(program, plotSpecs, kPolyLights);
     PolyInputs::setFloats(program, "ambientIntensity",
                           {plotSpecs.useAmbientLighting() ? float(plotSpecs.ambientIntensity()) : 0.0f});
     PolyInputs::setInts(program, "polyStyle", {prefab.polyStyle(), prefab.polyStyle()});
@@ -133,13 +135,14 @@ void TQGraphicsPolyhedraManager::drawPolyhedralFramesWithGraphicsEngine_curvatur
             || !polyStyleHasOutlines(prefab->polyStyle()))
             continue;
         PolyInputs::setInts(program, "usePerspective", {plotSpecs->usePerspective() ? 1 : 0});
-        TQSceneProgramUniforms::setStructureMatrices(program, *plotSpecs, *structure);
-        TQSceneProgramUniforms::setDepthFading(program, *plotSpecs, *structure);
+        TQPassUniforms::setProjection(program, engine, plotSpecs.get());
+        TQPassUniforms::setOrientation(program, *structure);
+        TQPassUniforms::setFading(program, *plotSpecs, *structure, true);
         // Frames drawn in the peel layers must give way to the earlier layers
         // like everything else there.
-        TQSceneProgramUniforms::setPeeling(program, transparent);
+        TQPassUniforms::setPeeling(program, transparent);
         PolyInputs::setInts(program, "edgeHiliteStyle", {structure->polyFrameStyle()});
-        TQSceneProgramUniforms::setScreen(program, engine);
+        TQPassUniforms::setScreen(program, engine);
         const double width =
             structure->polyFrameStyle() == kPolyFrameStyleHairline ? 1.0 : structure->polyFrameWidth();
         PolyInputs::setFloats(program, "edgeWidth", {float(engine.backingScaleFactor() * width)});

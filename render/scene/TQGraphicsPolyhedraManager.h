@@ -114,7 +114,7 @@ private:
     void rebuildLists();
     void clearPrefabs(PrefabList &prefabs);
     void setFaceUniforms(GLuint program, const TQGraphicsPolyhedronPrefab &prefab, const TQStructure &structure,
-                         const TQPlotSpecs &plotSpecs);
+                         const TQPlotSpecs &plotSpecs, const TQGraphicsEngine &engine);
     void drawFacesOfPrefab(TQGraphicsPolyhedronPrefab &prefab, const TQStructure &structure,
                            const TQPlotSpecs &plotSpecs, TQGraphicsEngine &engine);
 

@@ -8,7 +8,7 @@
 #include "render/engine/TQGraphicsEngine.h"
 #include "render/engine/TQGraphicsPrefabProgramInputs.h"
 #include "render/scene/TQGraphicsSurfaceBuffers.h"
-#include "render/scene/TQSceneProgramUniforms.h"
+#include "render/engine/TQPassUniforms.h"
 #include "structure/TQStructure.h"
 
 #include <algorithm>
@@ -137,14 +137,15 @@ void TQGraphicsSurfaceManager::drawSurface(TQGraphicsSurfaceBuffers &buffers, co
     checkGLError();
     glBindVertexArray(buffers.vertexArray());
     checkGLError();
-    TQSceneProgramUniforms::setStructureMatrices(program, plotSpecs, structure);
+    TQPassUniforms::setProjection(program, engine, &plotSpecs);
+    TQPassUniforms::setOrientation(program, structure);
     checkGLError();
-    TQSceneProgramUniforms::setPeeling(program, plotSpecs.transparent());
+    TQPassUniforms::setPeeling(program, plotSpecs.transparent());
     // The surface program always reads the previous layer from unit 7.
     SurfaceInputs::setInts(program, "depthMinima", {7});
-    TQSceneProgramUniforms::setMaterial(program, "surfaceMaterial", structure.surfReflectivity().get());
+    TQPassUniforms::setMaterial(program, "surfaceMaterial", structure.surfReflectivity().get());
     checkGLError();
-    TQSceneProgramUniforms::setLights(program, plotSpecs, kSurfaceLights);
+    TQPassUniforms::setLights(program, plotSpecs, kSurfaceLights);
     checkGLError();
     SurfaceInputs::setFloats(program, "ambientIntensity", {float(plotSpecs.ambientIntensity())});
     SurfaceInputs::setFloats(program, "surfaceOpacity", {float(structure.surfaceOpacity())});

@@ -8,7 +8,8 @@
 #include "render/engine/TQGraphicsEngine.h"
 #include "render/engine/cards/TQGraphicsUnitCellCard.h"
 #include "render/scene/TQGraphicsUnitCellBuffers.h"
-#include "render/scene/TQSceneUniforms.h"
+#include "foundation/ColorRecMath.h"
+#include "render/engine/TQPassUniforms.h"
 #include "render/scene/TQUnitCellGeometry.h"
 #include "render/scene/TQUnitCellLabelImage.h"
 #include "model/TQUnitCellFrame.h"
@@ -17,7 +18,6 @@
 #include <cmath>
 #include <numbers>
 
-using namespace TQSceneUniforms;
 
 namespace {
 
@@ -47,20 +47,20 @@ void setCellFrameViewUniforms(GLuint program, TQGraphicsEngine &engine, const TQ
     const double oversize = engine.drawOversized() ? engine.oversizeAmount() : 1.0;
     const double width = engine.viewportWidth();
     const double height = engine.viewportHeight();
-    setVec2(program, "pixelSize", oversize * backing / width, oversize * backing / height);
-    setVec2(program, "screenSize", width, height);
-    setInt(program, "isDepthFading", plotSpecs.useDepthFading() ? 1 : 0);
+    TQPassUniforms::setVec2(program, "pixelSize", oversize * backing / width, oversize * backing / height);
+    TQPassUniforms::setVec2(program, "screenSize", width, height);
+    TQPassUniforms::setInt(program, "isDepthFading", plotSpecs.useDepthFading() ? 1 : 0);
     const bool peeling = peelsLayers(plotSpecs, overlapCorrection);
-    setInt(program, "depthMinima", peeling ? 7 : 0);
-    setInt(program, "isTransparent", peeling ? 1 : 0);
+    TQPassUniforms::setInt(program, "depthMinima", peeling ? 7 : 0);
+    TQPassUniforms::setInt(program, "isTransparent", peeling ? 1 : 0);
 }
 
 void setStructurePlacement(GLuint program, const TQStructure &structure, const TQPlotSpecs &plotSpecs)
 {
-    setMatrix(program, "orientationMatrix", structure.glOriMat(), true);
-    setMatrix(program, "projectionMatrix", plotSpecs.projectionMatrix(), false);
+    TQPassUniforms::setMatrix(program, "orientationMatrix", structure.glOriMat(), true);
+    TQPassUniforms::setMatrix(program, "projectionMatrix", plotSpecs.projectionMatrix(), false);
     const VectorRec centre = structure.plotCentre();
-    setVec4(program, "structureCentre", centre.x, centre.y, centre.z, 0.0);
+    TQPassUniforms::setVec4(program, "structureCentre", centre.x, centre.y, centre.z, 0.0);
 }
 
 void attachFloats(GLuint location, GLuint buffer, GLint size)
@@ -334,17 +334,17 @@ void TQGraphicsUnitCellManager::drawUnitCellFramesWithGraphicsEngine_overlapCorr
             || holder->total() == 0)
             continue;
         const ColorRec line = colorRecFromColor(frame->lineColor());
-        setVec4(program, "unitCellColor", line.red, line.green, line.blue, 1.0);
-        setFloat(program, "lineWidth", frame->lineWidth());
-        setInt(program, "lineStyle", frame->style());
-        setMatrix(program, "rotationMatrix", crystal->glRotationMat(), true);
+        TQPassUniforms::setVec4(program, "unitCellColor", line.red, line.green, line.blue, 1.0);
+        TQPassUniforms::setFloat(program, "lineWidth", frame->lineWidth());
+        TQPassUniforms::setInt(program, "lineStyle", frame->style());
+        TQPassUniforms::setMatrix(program, "rotationMatrix", crystal->glRotationMat(), true);
         setStructurePlacement(program, *crystal, *plotSpecs);
-        setInt(program, "emphasizeFront", frame->emphasizeFrontEdges() ? 1 : 0);
+        TQPassUniforms::setInt(program, "emphasizeFront", frame->emphasizeFrontEdges() ? 1 : 0);
         if (plotSpecs->useDepthFading()) {
-            setDepthProfile(program, *plotSpecs);
-            setFloat(program, "furthestZ", crystal->atomZMin());
-            setFloat(program, "maxDim", crystal->maxDim());
-            setInt(program, "backgroundTexture", 6);
+            TQPassUniforms::setDepthProfile(program, *plotSpecs);
+            TQPassUniforms::setFloat(program, "furthestZ", crystal->atomZMin());
+            TQPassUniforms::setFloat(program, "maxDim", crystal->maxDim());
+            TQPassUniforms::setInt(program, "backgroundTexture", 6);
         }
         glBindVertexArray(holder->edgeVertexArray());
         attachFloats(0, holder->edgeVertexBuffer(), 3);
@@ -362,8 +362,8 @@ void TQGraphicsUnitCellManager::drawUnitCellFacesWithGraphicsEngine_overlapCorre
     if (!overlapCorrection || !plotSpecs->transparent())
         return;
     const GLuint program = engine.setActiveShaderProgram(QStringLiteral("unitCellFaceShader"));
-    setInt(program, "depthMinima", 7);
-    setInt(program, "isTransparent", 1);
+    TQPassUniforms::setInt(program, "depthMinima", 7);
+    TQPassUniforms::setInt(program, "isTransparent", 1);
     glDisable(GL_CULL_FACE);
     glDisable(GL_BLEND);
     for (const std::shared_ptr<TQGraphicsUnitCellBuffers> &holder : m_allBuffers) {
@@ -374,7 +374,7 @@ void TQGraphicsUnitCellManager::drawUnitCellFacesWithGraphicsEngine_overlapCorre
             continue;
         setStructurePlacement(program, *crystal, *plotSpecs);
         const ColorRec face = colorRecFromColor(frame->faceColor());
-        setVec4(program, "unitCellFaceColor", face.red, face.green, face.blue, frame->faceOpacity());
+        TQPassUniforms::setVec4(program, "unitCellFaceColor", face.red, face.green, face.blue, frame->faceOpacity());
         glBindVertexArray(holder->faceVertexArray());
         attachFloats(0, holder->faceVertexBuffer(), 3);
         for (int first = 0; first < kCellFaceCount * kCellFaceVertices; first += kCellFaceVertices)
@@ -402,7 +402,7 @@ void TQGraphicsUnitCellManager::drawUnitCellLabelsWithGraphicsEngine_overlapCorr
     const double vx = engine.viewportWidth() / labelScale[0];
     const double vy = engine.viewportHeight() / labelScale[1];
     const double pixels = engine.drawOversized() ? 2.0 * engine.oversizeAmount() : 2.0;
-    const bool lightBackground = backgroundLuminance(plotSpecs->backColorRec()) > 0.5;
+    const bool lightBackground = colorRecLuminance(plotSpecs->backColorRec()) > 0.5;
     const GLint texCoordsLocation = glGetAttribLocation(program, "texCoords");
 
     for (const std::shared_ptr<TQGraphicsUnitCellBuffers> &holder : m_allBuffers) {
@@ -418,30 +418,30 @@ void TQGraphicsUnitCellManager::drawUnitCellLabelsWithGraphicsEngine_overlapCorr
         glActiveTexture(*unit);
         glBindTexture(GL_TEXTURE_2D, m_labelTexture);
         glActiveTexture(GL_TEXTURE0);
-        setInt(program, "labelTexture", GLint(*unit - GL_TEXTURE0));
+        TQPassUniforms::setInt(program, "labelTexture", GLint(*unit - GL_TEXTURE0));
         if (glGetUniformLocation(program, "orientationMatrix") < 0
             || glGetUniformLocation(program, "projectionMatrix") < 0)
             break;
-        setMatrix(program, "orientationMatrix", crystal->glOriMat(), true);
-        setMatrix(program, "projectionMatrix", labelProjection(*plotSpecs), false);
-        setFloat(program, "screenScaleFactor", 1.0);
-        setVec2(program, "pixelSize", pixels / vx, pixels / vy);
+        TQPassUniforms::setMatrix(program, "orientationMatrix", crystal->glOriMat(), true);
+        TQPassUniforms::setMatrix(program, "projectionMatrix", labelProjection(*plotSpecs), false);
+        TQPassUniforms::setFloat(program, "screenScaleFactor", 1.0);
+        TQPassUniforms::setVec2(program, "pixelSize", pixels / vx, pixels / vy);
         const VectorRec centre = crystal->plotCentre();
-        setVec4(program, "structureCentre", centre.x, centre.y, centre.z, 0.0);
+        TQPassUniforms::setVec4(program, "structureCentre", centre.x, centre.y, centre.z, 0.0);
         const IntVectorRec cellMin = frame->getCellMin();
         const GLint cellMinLocation = glGetUniformLocation(program, "cellMin");
         if (cellMinLocation >= 0)
             glUniform3i(cellMinLocation, cellMin.x, cellMin.y, cellMin.z);
-        setVec4(program, "textInnerColor", lightBackground ? 0.0 : 1.0, lightBackground ? 0.0 : 1.0,
+        TQPassUniforms::setVec4(program, "textInnerColor", lightBackground ? 0.0 : 1.0, lightBackground ? 0.0 : 1.0,
                 lightBackground ? 0.0 : 1.0, 1.0);
-        setVec4(program, "textOuterColor", lightBackground ? 1.0 : 0.0, lightBackground ? 1.0 : 0.0,
+        TQPassUniforms::setVec4(program, "textOuterColor", lightBackground ? 1.0 : 0.0, lightBackground ? 1.0 : 0.0,
                 lightBackground ? 1.0 : 0.0, 1.0);
-        setInt(program, "backgroundTexture", 6);
-        setInt(program, "depthTesting", overlapCorrection && plotSpecs->useDepthFading() ? 1 : 0);
+        TQPassUniforms::setInt(program, "backgroundTexture", 6);
+        TQPassUniforms::setInt(program, "depthTesting", overlapCorrection && plotSpecs->useDepthFading() ? 1 : 0);
         const bool peeling = peelsLayers(*plotSpecs, overlapCorrection);
-        setInt(program, "depthMinima", peeling ? 7 : 0);
-        setInt(program, "isTransparent", peeling ? 1 : 0);
-        setFloat(program, "scale", 1.0);
+        TQPassUniforms::setInt(program, "depthMinima", peeling ? 7 : 0);
+        TQPassUniforms::setInt(program, "isTransparent", peeling ? 1 : 0);
+        TQPassUniforms::setFloat(program, "scale", 1.0);
         attachFloats(0, m_labelVertexBuffer, 3);
         if (texCoordsLocation >= 0)
             attachFloats(GLuint(texCoordsLocation), m_labelTexCoords, 4);

@@ -1,5 +1,7 @@
 #include "render/scene/TQGridGeometry.h"
 
+#include "foundation/ColorRecMath.h"
+
 #include <cmath>
 #include <initializer_list>
 
@@ -164,8 +166,7 @@ TQGridWalls perspectiveWallsWithRatio_opacity(float ratio, double opacity)
 
 double lineGreyForBackground(double red, double green, double blue)
 {
-    const double luminance = 0.21236 * red + 0.7152 * green + 0.0722 * blue;
-    return luminance > 0.5 ? 0.6 : 0.85;
+    return colorRecLuminance(colorRecMake(red, green, blue, 1.0)) > 0.5 ? 0.6 : 0.85;
 }
 
 } // namespace TQGridGeometry

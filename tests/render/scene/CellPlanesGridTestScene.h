@@ -165,6 +165,44 @@ public:
     std::shared_ptr<TQStructureDrawSinkResolver> previousResolver;
 };
 
+struct PlaneSpec {
+    VectorRec indices;
+    double fraction;
+    ColorRec colour;
+};
+
+// The crystal both path-equivalence scenes start from: a turned cubic cell
+// with its labelled frame, the grid behind it and a second, spot light, and
+// the lattice planes given (lit flat).
+inline std::shared_ptr<TQCrystal> framedCrystalWithPlanes(Scene &scene, const std::vector<PlaneSpec> &planeSpecs)
+{
+    scene.plotSpecs->setShowGrid(true);
+    scene.plotSpecs->setScale(3.0);
+    auto crystal = cubicCrystal(scene.plotSpecs, 20.0, -30.0, 5.0);
+    showCellFrame(*crystal, QColor(255, 200, 0), true, true);
+    lightPlanesFlat(*crystal, *scene.plotSpecs);
+    scene.plotSpecs->setUseSpotlight(1, true);
+    scene.plotSpecs->setLightDirection(1, VectorRec(0.3, 0.5, 1.0));
+    scene.plotSpecs->setPointIntensity(1, 0.6);
+    crystal->setPlaneReflectivity(TQReflectivity::createWithAmbient_diffuse_specular_focus(0.4, 0.6, 0.3, 10));
+    std::vector<std::shared_ptr<TQLatticePlane>> planes;
+    for (const PlaneSpec &spec : planeSpecs)
+        planes.push_back(latticePlane(*crystal, spec.indices, spec.fraction, spec.colour));
+    crystal->setLatticePlanes(makeObjectArray<TQLatticePlane>(planes));
+    return crystal;
+}
+
+// Colour channels that differ by more than two levels between the pictures
+// of the two paths.
+inline int differingChannels(const std::vector<Rgba> &core320, const std::vector<Rgba> &core410)
+{
+    int differing = 0;
+    for (std::size_t i = 0; i < core320.size() && i < core410.size(); ++i)
+        for (std::size_t c = 0; c < 3; ++c)
+            differing += std::abs(core320[i][c] - core410[i][c]) > 2 ? 1 : 0;
+    return differing;
+}
+
 inline bool isNear(const Rgba &actual, std::array<double, 3> expected, int tolerance)
 {
     for (std::size_t c = 0; c < 3; ++c) {

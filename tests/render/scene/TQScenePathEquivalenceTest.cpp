@@ -57,17 +57,7 @@ struct ScenePicture {
 ScenePicture wholeScenePictureInPath(int profile)
 {
     Scene scene(profile, kScenePathEquivalenceSize, kScenePathEquivalenceSize);
-    scene.plotSpecs->setShowGrid(true);
-    scene.plotSpecs->setScale(3.0);
-    auto crystal = cubicCrystal(scene.plotSpecs, 20.0, -30.0, 5.0);
-    showCellFrame(*crystal, QColor(255, 200, 0), true, true);
-    lightPlanesFlat(*crystal, *scene.plotSpecs);
-    scene.plotSpecs->setUseSpotlight(1, true);
-    scene.plotSpecs->setLightDirection(1, VectorRec(0.3, 0.5, 1.0));
-    scene.plotSpecs->setPointIntensity(1, 0.6);
-    crystal->setPlaneReflectivity(TQReflectivity::createWithAmbient_diffuse_specular_focus(0.4, 0.6, 0.3, 10));
-    crystal->setLatticePlanes(makeObjectArray<TQLatticePlane>(
-        {latticePlane(*crystal, VectorRec(1, 1, 1), 0.5, ColorRec(0.9, 0.3, 0.2, 0.5))}));
+    auto crystal = framedCrystalWithPlanes(scene, {{VectorRec(1, 1, 1), 0.5, ColorRec(0.9, 0.3, 0.2, 0.5)}});
 
     crystal->setModelType(3);
     crystal->setPolyReflectivity(TQReflectivity::createWithAmbient_diffuse_specular_focus(0.4, 0.6, 0.3, 10));
@@ -92,11 +82,7 @@ TEST(ScenePathEquivalence, PolyhedraCellPlanesAndGridLookTheSameInBothPaths)
     const ScenePicture core410 = wholeScenePictureInPath(kTQProfile410Core);
     ASSERT_EQ(core320.pixels.size(), core410.pixels.size());
     ASSERT_FALSE(core320.pixels.empty());
-    int differing = 0;
-    for (std::size_t i = 0; i < core320.pixels.size(); ++i)
-        for (std::size_t c = 0; c < 3; ++c)
-            differing += std::abs(core320.pixels[i][c] - core410.pixels[i][c]) > 2 ? 1 : 0;
-    EXPECT_EQ(differing, 0);
+    EXPECT_EQ(differingChannels(core320.pixels, core410.pixels), 0);
     // The plain polyhedron shows its own colour (it lies in front of the plane
     // or under it, half covered).
     for (const ScenePicture *picture : {&core320, &core410})

@@ -8,10 +8,10 @@
 // see it: a point at view depth h is drawn factorAtHeight(h) times as far from
 // the plot centre as in the orthographic view. A view distance of exactly 0 is
 // the orthographic view, where the factor is 1 at every depth.
-class PickingPerspective
+class TQPickingPerspective
 {
 public:
-    PickingPerspective(VectorRec plotCentre, double maxDim, double viewDistance);
+    TQPickingPerspective(VectorRec plotCentre, double maxDim, double viewDistance);
 
     // D / (D - (h - centre.z)) with the eye at D = maxDim / 2 + d in front of
     // the centre. 0 for a depth at or behind the eye, an eye at or behind the

@@ -1,8 +1,8 @@
-#include "structure/PickingPerspective.h"
+#include "structure/TQPickingPerspective.h"
 
 #include <cmath>
 
-PickingPerspective::PickingPerspective(VectorRec plotCentre, double maxDim, double viewDistance)
+TQPickingPerspective::TQPickingPerspective(VectorRec plotCentre, double maxDim, double viewDistance)
     : m_centre(plotCentre.x, plotCentre.y)
     , m_centreDepth(plotCentre.z)
     , m_eyeDistance(maxDim * 0.5 + viewDistance)
@@ -10,7 +10,7 @@ PickingPerspective::PickingPerspective(VectorRec plotCentre, double maxDim, doub
 {
 }
 
-double PickingPerspective::factorAtHeight(double height) const
+double TQPickingPerspective::factorAtHeight(double height) const
 {
     if (m_orthographic)
         return 1.0;
@@ -21,7 +21,7 @@ double PickingPerspective::factorAtHeight(double height) const
     return std::isfinite(factor) ? factor : 0.0;
 }
 
-QPointF PickingPerspective::screenPointFor(VectorRec point) const
+QPointF TQPickingPerspective::screenPointFor(VectorRec point) const
 {
     // Exactly the point itself, not (p - c) + c, in the orthographic view.
     if (m_orthographic)
@@ -29,7 +29,7 @@ QPointF PickingPerspective::screenPointFor(VectorRec point) const
     return (QPointF(point.x, point.y) - m_centre) * factorAtHeight(point.z) + m_centre;
 }
 
-QPointF PickingPerspective::viewPointAt(double x, double y, double height) const
+QPointF TQPickingPerspective::viewPointAt(double x, double y, double height) const
 {
     if (m_orthographic)
         return QPointF(x, y);
