@@ -3,6 +3,7 @@
 // the widgets over the view, the temporary JPEG (inside its folder whatever
 // the structure is called) and the previews.
 #include "GraphViewTestSupport.h"
+#include "TQClipboardCopy.h"
 
 #include "foundation/TQScreen.h"
 
@@ -67,8 +68,7 @@ TEST_P(GraphViewImageOutput, TheCopyOnTheClipboardIsTheOutputPictureAt300DotsPer
     GraphViewLogWatch watch;
     ASSERT_TRUE(showAndDraw());
     QGuiApplication::clipboard()->clear();
-    view()->copyImage();
-    const QImage copy = QGuiApplication::clipboard()->image();
+    const QImage copy = imageCopiedToClipboardBy([this] { view()->copyImage(); });
     ASSERT_FALSE(copy.isNull());
 
     const double magnification = 300.0 / view()->displayDPI() * (view()->isRetinaDisplay() ? 0.5 : 1.0);

@@ -2,6 +2,7 @@
 // factor must be set before the application starts, so the scaled cases run
 // in a process of their own: this executable started again with the factor.
 #include "GraphViewTestSupport.h"
+#include "TQClipboardCopy.h"
 
 #include <QClipboard>
 #include <QGuiApplication>
@@ -111,8 +112,7 @@ TEST_P(GraphViewScaled, TheCopyIsHalvedOnADoubleDensityDisplay)
     view()->setPlotSpecs(plotSpecs);
     ASSERT_TRUE(frame->show());
     frame->drawAndRead();
-    view()->copyImage();
-    const QImage copy = QGuiApplication::clipboard()->image();
+    const QImage copy = imageCopiedToClipboardBy([this] { view()->copyImage(); });
     ASSERT_FALSE(copy.isNull());
     const double magnification = 300.0 / view()->displayDPI() * 0.5;
     EXPECT_NEAR(copy.width(), 2 * kScaledWidth * magnification, 1.0);
