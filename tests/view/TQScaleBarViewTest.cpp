@@ -181,6 +181,9 @@ TEST_F(TQScaleBarViewTest, FollowsTheScaleOfItsOwnViewWithLengthCaptionAndSize)
     const Case cases[] = {
         {25, 1, {600, 400}, 5, "5 Å"},  {60, 1, {600, 400}, 2, "2 Å"},
         {500, 1, {600, 400}, 0.25, "0.25 Å"}, {100, 2, {600, 400}, 2.5, "2.5 Å"},
+        // Even the shortest bar is longer than the guide: bar, caption and
+        // view all show it.
+        {2000, 1, {600, 400}, 0.1, "0.1 Å"},
         // In a 150-point-wide view the guide is cut to 110 points.
         {25, 1, {150, 400}, 4, "4 Å"},
     };
