@@ -9,20 +9,20 @@
 #include "model/TQAtomDescriptor.h"
 #include "model/TQBond.h"
 #include "platform/TQMainThread.h"
+#include "structure/TQModelType.h"
 #include "structure/TQStructure.h"
 #include "view/TQLegendRowChoice.h"
 
 #include <QPainter>
 
 #include <algorithm>
+#include <array>
 #include <unordered_map>
 #include <vector>
 
 namespace {
 
 constexpr double kLegendColorTolerance = 0.1;
-constexpr int32_t kLegendWireFrameModel = 4;
-constexpr int32_t kLegendStickModel = 5;
 const QSizeF kLegendBondPictureSize(168.0, 48.0);
 
 bool legendColorsMatch(ColorRec a, ColorRec b)
@@ -51,31 +51,39 @@ legendDescriptorsByOccupancy(const TQObjectArray<TQAtomDescriptor> &descriptors)
     return sorted;
 }
 
-// The pictures of the viewer's rows (or of their visible children) by the
-// descriptor they show; the first row of a descriptor wins.
-std::unordered_map<const TQAtomDescriptor *, std::optional<QImage>>
-legendPreviewsByDescriptor(const TQLegendView::Rows &atomRows, bool inGroups)
+// Gives each new row the picture of the viewer's row (or visible child row,
+// when the viewer's rows are groups) that shows the same descriptor; the
+// first such row wins.
+void legendTakePicturesFromViewerRows(const TQLegendView::Rows &rows, const TQLegendView::Rows &atomRows,
+                                      bool inGroups)
 {
-    std::unordered_map<const TQAtomDescriptor *, std::optional<QImage>> previews;
-    const auto take = [&previews](const std::shared_ptr<TQAtomRow> &row) {
-        if (!row)
-            return;
+    std::unordered_map<const TQAtomDescriptor *, TQAtomRow *> waiting;
+    for (const std::shared_ptr<TQAtomRow> &row : rows) {
         if (const std::shared_ptr<TQAtomDescriptor> descriptor = row->descriptor())
-            previews.emplace(descriptor.get(), row->previewImage());
+            waiting.emplace(descriptor.get(), row.get());
+    }
+    const auto take = [&waiting](const std::shared_ptr<TQAtomRow> &source) {
+        if (!source)
+            return;
+        const std::shared_ptr<TQAtomDescriptor> descriptor = source->descriptor();
+        const auto found = waiting.find(descriptor.get());
+        if (found == waiting.end())
+            return;
+        found->second->setPreviewImage(source->previewImage());
+        waiting.erase(found);
     };
     for (const std::shared_ptr<TQAtomRow> &row : atomRows) {
+        if (waiting.empty())
+            return;
         if (!inGroups) {
             take(row);
-            continue;
-        }
-        if (!row || !row->children())
-            continue;
-        for (const std::shared_ptr<TQAtomRow> &child : *row->children()) {
-            if (child && child->visible())
-                take(child);
+        } else if (row && row->children()) {
+            for (const std::shared_ptr<TQAtomRow> &child : *row->children()) {
+                if (child && child->visible())
+                    take(child);
+            }
         }
     }
-    return previews;
 }
 
 // A wide bond picture across the middle of a square, so that it shows at the
@@ -100,6 +108,42 @@ struct TQLegendBondKind {
     qint64 count = 0;
 };
 
+// Everything whether two bonds share a picture depends on: their elements,
+// style and colours (the bond's and its atoms'). Bonds alike in all of it
+// find the same first kind, so the search runs once for each such set.
+struct TQLegendBondTraits {
+    QString element1;
+    QString element2;
+    int32_t style = 0;
+    std::array<double, 16> colors{};
+
+    bool operator==(const TQLegendBondTraits &) const = default;
+};
+
+struct TQLegendBondTraitsHash {
+    std::size_t operator()(const TQLegendBondTraits &traits) const noexcept
+    {
+        std::size_t seed = qHash(traits.element1) ^ (qHash(traits.element2) << 1) ^ std::size_t(traits.style);
+        for (const double component : traits.colors)
+            seed = seed * 1099511628211ull ^ std::hash<double>()(component);
+        return seed;
+    }
+};
+
+TQLegendBondTraits legendBondTraits(const TQBond &bond, const TQAtom &atom1, const TQAtom &atom2)
+{
+    TQLegendBondTraits traits;
+    traits.element1 = atom1.principalElementSymbol();
+    traits.element2 = atom2.principalElementSymbol();
+    traits.style = bond.style();
+    const ColorRec colors[] = {bond.color1(), bond.color2(), atom1.color(), atom2.color()};
+    for (std::size_t i = 0; i < 4; ++i) {
+        for (std::size_t c = 0; c < 4; ++c)
+            traits.colors[i * 4 + c] = colors[i].components[c];
+    }
+    return traits;
+}
+
 } // namespace
 
 // ---- Rules ------------------------------------------------------------------------------
@@ -107,12 +151,12 @@ struct TQLegendBondKind {
 bool TQLegendView::isStyleBlankForAtomDescriptor_modelType(const TQAtomDescriptor &descriptor, int32_t modelType)
 {
     switch (modelType) {
-    case 1:
-    case 2:
+    case kBallAndStickModel:
+    case kSpaceFillingModel:
         return descriptor.sphereStyle() == 0;
-    case 3:
+    case kPolyhedralModel:
         return descriptor.polyStyle() == 1;
-    case 6:
+    case kThermalEllipsoidModel:
         return descriptor.plotEllipsoidAsSphere() ? descriptor.sphereStyle() == 0 : descriptor.ellipsoidStyle() == 0;
     default:
         return false;
@@ -171,7 +215,7 @@ void TQLegendView::rebuildForStructure_withAtomRows_inGroups_graphicsEngine(
         return;
     }
     const int32_t modelType = structure->modelType();
-    if (modelType == kLegendWireFrameModel || modelType == kLegendStickModel) {
+    if (modelType == kWireFrameModel || modelType == kStickModel) {
         rebuildForBondsInStructure_withGraphicsEngine(structure, graphicsEngine);
         return;
     }
@@ -238,14 +282,10 @@ void TQLegendView::rebuildForStructure_withAtomRows_inGroups_graphicsEngine(
         start = end;
     }
 
-    const auto previews = legendPreviewsByDescriptor(atomRows, inGroups);
+    legendTakePicturesFromViewerRows(rows, atomRows, inGroups);
     RowCounts rowCounts;
-    for (qsizetype i = 0; i < rows.size(); ++i) {
-        const std::shared_ptr<TQAtomDescriptor> descriptor = rows[i]->descriptor();
-        if (const auto found = previews.find(descriptor.get()); found != previews.end())
-            rows[i]->setPreviewImage(found->second);
+    for (qsizetype i = 0; i < rows.size(); ++i)
         rowCounts.insert(rows[i].get(), counts[size_t(i)]);
-    }
     replaceRows(std::move(rows), std::move(rowCounts));
     placeAndRedrawOnMainThread();
 }
@@ -286,16 +326,24 @@ void TQLegendView::rebuildForBondsInStructure_withGraphicsEngine(const std::shar
         return;
     }
     std::vector<TQLegendBondKind> kinds;
+    std::unordered_map<TQLegendBondTraits, std::size_t, TQLegendBondTraitsHash> kindOfTraits;
     for (const std::shared_ptr<TQBond> &bond : *bonds) {
         if (!bond || !bond->hasVisibleAtoms())
             continue;
-        const auto kind = std::find_if(kinds.begin(), kinds.end(), [&bond](const TQLegendBondKind &candidate) {
-            return candidate.bond->shouldHaveSamePreviewAsBond(bond.get());
-        });
-        if (kind != kinds.end())
-            ++kind->count;
-        else
-            kinds.push_back({bond, 1});
+        const std::shared_ptr<TQAtom> atom1 = bond->atom1();
+        const std::shared_ptr<TQAtom> atom2 = bond->atom2();
+        if (!atom1 || !atom2)
+            continue;
+        const auto [known, isNew] = kindOfTraits.try_emplace(legendBondTraits(*bond, *atom1, *atom2), kinds.size());
+        if (isNew) {
+            const auto kind = std::find_if(kinds.begin(), kinds.end(), [&bond](const TQLegendBondKind &candidate) {
+                return candidate.bond->shouldHaveSamePreviewAsBond(bond.get());
+            });
+            known->second = std::size_t(kind - kinds.begin());
+            if (kind == kinds.end())
+                kinds.push_back({bond, 0});
+        }
+        ++kinds[known->second].count;
     }
     if (qsizetype(kinds.size()) > kMaximumBondKinds) {
         std::vector<std::optional<std::int64_t>> counts;
