@@ -71,18 +71,23 @@ TEST_F(TQLegendOverGLViewTest, LegendAndScaleBarComposeOverTheOpenGLPicture)
     const QPoint barMiddle = bar->mapToParent(QPoint(10 + 60, bar->height() - 15));
     const QPoint disc = legend->mapToParent(QPoint(24, 24));
     QImage image;
+    // The picture's colour at a point of the view.
+    const auto at = [&image](QPoint point) {
+        const double ratio = image.devicePixelRatio();
+        return image.pixelColor(int(point.x() * ratio), int(point.y() * ratio));
+    };
     ASSERT_TRUE(QTest::qWaitFor([&] {
         QApplication::processEvents();
         image = view.grab().toImage();
-        return image.pixelColor(disc).red() > 200;
-    })) << image.pixelColor(disc).name().toStdString();
-    EXPECT_LT(image.pixelColor(disc).blue(), 60);
-    const QColor barColor = image.pixelColor(barMiddle);
+        return at(disc).red() > 200;
+    })) << at(disc).name().toStdString();
+    EXPECT_LT(at(disc).blue(), 60);
+    const QColor barColor = at(barMiddle);
     EXPECT_GT(barColor.red(), 230) << barColor.name().toStdString();
     EXPECT_GT(barColor.green(), 230) << barColor.name().toStdString();
     // Elsewhere the OpenGL picture shows.
-    EXPECT_EQ(image.pixelColor(10, 150), QColor(0, 0, 128));
-    EXPECT_EQ(image.pixelColor(legend->x() - 5, legend->y() + 20), QColor(0, 0, 128));
+    EXPECT_EQ(at(QPoint(10, 150)), QColor(0, 0, 128));
+    EXPECT_EQ(at(QPoint(legend->x() - 5, legend->y() + 20)), QColor(0, 0, 128));
 }
 
 } // namespace

@@ -69,7 +69,9 @@ protected:
     // The picture's colour at a point of the legend's own (y up) frame.
     QColor pixel(const QImage &image, QPointF point) const
     {
-        return image.pixelColor(legend->mapToParent(legend->widgetPointForViewPoint(point).toPoint()));
+        const QPointF inParent =
+            legend->mapToParent(legend->widgetPointForViewPoint(point)) * image.devicePixelRatio();
+        return image.pixelColor(int(inParent.x()), int(inParent.y()));
     }
 
     // Moves the pointer while the button is held, from the global position
@@ -188,12 +190,15 @@ TEST_F(TQLegendViewTest, DraggingKeepsTheLegendInsideItsParent)
     EXPECT_FALSE(legend->isDragging());
 }
 
-// Counts the pixels of the label's box near the colour.
+// Counts the pixels of the label's box (in points) near the colour.
 int legendPixelsNear(const QImage &image, const QRect &box, const QColor &color)
 {
+    const double ratio = image.devicePixelRatio();
+    const QRect pixels(int(box.left() * ratio), int(box.top() * ratio), int(box.width() * ratio),
+                       int(box.height() * ratio));
     int count = 0;
-    for (int x = box.left(); x <= box.right(); ++x) {
-        for (int y = box.top(); y <= box.bottom(); ++y) {
+    for (int x = pixels.left(); x <= pixels.right(); ++x) {
+        for (int y = pixels.top(); y <= pixels.bottom(); ++y) {
             const QColor c = image.pixelColor(x, y);
             count += std::abs(c.red() - color.red()) < 30 && std::abs(c.green() - color.green()) < 30 &&
                      std::abs(c.blue() - color.blue()) < 30;

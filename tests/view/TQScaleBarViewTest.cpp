@@ -301,9 +301,8 @@ TEST_F(TQScaleBarViewTest, ShowsHidesAndTogglesInItsParentView)
 // bar's own (y up) frame.
 QColor scaleBarPixel(const QImage &picture, const TQScaleBarView *bar, QPointF point)
 {
-    const QPointF widget = bar->widgetPointForViewPoint(point);
-    const QPoint inParent = bar->mapToParent(widget.toPoint());
-    return picture.pixelColor(inParent);
+    const QPointF inParent = bar->mapToParent(bar->widgetPointForViewPoint(point)) * picture.devicePixelRatio();
+    return picture.pixelColor(int(inParent.x()), int(inParent.y()));
 }
 
 TEST_F(TQScaleBarViewTest, DrawsTheBarInItsColourWithTheCaptionBesideIt)
