@@ -11,6 +11,7 @@
 #include <epoxy/gl.h>
 
 #include "bench/support/TQBenchApplication.h"
+#include "bench/support/TQSphereImpostorBaseline.h"
 #include "foundation/GLMatrix4.h"
 #include "model/TQAtom.h"
 #include "platform/TQUserDefaults.h"
@@ -33,6 +34,7 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -290,78 +292,6 @@ void drawSpherePass(AtomsBenchView &view, const AtomGrid &grid, const TQGraphics
     glBindVertexArray(0);
 }
 
-// Bare impostors: centre and radius per instance, a square per point, a
-// lit disc with its depth; no styles, no engine.
-const char *kBaselineVertex = R"(
-layout(location = 0) in vec3 corner;
-layout(location = 1) in vec3 centre;
-layout(location = 4) in float radius;
-uniform mat4 projection;
-uniform mat4 orientation;
-out vec3 viewCentre;
-out float viewRadius;
-void main() { viewCentre = (orientation * vec4(centre, 1.0)).xyz; viewRadius = radius; gl_Position = vec4(corner, 1.0); }
-)";
-const char *kBaselineGeometry = R"(
-layout(points) in;
-layout(triangle_strip, max_vertices = 4) out;
-in vec3 viewCentre[];
-in float viewRadius[];
-uniform mat4 projection;
-out vec2 quad;
-flat out vec3 centre;
-flat out float radius;
-void main() {
-    const vec2 corners[4] = vec2[4](vec2(-1.0, -1.0), vec2(1.0, -1.0), vec2(-1.0, 1.0), vec2(1.0, 1.0));
-    for (int i = 0; i < 4; ++i) {
-        quad = corners[i]; centre = viewCentre[0]; radius = viewRadius[0];
-        gl_Position = projection * vec4(viewCentre[0] + vec3(corners[i] * viewRadius[0], 0.0), 1.0);
-        EmitVertex();
-    }
-    EndPrimitive();
-}
-)";
-const char *kBaselineFragment = R"(
-in vec2 quad;
-flat in vec3 centre;
-flat in float radius;
-uniform mat4 projection;
-out vec4 colour;
-void main() {
-    float rr = dot(quad, quad);
-    if (rr > 1.0) discard;
-    vec3 n = vec3(quad, sqrt(1.0 - rr));
-    vec4 clip = projection * vec4(centre + n * radius, 1.0);
-    gl_FragDepth = 0.5 * clip.z / clip.w + 0.5;
-    colour = vec4(vec3(0.2, 0.5, 0.8) * (0.3 + 0.7 * max(dot(n, normalize(vec3(-0.4, 0.5, 0.77))), 0.0)), 1.0);
-}
-)";
-
-GLuint compileBaselineStage(GLenum kind, const char *body)
-{
-    const std::string source =
-        std::string(TQGraphicsEngine::use320Profile() ? "#version 330 core\n" : "#version 410 core\n") + body;
-    const GLuint stage = glCreateShader(kind);
-    const char *text = source.c_str();
-    glShaderSource(stage, 1, &text, nullptr);
-    glCompileShader(stage);
-    return stage;
-}
-
-GLuint baselineProgram()
-{
-    const GLuint program = glCreateProgram();
-    const GLuint stages[3] = {compileBaselineStage(GL_VERTEX_SHADER, kBaselineVertex),
-                              compileBaselineStage(GL_GEOMETRY_SHADER, kBaselineGeometry),
-                              compileBaselineStage(GL_FRAGMENT_SHADER, kBaselineFragment)};
-    for (GLuint stage : stages)
-        glAttachShader(program, stage);
-    glLinkProgram(program);
-    for (GLuint stage : stages)
-        glDeleteShader(stage);
-    return program;
-}
-
 enum Stage { Build, Upload, Sort, Passes, FirstFrame, RotationFrame, Baseline };
 
 // Args: atoms, oversized (0 or 1), stage.
@@ -386,7 +316,8 @@ void BM_Atoms(benchmark::State &state)
         if (!grid.atoms.empty())
             TQGraphicsAtomsManager::writeSingleColoredAtomRecords(grid.atoms, *grid.structure, {}, records);
     };
-    const GLuint baseline = stage == Baseline ? baselineProgram() : 0;
+    const std::unique_ptr<TQSphereImpostorBaseline> baseline =
+        stage == Baseline ? std::make_unique<TQSphereImpostorBaseline>() : nullptr;
     float turn = 0.0f;
 
     for (auto _ : state) {
@@ -407,15 +338,8 @@ void BM_Atoms(benchmark::State &state)
             buildRecords();
             holder->uploadRecords_usage(records, GL_DYNAMIC_COPY);
             seconds = run(Baseline, [&] {
-                glUseProgram(baseline);
-                view.bindPoint();
-                const GLMatrix4 projection = gridProjection(grid);
-                const GLMatrix4 orientation = glMatrixMakeRotation(turn, 0.0f, 0.0f, 1.0f);
-                glUniformMatrix4fv(glGetUniformLocation(baseline, "projection"), 1, GL_FALSE, projection.m);
-                glUniformMatrix4fv(glGetUniformLocation(baseline, "orientation"), 1, GL_FALSE, orientation.m);
-                bindAtomRecords(baseline, holder->atomDataBufferOne(), true);
-                glDrawArraysInstanced(GL_POINTS, 0, 1, count);
-                glBindVertexArray(0);
+                baseline->drawRecords(holder->atomDataBufferOne(), count, gridProjection(grid),
+                                      glMatrixMakeRotation(turn, 0.0f, 0.0f, 1.0f));
             });
         } else {
             seconds += run(Build, buildRecords);
@@ -440,8 +364,6 @@ void BM_Atoms(benchmark::State &state)
         state.SetIterationTime(seconds);
         turn += 0.05f;
     }
-    if (baseline != 0)
-        glDeleteProgram(baseline);
     engine->releaseBusyLock();
     state.counters["path320"] = TQGraphicsEngine::use320Profile() ? 1 : 0;
     state.counters["peakMB"] = double(TQBenchApplication::peakResidentBytes()) / (1024.0 * 1024.0);

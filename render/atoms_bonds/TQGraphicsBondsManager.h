@@ -1,14 +1,353 @@
 #pragma once
 
-// Draws the bonds of the structures of one graph view.
-class TQGraphicsBondsManager
+#include <epoxy/gl.h>
+
+#include "foundation/ValueRecords.h"
+#include "render/atoms_bonds/BondInstanceRec.h"
+#include "render/atoms_bonds/BondOutlineInstanceRec.h"
+#include "render/atoms_bonds/SphereBondInstanceRec.h"
+#include "render/atoms_bonds/TQGraphicsBondCollection.h"
+#include "render/engine/TQGraphicsObject.h"
+#include "render/engine/TQSceneIntake.h"
+#include "render/engine/TQSceneManager.h"
+
+#include <QHash>
+#include <QString>
+
+#include <array>
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <span>
+#include <vector>
+
+class TQAtom;
+class TQBond;
+class TQGraphicsBondBuffers;
+class TQGraphicsBondCard;
+class TQGraphicsBondLabelBuffers;
+class TQGraphicsBondLabelCard;
+class TQGraphicsBondShader;
+class TQGraphicsCylinder;
+class TQGraphicsEngine;
+class TQGraphicsLabel;
+class TQGraphicsSphere;
+class TQStructure;
+
+// Turns the bonds that structures queue into GPU instance records and draws
+// them: solid bonds as cylinders (with outlines and rings for the plain
+// styles), line styles as wires, dotted styles as rows of spheres, and the
+// bond-length labels. Drawing is retained: each collection of the scene
+// queues cards, processing compares them with the cards of the last build and
+// rebuilds a structure's records only where a card differs. One manager per
+// graph-view engine; it is the engine's scene manager and intake of the bond
+// kind. GUI thread, under the busy lock.
+//
+// Where things live: records and radii in +Records, building in +Building,
+// style tables and counts in +Styles, queues and change detection in
+// +DrawLists, attribute bindings in +Bindings, the 4.1 capture in
+// +TransformFeedback, the frame stages in +SceneManager; the drawing passes in
+// +Passes*, the distance labels (their holders, atlas, processing and pass)
+// in +Labels*.
+class TQGraphicsBondsManager : public TQGraphicsObject, public TQSceneManager, public TQSceneIntake
 {
 public:
-    // ---- Bond style classes -------------------------------------------------
+    // Keyed by the structure object itself, without keeping it alive.
+    template <typename Value>
+    using StructureMap = std::map<std::weak_ptr<TQStructure>, Value, std::owner_less<>>;
+    using BondCards = std::vector<std::shared_ptr<TQGraphicsBondCard>>;
+    using BondLabelCards = std::vector<std::shared_ptr<TQGraphicsBondLabelCard>>;
+    using Bonds = std::vector<std::shared_ptr<TQBond>>;
+    using BuffersList = std::vector<std::shared_ptr<TQGraphicsBondBuffers>>;
+    using LabelBuffersList = std::vector<std::shared_ptr<TQGraphicsBondLabelBuffers>>;
+    // Style tables keyed by "%i" of the style.
+    using StyleTable = QHash<QString, std::shared_ptr<const TQGraphicsBondShader>>;
+    // Atlas entries keyed by the "%.3f" text of a bond length.
+    using LabelData = QHash<QString, std::shared_ptr<TQGraphicsLabel>>;
+
+    TQGraphicsBondsManager();
+    ~TQGraphicsBondsManager() override;
+
+    // ---- Lifecycle -------------------------------------------------------------
+
+    // Prefabs, queues, style tables; on the 4.1 path the transform-feedback
+    // object and its two vertex arrays. Needs the engine's context current.
+    void init();
+    static std::shared_ptr<TQGraphicsBondsManager> create();
+    // Deletes or hands back every GL name the manager holds.
+    void cleanUp();
+    // Logs every pending GL error as "TQGraphicsBondsManager detected a GL
+    // error: %@" (defined with the lifecycle; the passes use it too).
+    static void checkGLError();
+
+    // ---- Styles (+Styles) ------------------------------------------------------------
+
+    // Where the intake sends a bond of a style.
+    enum class BondRoute { Dropped, Wire, Dotted, Solid };
+    static BondRoute routeForBondStyle(int style);
+    static bool doesBondStyleHaveOutlines(int style);
     // Thin cylinders: 15 to 21, 24 to 30.
     static bool isBondStyleThin(int style);
     // Plain (flat-shaded) styles: 9 to 12, 14 to 19, 21.
     static bool isBondStylePlain(int style);
     // Line styles, drawn without cylinders or elbow joints: 2, 4, 6, 7, 8.
     static bool isBondStyleWire(int style);
+    static bool isBondStyleRendered(int style);
+    // Styles whose two colours come from the atoms: 3, 10, 18, 27.
+    static bool isBondStyleDualBand(int style);
+    // Double and triple cylinders: 15, 16, 24, 25.
+    static bool isBondStyleMultiple(int style);
+    // Cut into eight pieces outside the wire-frame model: 13, 20, 22, 29.
+    static bool isBondStyleSegmented(int style);
+    static bool isBondStyleDotted(int style);
+
+    static int numberOfRingsForBondStyle(int style);
+    static int numberOfBondsForStyle(int style);
+    static int numberOfWireBondsForStyle(int style);
+    static int numberOfBondOutlinesForStyle(int style);
+    static int numberOfBondsToDrawForBonds(std::span<const std::shared_ptr<TQBond>> bonds);
+    static int numberOfWireBondsToDrawForBonds(std::span<const std::shared_ptr<TQBond>> bonds);
+    static int numberOfBondOutlinesToDrawForBonds(std::span<const std::shared_ptr<TQBond>> bonds);
+
+    static StyleTable makeBondShaderTable();
+    static StyleTable makeWireShaderTable();
+    const StyleTable &bondShaders() const { return m_bondShaders; }
+    const StyleTable &wireShaders() const { return m_wireShaders; }
+    // The program of a style (the line program for 2, 4 and 6); empty when
+    // the style has none.
+    QString shaderForBondStyle(int style) const;
+    QString wireShaderForBondStyle(int style) const;
+
+    // ---- Intake and draw lists (+DrawLists) ---------------------------------------------
+
+    void drawBond_forStructure(const std::shared_ptr<TQBond> &bond, TQStructure &structure) override;
+    void drawWireBond_forStructure(const std::shared_ptr<TQBond> &bond, TQStructure &structure) override;
+    void drawSphereBond_forStructure(const std::shared_ptr<TQBond> &bond, TQStructure &structure);
+    void drawBondLabel_forStructure(const std::shared_ptr<TQBond> &bond, TQStructure &structure);
+    bool haveBondsToDraw() const { return !m_bondsToDraw.empty(); }
+
+    void clearDrawLists() override;
+    void clearDrawListsForPreviews();
+    void clearBondsForStructure(TQStructure &structure) override;
+    void clearLabelsForStructure(TQStructure &structure) override;
+
+    // Per collection, in this order: solid, dotted, wire (then labels).
+    void processBondLists();
+    void processSphereBondLists();
+    void processWireBondLists();
+
+    // How many holders each processing built since the manager was made: the
+    // change detection's work, for tests and diagnostics.
+    struct BuildCounts {
+        int solid = 0;
+        int wire = 0;
+        int dotted = 0;
+    };
+    const BuildCounts &buildCounts() const { return m_buildCounts; }
+
+    const StructureMap<TQGraphicsBondCollection> &bondsToDraw() const { return m_bondsToDraw; }
+    const StructureMap<BondCards> &wireBondsToDraw() const { return m_wireBondsToDraw; }
+    const StructureMap<BondCards> &sphereBondsToDraw() const { return m_sphereBondsToDraw; }
+    const StructureMap<BondLabelCards> &bondLabelsToDraw() const { return m_bondLabelsToDraw; }
+    const StructureMap<TQGraphicsBondCollection> &currentBonds() const { return m_currentBonds; }
+    const StructureMap<BondCards> &currentWireBonds() const { return m_currentWireBonds; }
+    const StructureMap<BondCards> &currentSphereBonds() const { return m_currentSphereBonds; }
+    const StructureMap<std::shared_ptr<TQGraphicsBondBuffers>> &buffersByStructure() const
+    {
+        return m_buffersByStructure;
+    }
+    const StructureMap<std::shared_ptr<TQGraphicsBondBuffers>> &wireBuffersByStructure() const
+    {
+        return m_wireBuffersByStructure;
+    }
+    const StructureMap<std::shared_ptr<TQGraphicsBondBuffers>> &sphereBuffersByStructure() const
+    {
+        return m_sphereBuffersByStructure;
+    }
+    const BuffersList &allBuffers() const { return m_allBuffers; }
+    const BuffersList &allWireBuffers() const { return m_allWireBuffers; }
+    const BuffersList &allSphereBuffers() const { return m_allSphereBuffers; }
+    // The last dotted holder built (held weakly: a dropped holder's buffers
+    // go at once); the polyhedral one is never set.
+    std::shared_ptr<TQGraphicsBondBuffers> opaqueBuffers() const { return m_opaqueBuffers.lock(); }
+    std::shared_ptr<TQGraphicsBondBuffers> polyhedralBuffers() const { return m_polyhedralBuffers.lock(); }
+
+    // ---- Records (+Records, +Building) ------------------------------------------------------
+
+    // Builds the bond records (and, outside the wire-frame model, the outline
+    // records) of the bonds in order and uploads them; sets total and
+    // totalOutlines.
+    void processBonds_inStructure_withBuffers(const Bonds &bonds, TQStructure &structure,
+                                              TQGraphicsBondBuffers &buffers);
+    // The same for the spheres of dotted bonds; sets total.
+    void processSphereBonds_inStructure_withBuffers(const Bonds &bonds, TQStructure &structure,
+                                                    TQGraphicsBondBuffers &buffers);
+
+    // The record writers themselves, GL-free, in chunks on all cores. The
+    // spans must hold the counts of the style tables exactly.
+    // The structure is only read (the offset axis of multiple bonds asks its
+    // bond topology, which caches a search index).
+    static void writeBondRecords(std::span<const std::shared_ptr<TQBond>> bonds, TQStructure &structure,
+                                 std::span<BondInstanceRec> records, std::span<BondOutlineInstanceRec> outlines);
+    static std::vector<SphereBondInstanceRec> writeSphereBondRecords(std::span<const std::shared_ptr<TQBond>> bonds,
+                                                                     TQStructure &structure);
+
+    // The matrix of the structure's reference frame: identity for a molecule,
+    // the [001] view of the direct metric tensor for a crystal.
+    static MatrixRec referenceFrameMatrixForStructure(const TQStructure &structure);
+    // Column-major rotation that turns +y onto the unit direction from end A
+    // to end B.
+    static std::array<float, 16> rotationForBondDirection(std::array<float, 3> u);
+    // The sphere radius at which a cylinder bond ends at the atom.
+    static float radiusForAtom_inStructure(const TQAtom &atom, const TQStructure &structure);
+    // Distance from the atom's centre to its thermal ellipsoid's surface
+    // towards the partner; 0 without an ellipsoid.
+    static float calculateEllipsoidRadiusForAtom_bondedTo_withOrientationMatrix_structure(
+        const TQAtom &atom, const TQAtom &partner, const MatrixRec &matrix, const TQStructure &structure);
+    static void copyBond_toBondOutline_inStructure_displacement(const BondInstanceRec &bond,
+                                                               BondOutlineInstanceRec &outline,
+                                                               const TQStructure &structure,
+                                                               std::array<float, 2> displacement);
+    // The most spheres one dotted bond gets; more are logged and capped.
+    static constexpr int kMaximumSpheresPerBond = 1000;
+
+    // ---- Record bindings (+Bindings) ------------------------------------------------------
+
+    // Each points the current program's attributes at a holder's records from
+    // record `offset` on. TF bindings read buffer Two per vertex; draw
+    // bindings read buffer One per instance.
+    void bufferTFForShader_modelType_withOffset_buffers(GLuint program, int modelType, int offset,
+                                                        const TQGraphicsBondBuffers &buffers) const;
+    void bufferOutlinesForTFShader_withOffset_modelType_buffers(GLuint program, int offset, int modelType,
+                                                                const TQGraphicsBondBuffers &buffers) const;
+    void bufferSpheresForTFShader_withOffset_buffers(GLuint program, int offset,
+                                                     const TQGraphicsBondBuffers &buffers) const;
+    void bufferForShader_modelType_withOffset_buffers(GLuint program, int modelType, int offset,
+                                                      const TQGraphicsBondBuffers &buffers);
+    void bufferForShader320_modelType_withOffset_buffers(GLuint program, int modelType, int offset,
+                                                         const TQGraphicsBondBuffers &buffers) const;
+    void bufferOutlinesForShader_modelType_withOffset_buffers_useRotation(GLuint program, int modelType, int offset,
+                                                                          const TQGraphicsBondBuffers &buffers,
+                                                                          bool useRotation) const;
+    void bufferOutlinesForShader320_modelType_withOffset_buffers_useRotation(GLuint program, int modelType,
+                                                                             int offset,
+                                                                             const TQGraphicsBondBuffers &buffers,
+                                                                             bool useRotation) const;
+    void bufferSpheresForShader_withOffset_buffers(GLuint program, int offset,
+                                                   const TQGraphicsBondBuffers &buffers) const;
+    void bufferSpheresForShader320_withOffset_buffers(GLuint program, int offset,
+                                                      const TQGraphicsBondBuffers &buffers) const;
+    // Whether the radius pair of a holder is the ellipsoid one.
+    static bool usesEllipsoidRadii_modelType(const TQStructure *structure, int modelType);
+
+    // ---- Transform feedback (+TransformFeedback) -----------------------------------------------
+
+    void drawBondsForTransformFeedbackWithGraphicsEngine(TQGraphicsEngine &engine);
+    // The per-structure values the capture programs take (also the 3.2 draw
+    // uniforms of the same names).
+    struct FeedbackUniforms {
+        float atomScale = 0.0f;
+        float minimumRadius = 0.0f;
+        float bondRadius = 0.0f;
+        float bondRadiusSquared = 0.0f;
+        int useEllipsoids = 0;
+    };
+    static FeedbackUniforms feedbackUniformsForStructure_wire(TQStructure &structure, bool wire);
+    GLuint transformFeedbackObject() const { return m_transformFeedbackObject; }
+    GLuint transformFeedbackVAO() const { return m_transformFeedbackVAO; }
+    GLuint sphereTransformFeedbackVAO() const { return m_sphereTransformFeedbackVAO; }
+
+    // ---- Scene manager (+SceneManager) ---------------------------------------------------------
+
+    void processDrawListsWithGraphicsEngine(TQGraphicsEngine &engine) override;
+    void drawForTransformFeedbackWithGraphicsEngine(TQGraphicsEngine &engine) override;
+    void drawOpaqueWithGraphicsEngine(TQGraphicsEngine &engine) override;
+    void drawTransparentLayer_withGraphicsEngine(int layer, TQGraphicsEngine &engine) override;
+    void releaseStructure(const TQStructure &structure) override;
+    void teardown() override;
+    bool hasItemsToRedraw() const override { return haveBondsToDraw(); }
+
+    // ---- Drawing passes (+Passes*) -------------------------------------------------------------
+
+    void drawBondsWithGraphicsEngine(TQGraphicsEngine &engine);
+    void drawSolidBondsWithGraphicsEngine(TQGraphicsEngine &engine);
+    void drawBondOutlinesWithGraphicsEngine(TQGraphicsEngine &engine);
+    void drawBondRingsWithGraphicsEngine(TQGraphicsEngine &engine);
+    void drawWireBondsWithGraphicsEngine(TQGraphicsEngine &engine);
+    void drawDottedBondsWithGraphicsEngine(TQGraphicsEngine &engine);
+    void sortBonds320();
+
+    // ---- Distance labels (+Labels*) --------------------------------------------------------------
+
+    void processBondLabelListsWithGraphicsEngine(TQGraphicsEngine &engine);
+    void processLabelsForBonds_inStructure_withBuffers_graphicsEngine(const Bonds &bonds, TQStructure &structure,
+                                                                      TQGraphicsBondLabelBuffers &buffers,
+                                                                      TQGraphicsEngine &engine);
+    void generateLabelsForBonds_withFont_atSize(const Bonds &bonds, const QString &fontName, float size);
+    void bufferLabelsForShader_withOffset_buffers_modelType(GLuint program, int offset,
+                                                            const TQGraphicsBondLabelBuffers &buffers,
+                                                            int modelType) const;
+    static float bondLabelRadiusForBondStyle(int style);
+    void drawLabelsWithGraphicsEngine(TQGraphicsEngine &engine);
+
+    const StructureMap<BondLabelCards> &currentBondLabels() const { return m_currentBondLabels; }
+    const StructureMap<std::shared_ptr<TQGraphicsBondLabelBuffers>> &labelBuffersByStructure() const
+    {
+        return m_labelBuffersByStructure;
+    }
+    const LabelBuffersList &allLabelBuffers() const { return m_allLabelBuffers; }
+    const LabelData &bondLabelData() const { return m_bondLabelData; }
+    GLuint bondLabelTexture() const { return m_bondLabelTexture; }
+    unsigned texUnitForLabels() const { return m_texUnitForLabels; }
+    // Below 1 when the last atlas had to draw its glyphs smaller to fit the
+    // texture size limit.
+    float bondLabelGlyphScale() const { return m_bondLabelGlyphScale; }
+
+    // ---- Prefabs and profile -------------------------------------------------------------------
+
+    std::shared_ptr<TQGraphicsCylinder> bondPrefab() const { return m_bondPrefab; }
+    std::shared_ptr<TQGraphicsSphere> spherePrefab() const { return m_spherePrefab; }
+    bool use320Profile() const { return m_use320Profile; }
+    GLuint bondVertexArray() const { return m_bondVertexArray; }
+
+private:
+    // Solid, wire and dotted queues and what was built from them
+    StructureMap<TQGraphicsBondCollection> m_bondsToDraw;
+    StructureMap<BondCards> m_wireBondsToDraw;
+    StructureMap<BondCards> m_sphereBondsToDraw;
+    StructureMap<TQGraphicsBondCollection> m_currentBonds;
+    StructureMap<BondCards> m_currentWireBonds;
+    StructureMap<BondCards> m_currentSphereBonds;
+    StructureMap<std::shared_ptr<TQGraphicsBondBuffers>> m_buffersByStructure;
+    StructureMap<std::shared_ptr<TQGraphicsBondBuffers>> m_wireBuffersByStructure;
+    StructureMap<std::shared_ptr<TQGraphicsBondBuffers>> m_sphereBuffersByStructure;
+    BuffersList m_allBuffers;
+    BuffersList m_allWireBuffers;
+    BuffersList m_allSphereBuffers;
+    std::weak_ptr<TQGraphicsBondBuffers> m_opaqueBuffers;
+    std::weak_ptr<TQGraphicsBondBuffers> m_polyhedralBuffers;
+    BuildCounts m_buildCounts;
+
+    // Label queue and holders
+    StructureMap<BondLabelCards> m_bondLabelsToDraw;
+    StructureMap<BondLabelCards> m_currentBondLabels;
+    StructureMap<std::shared_ptr<TQGraphicsBondLabelBuffers>> m_labelBuffersByStructure;
+    LabelBuffersList m_allLabelBuffers;
+    LabelData m_bondLabelData;
+    GLuint m_bondLabelTexture = 0;
+    unsigned m_texUnitForLabels = 0;
+    float m_bondLabelGlyphScale = 1.0f;
+
+    // Style tables
+    StyleTable m_bondShaders;
+    StyleTable m_wireShaders;
+
+    // Lifecycle
+    std::shared_ptr<TQGraphicsCylinder> m_bondPrefab;
+    std::shared_ptr<TQGraphicsSphere> m_spherePrefab;
+    GLuint m_transformFeedbackObject = 0;
+    GLuint m_transformFeedbackVAO = 0;
+    GLuint m_sphereTransformFeedbackVAO = 0;
+    GLuint m_bondVertexArray = 0;
+    bool m_use320Profile = false;
 };

@@ -133,6 +133,7 @@ void TQGraphicsEngine::initWithGraphView_profile(TQGraphViewInterface *graphView
     setUpPerViewGLState();
     initPrefabs();
     installAtomsManager();
+    installBondsManager();
     // Polyhedra and surface renderers
     installPolyhedraAndSurfaceManagers();
     createCellPlaneAndGridManagers();

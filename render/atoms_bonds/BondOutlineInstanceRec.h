@@ -1,0 +1,49 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+// One outline or ring line of a plain bond cylinder: 196 bytes, packed. The
+// builder copies the geometry of its bond record and zeroes the five captured
+// fields, which the 4.1 transform-feedback capture writes every frame.
+struct BondOutlineInstanceRec {
+    float endA[3];           //   0
+    float endB[3];           //  12
+    float sphereRadii[2];    //  24
+    float ellipsoidRadii[2]; //  32
+    int32_t selected;        //  40
+    float bondOffset;        //  44
+    float segmentCentre;     //  48
+    float offsetAxis[3];     //  52
+    float segmentLength;     //  64
+    float radius;            //  68
+    float thickness;         //  72 radius factor of the outlined cylinder
+    float ringCount;         //  76
+    float rotation[16];      //  80 column-major
+    float outlineOffset[2];  // 144 (1, 0) on the silhouette; striations elsewhere
+    float tfLocation[3];     // 152 captured
+    float tfAlpha[2];        // 164 captured
+    float tfStyle[2];        // 172 captured
+    float tfBondDir[3];      // 180 captured
+    float tfBondLength;      // 192 captured
+};
+
+static_assert(sizeof(BondOutlineInstanceRec) == 196, "bond outline record size");
+static_assert(offsetof(BondOutlineInstanceRec, endB) == 12);
+static_assert(offsetof(BondOutlineInstanceRec, sphereRadii) == 24);
+static_assert(offsetof(BondOutlineInstanceRec, ellipsoidRadii) == 32);
+static_assert(offsetof(BondOutlineInstanceRec, selected) == 40);
+static_assert(offsetof(BondOutlineInstanceRec, bondOffset) == 44);
+static_assert(offsetof(BondOutlineInstanceRec, segmentCentre) == 48);
+static_assert(offsetof(BondOutlineInstanceRec, offsetAxis) == 52);
+static_assert(offsetof(BondOutlineInstanceRec, segmentLength) == 64);
+static_assert(offsetof(BondOutlineInstanceRec, radius) == 68);
+static_assert(offsetof(BondOutlineInstanceRec, thickness) == 72);
+static_assert(offsetof(BondOutlineInstanceRec, ringCount) == 76);
+static_assert(offsetof(BondOutlineInstanceRec, rotation) == 80);
+static_assert(offsetof(BondOutlineInstanceRec, outlineOffset) == 144);
+static_assert(offsetof(BondOutlineInstanceRec, tfLocation) == 152);
+static_assert(offsetof(BondOutlineInstanceRec, tfAlpha) == 164);
+static_assert(offsetof(BondOutlineInstanceRec, tfStyle) == 172);
+static_assert(offsetof(BondOutlineInstanceRec, tfBondDir) == 180);
+static_assert(offsetof(BondOutlineInstanceRec, tfBondLength) == 192);

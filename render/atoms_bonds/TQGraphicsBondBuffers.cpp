@@ -1,0 +1,397 @@
+#include "render/atoms_bonds/TQGraphicsBondBuffers.h"
+
+#include "render/engine/TQGraphicsEngine.h"
+
+#include <algorithm>
+
+namespace {
+
+// Dots fainter than this are not drawn; a captured dot style above this
+// hides the dot.
+constexpr float kFaintestDot = 0.05f;
+constexpr int kHiddenDotStyle = 99;
+
+float bondBuffersLeastAlpha(const float (&alpha)[2])
+{
+    return std::min(alpha[0], alpha[1]);
+}
+
+// Transparent records first, then style ascending; equal records keep their
+// order (the sorts are stable).
+template <typename Record, typename IsTransparent>
+auto bondBuffersClassThenStyle(IsTransparent isTransparent)
+{
+    return [=](const Record &a, const Record &b) {
+        const bool aIn = isTransparent(a);
+        const bool bIn = isTransparent(b);
+        if (aIn != bIn)
+            return aIn;
+        return a.style < b.style;
+    };
+}
+
+template <typename Record, typename Less>
+void bondBuffersStableSort(std::span<Record> records, Less less)
+{
+    if (!std::is_sorted(records.begin(), records.end(), less))
+        std::stable_sort(records.begin(), records.end(), less);
+}
+
+// Maximal runs of equal style over [first, end), leaving out hidden records.
+template <typename Record, typename IsHidden, typename StyleOf>
+void bondBuffersAppendRuns(std::span<const Record> records, std::size_t first, std::size_t end, IsHidden isHidden,
+                           StyleOf styleOf, std::vector<TQGraphicsBondRenderRec> &batches)
+{
+    std::size_t i = first;
+    while (i < end) {
+        if (isHidden(records[i])) {
+            ++i;
+            continue;
+        }
+        const int style = styleOf(records[i]);
+        std::size_t runEnd = i + 1;
+        while (runEnd < end && !isHidden(records[runEnd]) && styleOf(records[runEnd]) == style)
+            ++runEnd;
+        batches.emplace_back(int(i), style, int(runEnd - i));
+        i = runEnd;
+    }
+}
+
+// The leading transparent part and the opaque rest, each cut into runs.
+template <typename Record, typename IsTransparent, typename HiddenIn, typename HiddenOut, typename StyleOf>
+TQGraphicsBondBuffers::BatchTables bondBuffersCut(std::span<const Record> records, IsTransparent isTransparent,
+                                                  HiddenIn hiddenInTransparent, HiddenOut hiddenInOpaque,
+                                                  StyleOf styleOf)
+{
+    TQGraphicsBondBuffers::BatchTables tables;
+    const auto leading = std::size_t(
+        std::find_if_not(records.begin(), records.end(), isTransparent) - records.begin());
+    tables.transparentCount = unsigned(leading);
+    bondBuffersAppendRuns(records, 0, leading, hiddenInTransparent, styleOf, tables.transparent);
+    bondBuffersAppendRuns(records, leading, records.size(), hiddenInOpaque, styleOf, tables.opaque);
+    return tables;
+}
+
+const auto kBondBuffersNothingHidden = [](const auto &) { return false; };
+
+} // namespace
+
+TQGraphicsBondBuffers::~TQGraphicsBondBuffers()
+{
+    clear();
+}
+
+// The 3.2 path sorts and draws the records as built: no second copies.
+void TQGraphicsBondBuffers::init()
+{
+    TQGraphicsObject::init();
+    m_total = 0;
+    const std::shared_ptr<TQGraphicsEngine> engine = engineForNames();
+    if (!engine)
+        return;
+    if (TQGraphicsEngine::use320Profile()) {
+        GLuint names[2] = {};
+        engine->generateBuffers_count(names, 2);
+        m_bondDataBufferOne = names[0];
+        m_bondOutlineDataBufferOne = names[1];
+        return;
+    }
+    GLuint names[4] = {};
+    engine->generateBuffers_count(names, 4);
+    m_bondDataBufferOne = names[0];
+    m_bondDataBufferTwo = names[1];
+    m_bondOutlineDataBufferOne = names[2];
+    m_bondOutlineDataBufferTwo = names[3];
+}
+
+std::shared_ptr<TQGraphicsBondBuffers> TQGraphicsBondBuffers::create()
+{
+    auto buffers = std::make_shared<TQGraphicsBondBuffers>();
+    buffers->init();
+    return buffers;
+}
+
+void TQGraphicsBondBuffers::clear()
+{
+    releaseBuffer(m_bondDataBufferOne);
+    releaseBuffer(m_bondDataBufferTwo);
+    releaseBuffer(m_bondOutlineDataBufferOne);
+    releaseBuffer(m_bondOutlineDataBufferTwo);
+    releaseBuffer(m_bondLabelBuffer);
+    m_total = 0;
+    m_bufferOneInBuildOrder = false;
+    m_outlinesInBuildOrder = false;
+}
+
+// ---- Upload ----------------------------------------------------------------------------
+
+void TQGraphicsBondBuffers::uploadToBuffers(GLuint one, GLuint two, const void *data, GLsizeiptr bytes)
+{
+    for (const GLuint buffer : {one, two}) {
+        if (buffer == 0)
+            continue;
+        glBindBuffer(GL_ARRAY_BUFFER, buffer);
+        glBufferData(GL_ARRAY_BUFFER, bytes, data, GL_DYNAMIC_COPY);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+void TQGraphicsBondBuffers::uploadBondRecords(std::span<const BondInstanceRec> records)
+{
+    m_total = unsigned(records.size());
+    if (records.empty())
+        return;
+    uploadToBuffers(m_bondDataBufferOne, m_bondDataBufferTwo, records.data(), GLsizeiptr(records.size_bytes()));
+    rememberBuildOrder(isInStyleOrder(records), bondBatches(records));
+}
+
+void TQGraphicsBondBuffers::uploadSphereRecords(std::span<const SphereBondInstanceRec> records)
+{
+    m_total = unsigned(records.size());
+    if (records.empty())
+        return;
+    uploadToBuffers(m_bondDataBufferOne, m_bondDataBufferTwo, records.data(), GLsizeiptr(records.size_bytes()));
+    rememberBuildOrder(isInStyleOrder(records), sphereBatches(records));
+}
+
+void TQGraphicsBondBuffers::uploadOutlineRecords(std::span<const BondOutlineInstanceRec> records)
+{
+    m_totalOutlines = unsigned(records.size());
+    if (records.empty())
+        return;
+    uploadToBuffers(m_bondOutlineDataBufferOne, m_bondOutlineDataBufferTwo, records.data(),
+                    GLsizeiptr(records.size_bytes()));
+    m_outlinesInBuildOrder = true;
+}
+
+template <typename Record>
+bool TQGraphicsBondBuffers::isInStyleOrder(std::span<const Record> records)
+{
+    return std::is_sorted(records.begin(), records.end(),
+                          [](const Record &a, const Record &b) { return a.style < b.style; });
+}
+
+void TQGraphicsBondBuffers::rememberBuildOrder(bool inStyleOrder, BatchTables tables)
+{
+    m_builtInStyleOrder = inStyleOrder;
+    m_bufferOneInBuildOrder = true;
+    m_feedbackFieldsAsBuilt = true;
+    m_buildTables = std::move(tables);
+    if (inStyleOrder)
+        setShaderTables(m_buildTables);
+}
+
+bool TQGraphicsBondBuffers::needsBuildRecordsCopied_depthFading(bool depthFading) const
+{
+    return depthFading || !m_bufferOneInBuildOrder;
+}
+
+bool TQGraphicsBondBuffers::needsBuildOutlinesCopied_depthFading(bool depthFading) const
+{
+    return depthFading || !m_outlinesInBuildOrder;
+}
+
+void TQGraphicsBondBuffers::didCopyBuildRecordsIntoBufferOne()
+{
+    m_bufferOneInBuildOrder = true;
+    if (m_builtInStyleOrder)
+        setShaderTables(m_buildTables);
+}
+
+void TQGraphicsBondBuffers::didCopyBuildOutlinesIntoBufferOne()
+{
+    m_outlinesInBuildOrder = true;
+}
+
+void TQGraphicsBondBuffers::didCaptureFeedbackFields()
+{
+    m_feedbackFieldsAsBuilt = false;
+}
+
+// Records as built and in style order stay in that order under either sort
+// while their opacities are the builder's 1.0: nothing to map or cut.
+bool TQGraphicsBondBuffers::isSortedAsBuilt(bool depthFading) const
+{
+    return m_builtInStyleOrder && m_bufferOneInBuildOrder && (!depthFading || m_feedbackFieldsAsBuilt);
+}
+
+// ---- Orders ------------------------------------------------------------------------------
+
+bool TQGraphicsBondBuffers::isBondRecordTransparent(const BondInstanceRec &record)
+{
+    return bondBuffersLeastAlpha(record.tfAlpha) < 1.0f;
+}
+
+bool TQGraphicsBondBuffers::isSphereRecordTransparent(const SphereBondInstanceRec &record)
+{
+    return record.tfAlpha < 1.0f;
+}
+
+bool TQGraphicsBondBuffers::isOutlineRecordTransparent(const BondOutlineInstanceRec &record)
+{
+    return bondBuffersLeastAlpha(record.tfAlpha) < 1.0f;
+}
+
+void TQGraphicsBondBuffers::sortBondRecords_forDepthFading(std::span<BondInstanceRec> records, bool depthFading)
+{
+    if (depthFading)
+        bondBuffersStableSort(records, bondBuffersClassThenStyle<BondInstanceRec>(isBondRecordTransparent));
+    else
+        bondBuffersStableSort(records, [](const BondInstanceRec &a, const BondInstanceRec &b) {
+            return a.style < b.style;
+        });
+}
+
+void TQGraphicsBondBuffers::sortSphereRecords_forDepthFading(std::span<SphereBondInstanceRec> records,
+                                                             bool depthFading)
+{
+    if (depthFading)
+        bondBuffersStableSort(records,
+                              bondBuffersClassThenStyle<SphereBondInstanceRec>(isSphereRecordTransparent));
+    else
+        bondBuffersStableSort(records, [](const SphereBondInstanceRec &a, const SphereBondInstanceRec &b) {
+            return a.style < b.style;
+        });
+}
+
+void TQGraphicsBondBuffers::sortOutlineRecordsForDepthFading(std::span<BondOutlineInstanceRec> records)
+{
+    bondBuffersStableSort(records, [](const BondOutlineInstanceRec &a, const BondOutlineInstanceRec &b) {
+        return isOutlineRecordTransparent(a) && !isOutlineRecordTransparent(b);
+    });
+}
+
+// ---- Batches -----------------------------------------------------------------------------
+
+TQGraphicsBondBuffers::BatchTables TQGraphicsBondBuffers::bondBatches(std::span<const BondInstanceRec> records)
+{
+    return bondBuffersCut(records, isBondRecordTransparent, kBondBuffersNothingHidden, kBondBuffersNothingHidden,
+                          [](const BondInstanceRec &record) { return int(record.style); });
+}
+
+TQGraphicsBondBuffers::BatchTables
+TQGraphicsBondBuffers::sphereBatches(std::span<const SphereBondInstanceRec> records)
+{
+    return bondBuffersCut(
+        records, isSphereRecordTransparent,
+        [](const SphereBondInstanceRec &record) { return record.tfAlpha < kFaintestDot; },
+        [](const SphereBondInstanceRec &record) { return record.tfStyle > kHiddenDotStyle; },
+        [](const SphereBondInstanceRec &record) { return int(record.style); });
+}
+
+TQGraphicsBondBuffers::BatchTables
+TQGraphicsBondBuffers::outlineBatches(std::span<const BondOutlineInstanceRec> records)
+{
+    return bondBuffersCut(
+        records, isOutlineRecordTransparent,
+        [](const BondOutlineInstanceRec &record) { return record.tfAlpha[0] == 0.0f && record.tfAlpha[1] == 0.0f; },
+        [](const BondOutlineInstanceRec &record) { return std::min(record.tfStyle[0], record.tfStyle[1]) >= 1.0f; },
+        [](const BondOutlineInstanceRec &) { return 0; });
+}
+
+void TQGraphicsBondBuffers::setShaderTables(BatchTables tables)
+{
+    m_transparent = tables.transparentCount;
+    m_opaque = m_total - std::min(m_total, tables.transparentCount);
+    m_transparentShaderTable = std::move(tables.transparent);
+    m_opaqueShaderTable = std::move(tables.opaque);
+}
+
+void TQGraphicsBondBuffers::setOutlineShaderTables(BatchTables tables)
+{
+    m_transparentOutlineShaderTable = std::move(tables.transparent);
+    m_opaqueOutlineShaderTable = std::move(tables.opaque);
+}
+
+// ---- Sorting buffer One ------------------------------------------------------------------
+
+template <typename Record, typename Work>
+void TQGraphicsBondBuffers::withMappedBuffer(GLuint buffer, unsigned count, Work work)
+{
+    if (count == 0 || buffer == 0)
+        return;
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    auto *records = static_cast<Record *>(glMapBuffer(GL_ARRAY_BUFFER, GL_READ_WRITE));
+    if (records) {
+        work(std::span<Record>(records, count));
+        glUnmapBuffer(GL_ARRAY_BUFFER);
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+void TQGraphicsBondBuffers::sortBondsInBufferOne(bool depthFading)
+{
+    if (m_total == 0 || isSortedAsBuilt(depthFading))
+        return;
+    withMappedBuffer<BondInstanceRec>(m_bondDataBufferOne, m_total, [&](std::span<BondInstanceRec> records) {
+        sortBondRecords_forDepthFading(records, depthFading);
+        rebuildShaderTablesForBonds(records.data());
+    });
+    m_bufferOneInBuildOrder = false;
+}
+
+void TQGraphicsBondBuffers::sortSpheresInBufferOne(bool depthFading)
+{
+    if (m_total == 0 || isSortedAsBuilt(depthFading))
+        return;
+    withMappedBuffer<SphereBondInstanceRec>(m_bondDataBufferOne, m_total,
+                                            [&](std::span<SphereBondInstanceRec> records) {
+                                                sortSphereRecords_forDepthFading(records, depthFading);
+                                                rebuildShaderTablesForSphereBonds(records.data());
+                                            });
+    m_bufferOneInBuildOrder = false;
+}
+
+void TQGraphicsBondBuffers::sortForDepthFading()
+{
+    sortBondsInBufferOne(true);
+}
+
+void TQGraphicsBondBuffers::sortStandard()
+{
+    sortBondsInBufferOne(false);
+}
+
+void TQGraphicsBondBuffers::sortSpheresForDepthFading()
+{
+    sortSpheresInBufferOne(true);
+}
+
+void TQGraphicsBondBuffers::sortSpheresStandard()
+{
+    sortSpheresInBufferOne(false);
+}
+
+void TQGraphicsBondBuffers::rebuildShaderTablesForBonds(const BondInstanceRec *records)
+{
+    if (m_total == 0 || !records)
+        return;
+    setShaderTables(bondBatches(std::span<const BondInstanceRec>(records, m_total)));
+}
+
+void TQGraphicsBondBuffers::rebuildShaderTablesForSphereBonds(const SphereBondInstanceRec *records)
+{
+    if (m_total == 0 || !records)
+        return;
+    setShaderTables(sphereBatches(std::span<const SphereBondInstanceRec>(records, m_total)));
+}
+
+void TQGraphicsBondBuffers::rebuildOutlinesForDepthFading(bool depthFading)
+{
+    if (m_totalOutlines == 0) {
+        setOutlineShaderTables({});
+        return;
+    }
+    if (!depthFading) {
+        BatchTables tables;
+        tables.opaque.emplace_back(0, 0, int(m_totalOutlines));
+        setOutlineShaderTables(std::move(tables));
+        return;
+    }
+    withMappedBuffer<BondOutlineInstanceRec>(m_bondOutlineDataBufferOne, m_totalOutlines,
+                                             [&](std::span<BondOutlineInstanceRec> records) {
+                                                 sortOutlineRecordsForDepthFading(records);
+                                                 setOutlineShaderTables(outlineBatches(records));
+                                             });
+    m_outlinesInBuildOrder = false;
+}

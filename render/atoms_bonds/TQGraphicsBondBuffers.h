@@ -1,0 +1,146 @@
+#pragma once
+
+#include "render/atoms_bonds/BondInstanceRec.h"
+#include "render/atoms_bonds/BondOutlineInstanceRec.h"
+#include "render/atoms_bonds/SphereBondInstanceRec.h"
+#include "render/atoms_bonds/TQGraphicsBondRenderRec.h"
+#include "render/engine/TQGraphicsObject.h"
+
+#include <memory>
+#include <span>
+#include <vector>
+
+class TQStructure;
+
+// The bond records of one structure and kind (solid, wire or dotted) on the
+// GPU. Buffer Two keeps the records as built; buffer One is what the passes
+// draw: on the 4.1 path the capture refills it from Two every frame and the
+// sorts reorder it; on the 3.2 path it is sorted and drawn as built, and no
+// buffer Two is made. Solid holders also keep their outline records the same
+// way. The sorts cut the records into draw batches of one style each.
+class TQGraphicsBondBuffers : public TQGraphicsObject
+{
+public:
+    TQGraphicsBondBuffers() = default;
+    ~TQGraphicsBondBuffers() override;
+
+    // Takes the active engine as creator and gets the buffer names from it.
+    void init();
+    static std::shared_ptr<TQGraphicsBondBuffers> create();
+    // Hands the buffers back and sets total to 0 (totalOutlines and the
+    // tables stay).
+    void clear();
+
+    // Uploads records into buffer One and, on the 4.1 path, buffer Two
+    // (GL_DYNAMIC_COPY); sets total or totalOutlines.
+    void uploadBondRecords(std::span<const BondInstanceRec> records);
+    void uploadSphereRecords(std::span<const SphereBondInstanceRec> records);
+    void uploadOutlineRecords(std::span<const BondOutlineInstanceRec> records);
+
+    // Map buffer One, sort its records in place, rebuild the tables; nothing
+    // for an empty holder.
+    void sortForDepthFading();
+    void sortStandard();
+    void sortSpheresForDepthFading();
+    void sortSpheresStandard();
+    void rebuildOutlinesForDepthFading(bool depthFading);
+    void rebuildShaderTablesForBonds(const BondInstanceRec *records);
+    void rebuildShaderTablesForSphereBonds(const SphereBondInstanceRec *records);
+
+    // The orders and cuts themselves, on records in processor memory.
+    static bool isBondRecordTransparent(const BondInstanceRec &record);
+    static bool isSphereRecordTransparent(const SphereBondInstanceRec &record);
+    static bool isOutlineRecordTransparent(const BondOutlineInstanceRec &record);
+    static void sortBondRecords_forDepthFading(std::span<BondInstanceRec> records, bool depthFading);
+    static void sortSphereRecords_forDepthFading(std::span<SphereBondInstanceRec> records, bool depthFading);
+    static void sortOutlineRecordsForDepthFading(std::span<BondOutlineInstanceRec> records);
+    struct BatchTables {
+        std::vector<TQGraphicsBondRenderRec> transparent;
+        std::vector<TQGraphicsBondRenderRec> opaque;
+        unsigned transparentCount = 0;
+    };
+    static BatchTables bondBatches(std::span<const BondInstanceRec> records);
+    static BatchTables sphereBatches(std::span<const SphereBondInstanceRec> records);
+    static BatchTables outlineBatches(std::span<const BondOutlineInstanceRec> records);
+
+    // Build order. Records are built in style order, which is the order
+    // either sort gives while their opacities are the builder's: buffer One
+    // then needs no sort, and on the 4.1 path without depth fading no copy
+    // from Two before the capture (it rewrites only the captured fields).
+    bool isBuiltInStyleOrder() const { return m_builtInStyleOrder; }
+    bool isSortedAsBuilt(bool depthFading) const;
+    bool needsBuildRecordsCopied_depthFading(bool depthFading) const;
+    bool needsBuildOutlinesCopied_depthFading(bool depthFading) const;
+    // Buffer One (or the outline buffer One) was just refilled from Two.
+    void didCopyBuildRecordsIntoBufferOne();
+    void didCopyBuildOutlinesIntoBufferOne();
+    // The capture wrote buffer One's opacities.
+    void didCaptureFeedbackFields();
+
+    GLuint bondDataBufferOne() const { return m_bondDataBufferOne; }
+    GLuint bondDataBufferTwo() const { return m_bondDataBufferTwo; }
+    GLuint bondOutlineDataBufferOne() const { return m_bondOutlineDataBufferOne; }
+    GLuint bondOutlineDataBufferTwo() const { return m_bondOutlineDataBufferTwo; }
+    GLuint bondLabelBuffer() const { return m_bondLabelBuffer; }
+    unsigned total() const { return m_total; }
+    void setTotal(unsigned total) { m_total = total; }
+    unsigned transparent() const { return m_transparent; }
+    void setTransparent(unsigned transparent) { m_transparent = transparent; }
+    unsigned opaque() const { return m_opaque; }
+    void setOpaque(unsigned opaque) { m_opaque = opaque; }
+    unsigned totalOutlines() const { return m_totalOutlines; }
+    void setTotalOutlines(unsigned total) { m_totalOutlines = total; }
+    unsigned transparentOffset() const { return m_transparentOffset; }
+    unsigned opaqueOffset() const { return m_opaqueOffset; }
+    unsigned transparentOutlines() const { return m_transparentOutlines; }
+    unsigned opaqueOutlines() const { return m_opaqueOutlines; }
+    std::shared_ptr<TQStructure> structure() const { return m_structure.lock(); }
+    void setStructure(const std::shared_ptr<TQStructure> &structure) { m_structure = structure; }
+
+    const std::vector<TQGraphicsBondRenderRec> &transparentShaderTable() const { return m_transparentShaderTable; }
+    const std::vector<TQGraphicsBondRenderRec> &opaqueShaderTable() const { return m_opaqueShaderTable; }
+    const std::vector<TQGraphicsBondRenderRec> &transparentOutlineShaderTable() const
+    {
+        return m_transparentOutlineShaderTable;
+    }
+    const std::vector<TQGraphicsBondRenderRec> &opaqueOutlineShaderTable() const
+    {
+        return m_opaqueOutlineShaderTable;
+    }
+    void setShaderTables(BatchTables tables);
+    void setOutlineShaderTables(BatchTables tables);
+
+private:
+    template <typename Record, typename Work>
+    void withMappedBuffer(GLuint buffer, unsigned count, Work work);
+    template <typename Record>
+    static bool isInStyleOrder(std::span<const Record> records);
+    static void uploadToBuffers(GLuint one, GLuint two, const void *data, GLsizeiptr bytes);
+    void rememberBuildOrder(bool inStyleOrder, BatchTables tables);
+    void sortBondsInBufferOne(bool depthFading);
+    void sortSpheresInBufferOne(bool depthFading);
+
+    GLuint m_bondDataBufferOne = 0;
+    GLuint m_bondDataBufferTwo = 0;
+    GLuint m_bondOutlineDataBufferOne = 0;
+    GLuint m_bondOutlineDataBufferTwo = 0;
+    GLuint m_bondLabelBuffer = 0;
+    unsigned m_total = 0;
+    unsigned m_transparent = 0;
+    unsigned m_opaque = 0;
+    unsigned m_totalOutlines = 0;
+    unsigned m_transparentOffset = 0;
+    unsigned m_opaqueOffset = 0;
+    unsigned m_transparentOutlines = 0;
+    unsigned m_opaqueOutlines = 0;
+    bool m_builtInStyleOrder = false;
+    bool m_bufferOneInBuildOrder = false;
+    bool m_outlinesInBuildOrder = false;
+    bool m_feedbackFieldsAsBuilt = false;
+    BatchTables m_buildTables;
+    std::weak_ptr<TQStructure> m_structure;
+    std::vector<TQGraphicsBondRenderRec> m_transparentShaderTable;
+    std::vector<TQGraphicsBondRenderRec> m_opaqueShaderTable;
+    std::vector<TQGraphicsBondRenderRec> m_transparentOutlineShaderTable;
+    std::vector<TQGraphicsBondRenderRec> m_opaqueOutlineShaderTable;
+};

@@ -1,0 +1,263 @@
+// Rebuilding the GPU records of the structures whose bond cards changed.
+//
+// Each kind (solid, wire, dotted) keeps, per structure, the cards of its last
+// build and the holder built from them; a collection rebuilds a structure's
+// holder only when its queued cards differ. Processing runs inside the frame,
+// under the engine's busy lock: a holder that cannot be made is logged and
+// left out, and the structure keeps no current cards, so the next processing
+// tries again.
+#include "render/atoms_bonds/TQGraphicsBondsManager.h"
+
+#include "model/TQBond.h"
+#include "platform/TQLog.h"
+#include "render/atoms_bonds/TQDrawListChanges.h"
+#include "render/atoms_bonds/TQGraphicsBondBuffers.h"
+#include "render/engine/cards/TQGraphicsBondCard.h"
+#include "structure/TQModelType.h"
+#include "structure/TQStructure.h"
+
+#include <algorithm>
+#include <functional>
+
+namespace {
+
+const char *const kNoBondBuffers = "No buffers available for bond processing, no bonds will be drawn";
+
+using BondCards = TQGraphicsBondsManager::BondCards;
+using Bonds = TQGraphicsBondsManager::Bonds;
+using Holder = TQGraphicsBondBuffers;
+using HolderMap = TQGraphicsBondsManager::StructureMap<std::shared_ptr<Holder>>;
+
+bool buildingBondCardsEqual(const BondCards &a, const BondCards &b)
+{
+    return std::equal(a.begin(), a.end(), b.begin(), b.end(),
+                      [](const std::shared_ptr<TQGraphicsBondCard> &x, const std::shared_ptr<TQGraphicsBondCard> &y) {
+                          return x == y || (x && y && x->isEqual(*y));
+                      });
+}
+
+bool buildingBondIdentityBefore(const std::shared_ptr<TQGraphicsBondCard> &a,
+                                const std::shared_ptr<TQGraphicsBondCard> &b)
+{
+    return std::less<const TQBond *>()(a ? a->bond().get() : nullptr, b ? b->bond().get() : nullptr);
+}
+
+int buildingRecordCount(const BondCards &cards, int (*perStyle)(int))
+{
+    int count = 0;
+    for (const std::shared_ptr<TQGraphicsBondCard> &card : cards)
+        count += card ? perStyle(card->style()) : 0;
+    return count;
+}
+
+// Whether the structure's holder is still the one listed for the passes.
+bool buildingHolderIsListed(const std::weak_ptr<TQStructure> &key, const HolderMap &holders,
+                            const TQGraphicsBondsManager::BuffersList &list)
+{
+    const auto found = holders.find(key);
+    return found != holders.end() && found->second &&
+           std::find(list.begin(), list.end(), found->second) != list.end();
+}
+
+// The bonds of the cards in style order (ties in card order): the order the
+// plain sort gives their records, so that nothing reorders them later.
+template <typename Cards>
+Bonds buildingBondsInStyleOrder(const Cards &cards)
+{
+    Bonds bonds;
+    bonds.reserve(cards.size());
+    for (const std::shared_ptr<TQGraphicsBondCard> &card : cards) {
+        if (card && card->bond())
+            bonds.push_back(card->bond());
+    }
+    std::stable_sort(bonds.begin(), bonds.end(),
+                     [](const std::shared_ptr<TQBond> &a, const std::shared_ptr<TQBond> &b) {
+                         return a->style() < b->style();
+                     });
+    return bonds;
+}
+
+// The change rule of the solid kind: same line count, then card by card in
+// bond order. Structures queue their bonds in the same order every time, so
+// the cards are first compared as queued; only when that fails are both
+// sorted into bond order, which then decides.
+struct BuildingSolidKind {
+    TQGraphicsBondsManager::StructureMap<TQGraphicsBondCollection> &current;
+    const HolderMap &holders;
+    const TQGraphicsBondsManager::BuffersList &list;
+
+    bool isUnchanged(const std::shared_ptr<TQStructure> &structure, TQGraphicsBondCollection &queued) const
+    {
+        const auto found = current.find(structure);
+        if (found == current.end())
+            return false;
+        if (!queued.isEqual(found->second)) {
+            if (queued.numberOfBonds() != found->second.numberOfBonds())
+                return false;
+            queued.sort();
+            TQGraphicsBondCollection sorted = found->second;
+            sorted.sort();
+            if (!queued.isEqual(sorted))
+                return false;
+        }
+        return buildingHolderIsListed(structure, holders, list);
+    }
+    void forgetChanged(const std::weak_ptr<TQStructure> &) {}
+};
+
+// The change rule of the wire and dotted kinds: the record count, then card
+// by card (the dotted cards in bond order, first tried as queued; the wire
+// cards as queued). An unchanged structure without a holder is logged and
+// built again.
+struct BuildingCardListKind {
+    TQGraphicsBondsManager::StructureMap<BondCards> &current;
+    const HolderMap &holders;
+    const TQGraphicsBondsManager::BuffersList &list;
+    int (*recordsPerStyle)(int);
+    bool inBondOrder;
+    const char *missingHolderMessage;
+
+    bool isUnchanged(const std::shared_ptr<TQStructure> &structure, BondCards &queued) const
+    {
+        const auto found = current.find(structure);
+        if (found == current.end())
+            return false;
+        if (buildingRecordCount(queued, recordsPerStyle) != buildingRecordCount(found->second, recordsPerStyle))
+            return false;
+        if (!buildingBondCardsEqual(queued, found->second)) {
+            if (!inBondOrder)
+                return false;
+            std::stable_sort(queued.begin(), queued.end(), buildingBondIdentityBefore);
+            BondCards sorted = found->second;
+            std::stable_sort(sorted.begin(), sorted.end(), buildingBondIdentityBefore);
+            if (!buildingBondCardsEqual(queued, sorted))
+                return false;
+        }
+        if (holders.find(structure) == holders.end()) {
+            TQLog::processLog(QLatin1String(missingHolderMessage));
+            return false;
+        }
+        return buildingHolderIsListed(structure, holders, list);
+    }
+    void forgetChanged(const std::weak_ptr<TQStructure> &) {}
+};
+
+// A new holder for the structure, or null (logged) when the engine gives no
+// buffers.
+std::shared_ptr<Holder> buildingNewHolder(const std::shared_ptr<TQStructure> &structure)
+{
+    std::shared_ptr<Holder> holder = Holder::create();
+    if (holder->bondDataBufferOne() == 0) {
+        TQLog::processLog(QLatin1String(kNoBondBuffers));
+        return nullptr;
+    }
+    holder->setStructure(structure);
+    return holder;
+}
+
+} // namespace
+
+// ---- Solid bonds ---------------------------------------------------------------------------
+
+void TQGraphicsBondsManager::processBondLists()
+{
+    BuildingSolidKind kind{m_currentBonds, m_buffersByStructure, m_allBuffers};
+    TQDrawListChanges<TQGraphicsBondCollection, Holder> changes(m_bondsToDraw, m_currentBonds, m_buffersByStructure,
+                                                                m_allBuffers);
+    if (!changes.detect(kind))
+        return;
+    for (const auto &[key, collection] : m_bondsToDraw) {
+        const std::shared_ptr<TQStructure> structure = key.lock();
+        if (!structure || !structure->visible() || buildingHolderIsListed(key, m_buffersByStructure, m_allBuffers))
+            continue;
+        const std::shared_ptr<Holder> holder = buildingNewHolder(structure);
+        if (!holder)
+            continue;
+        processBonds_inStructure_withBuffers(buildingBondsInStyleOrder(collection.bonds()), *structure, *holder);
+        changes.replaceHolder(key, holder);
+        m_currentBonds[key] = collection;
+        ++m_buildCounts.solid;
+    }
+}
+
+// ---- Wire and dotted bonds --------------------------------------------------------------------
+
+void TQGraphicsBondsManager::processWireBondLists()
+{
+    BuildingCardListKind kind{m_currentWireBonds,
+                              m_wireBuffersByStructure,
+                              m_allWireBuffers,
+                              numberOfWireBondsForStyle,
+                              false,
+                              "TQGraphicsBondsManager - failed to buffer wire bonds"};
+    TQDrawListChanges<BondCards, Holder> changes(m_wireBondsToDraw, m_currentWireBonds, m_wireBuffersByStructure,
+                                                 m_allWireBuffers);
+    if (!changes.detect(kind))
+        return;
+    for (const auto &[key, cards] : m_wireBondsToDraw) {
+        const std::shared_ptr<TQStructure> structure = key.lock();
+        if (!structure || !structure->visible() ||
+            buildingHolderIsListed(key, m_wireBuffersByStructure, m_allWireBuffers))
+            continue;
+        const std::shared_ptr<Holder> holder = buildingNewHolder(structure);
+        if (!holder)
+            continue;
+        processBonds_inStructure_withBuffers(buildingBondsInStyleOrder(cards), *structure, *holder);
+        changes.replaceHolder(key, holder);
+        m_currentWireBonds[key] = cards;
+        ++m_buildCounts.wire;
+    }
+}
+
+void TQGraphicsBondsManager::processSphereBondLists()
+{
+    BuildingCardListKind kind{m_currentSphereBonds,
+                              m_sphereBuffersByStructure,
+                              m_allSphereBuffers,
+                              numberOfBondsForStyle,
+                              true,
+                              "TQGraphicsBondManager - failed to buffer sphere bonds"};
+    TQDrawListChanges<BondCards, Holder> changes(m_sphereBondsToDraw, m_currentSphereBonds,
+                                                 m_sphereBuffersByStructure, m_allSphereBuffers);
+    if (!changes.detect(kind))
+        return;
+    for (const auto &[key, cards] : m_sphereBondsToDraw) {
+        const std::shared_ptr<TQStructure> structure = key.lock();
+        if (!structure || !structure->visible() ||
+            buildingHolderIsListed(key, m_sphereBuffersByStructure, m_allSphereBuffers))
+            continue;
+        const std::shared_ptr<Holder> holder = buildingNewHolder(structure);
+        if (!holder)
+            continue;
+        processSphereBonds_inStructure_withBuffers(buildingBondsInStyleOrder(cards), *structure, *holder);
+        changes.replaceHolder(key, holder);
+        m_currentSphereBonds[key] = cards;
+        m_opaqueBuffers = holder;
+        ++m_buildCounts.dotted;
+    }
+}
+
+// ---- Building one holder ----------------------------------------------------------------------
+
+void TQGraphicsBondsManager::processBonds_inStructure_withBuffers(const Bonds &bonds, TQStructure &structure,
+                                                                  TQGraphicsBondBuffers &buffers)
+{
+    const bool wireFrame = structure.modelType() == kWireFrameModel;
+    const int count = wireFrame ? numberOfWireBondsToDrawForBonds(bonds) : numberOfBondsToDrawForBonds(bonds);
+    if (count <= 0)
+        return;
+    const int outlineCount = wireFrame ? 0 : numberOfBondOutlinesToDrawForBonds(bonds);
+    // One array of exactly the counted records, freed right after the upload.
+    std::vector<BondInstanceRec> records(static_cast<std::size_t>(count));
+    std::vector<BondOutlineInstanceRec> outlines(std::size_t(std::max(outlineCount, 0)));
+    writeBondRecords(bonds, structure, records, outlines);
+    buffers.uploadBondRecords(records);
+    buffers.uploadOutlineRecords(outlines);
+}
+
+void TQGraphicsBondsManager::processSphereBonds_inStructure_withBuffers(const Bonds &bonds, TQStructure &structure,
+                                                                        TQGraphicsBondBuffers &buffers)
+{
+    const std::vector<SphereBondInstanceRec> records = writeSphereBondRecords(bonds, structure);
+    buffers.uploadSphereRecords(records);
+}

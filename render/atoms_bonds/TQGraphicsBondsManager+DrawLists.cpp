@@ -1,0 +1,129 @@
+// What structures queue during a collection of the scene, and forgetting it
+// again.
+#include "render/atoms_bonds/TQGraphicsBondsManager.h"
+
+#include "model/TQAtom.h"
+#include "model/TQBond.h"
+#include "render/atoms_bonds/TQGraphicsBondBuffers.h"
+#include "render/engine/cards/TQGraphicsBondCard.h"
+#include "render/engine/cards/TQGraphicsBondLabelCard.h"
+#include "structure/TQStructure.h"
+
+#include <algorithm>
+
+namespace {
+
+bool bondListsEndIsShown(const std::shared_ptr<TQAtom> &atom)
+{
+    return atom && atom->visible();
+}
+
+template <typename Holder>
+void bondListsForgetHolder(const std::weak_ptr<TQStructure> &key,
+                           TQGraphicsBondsManager::StructureMap<std::shared_ptr<Holder>> &holders,
+                           std::vector<std::shared_ptr<Holder>> &list)
+{
+    const auto found = holders.find(key);
+    if (found == holders.end())
+        return;
+    std::erase(list, found->second);
+    holders.erase(found);
+}
+
+} // namespace
+
+void TQGraphicsBondsManager::drawBond_forStructure(const std::shared_ptr<TQBond> &bond, TQStructure &structure)
+{
+    if (!bond || !bondListsEndIsShown(bond->atom1()) || !bondListsEndIsShown(bond->atom2()))
+        return;
+    switch (routeForBondStyle(bond->style())) {
+    case BondRoute::Dropped:
+        return;
+    case BondRoute::Wire:
+        drawWireBond_forStructure(bond, structure);
+        return;
+    case BondRoute::Dotted:
+        drawSphereBond_forStructure(bond, structure);
+        return;
+    case BondRoute::Solid:
+        m_bondsToDraw[structure.weak_from_this()].add(TQGraphicsBondCard::createWithBond(bond));
+        if (bond->showLabel())
+            drawBondLabel_forStructure(bond, structure);
+        return;
+    }
+}
+
+void TQGraphicsBondsManager::drawWireBond_forStructure(const std::shared_ptr<TQBond> &bond, TQStructure &structure)
+{
+    if (!bond)
+        return;
+    m_wireBondsToDraw[structure.weak_from_this()].push_back(TQGraphicsBondCard::createWithBond(bond));
+    if (bond->showLabel())
+        drawBondLabel_forStructure(bond, structure);
+}
+
+void TQGraphicsBondsManager::drawSphereBond_forStructure(const std::shared_ptr<TQBond> &bond, TQStructure &structure)
+{
+    if (!bond)
+        return;
+    m_sphereBondsToDraw[structure.weak_from_this()].push_back(TQGraphicsBondCard::createWithBond(bond));
+    if (bond->showLabel())
+        drawBondLabel_forStructure(bond, structure);
+}
+
+void TQGraphicsBondsManager::drawBondLabel_forStructure(const std::shared_ptr<TQBond> &bond, TQStructure &structure)
+{
+    if (!bond)
+        return;
+    m_bondLabelsToDraw[structure.weak_from_this()].push_back(
+        TQGraphicsBondLabelCard::createWithBond_inStructure(bond, structure));
+}
+
+void TQGraphicsBondsManager::clearDrawLists()
+{
+    m_bondsToDraw.clear();
+    m_wireBondsToDraw.clear();
+    m_sphereBondsToDraw.clear();
+    m_bondLabelsToDraw.clear();
+}
+
+// Previews start from nothing: every holder goes with its lists.
+void TQGraphicsBondsManager::clearDrawListsForPreviews()
+{
+    clearDrawLists();
+    m_currentBonds.clear();
+    m_currentWireBonds.clear();
+    m_currentSphereBonds.clear();
+    m_currentBondLabels.clear();
+    m_buffersByStructure.clear();
+    m_wireBuffersByStructure.clear();
+    m_sphereBuffersByStructure.clear();
+    m_labelBuffersByStructure.clear();
+    m_allBuffers.clear();
+    m_allWireBuffers.clear();
+    m_allSphereBuffers.clear();
+    m_allLabelBuffers.clear();
+    m_opaqueBuffers.reset();
+}
+
+void TQGraphicsBondsManager::clearBondsForStructure(TQStructure &structure)
+{
+    const std::weak_ptr<TQStructure> key = structure.weak_from_this();
+    m_bondsToDraw.erase(key);
+    m_wireBondsToDraw.erase(key);
+    m_sphereBondsToDraw.erase(key);
+    m_currentBonds.erase(key);
+    m_currentWireBonds.erase(key);
+    m_currentSphereBonds.erase(key);
+    bondListsForgetHolder(key, m_buffersByStructure, m_allBuffers);
+    bondListsForgetHolder(key, m_wireBuffersByStructure, m_allWireBuffers);
+    bondListsForgetHolder(key, m_sphereBuffersByStructure, m_allSphereBuffers);
+}
+
+void TQGraphicsBondsManager::clearLabelsForStructure(TQStructure &structure)
+{
+    const std::weak_ptr<TQStructure> key = structure.weak_from_this();
+    m_bondLabelsToDraw.erase(key);
+    m_currentBondLabels.erase(key);
+    bondListsForgetHolder(key, m_labelBuffersByStructure, m_allLabelBuffers);
+}

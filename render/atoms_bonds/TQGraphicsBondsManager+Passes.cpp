@@ -1,0 +1,429 @@
+// The bond drawing passes: solid bonds, their outlines and rings, line bonds
+// and dotted bonds, each batch one instanced draw of a prefab with its
+// style's program, then the distance labels. The engine calls the dispatcher
+// in its opaque pass and in every transparent layer; the frame's plot specs
+// say which.
+#include "render/atoms_bonds/TQGraphicsBondsManager.h"
+
+#include "display/TQPlotSpecs.h"
+#include "foundation/TQReflectivity.h"
+#include "render/engine/TQPassUniforms.h"
+#include "render/atoms_bonds/TQBondPassValues.h"
+#include "render/atoms_bonds/TQGraphicsBondBuffers.h"
+#include "render/engine/TQGraphicsBondShader.h"
+#include "render/engine/TQGraphicsCylinder.h"
+#include "render/engine/TQGraphicsEngine.h"
+#include "render/engine/TQGraphicsSphere.h"
+#include "structure/TQModelType.h"
+#include "structure/TQStructure.h"
+
+namespace {
+
+// What one call of the passes draws with.
+struct BondPass {
+    TQGraphicsEngine &engine;
+    std::shared_ptr<TQPlotSpecs> plotSpecs;
+    bool transparent = false;
+    bool fading = false;
+    bool use320 = false;
+};
+
+// On the 3.2 path, whose records carry no faded opacity, bonds are drawn in
+// the opaque pass without depth fading and in every layer with it.
+bool bondPassDrawsInThisCall(const BondPass &pass)
+{
+    return !pass.use320 || pass.fading == pass.transparent;
+}
+
+// The 3.2 path always draws the opaque table (its records are all opaque);
+// the 4.1 path the table of the call's kind.
+const std::vector<TQGraphicsBondRenderRec> &bondBatchesForCall(const TQGraphicsBondBuffers &holder,
+                                                               const BondPass &pass)
+{
+    return !pass.use320 && pass.transparent ? holder.transparentShaderTable() : holder.opaqueShaderTable();
+}
+
+const std::vector<TQGraphicsBondRenderRec> &outlineBatchesForCall(const TQGraphicsBondBuffers &holder,
+                                                                  const BondPass &pass)
+{
+    return !pass.use320 && pass.transparent ? holder.transparentOutlineShaderTable()
+                                            : holder.opaqueOutlineShaderTable();
+}
+
+std::shared_ptr<const TQGraphicsBondShader> bondProgramForStyle(const TQGraphicsBondsManager::StyleTable &table,
+                                                                int style)
+{
+    const auto entry = table.value(QString::asprintf("%i", style));
+    return entry && entry->style() != 0 ? entry : nullptr;
+}
+
+GLint bondUniform(GLuint program, const char *name)
+{
+    return glGetUniformLocation(program, name);
+}
+
+void setBondFloat(GLuint program, const char *name, float value)
+{
+    glUniform1f(bondUniform(program, name), value);
+}
+
+// "projectionMatrix", the structure's matrices and centre (only those the
+// path needs), and the fading and peeling blocks.
+struct BondUniformNeeds {
+    bool orientation = false;
+    bool rotation = false;
+    bool centre = false;
+    bool depthRange = false;
+};
+
+void setBondSceneUniforms(GLuint program, const BondPass &pass, const TQStructure &structure,
+                          const BondUniformNeeds &needs)
+{
+    glUniformMatrix4fv(bondUniform(program, "projectionMatrix"), 1, GL_FALSE, pass.plotSpecs->projectionMatrix().m);
+    if (needs.orientation)
+        glUniformMatrix4fv(bondUniform(program, "orientationMatrix"), 1, GL_TRUE, structure.glOriMat().m);
+    if (needs.rotation)
+        glUniformMatrix4fv(bondUniform(program, "rotationMatrix"), 1, GL_TRUE, structure.glRotationMat().m);
+    if (needs.centre) {
+        const VectorRec centre = structure.plotCentre();
+        glUniform4f(bondUniform(program, "structureCentre"), float(centre.x), float(centre.y), float(centre.z), 0.0f);
+    }
+    glUniform1i(bondUniform(program, "isDepthFading"), pass.fading ? 1 : 0);
+    if (pass.fading) {
+        if (needs.depthRange) {
+            glUniform2fv(bondUniform(program, "depthProfile"), 6, pass.plotSpecs->pointerToDepthProfile());
+            setBondFloat(program, "furthestZ", float(structure.atomZMin()));
+            setBondFloat(program, "maxDim", float(structure.maxDim()));
+        }
+        glUniform1i(bondUniform(program, "backgroundTexture"), TQPassUniforms::kBackgroundTextureUnit);
+    }
+    glUniform1i(bondUniform(program, "isTransparent"), pass.transparent ? 1 : 0);
+    glUniform1i(bondUniform(program, "depthMinima"),
+                pass.transparent ? TQPassUniforms::kDepthMinimaTextureUnit : 0);
+}
+
+TQBondPassValues::EngineState engineStateForPass(const BondPass &pass)
+{
+    TQBondPassValues::EngineState state;
+    state.backingScaleFactor = pass.engine.backingScaleFactor();
+    state.exporting = pass.engine.isExportingGraphics();
+    state.exportScale = pass.engine.exportScale();
+    state.exportSectionWidth = pass.engine.exportSectionWidth();
+    state.exportSectionHeight = pass.engine.exportSectionHeight();
+    state.drawOversized = pass.engine.drawOversized();
+    state.oversizeAmount = pass.engine.oversizeAmount();
+    state.viewportWidth = pass.engine.viewportWidth();
+    state.viewportHeight = pass.engine.viewportHeight();
+    return state;
+}
+
+// ---- Solid bonds ---------------------------------------------------------------------------
+
+void setSolidBondUniforms(GLuint program, const BondPass &pass, const TQStructure &structure)
+{
+    const TQBondPassValues::StructureValues values = TQBondPassValues::valuesForStructure(structure);
+    setBondSceneUniforms(program, pass, structure,
+                         {pass.use320 || bondUniform(program, "orientationMatrix") != -1, true, pass.use320,
+                          pass.use320});
+    setBondFloat(program, "bondRadius", values.bondRadius);
+    if (pass.use320) {
+        setBondFloat(program, "bondRadiusSquared", values.bondRadius * values.bondRadius);
+        setBondFloat(program, "atomScale", values.atomScale);
+        setBondFloat(program, "minimumRadius", values.minimumRadius);
+    }
+    setBondFloat(program, "bondThinRadius", float(structure.thinBondRadiusFrac()));
+    TQPassUniforms::setMaterial(program, "bondMaterial", structure.bondReflectivity().get());
+    // The lights and the ambient share, which follows the ambient switch.
+    TQPassUniforms::setLights(program, *pass.plotSpecs);
+}
+
+void drawSolidBondsOfHolder(TQGraphicsBondsManager &manager, TQGraphicsBondBuffers &holder, const BondPass &pass)
+{
+    const std::shared_ptr<TQStructure> structure = holder.structure();
+    if (!structure || !structure->visible())
+        return;
+    const int detail =
+        pass.use320 ? TQGraphicsCylinder::kSolid320Detail : TQGraphicsCylinder::kPatchCylinderDetail;
+    for (const TQGraphicsBondRenderRec &batch : bondBatchesForCall(holder, pass)) {
+        if (batch.total() == 0)
+            continue;
+        const auto entry = bondProgramForStyle(manager.bondShaders(), batch.style());
+        if (!entry)
+            continue;
+        const GLuint program = pass.engine.setActiveShaderProgram(entry->name());
+        setSolidBondUniforms(program, pass, *structure);
+        if (!manager.bondPrefab()->bindAtDetail(detail))
+            continue;
+        if (pass.use320)
+            manager.bufferForShader320_modelType_withOffset_buffers(program, structure->modelType(), batch.offset(),
+                                                                    holder);
+        else
+            manager.bufferForShader_modelType_withOffset_buffers(program, structure->modelType(), batch.offset(),
+                                                                 holder);
+        manager.bondPrefab()->drawInstancesAtDetail_Shader_instances(detail, program, GLuint(batch.total()));
+        TQGraphicsBondsManager::checkGLError();
+    }
+}
+
+// ---- Outlines and rings ----------------------------------------------------------------------
+
+bool holderHasOutlinesToDraw(const TQStructure &structure)
+{
+    const int modelType = structure.modelType();
+    return modelType != kSpaceFillingModel && modelType != kWireFrameModel;
+}
+
+void setOutlineUniforms(GLuint program, const BondPass &pass, const TQStructure &structure, bool ring)
+{
+    const TQBondPassValues::StructureValues values = TQBondPassValues::valuesForStructure(structure);
+    const TQBondPassValues::EngineState state = engineStateForPass(pass);
+    const bool full = pass.use320 || ring;
+    setBondSceneUniforms(program, pass, structure, {full, full, full, full});
+    setBondFloat(program, "bondRadius", values.bondRadius);
+    if (full) {
+        setBondFloat(program, "bondRadiusSquared", values.bondRadius * values.bondRadius);
+        setBondFloat(program, "atomScale", values.atomScale);
+        setBondFloat(program, "minimumRadius", values.minimumRadius);
+    }
+    if (pass.use320 && !ring)
+        glUniform2f(bondUniform(program, "bondRotation"), 1.0f, 0.0f);
+    setBondFloat(program, "lineWidth", TQBondPassValues::outlineLineWidth(structure, state));
+    const std::array<float, 2> pixelSize = TQBondPassValues::outlinePixelSize(state);
+    glUniform2f(bondUniform(program, "pixelSize"), pixelSize[0], pixelSize[1]);
+    if (ring) {
+        const double scale = pass.plotSpecs->scale();
+        setBondFloat(program, "scale", scale != 0.0 ? float(0.5 / scale) : 0.0f);
+    }
+}
+
+void drawOutlinesOfHolder(TQGraphicsBondsManager &manager, TQGraphicsBondBuffers &holder, GLuint program,
+                          const BondPass &pass, bool ring)
+{
+    const std::shared_ptr<TQStructure> structure = holder.structure();
+    if (!structure || !holderHasOutlinesToDraw(*structure))
+        return;
+    if (!ring && (!structure->visible() || holder.totalOutlines() == 0))
+        return;
+    const int detail = ring ? TQGraphicsCylinder::kOutlineRingDetail : TQGraphicsCylinder::kOutlineSidesDetail;
+    if (!ring && !manager.bondPrefab()->bindAtDetail(detail))
+        return;
+    for (const TQGraphicsBondRenderRec &batch : outlineBatchesForCall(holder, pass)) {
+        if (batch.total() == 0)
+            continue;
+        setOutlineUniforms(program, pass, *structure, ring);
+        TQGraphicsBondsManager::checkGLError();
+        if (ring && !manager.bondPrefab()->bindAtDetail(detail))
+            continue;
+        if (pass.use320)
+            manager.bufferOutlinesForShader320_modelType_withOffset_buffers_useRotation(
+                program, structure->modelType(), batch.offset(), holder, ring);
+        else
+            manager.bufferOutlinesForShader_modelType_withOffset_buffers_useRotation(
+                program, structure->modelType(), batch.offset(), holder, ring);
+        TQGraphicsBondsManager::checkGLError();
+        manager.bondPrefab()->drawInstancesAtDetail_Shader_instances(detail, program, GLuint(batch.total()));
+        TQGraphicsBondsManager::checkGLError();
+    }
+}
+
+void drawOutlinePass(TQGraphicsBondsManager &manager, const BondPass &pass, bool ring)
+{
+    const GLuint program =
+        pass.engine.setActiveShaderProgram(ring ? QStringLiteral("bondRingShader") : QStringLiteral("bondOutlineShader"));
+    if (!bondPassDrawsInThisCall(pass))
+        return;
+    for (const std::shared_ptr<TQGraphicsBondBuffers> &holder : manager.allBuffers())
+        drawOutlinesOfHolder(manager, *holder, program, pass, ring);
+    glBindVertexArray(0);
+}
+
+// ---- Line bonds ----------------------------------------------------------------------------
+
+void setWireUniforms(GLuint program, const BondPass &pass, const TQStructure &structure)
+{
+    const TQBondPassValues::StructureValues values = TQBondPassValues::valuesForStructure(structure);
+    const TQBondPassValues::EngineState state = engineStateForPass(pass);
+    setBondSceneUniforms(program, pass, structure, {pass.use320, true, true, true});
+    setBondFloat(program, "bondRadius", float(structure.bondRadiusFrac()));
+    if (pass.use320) {
+        setBondFloat(program, "atomScale", values.wireAtomScale);
+        setBondFloat(program, "minimumRadius", values.wireMinimumRadius);
+    }
+    setBondFloat(program, "lineWidth", TQBondPassValues::wireLineWidth(structure, state));
+    glUniform2f(bondUniform(program, "screenSize"), float(state.viewportWidth), float(state.viewportHeight));
+    const GLint plotScale = bondUniform(program, "plotScale");
+    if (plotScale != -1)
+        glUniform1f(plotScale, float(pass.plotSpecs->scale()));
+}
+
+void drawWireBondsOfHolder(TQGraphicsBondsManager &manager, TQGraphicsBondBuffers &holder, const BondPass &pass)
+{
+    const std::shared_ptr<TQStructure> structure = holder.structure();
+    if (!structure || !structure->visible())
+        return;
+    for (const TQGraphicsBondRenderRec &batch : bondBatchesForCall(holder, pass)) {
+        if (batch.total() == 0 || batch.style() == 0)
+            continue;
+        const auto entry = bondProgramForStyle(manager.wireShaders(), batch.style());
+        if (!entry)
+            continue;
+        const GLuint program = pass.engine.setActiveShaderProgram(entry->name());
+        setWireUniforms(program, pass, *structure);
+        if (!manager.bondPrefab()->bindAtDetail(TQGraphicsCylinder::kLineDetail))
+            continue;
+        if (pass.use320)
+            manager.bufferForShader320_modelType_withOffset_buffers(program, structure->modelType(), batch.offset(),
+                                                                    holder);
+        else
+            manager.bufferForShader_modelType_withOffset_buffers(program, structure->modelType(), batch.offset(),
+                                                                 holder);
+        manager.bondPrefab()->drawInstancesAtDetail_Shader_instances(TQGraphicsCylinder::kLineDetail, program,
+                                                                     GLuint(batch.total()));
+        TQGraphicsBondsManager::checkGLError();
+    }
+}
+
+// ---- Dotted bonds --------------------------------------------------------------------------
+
+void setDottedUniforms(GLuint program, const BondPass &pass, const TQStructure &structure)
+{
+    const TQBondPassValues::StructureValues values = TQBondPassValues::valuesForStructure(structure);
+    const TQBondPassValues::EngineState state = engineStateForPass(pass);
+    setBondSceneUniforms(program, pass, structure, {false, pass.use320, pass.use320, pass.use320});
+    TQGraphicsBondsManager::checkGLError();
+    setBondFloat(program, "bondThinRadius", values.dotRadius);
+    TQPassUniforms::setMaterial(program, "atomMaterial", structure.bondReflectivity().get());
+    TQPassUniforms::setLights(program, *pass.plotSpecs);
+    const GLint lineWidth = bondUniform(program, "lineWidth");
+    if (lineWidth != -1)
+        glUniform1f(lineWidth, TQBondPassValues::outlineLineWidth(structure, state));
+    glUniform2f(bondUniform(program, "screenSize"), float(state.viewportWidth), float(state.viewportHeight));
+}
+
+void drawDottedBondsOfHolder(TQGraphicsBondsManager &manager, TQGraphicsBondBuffers &holder, const BondPass &pass)
+{
+    const std::shared_ptr<TQStructure> structure = holder.structure();
+    if (!structure)
+        return;
+    for (const TQGraphicsBondRenderRec &batch : bondBatchesForCall(holder, pass)) {
+        if (batch.total() == 0)
+            continue;
+        const auto entry = bondProgramForStyle(manager.bondShaders(), batch.style());
+        if (!entry)
+            continue;
+        TQGraphicsBondsManager::checkGLError();
+        const GLuint program = pass.engine.setActiveShaderProgram(entry->name());
+        TQGraphicsBondsManager::checkGLError();
+        setDottedUniforms(program, pass, *structure);
+        if (!manager.spherePrefab()->bindAtDetail(0))
+            continue;
+        TQGraphicsBondsManager::checkGLError();
+        if (pass.use320)
+            manager.bufferSpheresForShader320_withOffset_buffers(program, batch.offset(), holder);
+        else
+            manager.bufferSpheresForShader_withOffset_buffers(program, batch.offset(), holder);
+        TQGraphicsBondsManager::checkGLError();
+        glDrawArraysInstanced(GL_POINTS, 0, 1, batch.total());
+        TQGraphicsBondsManager::checkGLError();
+    }
+}
+
+std::optional<BondPass> bondPassForEngine(TQGraphicsEngine &engine, bool use320)
+{
+    std::shared_ptr<TQPlotSpecs> plotSpecs = engine.activePlotSpecs();
+    if (!plotSpecs)
+        return std::nullopt;
+    const bool transparent = plotSpecs->transparent();
+    const bool fading = plotSpecs->useDepthFading();
+    return BondPass{engine, std::move(plotSpecs), transparent, fading, use320};
+}
+
+} // namespace
+
+void TQGraphicsBondsManager::drawBondsWithGraphicsEngine(TQGraphicsEngine &engine)
+{
+    if (m_use320Profile)
+        sortBonds320();
+    drawSolidBondsWithGraphicsEngine(engine);
+    drawBondOutlinesWithGraphicsEngine(engine);
+    drawBondRingsWithGraphicsEngine(engine);
+    drawWireBondsWithGraphicsEngine(engine);
+    drawDottedBondsWithGraphicsEngine(engine);
+    drawLabelsWithGraphicsEngine(engine);
+    checkGLError();
+}
+
+void TQGraphicsBondsManager::drawSolidBondsWithGraphicsEngine(TQGraphicsEngine &engine)
+{
+    const std::optional<BondPass> pass = bondPassForEngine(engine, m_use320Profile);
+    if (!pass || !bondPassDrawsInThisCall(*pass) || m_allBuffers.empty() || !m_bondPrefab)
+        return;
+    for (const std::shared_ptr<TQGraphicsBondBuffers> &holder : m_allBuffers)
+        drawSolidBondsOfHolder(*this, *holder, *pass);
+    glUseProgram(0);
+    glBindVertexArray(0);
+}
+
+void TQGraphicsBondsManager::drawBondOutlinesWithGraphicsEngine(TQGraphicsEngine &engine)
+{
+    const std::optional<BondPass> pass = bondPassForEngine(engine, m_use320Profile);
+    if (!pass || m_allBuffers.empty() || !m_bondPrefab)
+        return;
+    drawOutlinePass(*this, *pass, false);
+}
+
+void TQGraphicsBondsManager::drawBondRingsWithGraphicsEngine(TQGraphicsEngine &engine)
+{
+    const std::optional<BondPass> pass = bondPassForEngine(engine, m_use320Profile);
+    if (!pass || m_allBuffers.empty() || !m_bondPrefab)
+        return;
+    drawOutlinePass(*this, *pass, true);
+}
+
+void TQGraphicsBondsManager::drawWireBondsWithGraphicsEngine(TQGraphicsEngine &engine)
+{
+    const std::optional<BondPass> pass = bondPassForEngine(engine, m_use320Profile);
+    if (!pass || !bondPassDrawsInThisCall(*pass) || m_allWireBuffers.empty() || !m_bondPrefab)
+        return;
+    for (const std::shared_ptr<TQGraphicsBondBuffers> &holder : m_allWireBuffers)
+        drawWireBondsOfHolder(*this, *holder, *pass);
+    glBindVertexArray(0);
+}
+
+void TQGraphicsBondsManager::drawDottedBondsWithGraphicsEngine(TQGraphicsEngine &engine)
+{
+    const std::optional<BondPass> pass = bondPassForEngine(engine, m_use320Profile);
+    if (!pass || !bondPassDrawsInThisCall(*pass) || m_allSphereBuffers.empty() || !m_spherePrefab)
+        return;
+    for (const std::shared_ptr<TQGraphicsBondBuffers> &holder : m_allSphereBuffers)
+        drawDottedBondsOfHolder(*this, *holder, *pass);
+    glBindVertexArray(0);
+}
+
+void TQGraphicsBondsManager::sortBonds320()
+{
+    const auto fades = [](const TQGraphicsBondBuffers &holder) {
+        const std::shared_ptr<TQStructure> structure = holder.structure();
+        const std::shared_ptr<TQPlotSpecs> plotSpecs = structure ? structure->plotSpecs() : nullptr;
+        return plotSpecs && plotSpecs->useDepthFading();
+    };
+    for (const std::shared_ptr<TQGraphicsBondBuffers> &holder : m_allBuffers) {
+        if (fades(*holder))
+            holder->sortForDepthFading();
+        else
+            holder->sortStandard();
+        holder->rebuildOutlinesForDepthFading(false);
+    }
+    for (const std::shared_ptr<TQGraphicsBondBuffers> &holder : m_allWireBuffers) {
+        if (fades(*holder))
+            holder->sortForDepthFading();
+        else
+            holder->sortStandard();
+    }
+    for (const std::shared_ptr<TQGraphicsBondBuffers> &holder : m_allSphereBuffers) {
+        if (fades(*holder))
+            holder->sortSpheresForDepthFading();
+        else
+            holder->sortSpheresStandard();
+    }
+}

@@ -1,0 +1,239 @@
+// The 4.1 path's per-frame capture: the GPU writes every bond, dot and
+// outline record's view location, length and depth-faded opacity into buffer
+// One, then the records are ordered and cut into batches.
+//
+// Buffer One is refilled from Two first only when something may have
+// reordered it (a depth-fading sort): the capture rewrites every captured
+// field, and without depth fading every record keeps the order it was built
+// in, so the copy and the sort would change nothing.
+#include "render/atoms_bonds/TQGraphicsBondsManager.h"
+
+#include "display/TQPlotSpecs.h"
+#include "render/atoms_bonds/TQGraphicsBondBuffers.h"
+#include "render/engine/TQGraphicsEngine.h"
+#include "structure/TQModelType.h"
+#include "structure/TQStructure.h"
+
+namespace {
+
+constexpr int kFeedbackProfilePairs = 6;
+
+// Uniform locations of a capture program; -1 for one it lacks.
+struct FeedbackLocations {
+    GLint orientationMatrix = -1;
+    GLint rotationMatrix = -1;
+    GLint structureCentre = -1;
+    GLint isDepthFading = -1;
+    GLint depthProfile = -1;
+    GLint furthestZ = -1;
+    GLint maxDim = -1;
+    GLint atomScale = -1;
+    GLint minimumRadius = -1;
+    GLint bondRadius = -1;
+    GLint bondRadiusSquared = -1;
+    GLint useEllipsoids = -1;
+
+    static FeedbackLocations of(GLuint program)
+    {
+        FeedbackLocations u;
+        u.orientationMatrix = glGetUniformLocation(program, "orientationMatrix");
+        u.rotationMatrix = glGetUniformLocation(program, "rotationMatrix");
+        u.structureCentre = glGetUniformLocation(program, "structureCentre");
+        u.isDepthFading = glGetUniformLocation(program, "isDepthFading");
+        u.depthProfile = glGetUniformLocation(program, "depthProfile");
+        u.furthestZ = glGetUniformLocation(program, "furthestZ");
+        u.maxDim = glGetUniformLocation(program, "maxDim");
+        u.atomScale = glGetUniformLocation(program, "atomScale");
+        u.minimumRadius = glGetUniformLocation(program, "minimumRadius");
+        u.bondRadius = glGetUniformLocation(program, "bondRadius");
+        u.bondRadiusSquared = glGetUniformLocation(program, "bondRadiusSquared");
+        u.useEllipsoids = glGetUniformLocation(program, "useEllipsoids");
+        return u;
+    }
+};
+
+enum class FeedbackKind { Bonds, Wires, Dots, Outlines };
+
+void feedbackCopy(GLuint from, GLuint to, GLsizeiptr bytes)
+{
+    glBindBuffer(GL_COPY_READ_BUFFER, from);
+    TQGraphicsBondsManager::checkGLError();
+    glBindBuffer(GL_COPY_WRITE_BUFFER, to);
+    TQGraphicsBondsManager::checkGLError();
+    glCopyBufferSubData(GL_COPY_READ_BUFFER, GL_COPY_WRITE_BUFFER, 0, 0, bytes);
+    TQGraphicsBondsManager::checkGLError();
+    glBindBuffer(GL_COPY_READ_BUFFER, 0);
+    glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
+}
+
+// The frame's values for the holder's structure.
+void feedbackSetUniforms(const FeedbackLocations &u, FeedbackKind kind, TQStructure &structure,
+                         const TQPlotSpecs *plotSpecs)
+{
+    const GLMatrix4 orientation = structure.glOriMat();
+    const GLMatrix4 rotation = structure.glRotationMat();
+    const VectorRec plotCentre = structure.plotCentre();
+    const float centre[4] = {float(plotCentre.x), float(plotCentre.y), float(plotCentre.z), 0.0f};
+    glUniformMatrix4fv(u.orientationMatrix, 1, GL_TRUE, orientation.m);
+    glUniformMatrix4fv(u.rotationMatrix, 1, GL_TRUE, rotation.m);
+    glUniform4fv(u.structureCentre, 1, centre);
+    if (kind != FeedbackKind::Dots) {
+        const TQGraphicsBondsManager::FeedbackUniforms values =
+            TQGraphicsBondsManager::feedbackUniformsForStructure_wire(structure, kind == FeedbackKind::Wires);
+        glUniform1f(u.atomScale, values.atomScale);
+        glUniform1f(u.minimumRadius, values.minimumRadius);
+        glUniform1f(u.bondRadius, values.bondRadius);
+        glUniform1f(u.bondRadiusSquared, values.bondRadiusSquared);
+        glUniform1i(u.useEllipsoids, values.useEllipsoids);
+    }
+    const bool fading = plotSpecs && plotSpecs->useDepthFading();
+    glUniform1i(u.isDepthFading, fading ? 1 : 0);
+    if (fading) {
+        glUniform2fv(u.depthProfile, kFeedbackProfilePairs, plotSpecs->pointerToDepthProfile());
+        glUniform1f(u.furthestZ, float(structure.atomZMin()));
+        glUniform1f(u.maxDim, float(structure.maxDim()));
+    }
+    TQGraphicsBondsManager::checkGLError();
+}
+
+struct FeedbackPass {
+    const TQGraphicsBondsManager &manager;
+    GLuint program;
+    FeedbackLocations locations;
+    const TQPlotSpecs *plotSpecs;
+    bool fading;
+
+    void capture(TQGraphicsBondBuffers &holder, FeedbackKind kind) const;
+};
+
+void FeedbackPass::capture(TQGraphicsBondBuffers &holder, FeedbackKind kind) const
+{
+    const std::shared_ptr<TQStructure> structure = holder.structure();
+    if (!structure)
+        return;
+    const int modelType = structure->modelType();
+    if (kind != FeedbackKind::Wires && modelType == kWireFrameModel)
+        return;
+    TQGraphicsBondsManager::checkGLError();
+    const bool outlines = kind == FeedbackKind::Outlines;
+    const unsigned count = outlines ? holder.totalOutlines() : holder.total();
+    if (count == 0)
+        return;
+    const GLuint one = outlines ? holder.bondOutlineDataBufferOne() : holder.bondDataBufferOne();
+    const GLuint two = outlines ? holder.bondOutlineDataBufferTwo() : holder.bondDataBufferTwo();
+    const GLsizeiptr recordSize = kind == FeedbackKind::Dots ? GLsizeiptr(sizeof(SphereBondInstanceRec))
+                                                             : GLsizeiptr(sizeof(BondInstanceRec));
+    if (outlines ? holder.needsBuildOutlinesCopied_depthFading(fading)
+                 : holder.needsBuildRecordsCopied_depthFading(fading)) {
+        feedbackCopy(two, one, GLsizeiptr(count) * recordSize);
+        outlines ? holder.didCopyBuildOutlinesIntoBufferOne() : holder.didCopyBuildRecordsIntoBufferOne();
+    }
+    glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, one);
+    TQGraphicsBondsManager::checkGLError();
+    feedbackSetUniforms(locations, kind, *structure, plotSpecs);
+
+    glBeginTransformFeedback(GL_POINTS);
+    TQGraphicsBondsManager::checkGLError();
+    if (kind == FeedbackKind::Dots)
+        manager.bufferSpheresForTFShader_withOffset_buffers(program, 0, holder);
+    else if (outlines)
+        manager.bufferOutlinesForTFShader_withOffset_modelType_buffers(program, 0, modelType, holder);
+    else
+        manager.bufferTFForShader_modelType_withOffset_buffers(program, modelType, 0, holder);
+    TQGraphicsBondsManager::checkGLError();
+    glDrawArrays(GL_POINTS, 0, GLsizei(count));
+    TQGraphicsBondsManager::checkGLError();
+    glEndTransformFeedback();
+    glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, 0);
+    if (!outlines)
+        holder.didCaptureFeedbackFields();
+
+    switch (kind) {
+    case FeedbackKind::Bonds:
+    case FeedbackKind::Wires:
+        fading ? holder.sortForDepthFading() : holder.sortStandard();
+        break;
+    case FeedbackKind::Dots:
+        fading ? holder.sortSpheresForDepthFading() : holder.sortSpheresStandard();
+        break;
+    case FeedbackKind::Outlines:
+        holder.rebuildOutlinesForDepthFading(fading);
+        break;
+    }
+}
+
+} // namespace
+
+// Atom scale and minimum radius follow the model: none where bonds meet bare
+// centres (stick, wire-frame), the ellipsoid itself, else the ball fraction.
+TQGraphicsBondsManager::FeedbackUniforms TQGraphicsBondsManager::feedbackUniformsForStructure_wire(TQStructure &structure,
+                                                                                                  bool wire)
+{
+    FeedbackUniforms values;
+    const int modelType = structure.modelType();
+    const bool ellipsoidsInPolyhedra = modelType == kPolyhedralModel && structure.useEllipsoidsInPolyhedra();
+    if (modelType == kStickModel || modelType == kWireFrameModel) {
+        values.atomScale = 0.0f;
+    } else if (modelType == kThermalEllipsoidModel || ellipsoidsInPolyhedra) {
+        values.atomScale = 1.0f;
+    } else {
+        values.atomScale = float(structure.bsSphereRadiusFrac());
+        if (modelType != kPolyhedralModel)
+            values.minimumRadius = float(structure.minBSSphereRadius());
+    }
+    if (wire)
+        return values;
+    const double fraction = modelType == kStickModel ? structure.stickRadiusFrac() : structure.bondRadiusFrac();
+    const double radius = fraction * structure.minBallRadius();
+    values.bondRadius = float(radius);
+    values.bondRadiusSquared = float(radius * radius);
+    values.useEllipsoids = modelType == kThermalEllipsoidModel || ellipsoidsInPolyhedra ? 1 : 0;
+    return values;
+}
+
+void TQGraphicsBondsManager::drawBondsForTransformFeedbackWithGraphicsEngine(TQGraphicsEngine &engine)
+{
+    if (m_allBuffers.empty() && m_allSphereBuffers.empty() && m_allWireBuffers.empty())
+        return;
+    const std::shared_ptr<TQPlotSpecs> plotSpecs = engine.activePlotSpecs();
+    const bool fading = plotSpecs && plotSpecs->useDepthFading();
+    checkGLError();
+    glEnable(GL_RASTERIZER_DISCARD);
+
+    const GLuint bondProgram = engine.setActiveShaderProgram(QStringLiteral("bondTFShader"));
+    checkGLError();
+    const FeedbackPass bonds{*this, bondProgram, FeedbackLocations::of(bondProgram), plotSpecs.get(), fading};
+    glBindTransformFeedback(GL_TRANSFORM_FEEDBACK, m_transformFeedbackObject);
+    checkGLError();
+    glBindVertexArray(m_transformFeedbackVAO);
+    for (const std::shared_ptr<TQGraphicsBondBuffers> &holder : m_allBuffers) {
+        if (holder && bondProgram != 0)
+            bonds.capture(*holder, FeedbackKind::Bonds);
+    }
+    for (const std::shared_ptr<TQGraphicsBondBuffers> &holder : m_allWireBuffers) {
+        if (holder && bondProgram != 0)
+            bonds.capture(*holder, FeedbackKind::Wires);
+    }
+
+    glBindVertexArray(m_sphereTransformFeedbackVAO);
+    const GLuint dotProgram = engine.setActiveShaderProgram(QStringLiteral("dottedBondTFShader"));
+    checkGLError();
+    const FeedbackPass dots{*this, dotProgram, FeedbackLocations::of(dotProgram), plotSpecs.get(), fading};
+    for (const std::shared_ptr<TQGraphicsBondBuffers> &holder : m_allSphereBuffers) {
+        if (holder && dotProgram != 0)
+            dots.capture(*holder, FeedbackKind::Dots);
+    }
+
+    glBindVertexArray(m_sphereTransformFeedbackVAO);
+    const GLuint outlineProgram = engine.setActiveShaderProgram(QStringLiteral("bondOutlineTFShader"));
+    checkGLError();
+    const FeedbackPass outlines{*this, outlineProgram, FeedbackLocations::of(outlineProgram), plotSpecs.get(),
+                                fading};
+    for (const std::shared_ptr<TQGraphicsBondBuffers> &holder : m_allBuffers) {
+        if (holder && outlineProgram != 0)
+            outlines.capture(*holder, FeedbackKind::Outlines);
+    }
+
+    glDisable(GL_RASTERIZER_DISCARD);
+    glBindVertexArray(0);
+}

@@ -1,0 +1,14 @@
+// The bonds manager of a view's engine: it follows the atoms manager in the
+// frame, so bonds draw after atoms and their capture follows the atoms'.
+#include "render/engine/TQGraphicsEngine.h"
+
+#include "render/atoms_bonds/TQGraphicsBondsManager.h"
+
+void TQGraphicsEngine::installBondsManager()
+{
+    if (m_bondsManager)
+        return;
+    m_bondsManager = TQGraphicsBondsManager::create();
+    m_sceneManagers.addManager(m_bondsManager);
+    setSceneIntake_forKind(m_bondsManager, TQSceneIntake::Kind::Bonds);
+}

@@ -1,0 +1,102 @@
+// Solid bonds on the 3.2 path, the two atoms' colours, one for each half. The records are read as built
+// (stored coordinates), so the structure's orientation, where the bond leaves
+// its atoms' spheres and the depth-faded opacity are worked out here for each
+// vertex of the unit cylinder (radius 1 along y, end A at y = -1, end B at
+// y = +1), which the record's rotation turns onto the bond.
+layout(location = 0) in vec3 vPosition;
+layout(location = 1) in vec3 vBondEndOne;
+layout(location = 2) in vec3 vBondEndTwo;
+layout(location = 3) in vec2 vBondOffset; // side offset of this line (0, +1, -1), centre of the piece
+layout(location = 4) in vec3 vBondingPlane; // unit direction of the side offsets (reference frame)
+layout(location = 5) in mat4 vBondRotationMatrix;
+layout(location = 9) in vec2 vAtomRadii;
+layout(location = 10) in float vSegmentLength;
+layout(location = 11) in ivec2 vBondStyle; // style, selected
+layout(location = 12) in vec4 vBondColorOne;
+layout(location = 13) in vec4 vBondColorTwo;
+layout(location = 14) in float vBondRadius;
+
+uniform mat4 projectionMatrix;
+uniform mat4 orientationMatrix;
+uniform mat4 rotationMatrix;
+uniform vec4 structureCentre;
+uniform float atomScale;
+uniform float minimumRadius;
+uniform int endCaps;
+uniform int isDepthFading;
+uniform vec2 depthProfile[TQ_DEPTH_PROFILE_POINTS];
+uniform float furthestZ;
+uniform float maxDim;
+
+out BondFragment {
+    vec3 normal;
+    float along;
+    float alpha;
+    flat vec4 colourOne;
+    flat vec4 colourTwo;
+    flat int bands;
+    flat int selected;
+} bondOut;
+
+// Colour bands along the bond: one colour, the two atoms' halves, or stripes.
+const int kBands = 2;
+// Distance between the axes of neighbouring lines of a double or triple
+// bond, in line radii.
+const float kMultipleBondSpacing = 2.5;
+
+float fadedOpacity(float depth)
+{
+    if (depth <= depthProfile[0].x)
+        return depthProfile[0].y;
+    for (int i = 1; i < TQ_DEPTH_PROFILE_POINTS; ++i) {
+        vec2 from = depthProfile[i - 1];
+        vec2 to = depthProfile[i];
+        if (depth <= to.x) {
+            float span = to.x - from.x;
+            return span > 0.0 ? mix(from.y, to.y, (depth - from.x) / span) : to.y;
+        }
+    }
+    return depthProfile[TQ_DEPTH_PROFILE_POINTS - 1].y;
+}
+
+// How far along the axis the bond starts inside an atom's drawn sphere so
+// that its rim, reach from the axis, lies on or inside the sphere.
+float cutBack(float atomRadius, float reach)
+{
+    float drawn = atomRadius > 0.0 ? max(atomRadius * atomScale, minimumRadius) : 0.0;
+    return sqrt(max(drawn * drawn - reach * reach, 0.0));
+}
+
+void main()
+{
+    vec3 endA = (orientationMatrix * vec4(vBondEndOne, 1.0)).xyz;
+    vec3 endB = (orientationMatrix * vec4(vBondEndTwo, 1.0)).xyz;
+    float fullLength = length(endB - endA);
+    vec3 axis = fullLength > 0.0 ? (endB - endA) / fullLength : vec3(0.0, 1.0, 0.0);
+    float radius = vBondRadius;
+    float sideReach = abs(vBondOffset.x) * kMultipleBondSpacing * radius;
+    float startCut = cutBack(vAtomRadii.x, sideReach + radius);
+    float endCut = cutBack(vAtomRadii.y, sideReach + radius);
+    float visible = max(fullLength - startCut - endCut, 0.0);
+    vec3 pieceCentre = endA + axis * (startCut + visible * vBondOffset.y);
+    float halfLength = 0.5 * visible * vSegmentLength;
+    vec3 side = vBondOffset.x * kMultipleBondSpacing * radius * (mat3(rotationMatrix) * vBondingPlane);
+
+    vec3 unit = vPosition;
+    vec3 scaled = vec3(unit.x * radius, unit.y * halfLength, unit.z * radius);
+    vec4 turned = rotationMatrix * vec4(mat3(vBondRotationMatrix) * scaled, 1.0);
+    vec3 oriented = pieceCentre + side + turned.xyz;
+
+    vec3 localNormal = endCaps != 0 ? vec3(0.0, sign(unit.y), 0.0) : vec3(unit.x, 0.0, unit.z);
+    bondOut.normal = mat3(rotationMatrix) * mat3(vBondRotationMatrix) * localNormal;
+    bondOut.along = 0.5 + 0.5 * unit.y;
+    float alpha = 1.0;
+    if (isDepthFading != 0 && maxDim > 0.0)
+        alpha = clamp(fadedOpacity(clamp((oriented.z - furthestZ) / maxDim, 0.0, 1.0)), 0.0, 1.0);
+    bondOut.alpha = alpha;
+    bondOut.colourOne = vBondColorOne;
+    bondOut.colourTwo = vBondColorTwo;
+    bondOut.bands = kBands;
+    bondOut.selected = vBondStyle.y;
+    gl_Position = projectionMatrix * vec4(oriented - structureCentre.xyz, 1.0);
+}

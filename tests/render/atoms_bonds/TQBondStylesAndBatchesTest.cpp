@@ -1,0 +1,212 @@
+// The bond style catalogue, the solid-bond card collection and the sorts and
+// draw batches of bond records, without a context.
+#include "model/TQAtom.h"
+#include "model/TQBond.h"
+#include "render/atoms_bonds/TQGraphicsBondBuffers.h"
+#include "render/atoms_bonds/TQGraphicsBondCollection.h"
+#include "render/atoms_bonds/TQGraphicsBondsManager.h"
+#include "render/engine/TQGraphicsBondShader.h"
+#include "render/engine/cards/TQGraphicsBondCard.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace {
+
+using Batches = std::vector<TQGraphicsBondRenderRec>;
+using Route = TQGraphicsBondsManager::BondRoute;
+
+std::shared_ptr<TQBond> styledBond(int style)
+{
+    auto bond = std::make_shared<TQBond>();
+    bond->setStyle(style);
+    return bond;
+}
+
+BondInstanceRec bondRecord(int style, float alphaA = 1.0f, float alphaB = 1.0f)
+{
+    BondInstanceRec record{};
+    record.style = style;
+    record.tfAlpha[0] = alphaA;
+    record.tfAlpha[1] = alphaB;
+    return record;
+}
+
+SphereBondInstanceRec dotRecord(int style, float alpha = 1.0f, int tfStyle = 0)
+{
+    SphereBondInstanceRec record{};
+    record.style = style;
+    record.tfAlpha = alpha;
+    record.tfStyle = tfStyle;
+    return record;
+}
+
+std::vector<int> stylesOf(const std::vector<BondInstanceRec> &records)
+{
+    std::vector<int> styles;
+    for (const BondInstanceRec &record : records)
+        styles.push_back(record.style);
+    return styles;
+}
+
+} // namespace
+
+// Every style: where it goes, how many records and outlines one bond makes,
+// its rings and both programs. 14 and 23 draw like their thin twins.
+TEST(BondStyles, CatalogueRowsForEveryStyle)
+{
+    struct Row {
+        int style;
+        Route route;
+        int records, wireRecords, outlines, rings;
+        const char *solid;
+        const char *line;
+    };
+    const Row rows[] = {
+        {0, Route::Dropped, 1, 1, 0, 2, "", ""},
+        {1, Route::Solid, 1, 1, 0, 2, "bondRenderedSinglePlainShader", "wireSolidShader"},
+        {2, Route::Wire, 1, 1, 0, 2, "wireSolidShader", "wireSolidShader"},
+        {3, Route::Solid, 1, 1, 0, 2, "bondRenderedSingleDualShader", "wireTwoToneShader"},
+        {4, Route::Wire, 1, 1, 0, 2, "wireDashedShader", "wireDashedShader"},
+        {5, Route::Solid, 1, 1, 0, 2, "bondRenderedSingleMultiShader", "wireBandedShader"},
+        {6, Route::Wire, 1, 1, 0, 2, "wireDottedShader", "wireDottedShader"},
+        {7, Route::Wire, 1, 1, 0, 2, "", ""},
+        {8, Route::Wire, 1, 1, 0, 2, "", ""},
+        {9, Route::Solid, 1, 1, 1, 2, "bondCylinderSinglePlainShader", "wireSolidShader"},
+        {10, Route::Solid, 1, 1, 1, 3, "bondCylinderSingleDualShader", "wireTwoToneShader"},
+        {11, Route::Solid, 1, 1, 1, 10, "bondCylinderSingleMultiShader", "wireBandedShader"},
+        {12, Route::Solid, 1, 1, 5, 2, "bondCylinderSinglePlainShader", "wireSolidShader"},
+        {13, Route::Solid, 8, 1, 8, 2, "bondCylinderSinglePlainShader", "wireDashedShader"},
+        {14, Route::Dotted, 1, 1, 0, 2, "bondSphereShader", "wireDottedShader"},
+        {15, Route::Solid, 2, 2, 2, 2, "bondCylinderMultiPlainShader", "wireSolidShader"},
+        {16, Route::Solid, 3, 3, 3, 2, "bondCylinderMultiPlainShader", "wireSolidShader"},
+        {17, Route::Solid, 1, 1, 1, 2, "bondCylinderSinglePlainShader", "wireSolidShader"},
+        {18, Route::Solid, 1, 1, 1, 3, "bondCylinderSingleDualShader", "wireTwoToneShader"},
+        {19, Route::Solid, 1, 1, 1, 10, "bondCylinderSingleMultiShader", "wireBandedShader"},
+        {20, Route::Solid, 8, 1, 8, 2, "bondCylinderSinglePlainShader", "wireDashedShader"},
+        {21, Route::Dotted, 1, 1, 0, 2, "bondSphereShader", "wireDottedShader"},
+        {22, Route::Solid, 8, 1, 0, 2, "bondRenderedSinglePlainShader", "wireSolidShader"},
+        {23, Route::Dotted, 1, 1, 0, 2, "bondRenderedSphereShader", "wireDottedShader"},
+        {24, Route::Solid, 2, 2, 0, 2, "bondRenderedMultiPlainShader", "wireSolidShader"},
+        {25, Route::Solid, 3, 3, 0, 2, "bondRenderedMultiPlainShader", "wireSolidShader"},
+        {26, Route::Solid, 1, 1, 0, 2, "bondRenderedSinglePlainShader", "wireSolidShader"},
+        {27, Route::Solid, 1, 1, 0, 2, "bondRenderedSingleDualShader", "wireTwoToneShader"},
+        {28, Route::Solid, 1, 1, 0, 2, "bondRenderedSingleMultiShader", "wireBandedShader"},
+        {29, Route::Solid, 8, 1, 0, 2, "bondRenderedSinglePlainShader", "wireDashedShader"},
+        {30, Route::Dotted, 1, 1, 0, 2, "bondRenderedSphereShader", "wireDottedShader"},
+        // Beyond the catalogue: built as a solid bond, drawn by nothing.
+        {31, Route::Solid, 1, 1, 0, 2, "", ""},
+    };
+    TQGraphicsBondsManager manager;
+    for (const Row &row : rows) {
+        SCOPED_TRACE(row.style);
+        EXPECT_EQ(TQGraphicsBondsManager::routeForBondStyle(row.style), row.route);
+        EXPECT_EQ(TQGraphicsBondsManager::numberOfBondsForStyle(row.style), row.records);
+        EXPECT_EQ(TQGraphicsBondsManager::numberOfWireBondsForStyle(row.style), row.wireRecords);
+        EXPECT_EQ(TQGraphicsBondsManager::numberOfBondOutlinesForStyle(row.style), row.outlines);
+        EXPECT_EQ(TQGraphicsBondsManager::numberOfRingsForBondStyle(row.style), row.rings);
+        EXPECT_EQ(manager.shaderForBondStyle(row.style), QString::fromLatin1(row.solid));
+        EXPECT_EQ(manager.wireShaderForBondStyle(row.style), QString::fromLatin1(row.line));
+    }
+    // Each table entry remembers its style under the "%i" key.
+    for (const auto &table : {manager.bondShaders(), manager.wireShaders()})
+        for (auto entry = table.begin(); entry != table.end(); ++entry)
+            EXPECT_EQ(entry.key(), QString::asprintf("%i", entry.value()->style()));
+}
+
+TEST(BondStyles, CountsOfAListAreTheSumsOverItsBonds)
+{
+    const std::vector<std::shared_ptr<TQBond>> bonds = {styledBond(9),  styledBond(15), styledBond(13),
+                                                        styledBond(12), styledBond(24), nullptr};
+    EXPECT_EQ(TQGraphicsBondsManager::numberOfBondsToDrawForBonds(bonds), 1 + 2 + 8 + 1 + 2);
+    EXPECT_EQ(TQGraphicsBondsManager::numberOfWireBondsToDrawForBonds(bonds), 1 + 2 + 1 + 1 + 2);
+    EXPECT_EQ(TQGraphicsBondsManager::numberOfBondOutlinesToDrawForBonds(bonds), 1 + 2 + 8 + 5 + 0);
+}
+
+TEST(BondCollection, LineCountSortAndEquality)
+{
+    auto atom = std::make_shared<TQAtom>();
+    std::vector<std::shared_ptr<TQBond>> bonds;
+    for (int style : {9, 15, 16, 24, 25, 1})
+        bonds.push_back(styledBond(style));
+    TQGraphicsBondCollection forwards, backwards;
+    for (const auto &bond : bonds)
+        forwards.add(TQGraphicsBondCard::createWithBond(bond));
+    for (auto bond = bonds.rbegin(); bond != bonds.rend(); ++bond)
+        backwards.add(TQGraphicsBondCard::createWithBond(*bond));
+    EXPECT_EQ(forwards.numberOfBonds(), 1 + 2 + 3 + 2 + 3 + 1);
+    forwards.sort();
+    backwards.sort();
+    EXPECT_TRUE(forwards.isEqual(backwards));
+    ASSERT_EQ(forwards.bonds().size(), 6u);
+    EXPECT_TRUE(std::is_sorted(forwards.bonds().begin(), forwards.bonds().end(),
+                               [](const auto &a, const auto &b) { return a->bond().get() < b->bond().get(); }));
+
+    // A bond turned from 9 to 15 adds a line.
+    TQGraphicsBondCollection changed;
+    bonds[0]->setStyle(15);
+    for (const auto &bond : bonds)
+        changed.add(TQGraphicsBondCard::createWithBond(bond));
+    changed.sort();
+    EXPECT_EQ(changed.numberOfBonds(), forwards.numberOfBonds() + 1);
+    EXPECT_FALSE(changed.isEqual(forwards));
+}
+
+// ---- Sorts and batches ------------------------------------------------------------------------
+
+TEST(BondBatches, PlainSortGroupsStylesIntoOpaqueBatches)
+{
+    std::vector<BondInstanceRec> records = {bondRecord(9), bondRecord(9), bondRecord(15), bondRecord(9)};
+    TQGraphicsBondBuffers::sortBondRecords_forDepthFading(records, false);
+    EXPECT_EQ(stylesOf(records), (std::vector<int>{9, 9, 9, 15}));
+    const auto tables = TQGraphicsBondBuffers::bondBatches(records);
+    EXPECT_TRUE(tables.transparent.empty());
+    EXPECT_EQ(tables.opaque, (Batches{{0, 9, 3}, {3, 15, 1}}));
+}
+
+TEST(BondBatches, DepthFadingPutsEveryPartlyFadedBondFirst)
+{
+    std::vector<BondInstanceRec> records = {bondRecord(15), bondRecord(9, 1.0f, 0.5f), bondRecord(9),
+                                            bondRecord(3, 0.2f, 1.0f), bondRecord(9, 0.7f, 0.7f)};
+    TQGraphicsBondBuffers::sortBondRecords_forDepthFading(records, true);
+    EXPECT_EQ(stylesOf(records), (std::vector<int>{3, 9, 9, 9, 15}));
+    const auto tables = TQGraphicsBondBuffers::bondBatches(records);
+    EXPECT_EQ(tables.transparentCount, 3u);
+    EXPECT_EQ(tables.transparent, (Batches{{0, 3, 1}, {1, 9, 2}}));
+    EXPECT_EQ(tables.opaque, (Batches{{3, 9, 1}, {4, 15, 1}}));
+    // Stable: the two faded 9s keep their order.
+    EXPECT_FLOAT_EQ(records[1].tfAlpha[1], 0.5f);
+    EXPECT_FLOAT_EQ(records[2].tfAlpha[0], 0.7f);
+}
+
+TEST(BondBatches, DotsTooFaintOrHiddenSplitTheirRuns)
+{
+    std::vector<SphereBondInstanceRec> dots = {dotRecord(21, 0.5f), dotRecord(21, 0.01f), dotRecord(21, 0.5f),
+                                               dotRecord(21), dotRecord(21, 1.0f, 100), dotRecord(21),
+                                               dotRecord(30)};
+    TQGraphicsBondBuffers::sortSphereRecords_forDepthFading(dots, true);
+    const auto tables = TQGraphicsBondBuffers::sphereBatches(dots);
+    EXPECT_EQ(tables.transparent, (Batches{{0, 21, 1}, {2, 21, 1}}));
+    EXPECT_EQ(tables.opaque, (Batches{{3, 21, 1}, {5, 21, 1}, {6, 30, 1}}));
+}
+
+TEST(BondBatches, OutlinesFadedOutOrHiddenAreLeftOut)
+{
+    std::vector<BondOutlineInstanceRec> outlines(6);
+    const float alphas[6][2] = {{1, 1}, {0, 0}, {0.5f, 1}, {1, 1}, {0.2f, 0.2f}, {1, 1}};
+    for (std::size_t i = 0; i < outlines.size(); ++i) {
+        outlines[i].tfAlpha[0] = alphas[i][0];
+        outlines[i].tfAlpha[1] = alphas[i][1];
+        outlines[i].ringCount = float(i); // a marker to follow the sort
+    }
+    outlines[3].tfStyle[0] = outlines[3].tfStyle[1] = 1.0f; // hidden
+    TQGraphicsBondBuffers::sortOutlineRecordsForDepthFading(outlines);
+    std::vector<float> order;
+    for (const auto &outline : outlines)
+        order.push_back(outline.ringCount);
+    EXPECT_EQ(order, (std::vector<float>{1, 2, 4, 0, 3, 5}));
+    const auto tables = TQGraphicsBondBuffers::outlineBatches(outlines);
+    EXPECT_EQ(tables.transparent, (Batches{{1, 0, 2}}));
+    EXPECT_EQ(tables.opaque, (Batches{{3, 0, 1}, {5, 0, 1}}));
+}

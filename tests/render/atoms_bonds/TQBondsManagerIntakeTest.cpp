@@ -1,0 +1,133 @@
+// Where the bonds manager files the bonds a structure queues, and forgetting
+// them again, without a context.
+#include "model/TQAtom.h"
+#include "model/TQBond.h"
+#include "render/atoms_bonds/TQGraphicsBondsManager.h"
+#include "render/engine/cards/TQGraphicsBondCard.h"
+#include "structure/TQMolecule.h"
+#include "tests/render/TQRenderTestSupport.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class BondsIntake : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        structure = TQMolecule::create();
+        structure->setVisible(true);
+        shown = atom(true);
+        alsoShown = atom(true);
+    }
+
+    static std::shared_ptr<TQAtom> atom(bool visible)
+    {
+        auto made = std::make_shared<TQAtom>();
+        made->setVisible(visible);
+        return made;
+    }
+
+    static std::shared_ptr<TQBond> bond(const std::shared_ptr<TQAtom> &a, const std::shared_ptr<TQAtom> &b, int style,
+                                        bool label = false)
+    {
+        auto made = std::make_shared<TQBond>();
+        made->setAtom1(a);
+        made->setAtom2(b);
+        made->setStyle(style);
+        made->setShowLabel(label);
+        return made;
+    }
+
+    template <typename Map>
+    std::size_t queued(const Map &map) const
+    {
+        const auto found = map.find(structure);
+        return found == map.end() ? 0 : found->second.size();
+    }
+    std::size_t solid() const
+    {
+        const auto found = manager.bondsToDraw().find(structure);
+        return found == manager.bondsToDraw().end() ? 0 : found->second.bonds().size();
+    }
+
+    ScopedUserDefaults defaults;
+    TQGraphicsBondsManager manager;
+    std::shared_ptr<TQMolecule> structure;
+    std::shared_ptr<TQAtom> shown, alsoShown;
+};
+
+} // namespace
+
+TEST_F(BondsIntake, EachStyleGoesToItsQueueWithItsLabel)
+{
+    struct Case {
+        int style;
+        std::size_t solid, wire, dotted;
+    };
+    const Case cases[] = {{1, 1, 0, 0},  {9, 1, 0, 0},  {31, 1, 0, 0}, {2, 0, 1, 0}, {7, 0, 1, 0},
+                          {8, 0, 1, 0},  {14, 0, 0, 1}, {21, 0, 0, 1}, {23, 0, 0, 1}, {30, 0, 0, 1}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.style);
+        manager.clearDrawLists();
+        manager.drawBond_forStructure(bond(shown, alsoShown, c.style, true), *structure);
+        EXPECT_EQ(solid(), c.solid);
+        EXPECT_EQ(queued(manager.wireBondsToDraw()), c.wire);
+        EXPECT_EQ(queued(manager.sphereBondsToDraw()), c.dotted);
+        EXPECT_EQ(queued(manager.bondLabelsToDraw()), 1u);
+        EXPECT_EQ(manager.haveBondsToDraw(), c.solid == 1);
+    }
+}
+
+TEST_F(BondsIntake, BlankBondsAndBondsToHiddenOrMissingAtomsAreDropped)
+{
+    manager.drawBond_forStructure(bond(shown, alsoShown, 0, true), *structure);
+    manager.drawBond_forStructure(bond(atom(false), alsoShown, 9, true), *structure);
+    manager.drawBond_forStructure(bond(shown, atom(false), 21, true), *structure);
+    manager.drawBond_forStructure(bond(shown, nullptr, 2, true), *structure);
+    EXPECT_TRUE(manager.bondsToDraw().empty());
+    EXPECT_TRUE(manager.wireBondsToDraw().empty());
+    EXPECT_TRUE(manager.sphereBondsToDraw().empty());
+    EXPECT_TRUE(manager.bondLabelsToDraw().empty());
+}
+
+// The wire-frame model sends every bond as a line, whatever its style.
+TEST_F(BondsIntake, WireIntakeTakesEveryStyleInQueueOrder)
+{
+    const auto first = bond(shown, alsoShown, 13);
+    const auto second = bond(shown, alsoShown, 21, true);
+    manager.drawWireBond_forStructure(first, *structure);
+    manager.drawWireBond_forStructure(second, *structure);
+    const auto &cards = manager.wireBondsToDraw().at(structure);
+    ASSERT_EQ(cards.size(), 2u);
+    EXPECT_EQ(cards[0]->bond(), first);
+    EXPECT_EQ(cards[1]->bond(), second);
+    EXPECT_EQ(queued(manager.bondLabelsToDraw()), 1u);
+    EXPECT_FALSE(manager.haveBondsToDraw());
+}
+
+TEST_F(BondsIntake, ClearingForgetsTheQueuesOfOneStructureOrAll)
+{
+    auto other = TQMolecule::create();
+    for (const auto &target : {structure, other}) {
+        manager.drawBond_forStructure(bond(shown, alsoShown, 9, true), *target);
+        manager.drawBond_forStructure(bond(shown, alsoShown, 2), *target);
+        manager.drawBond_forStructure(bond(shown, alsoShown, 21), *target);
+    }
+    manager.clearBondsForStructure(*structure);
+    EXPECT_EQ(solid(), 0u);
+    EXPECT_EQ(queued(manager.wireBondsToDraw()), 0u);
+    EXPECT_EQ(queued(manager.sphereBondsToDraw()), 0u);
+    EXPECT_EQ(queued(manager.bondLabelsToDraw()), 1u);
+    manager.clearLabelsForStructure(*structure);
+    EXPECT_EQ(queued(manager.bondLabelsToDraw()), 0u);
+    EXPECT_EQ(manager.bondsToDraw().size(), 1u);
+    EXPECT_EQ(manager.bondLabelsToDraw().size(), 1u);
+
+    manager.clearDrawLists();
+    EXPECT_TRUE(manager.bondsToDraw().empty());
+    EXPECT_TRUE(manager.wireBondsToDraw().empty());
+    EXPECT_TRUE(manager.sphereBondsToDraw().empty());
+    EXPECT_TRUE(manager.bondLabelsToDraw().empty());
+}
