@@ -1,6 +1,6 @@
 // Rotation frames of the graph view widget at 1920 x 1080: the structure
-// turned by a degree, the frame drawn by the widget (repaint) and finished
-// (glFinish), for 10^4, 10^5 and 10^6 atoms, on the drawing path named by
+// turned by a degree, the widget's frame drawn into its framebuffer and
+// finished (glFinish), for 10^4, 10^5 and 10^6 atoms, on the drawing path named by
 // TQ_GRAPH_VIEW_BENCH_PATH ("320", the default, or "410"). Beside them, in
 // the same run and the same context, the bare instanced sphere impostors of
 // the atoms benchmark draw the same number of spheres. Each case reports the
@@ -161,6 +161,20 @@ void graphViewBenchReport(benchmark::State &state, std::vector<double> seconds)
 
 enum GraphViewBenchCase { ViewRotationFrame, BareImpostors };
 
+// The widget's own frame, drawn now into its framebuffer: what a paint event
+// runs, without waiting for the window system to ask.
+class GraphViewBenchView final : public TQGraphView
+{
+public:
+    using TQGraphView::TQGraphView;
+    void drawFrameNow()
+    {
+        makeCurrent();
+        paintGL();
+        glFinish();
+    }
+};
+
 // Args: atoms, case.
 void BM_GraphView(benchmark::State &state)
 {
@@ -169,7 +183,7 @@ void BM_GraphView(benchmark::State &state)
     const auto which = GraphViewBenchCase(state.range(1));
 
     QWidget window;
-    auto *view = new TQGraphView(&window);
+    auto *view = new GraphViewBenchView(&window);
     view->setGeometry(0, 0, kBenchWidth, kBenchHeight);
     window.resize(kBenchWidth, kBenchHeight);
     auto plotSpecs = TQPlotSpecs::create();
@@ -198,9 +212,7 @@ void BM_GraphView(benchmark::State &state)
             glFinish();
             const auto start = std::chrono::steady_clock::now();
             view->rotateByXAmount_yAmount_zAmount(0.0, 1.0, 0.0);
-            view->repaint();
-            view->makeCurrent();
-            glFinish();
+            view->drawFrameNow();
             const double frame = graphViewBenchSecondsSince(start);
             seconds.push_back(frame);
             state.SetIterationTime(frame);

@@ -62,6 +62,8 @@ TQGraphView::TQGraphView(QWidget *parent)
 
 TQGraphView::~TQGraphView()
 {
+    // Nothing is scheduled for after the view has gone.
+    m_animationAutoRotate = false;
     stopAnimation();
     stopAutoRotation();
     tearDownEngine();

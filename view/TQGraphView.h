@@ -95,6 +95,8 @@ public:
     static std::optional<QColor> averageColorForImage(const QImage &image);
     bool isRetinaDisplay() const;
     QString title() const;
+    // The focus ring is drawn again with the view.
+    void clearHighlight() { update(); }
     // Whether a frame was drawn since the engine was made.
     bool hasDrawnFrame() const { return m_hasDrawnFrame; }
 
