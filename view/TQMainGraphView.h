@@ -139,6 +139,7 @@ private:
     void highlightNeighboursOfAtom_atPoint_inStructure(const std::shared_ptr<TQAtom> &atom, QPointF point,
                                                        TQStructure &structure);
     void shiftClickOn(const PickedObject &picked);
+    void forgetObjectsOfStructuresNotShown();
     void previewMeasurementForHover();
 
     TQMainGraphViewOverlayHost m_overlayHost;
