@@ -729,11 +729,11 @@ INSTANTIATE_TEST_SUITE_P(BothPaths, MainGraphViewScaled, ::testing::Values(kTQPr
 TEST_P(MainGraphViewScaled, AtScaleHundredTheScreenHasFiftyPointsPerAngstromAndTheCircleSitsOnTheAtom)
 {
     GraphViewLogWatch watch;
-    ASSERT_DOUBLE_EQ(view()->backingScaleFactor(), 2.0);
     makeChain();
     plotSpecs->setScale(100.0);
     view()->setMeasurementMode(true);
     showAndDraw();
+    ASSERT_DOUBLE_EQ(view()->backingScaleFactor(), 2.0);
     EXPECT_DOUBLE_EQ(view()->screenScale(), 50.0);
 
     // 20 points per Angstrom keep the chain inside the view.
