@@ -2,6 +2,7 @@
 
 #include "view/TQGraphView.h"
 #include "view/TQMainGraphViewOverlayHost.h"
+#include "view/TQOverlayView.h"
 
 #include <QList>
 #include <QPointer>
@@ -11,7 +12,6 @@
 #include <typeinfo>
 
 class TQAtom;
-class TQOverlayView;
 class TQPolyhedron;
 class TQSelection;
 
