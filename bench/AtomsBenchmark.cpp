@@ -1,40 +1,59 @@
-// Atoms at 1920 x 1080: 10^5 and 10^6 rendered spheres, at window size and
-// oversized (twice the size), on the drawing path named by
-// TQ_ATOMS_BENCH_PATH ("320", the default, or "410"). The first frame is
-// split into its stages (records built from the atoms, upload, the 3.2 order,
-// the sphere pass); a rotation frame redraws with a new orientation. Beside
-// them, in the same run, a baseline: bare instanced sphere impostors from a
-// minimal program with no engine work. Each stage waits for the GPU
-// (glFinish), so the times are the renderer's, not the queueing.
+// Atoms at 1920 x 1080: 10^5 and 10^6 rendered spheres of a space-filling
+// molecule, drawn by the view's engine in whole frames, at window size
+// (backing scale 2) and oversized (backing scale 1: buffers twice the size,
+// down-sampled), on the drawing path named by TQ_ATOMS_BENCH_PATH ("320", the
+// default, or "410").
 //
-//   xvfb-run -a env TQ_ATOMS_BENCH_PATH=320 build/bench/tq_bench_Atoms --benchmark_counters_tabular=true
+// The first frame is split by stage: cards (the structure queues its atoms),
+// build (records written from the atoms), sort (their build-time order),
+// upload (the rest of processing: holders and buffer uploads), transform
+// feedback (4.1), background and opaque pass, peel layers, composite (grid,
+// composite, down-sample, copy to the window). A probe scene manager at the
+// end of the engine's list and a probe structure after the molecule mark the
+// stage boundaries inside the real frame; build and sort are the same work
+// timed on their own. A rotation frame turns the molecule and redraws; its
+// atoms' share (capture and opaque call) is then drawn again alone. In the
+// same run, a baseline draws the same spheres as bare instanced impostors
+// from a minimal program with no engine work, at the frame's drawing size.
+// Every mark waits for the GPU (glFinish). Figures are medians, wall and
+// process CPU time (the software renderer's threads count), in milliseconds;
+// peakMB is the process's peak resident memory so far.
+//
+//   xvfb-run -a env TQ_ATOMS_BENCH_PATH=410 build/bench/tq_bench_Atoms --benchmark_counters_tabular=true
 #include <epoxy/gl.h>
 
 #include "bench/support/TQBenchApplication.h"
 #include "bench/support/TQSphereImpostorBaseline.h"
+#include "display/TQPlotSpecs.h"
 #include "foundation/GLMatrix4.h"
+#include "foundation/MatrixMath.h"
 #include "model/TQAtom.h"
 #include "platform/TQUserDefaults.h"
 #include "render/atoms_bonds/AtomInstanceRec.h"
 #include "render/atoms_bonds/TQGraphicsAtomBuffers.h"
 #include "render/atoms_bonds/TQGraphicsAtomsManager.h"
-#include "render/engine/TQGraphicsEngine.h"
+#include "render/engine/TQGraphViewDrawSinkResolver.h"
 #include "render/engine/TQGraphViewInterface.h"
-#include "render/engine/TQMasterGraphics.h"
+#include "render/engine/TQGraphicsEngine.h"
 #include "render/engine/TQGraphicsProtoShader.h"
+#include "render/engine/TQMasterGraphics.h"
 #include "render/engine/TQOffscreenGraphicsContext.h"
-#include "render/engine/TQPixelFormatAttributes.h"
-#include "structure/TQStructure.h"
+#include "render/engine/TQSceneManager.h"
+#include "structure/TQModelType.h"
+#include "structure/TQMolecule.h"
+#include "structure/TQStructureArrays.h"
 
 #include <benchmark/benchmark.h>
 
 #include <QOpenGLContext>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
-#include <memory>
+#include <ctime>
+#include <map>
 #include <string>
 #include <vector>
 
@@ -42,6 +61,13 @@ namespace {
 
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
+constexpr int kFirstFrames = 3;
+constexpr int kRotationFrames = 7;
+// Rendered and rendered two-tone, every third atom: two batches, so the
+// records need ordering once when built.
+constexpr int kSphereStyle = 14;
+constexpr int kSecondSphereStyle = 15;
+constexpr double kAtomRadius = 0.65;
 
 bool benchUses320Path()
 {
@@ -67,312 +93,352 @@ void startAtomsBench()
         TQGraphicsEngine::shaderPrograms().clear();
         TQMasterGraphics::masterGraphicsEngine()->compileShaderPrograms();
     }
+    static const bool resolverInstalled = [] {
+        TQStructureDrawSinkResolver::installResolver(std::make_shared<TQGraphViewDrawSinkResolver>());
+        return true;
+    }();
+    (void)resolverInstalled;
 }
 
-double secondsSince(std::chrono::steady_clock::time_point start)
+// A moment: wall clock and the process's CPU time (every thread).
+struct Instant {
+    std::chrono::steady_clock::time_point wall;
+    double cpu = 0.0;
+
+    static Instant now()
+    {
+        timespec cpu{};
+        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+        return {std::chrono::steady_clock::now(), double(cpu.tv_sec) + double(cpu.tv_nsec) * 1.0e-9};
+    }
+    // After the GPU has finished what was asked of it.
+    static Instant afterGPU()
+    {
+        glFinish();
+        return now();
+    }
+};
+
+// Milliseconds between two instants, wall and CPU.
+struct Span {
+    double wall = 0.0;
+    double cpu = 0.0;
+
+    static Span between(const Instant &from, const Instant &to)
+    {
+        return {std::chrono::duration<double, std::milli>(to.wall - from.wall).count(), (to.cpu - from.cpu) * 1000.0};
+    }
+};
+
+double median(std::vector<double> values)
 {
-    return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+    if (values.empty())
+        return 0.0;
+    std::sort(values.begin(), values.end());
+    const std::size_t middle = values.size() / 2;
+    return values.size() % 2 != 0 ? values[middle] : 0.5 * (values[middle - 1] + values[middle]);
 }
 
-// A view's engine and a colour and depth target of the frame's size.
+// Named spans of several runs, reported as medians.
+class StageFigures
+{
+public:
+    void add(const std::string &stage, Span span)
+    {
+        m_wall[stage].push_back(span.wall);
+        m_cpu[stage].push_back(span.cpu);
+    }
+    double wall(const std::string &stage) const { return median(valuesOf(m_wall, stage)); }
+    double cpu(const std::string &stage) const { return median(valuesOf(m_cpu, stage)); }
+    void report(benchmark::State &state) const
+    {
+        for (const auto &[stage, values] : m_wall) {
+            state.counters[stage + "_ms"] = median(values);
+            state.counters[stage + "_cpu_ms"] = median(valuesOf(m_cpu, stage));
+        }
+    }
+
+private:
+    static std::vector<double> valuesOf(const std::map<std::string, std::vector<double>> &map,
+                                        const std::string &stage)
+    {
+        const auto found = map.find(stage);
+        return found == map.end() ? std::vector<double>{} : found->second;
+    }
+
+    std::map<std::string, std::vector<double>> m_wall;
+    std::map<std::string, std::vector<double>> m_cpu;
+};
+
+// Marks the engine's stages from inside the frame: it stands last in the
+// engine's list, so each of its calls comes after the other managers did
+// that stage.
+class StageProbe final : public TQSceneManager
+{
+public:
+    std::map<std::string, Instant> marks;
+
+    void clearDrawLists() override { marks["cleared"] = Instant::afterGPU(); }
+    void processDrawListsWithGraphicsEngine(TQGraphicsEngine &) override { marks["processed"] = Instant::afterGPU(); }
+    void drawForTransformFeedbackWithGraphicsEngine(TQGraphicsEngine &) override
+    {
+        marks["captured"] = Instant::afterGPU();
+    }
+    void drawOpaqueWithGraphicsEngine(TQGraphicsEngine &) override { marks["opaque"] = Instant::afterGPU(); }
+    void drawTransparentLayer_withGraphicsEngine(int layer, TQGraphicsEngine &) override
+    {
+        if (layer == ScreenBuffers::kPeelLayers - 1)
+            marks["layers"] = Instant::afterGPU();
+    }
+    void releaseStructure(const TQStructure &) override {}
+    void teardown() override {}
+};
+
+// Queued after the molecule: its turn marks the end of the molecule's cards.
+class CardsProbe final : public TQMolecule
+{
+public:
+    StageProbe *probe = nullptr;
+    void drawInView(TQDrawingView *) override
+    {
+        if (probe)
+            probe->marks["cards"] = Instant::now();
+    }
+};
+
+// The view: a window framebuffer of 1920 x 1080 and the engine.
 class AtomsBenchView final : public TQGraphViewInterface
 {
 public:
-    explicit AtomsBenchView(int scale)
+    explicit AtomsBenchView(double backingScale)
         : m_context(TQOffscreenGraphicsContext::create(TQMasterGraphics::masterContext()->openGLContext()->format(),
                                                        TQMasterGraphics::masterContext()->openGLContext()))
-        , m_width(kWidth * scale)
-        , m_height(kHeight * scale)
+        , m_backingScale(backingScale)
     {
         m_context->makeCurrent();
-        m_engine = TQGraphicsEngine::createWithGraphView_profile(
-            this, TQGraphicsEngine::use320Profile() ? kTQProfile320Core : kTQProfile410Core);
-        m_engine->setViewportWidth_height(m_width, m_height);
         glGenFramebuffers(1, &m_framebuffer);
         glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
-        glGenRenderbuffers(2, m_renderbuffers);
-        glBindRenderbuffer(GL_RENDERBUFFER, m_renderbuffers[0]);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, m_width, m_height);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_renderbuffers[0]);
-        glBindRenderbuffer(GL_RENDERBUFFER, m_renderbuffers[1]);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, m_width, m_height);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_renderbuffers[1]);
-        glViewport(0, 0, m_width, m_height);
-        glGenVertexArrays(1, &m_vertexArray);
-        glGenBuffers(1, &m_pointBuffer);
+        glGenRenderbuffers(1, &m_colour);
+        glBindRenderbuffer(GL_RENDERBUFFER, m_colour);
+        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kWidth, kHeight);
+        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_colour);
+        glBindFramebuffer(GL_FRAMEBUFFER, 0);
+        m_engine = TQGraphicsEngine::createWithGraphView_profile(
+            this, TQGraphicsEngine::use320Profile() ? kTQProfile320Core : kTQProfile410Core);
+        m_engine->setViewportWidth_height(kWidth, kHeight);
     }
     ~AtomsBenchView() override
     {
+        m_engine.reset();
         m_context->makeCurrent();
         glDeleteFramebuffers(1, &m_framebuffer);
-        glDeleteRenderbuffers(2, m_renderbuffers);
-        glDeleteVertexArrays(1, &m_vertexArray);
-        glDeleteBuffers(1, &m_pointBuffer);
-        m_engine.reset();
+        glDeleteRenderbuffers(1, &m_colour);
     }
 
     double scale() const override { return 1.0; }
     std::shared_ptr<TQGraphicsContext> graphicsContext() const override { return m_context; }
     std::shared_ptr<TQGraphicsEngine> graphicsEngine() const override { return m_engine; }
-    double backingScaleFactor() const override { return 1.0; }
+    double backingScaleFactor() const override { return m_backingScale; }
     unsigned windowFramebuffer() const override { return m_framebuffer; }
     void swapBuffers() override {}
     ColorRec hiliteColor() const override { return colorRecMake(1.0, 1.0, 1.0, 1.0); }
 
-    int width() const { return m_width; }
-    int height() const { return m_height; }
-
-    void clear() const
-    {
-        glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
-        glViewport(0, 0, m_width, m_height);
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClearDepth(1.0);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        glEnable(GL_DEPTH_TEST);
-        glDepthMask(GL_TRUE);
-    }
-
-    // The point prefab's one vertex at location 0, in the view's own array.
-    void bindPoint() const
-    {
-        glBindVertexArray(m_vertexArray);
-        const float point[3] = {0.0f, 0.0f, 0.0f};
-        glBindBuffer(GL_ARRAY_BUFFER, m_pointBuffer);
-        glBufferData(GL_ARRAY_BUFFER, sizeof(point), point, GL_STATIC_DRAW);
-        glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
-        glEnableVertexAttribArray(0);
-    }
-
 private:
     std::shared_ptr<TQOffscreenGraphicsContext> m_context;
     std::shared_ptr<TQGraphicsEngine> m_engine;
-    int m_width;
-    int m_height;
+    double m_backingScale;
     GLuint m_framebuffer = 0;
-    GLuint m_renderbuffers[2] = {};
-    GLuint m_vertexArray = 0;
-    GLuint m_pointBuffer = 0;
+    GLuint m_colour = 0;
 };
 
 // Atoms on a grid that fills the view, each a little wider than its spacing
 // so neighbours overlap; depths staggered.
 struct AtomGrid {
-    std::shared_ptr<TQStructure> structure;
+    std::shared_ptr<TQMolecule> molecule;
     std::vector<std::shared_ptr<TQAtom>> atoms;
-    // Above kLargestModelGrid the records are written straight from the grid:
-    // a model atom per record would not fit in memory beside them.
-    std::vector<AtomInstanceRec> prebuilt;
-    float halfWidth = 0.0f;
-    float halfHeight = 0.0f;
+    int columns = 0;
+    int rows = 0;
 };
-
-constexpr int kLargestModelGrid = 100000;
 
 AtomGrid makeAtomGrid(int count)
 {
     AtomGrid grid;
-    grid.structure = TQStructure::create();
-    grid.structure->setVisible(true);
-    const int columns = int(std::ceil(std::sqrt(double(count) * kWidth / kHeight)));
-    const int rows = (count + columns - 1) / columns;
-    grid.halfWidth = float(columns) * 0.5f;
-    grid.halfHeight = float(rows) * 0.5f;
-    const bool withModel = count <= kLargestModelGrid;
-    if (withModel)
-        grid.atoms.reserve(std::size_t(count));
-    else
-        grid.prebuilt.resize(std::size_t(count));
+    grid.columns = int(std::ceil(std::sqrt(double(count) * kWidth / kHeight)));
+    grid.rows = (count + grid.columns - 1) / grid.columns;
+    grid.atoms.reserve(std::size_t(count));
+    const double halfWidth = grid.columns * 0.5;
+    const double halfHeight = grid.rows * 0.5;
     for (int i = 0; i < count; ++i) {
-        const VectorRec position(double(i % columns) - grid.halfWidth + 0.5, double(i / columns) - grid.halfHeight + 0.5,
-                                 double(i % 7) * 0.1);
-        const ColorRec color = colorRecMake(0.2 + 0.1 * (i % 5), 0.5, 0.8, 1.0);
-        if (!withModel) {
-            AtomInstanceRec &record = grid.prebuilt[std::size_t(i)];
-            record.position[0] = float(position.x);
-            record.position[1] = float(position.y);
-            record.position[2] = float(position.z);
-            record.atomColor[0] = float(color.red);
-            record.atomColor[1] = float(color.green);
-            record.atomColor[2] = float(color.blue);
-            record.atomColor[3] = 1.0f;
-            record.atomRadius = 0.65f;
-            record.sphereStyle = 14;
-            record.ellipsoidTransparency = 2;
-            record.depthAlpha = 1.0f;
-            continue;
-        }
+        const VectorRec position(double(i % grid.columns) - halfWidth + 0.5,
+                                 double(i / grid.columns) - halfHeight + 0.5, double(i % 7) * 0.1);
         auto atom = TQAtom::create();
         atom->setFracCoordinates(position);
-        atom->setRadius(0.65);
-        atom->setColor(color);
-        atom->setSphereStyle(14);
+        atom->setOrthoCoordinates(position);
+        atom->setRadius(kAtomRadius);
+        atom->setColor(colorRecMake(0.2 + 0.1 * (i % 5), 0.5, 0.8, 1.0));
+        atom->setSphereStyle(i % 3 == 0 ? kSecondSphereStyle : kSphereStyle);
+        atom->setVisible(true);
         grid.atoms.push_back(std::move(atom));
     }
+    grid.molecule = TQMolecule::create();
+    grid.molecule->setVisible(true);
+    grid.molecule->setModelType(kSpaceFillingModel); // every atom a sphere of its radius
+    grid.molecule->setOriMat(matrixIdentity());
+    grid.molecule->setPlotCentre(VectorRec(0.0, 0.0, 0.0));
+    grid.molecule->setMaxDim(std::max(grid.columns, grid.rows));
+    grid.molecule->setAtomZMin(-1.0);
+    grid.molecule->setAtoms(makeObjectArray<TQAtom>(TQObjectArray<TQAtom>(grid.atoms.begin(), grid.atoms.end())));
     return grid;
 }
 
-GLMatrix4 gridProjection(const AtomGrid &grid)
+std::shared_ptr<TQPlotSpecs> settingsForGrid(const AtomGrid &grid)
 {
-    return glMatrixMakeOrtho(-grid.halfWidth, grid.halfWidth, -grid.halfHeight, grid.halfHeight, -50.0f, 50.0f);
+    auto plotSpecs = TQPlotSpecs::create();
+    // Drawing pixels per Angstrom: the grid's width fills the window.
+    plotSpecs->setScale(double(kWidth) / grid.columns);
+    plotSpecs->setBackGradient(nullptr);
+    plotSpecs->setBackPictureData(std::nullopt);
+    plotSpecs->setShowGrid(false);
+    plotSpecs->setUseStereo(false);
+    plotSpecs->setUseDepthFading(false);
+    plotSpecs->setUsePerspective(false);
+    return plotSpecs;
 }
 
-// The rendered-sphere program with the uniforms of a sphere batch; the
-// records are bound as the pass binds them on this path.
-void setSphereUniforms(GLuint program, const AtomGrid &grid, float turn, const AtomsBenchView &view)
+MatrixRec turnAboutZ(double degrees)
 {
-    const GLMatrix4 projection = gridProjection(grid);
-    const GLMatrix4 orientation = glMatrixMakeRotation(turn, 0.0f, 0.0f, 1.0f);
-    glUniformMatrix4fv(glGetUniformLocation(program, "projectionMatrix"), 1, GL_FALSE, projection.m);
-    glUniformMatrix4fv(glGetUniformLocation(program, "fullProjectionMatrix"), 1, GL_FALSE, projection.m);
-    glUniformMatrix4fv(glGetUniformLocation(program, "orientationMatrix"), 1, GL_FALSE, orientation.m);
-    glUniform4f(glGetUniformLocation(program, "structureCentre"), 0.0f, 0.0f, 0.0f, 0.0f);
-    glUniform1f(glGetUniformLocation(program, "atomScale"), 1.0f);
-    glUniform1f(glGetUniformLocation(program, "minimumRadius"), 0.02f);
-    glUniform1i(glGetUniformLocation(program, "ellipsoidSpheres"), 0);
-    glUniform1i(glGetUniformLocation(program, "isDepthFading"), 0);
-    glUniform1i(glGetUniformLocation(program, "isTransparent"), 0);
-    glUniform4f(glGetUniformLocation(program, "atomMaterial"), 0.3f, 0.7f, 0.4f, 10.0f);
-    glUniform1f(glGetUniformLocation(program, "ambientIntensity"), 1.0f);
-    // Array uniforms take consecutive locations: only the first light is on.
-    const GLint enabled = glGetUniformLocation(program, "lightEnabled");
-    const GLint positions = glGetUniformLocation(program, "lightPositions");
-    for (int i = 0; i < 4; ++i) {
-        if (enabled >= 0)
-            glUniform1i(enabled + i, i == 0 ? 1 : 0);
-        if (positions >= 0)
-            glUniform4f(positions + i, -0.4f, 0.5f, 0.77f, 1.0f);
-    }
-    glUniform2f(glGetUniformLocation(program, "pixelSize"), 1.0f / float(view.width()), 1.0f / float(view.height()));
-    glUniform1f(glGetUniformLocation(program, "lineWidth"), 1.0f);
+    const double radians = degrees * 0.0174532925199;
+    return matrixMake(std::cos(radians), -std::sin(radians), 0.0, std::sin(radians), std::cos(radians), 0.0, 0.0, 0.0,
+                      1.0);
 }
 
-void bindAtomRecords(GLuint program, GLuint buffer, bool use320)
+// The first frame's stages from the probes' marks.
+void addFirstFrameStages(StageFigures &figures, const StageProbe &probe, const Instant &end, Span build, Span sort)
 {
-    glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    constexpr GLsizei stride = sizeof(AtomInstanceRec);
-    const auto bind = [](GLint location, GLint components, bool integer, std::size_t offset) {
-        if (location < 0)
-            return;
-        const void *start = reinterpret_cast<const void *>(offset);
-        if (integer)
-            glVertexAttribIPointer(GLuint(location), components, GL_INT, stride, start);
-        else
-            glVertexAttribPointer(GLuint(location), components, GL_FLOAT, GL_FALSE, stride, start);
-        glEnableVertexAttribArray(GLuint(location));
-        glVertexAttribDivisor(GLuint(location), 1);
-    };
-    if (use320) {
-        bind(1, 3, false, offsetof(AtomInstanceRec, position));
-        bind(2, 4, false, offsetof(AtomInstanceRec, atomColor));
-        bind(3, 2, true, offsetof(AtomInstanceRec, sphereStyle));
-        bind(4, 1, false, offsetof(AtomInstanceRec, atomRadius));
-        bind(5, 1, true, offsetof(AtomInstanceRec, selected));
-        return;
-    }
-    bind(glGetAttribLocation(program, "vAtomColor"), 4, false, offsetof(AtomInstanceRec, atomColor));
-    bind(glGetAttribLocation(program, "vAtomRadius"), 1, false, offsetof(AtomInstanceRec, atomRadius));
-    bind(glGetAttribLocation(program, "vSphereStyle"), 1, true, offsetof(AtomInstanceRec, sphereStyle));
-    bind(glGetAttribLocation(program, "vSelected"), 1, true, offsetof(AtomInstanceRec, selected));
-    bind(glGetAttribLocation(program, "vDepthAlpha"), 1, false, offsetof(AtomInstanceRec, depthAlpha));
-    // Without the capture the built position stands in for the view position.
-    bind(glGetAttribLocation(program, "vAtomOrigin"), 3, false, offsetof(AtomInstanceRec, position));
+    const auto &marks = probe.marks;
+    figures.add("cards", Span::between(marks.at("cleared"), marks.at("cards")));
+    const Span processing = Span::between(marks.at("cards"), marks.at("processed"));
+    figures.add("build", build);
+    figures.add("sort", sort);
+    figures.add("upload", {std::max(processing.wall - build.wall - sort.wall, 0.0),
+                           std::max(processing.cpu - build.cpu - sort.cpu, 0.0)});
+    const bool captured = marks.contains("captured");
+    const Instant &beforePasses = captured ? marks.at("captured") : marks.at("processed");
+    figures.add("feedback", captured ? Span::between(marks.at("processed"), beforePasses) : Span{});
+    figures.add("opaque", Span::between(beforePasses, marks.at("opaque")));
+    figures.add("layers", Span::between(marks.at("opaque"), marks.at("layers")));
+    figures.add("composite", Span::between(marks.at("layers"), end));
 }
 
-void drawSpherePass(AtomsBenchView &view, const AtomGrid &grid, const TQGraphicsAtomBuffers &holder, float turn)
+// The atoms manager's own share of the frame just drawn, drawn again alone
+// into the frame's opaque target: the capture (4.1) and the opaque call.
+Span atomsPassesAlone(TQGraphicsEngine &engine)
 {
-    const bool use320 = TQGraphicsEngine::use320Profile();
-    for (const TQGraphicsAtomRenderRec &batch : holder.opaqueAtomShaderTable()) {
-        const GLuint program = view.graphicsEngine()->setActiveShaderProgram(QStringLiteral("atomRenderedShader"));
-        view.bindPoint();
-        setSphereUniforms(program, grid, turn, view);
-        bindAtomRecords(program, holder.atomDataBufferOne(), use320);
-        glDrawArraysInstancedBaseInstance(GL_POINTS, 0, 1, batch.total(), GLuint(batch.offset()));
-    }
-    glBindVertexArray(0);
+    engine.getBusyLock();
+    const ScreenBuffers &buffers = engine.displayBuffers();
+    const std::shared_ptr<TQPlotSpecs> frameSpecs = engine.activePlotSpecs();
+    frameSpecs->setTransparent(false);
+    glBindFramebuffer(GL_FRAMEBUFFER, buffers.IntermediateFramebuffer);
+    glViewport(0, 0, GLsizei(buffers.size[0]), GLsizei(buffers.size[1]));
+    glClearDepth(1.0);
+    glDepthMask(GL_TRUE);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+    const Instant start = Instant::afterGPU();
+    TQGraphicsAtomsManager &atoms = *engine.atomsManager();
+    atoms.drawForTransformFeedbackWithGraphicsEngine(engine);
+    glBindTransformFeedback(GL_TRANSFORM_FEEDBACK, 0);
+    atoms.drawOpaqueWithGraphicsEngine(engine);
+    const Span span = Span::between(start, Instant::afterGPU());
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    engine.releaseAllTextureUnits();
+    engine.releaseBusyLock();
+    return span;
 }
 
-enum Stage { Build, Upload, Sort, Passes, FirstFrame, RotationFrame, Baseline };
-
-// Args: atoms, oversized (0 or 1), stage.
-void BM_Atoms(benchmark::State &state)
+// Args: atoms, oversized (backing scale 1) or not (backing scale 2).
+void BM_AtomsFrame(benchmark::State &state)
 {
     startAtomsBench();
     const int count = int(state.range(0));
     const bool oversized = state.range(1) != 0;
-    const auto stage = Stage(state.range(2));
-    AtomsBenchView view(oversized ? 2 : 1);
+    const std::int64_t residentBefore = TQBenchApplication::residentBytes();
+    AtomsBenchView view(oversized ? 1.0 : 2.0);
     const std::shared_ptr<TQGraphicsEngine> engine = view.graphicsEngine();
-    engine->getBusyLock();
-    const AtomGrid grid = makeAtomGrid(count);
-    if (grid.atoms.empty() && stage == Build) {
-        engine->releaseBusyLock();
-        state.SkipWithError("no model atoms at this count");
-        return;
-    }
-    std::vector<AtomInstanceRec> records =
-        grid.atoms.empty() ? grid.prebuilt : std::vector<AtomInstanceRec>(std::size_t(count));
-    const auto buildRecords = [&] {
-        if (!grid.atoms.empty())
-            TQGraphicsAtomsManager::writeSingleColoredAtomRecords(grid.atoms, *grid.structure, {}, records);
-    };
-    const std::unique_ptr<TQSphereImpostorBaseline> baseline =
-        stage == Baseline ? std::make_unique<TQSphereImpostorBaseline>() : nullptr;
-    float turn = 0.0f;
+    auto probe = std::make_shared<StageProbe>();
+    engine->sceneManagers().addManager(probe);
+    AtomGrid grid = makeAtomGrid(count);
+    auto cardsProbe = std::make_shared<CardsProbe>();
+    cardsProbe->init();
+    cardsProbe->setVisible(true);
+    cardsProbe->probe = probe.get();
+    const std::vector<std::shared_ptr<TQStructure>> structures{grid.molecule, cardsProbe};
+    const std::shared_ptr<TQPlotSpecs> plotSpecs = settingsForGrid(grid);
+    StageFigures figures;
 
     for (auto _ : state) {
-        std::shared_ptr<TQGraphicsAtomBuffers> holder;
-        const auto run = [&](Stage which, auto work) {
-            glFinish();
-            const auto start = std::chrono::steady_clock::now();
-            work();
-            glFinish();
-            if (which == stage || (stage == FirstFrame && which <= Passes))
-                return secondsSince(start);
-            return 0.0;
-        };
-        view.clear();
-        double seconds = 0.0;
-        if (stage == Baseline) {
-            holder = TQGraphicsAtomBuffers::create();
-            buildRecords();
-            holder->uploadRecords_usage(records, GL_DYNAMIC_COPY);
-            seconds = run(Baseline, [&] {
-                baseline->drawRecords(holder->atomDataBufferOne(), count, gridProjection(grid),
-                                      glMatrixMakeRotation(turn, 0.0f, 0.0f, 1.0f));
-            });
-        } else {
-            seconds += run(Build, buildRecords);
-            seconds += run(Upload, [&] {
-                holder = TQGraphicsAtomBuffers::create();
-                holder->setTotal(unsigned(count));
-                holder->uploadRecords_usage(records, GL_DYNAMIC_COPY);
-            });
-            seconds += run(Sort, [&] { holder->sortAtoms(); });
-            seconds += run(Passes, [&] { drawSpherePass(view, grid, *holder, turn); });
-            if (stage == RotationFrame) {
-                turn += 0.05f;
-                view.clear();
-                seconds = run(RotationFrame, [&] {
-                    // As the dispatcher: only records built since are ordered.
-                    if (TQGraphicsEngine::use320Profile() && holder->isDepthFeedbackWaiting())
-                        holder->sortAtoms();
-                    drawSpherePass(view, grid, *holder, turn);
-                });
-            }
+        for (int run = 0; run < kFirstFrames; ++run) {
+            // Build and sort alone: the work processing does for these atoms.
+            std::vector<AtomInstanceRec> records(grid.atoms.size());
+            const Instant beforeBuild = Instant::now();
+            TQGraphicsAtomsManager::writeSingleColoredAtomRecords(grid.atoms, *grid.molecule, {}, records);
+            const Instant built = Instant::now();
+            TQGraphicsAtomBuffers::sortAtomRecords(records);
+            const Span sort = Span::between(built, Instant::now());
+            const Span build = Span::between(beforeBuild, built);
+
+            // A first frame: the molecule's atoms are built anew.
+            engine->getBusyLock();
+            engine->atomsManager()->releaseStructure(*grid.molecule);
+            engine->releaseBusyLock();
+            grid.molecule->setOriMat(matrixIdentity());
+            probe->marks.clear();
+            const Instant start = Instant::afterGPU();
+            engine->drawWithPlotSpecs_structures_updateScreen_needsFullRedraw(*plotSpecs, structures, true, true);
+            const Instant end = Instant::afterGPU();
+            figures.add("first", Span::between(start, end));
+            addFirstFrameStages(figures, *probe, end, build, sort);
         }
-        state.SetIterationTime(seconds);
-        turn += 0.05f;
+        // Rotation frames, each followed by its atoms' share alone and by the
+        // baseline, so the three see the same load on the machine.
+        engine->getBusyLock();
+        std::vector<AtomInstanceRec> records(grid.atoms.size());
+        TQGraphicsAtomsManager::writeSingleColoredAtomRecords(grid.atoms, *grid.molecule, {}, records);
+        const ScreenBuffers &buffers = engine->displayBuffers();
+        const TQSphereImpostorBaseline baseline(records, int(buffers.size[0]), int(buffers.size[1]));
+        engine->releaseBusyLock();
+        records = {};
+        const double halfWidth = grid.columns * 0.5;
+        const double halfHeight = halfWidth * kHeight / kWidth;
+        const GLMatrix4 projection = glMatrixMakeOrtho(float(-halfWidth), float(halfWidth), float(-halfHeight),
+                                                       float(halfHeight), -50.0f, 50.0f);
+        for (int run = 0; run < kRotationFrames; ++run) {
+            grid.molecule->setOriMat(turnAboutZ(2.0 * (run + 1)));
+            const Instant start = Instant::afterGPU();
+            engine->drawWithPlotSpecs_structures_updateScreen_needsFullRedraw(*plotSpecs, structures, true, false);
+            figures.add("rotation", Span::between(start, Instant::afterGPU()));
+            figures.add("rotation_atoms", atomsPassesAlone(*engine));
+            engine->getBusyLock();
+            const Instant baselineStart = Instant::afterGPU();
+            baseline.draw(projection, glMatrixMakeRotation(0.035f * float(run + 1), 0.0f, 0.0f, 1.0f));
+            figures.add("baseline", Span::between(baselineStart, Instant::afterGPU()));
+            engine->releaseBusyLock();
+        }
+        state.SetIterationTime(figures.wall("rotation") / 1000.0);
     }
-    engine->releaseBusyLock();
+    figures.report(state);
+    state.counters["rotation_over_baseline"] = figures.wall("rotation") / std::max(figures.wall("baseline"), 1.0e-6);
+    state.counters["atoms_over_baseline"] =
+        figures.wall("rotation_atoms") / std::max(figures.wall("baseline"), 1.0e-6);
+    state.counters["oversized"] = engine->canDrawOversized() ? 1 : 0;
     state.counters["path320"] = TQGraphicsEngine::use320Profile() ? 1 : 0;
+    state.counters["sceneMB"] = double(TQBenchApplication::residentBytes() - residentBefore) / (1024.0 * 1024.0);
     state.counters["peakMB"] = double(TQBenchApplication::peakResidentBytes()) / (1024.0 * 1024.0);
 }
-BENCHMARK(BM_Atoms)
-    ->ArgsProduct({{100000, 1000000}, {0, 1}, {Build, Upload, Sort, Passes, FirstFrame, RotationFrame, Baseline}})
-    ->ArgNames({"atoms", "oversized", "stage"})
+BENCHMARK(BM_AtomsFrame)
+    ->ArgsProduct({{100000, 1000000}, {0, 1}})
+    ->ArgNames({"atoms", "oversized"})
     ->UseManualTime()
-    ->Iterations(3)
+    ->Iterations(1)
     ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -22,10 +22,10 @@ struct BondInstanceRec {
     float offsetAxis[3];     // 144 unit offset direction of multiple bonds, else 0
     float segmentLength;     // 156 fraction of the bond; 1 whole
     float radius;            // 160
-    float tfLocation[3];     // 164 captured
-    float tfLength;          // 176 captured
-    float tfAlpha[2];        // 180 captured; transparent when the smaller is below 1
-    float tfStyle[2];        // 188 captured
+    float tfLocation[3];     // 164 captured: view position of the piece's centre on the axis, from the plot centre
+    float tfLength;          // 176 captured: view length of the piece between the atoms' spheres
+    float tfAlpha[2];        // 180 captured: faded opacity at A and B; transparent when the smaller is below 1
+    float tfStyle[2];        // 188 captured: 1 when nothing of the bond shows between its atoms, else 0
 };
 
 static_assert(sizeof(BondInstanceRec) == 196, "bond record size");

@@ -21,11 +21,12 @@ struct BondOutlineInstanceRec {
     float ringCount;         //  76
     float rotation[16];      //  80 column-major
     float outlineOffset[2];  // 144 (1, 0) on the silhouette; striations elsewhere
-    float tfLocation[3];     // 152 captured
-    float tfAlpha[2];        // 164 captured
-    float tfStyle[2];        // 172 captured
-    float tfBondDir[3];      // 180 captured
-    float tfBondLength;      // 192 captured
+    float tfLocation[3];     // 152 captured: view position of the outlined line's centre (beside the axis
+                             //     for a line of a multiple bond), from the plot centre
+    float tfAlpha[2];        // 164 captured: faded opacity at A and B
+    float tfStyle[2];        // 172 captured: 1 when the line does not show, else 0
+    float tfBondDir[3];      // 180 captured: unit view direction from A to B
+    float tfBondLength;      // 192 captured: view length of the piece
 };
 
 static_assert(sizeof(BondOutlineInstanceRec) == 196, "bond outline record size");

@@ -11,9 +11,9 @@ struct SphereBondInstanceRec {
     float color[3];      // 12 the bond's first colour
     int32_t style;       // 24 14, 21, 23 or 30
     int32_t selected;    // 28
-    float tfAlpha;       // 32 captured
+    float tfAlpha;       // 32 captured: faded opacity
     int32_t tfStyle;     // 36 captured; above 99 hides the sphere
-    float tfLocation[3]; // 40 captured
+    float tfLocation[3]; // 40 captured: view position from the plot centre
 };
 
 static_assert(sizeof(SphereBondInstanceRec) == 52, "dotted-bond sphere record size");

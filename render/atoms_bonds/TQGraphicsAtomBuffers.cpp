@@ -4,20 +4,20 @@
 #include "render/engine/TQGraphicsEngine.h"
 
 #include <algorithm>
+#include <climits>
+#include <cstdint>
+#include <memory>
 
 namespace {
 
-// Transparent records first, then higher style first; equal records keep
-// their order (the sorts are stable).
+// The draw order as one number per record, smallest first: the records of
+// the leading class (transparent ones) first, then higher style first.
 template <typename InClass, typename StyleOf>
 auto atomBuffersClassThenStyle(InClass inClass, StyleOf styleOf)
 {
-    return [=](const AtomInstanceRec &a, const AtomInstanceRec &b) {
-        const bool aIn = inClass(a);
-        const bool bIn = inClass(b);
-        if (aIn != bIn)
-            return aIn;
-        return styleOf(a) > styleOf(b);
+    return [=](const AtomInstanceRec &record) {
+        const std::int64_t descendingStyle = std::int64_t(INT32_MAX) - std::int64_t(styleOf(record));
+        return (inClass(record) ? 0 : (std::int64_t(1) << 33)) + descendingStyle;
     };
 }
 
@@ -34,6 +34,61 @@ int atomBuffersEllipsoidStyle(const AtomInstanceRec &record)
 bool atomBuffersIsFrameEllipsoid(int style)
 {
     return style >= 23 && style <= 26;
+}
+
+// A stable sort of the records by their order numbers: nothing when they are
+// in order already (the usual case: records are built in draw order). A
+// holder has a few distinct numbers (styles), so the records are counted per
+// number and each moved once into its place; many distinct numbers (damaged
+// styles) fall back to sorting (number, index) pairs. Equal records keep
+// their order either way.
+template <typename OrderOf>
+void atomBuffersStableSort(std::span<AtomInstanceRec> records, OrderOf orderOf)
+{
+    constexpr std::size_t kFewOrders = 64;
+    std::vector<std::int64_t> orders(records.size());
+    bool inOrder = true;
+    for (std::size_t i = 0; i < records.size(); ++i) {
+        orders[i] = orderOf(records[i]);
+        inOrder = inOrder && (i == 0 || orders[i - 1] <= orders[i]);
+    }
+    if (inOrder)
+        return;
+    std::vector<std::int64_t> distinct;
+    for (const std::int64_t order : orders) {
+        if (std::find(distinct.begin(), distinct.end(), order) != distinct.end())
+            continue;
+        distinct.push_back(order);
+        if (distinct.size() > kFewOrders)
+            break;
+    }
+    std::vector<std::uint32_t> destination(records.size());
+    if (distinct.size() <= kFewOrders) {
+        std::sort(distinct.begin(), distinct.end());
+        std::vector<std::size_t> next(distinct.size() + 1, 0);
+        std::vector<std::uint8_t> rank(records.size());
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            rank[i] = std::uint8_t(std::lower_bound(distinct.begin(), distinct.end(), orders[i]) - distinct.begin());
+            ++next[rank[i] + 1];
+        }
+        for (std::size_t r = 1; r < next.size(); ++r)
+            next[r] += next[r - 1];
+        for (std::size_t i = 0; i < records.size(); ++i)
+            destination[i] = std::uint32_t(next[rank[i]]++);
+    } else {
+        std::vector<std::uint32_t> byOrder(records.size());
+        for (std::size_t i = 0; i < byOrder.size(); ++i)
+            byOrder[i] = std::uint32_t(i);
+        std::stable_sort(byOrder.begin(), byOrder.end(),
+                         [&orders](std::uint32_t a, std::uint32_t b) { return orders[a] < orders[b]; });
+        for (std::size_t place = 0; place < byOrder.size(); ++place)
+            destination[byOrder[place]] = std::uint32_t(place);
+    }
+    // Every place is written, so the block is not zeroed first.
+    const std::unique_ptr<AtomInstanceRec[]> sorted(new AtomInstanceRec[records.size()]);
+    for (std::size_t i = 0; i < records.size(); ++i)
+        sorted[destination[i]] = records[i];
+    std::copy(sorted.get(), sorted.get() + records.size(), records.begin());
 }
 
 template <typename Batch, typename IsTransparent, typename StyleOf>
@@ -117,8 +172,7 @@ bool TQGraphicsAtomBuffers::isEllipsoidRecordTransparent(const AtomInstanceRec &
 
 void TQGraphicsAtomBuffers::sortAtomRecords(std::span<AtomInstanceRec> records)
 {
-    std::stable_sort(records.begin(), records.end(),
-                     atomBuffersClassThenStyle(isAtomRecordTransparent, atomBuffersSphereStyle));
+    atomBuffersStableSort(records, atomBuffersClassThenStyle(isAtomRecordTransparent, atomBuffersSphereStyle));
 }
 
 void TQGraphicsAtomBuffers::sortEllipsoidRecords_forDepthFading(std::span<AtomInstanceRec> records, bool depthFading)
@@ -126,7 +180,7 @@ void TQGraphicsAtomBuffers::sortEllipsoidRecords_forDepthFading(std::span<AtomIn
     const auto leadingClass = [depthFading](const AtomInstanceRec &record) {
         return (depthFading && record.depthAlpha < 1.0f) || atomBuffersIsFrameEllipsoid(record.ellipsoidStyle);
     };
-    std::stable_sort(records.begin(), records.end(), atomBuffersClassThenStyle(leadingClass, atomBuffersEllipsoidStyle));
+    atomBuffersStableSort(records, atomBuffersClassThenStyle(leadingClass, atomBuffersEllipsoidStyle));
 }
 
 void TQGraphicsAtomBuffers::orderBuiltAtomRecords(std::span<AtomInstanceRec> records)

@@ -1,4 +1,6 @@
-// Pointing the programs' vertex attributes at the instance records.
+// Pointing the programs' vertex attributes at the instance records. Every
+// binding is a table of record fields, found by name (4.1 draws, captures)
+// or at fixed locations (3.2 draws), bound by one routine.
 #include "render/atoms_bonds/TQGraphicsAtomsManager.h"
 
 #include "platform/TQLog.h"
@@ -11,19 +13,33 @@
 
 namespace {
 
-enum class AttributeType { Float, Int };
+enum class BindingsAttributeType { Float, Int };
 
-constexpr GLsizei kAtomStride = sizeof(AtomInstanceRec);
-constexpr GLsizei kVectorStride = sizeof(AtomVectorInstanceRec);
+constexpr GLsizei kBindingsAtomStride = sizeof(AtomInstanceRec);
+constexpr GLsizei kBindingsVectorStride = sizeof(AtomVectorInstanceRec);
+constexpr GLuint kBindingsPerInstance = 1;
+constexpr GLuint kBindingsPerVertex = 0;
 
-// One record attribute: integers stay integers (no conversion to float).
-void bindingsAttribute(GLint location, GLint components, AttributeType type, GLsizei stride, std::size_t byteOffset,
-                       GLuint divisor)
+// One record field: at a fixed location, or (location -1) at the program's
+// attribute of that name. A field of several columns (axes, a matrix)
+// takes consecutive locations, one column each.
+struct BindingsRecordField {
+    const char *name;
+    GLint location;
+    GLint components;
+    BindingsAttributeType type;
+    std::size_t offset;
+    int columns = 1;
+};
+
+// Integers stay integers (no conversion to float).
+void bindingsAttribute(GLint location, GLint components, BindingsAttributeType type, GLsizei stride,
+                       std::size_t byteOffset, GLuint divisor)
 {
     if (location < 0)
         return;
     const auto *pointer = reinterpret_cast<const void *>(std::uintptr_t(byteOffset));
-    if (type == AttributeType::Int)
+    if (type == BindingsAttributeType::Int)
         glVertexAttribIPointer(GLuint(location), components, GL_INT, stride, pointer);
     else
         glVertexAttribPointer(GLuint(location), components, GL_FLOAT, GL_FALSE, stride, pointer);
@@ -31,177 +47,167 @@ void bindingsAttribute(GLint location, GLint components, AttributeType type, GLs
     glVertexAttribDivisor(GLuint(location), divisor);
 }
 
-// The caller's mesh, bound before the call: three floats per vertex.
-void bindingsMeshAt(GLint location)
+// The fields of the record `first` on, from the buffer bound to the array
+// target; a named field the program lacks is skipped.
+void bindingsRecordFields(GLuint program, std::span<const BindingsRecordField> fields, GLsizei stride, int first,
+                          GLuint divisor)
 {
-    bindingsAttribute(location, 3, AttributeType::Float, 0, 0, 0);
-}
-
-struct NamedField {
-    const char *name;
-    GLint components;
-    AttributeType type;
-    std::size_t offset;
-    int locations; // consecutive locations, one per 3-float column
-};
-
-const NamedField kAtomDrawFields[] = {
-    {"vAtomColor", 4, AttributeType::Float, offsetof(AtomInstanceRec, atomColor), 1},
-    {"vAtomRadius", 1, AttributeType::Float, offsetof(AtomInstanceRec, atomRadius), 1},
-    {"vZScale", 1, AttributeType::Float, offsetof(AtomInstanceRec, zScale), 1},
-    {"vSphereStyle", 1, AttributeType::Int, offsetof(AtomInstanceRec, sphereStyle), 1},
-    {"vEllipsoidStyle", 2, AttributeType::Int, offsetof(AtomInstanceRec, ellipsoidTransparency), 1},
-    {"vPolyStyle", 1, AttributeType::Int, offsetof(AtomInstanceRec, polyStyle), 1},
-    {"vSelected", 1, AttributeType::Int, offsetof(AtomInstanceRec, selected), 1},
-    {"atomLabelCoords", 4, AttributeType::Float, offsetof(AtomInstanceRec, atomLabelCoords), 1},
-    {"vDepthAlpha", 1, AttributeType::Float, offsetof(AtomInstanceRec, depthAlpha), 1},
-    {"vAtomOrigin", 3, AttributeType::Float, offsetof(AtomInstanceRec, atomOrigin), 1},
-    {"vDepthStyle", 1, AttributeType::Int, offsetof(AtomInstanceRec, depthStyle), 1},
-    {"vOrthoAxes", 3, AttributeType::Float, offsetof(AtomInstanceRec, viewAxes), 3},
-};
-
-void bindingsNamedFields(GLuint program, std::span<const NamedField> fields, GLsizei stride, std::size_t base,
-                         GLuint divisor)
-{
-    for (const NamedField &field : fields) {
-        const GLint location = glGetAttribLocation(program, field.name);
+    const std::size_t base = std::size_t(first) * std::size_t(stride);
+    for (const BindingsRecordField &field : fields) {
+        const GLint location = field.name ? glGetAttribLocation(program, field.name) : field.location;
         if (location < 0)
             continue;
-        for (int column = 0; column < field.locations; ++column)
+        const std::size_t columnBytes = std::size_t(field.components) * sizeof(float);
+        for (int column = 0; column < field.columns; ++column)
             bindingsAttribute(location + column, field.components, field.type, stride,
-                              base + field.offset + std::size_t(column) * 3 * sizeof(float), divisor);
+                              base + field.offset + std::size_t(column) * columnBytes, divisor);
     }
 }
 
-bool bindingsBufferIsUsable(GLuint buffer, const char *message)
+const char *const kBindingsAtomBufferMissing = "Atom data buffer is not a buffer!";
+const char *const kBindingsVectorBufferMissing = "Vector data buffer is not a buffer!";
+
+// The caller's mesh (bound before the call, three floats per vertex) at
+// meshLocation when there is one, then the records' fields from the buffer;
+// false, logged, when the buffer is not a buffer.
+bool bindingsRecords(GLuint program, GLint meshLocation, GLuint buffer, const char *missingMessage,
+                     std::span<const BindingsRecordField> fields, GLsizei stride, int first, GLuint divisor)
 {
-    if (buffer != 0 && glIsBuffer(buffer))
-        return true;
-    TQLog::processLog(QLatin1String(message));
-    return false;
+    bindingsAttribute(meshLocation, 3, BindingsAttributeType::Float, 0, 0, kBindingsPerVertex);
+    if (buffer == 0 || !glIsBuffer(buffer)) {
+        TQLog::processLog(QLatin1String(missingMessage));
+        return false;
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    bindingsRecordFields(program, fields, stride, first, divisor);
+    return true;
 }
 
-const char *const kAtomBufferMissing = "Atom data buffer is not a buffer!";
-const char *const kVectorBufferMissing = "Vector data buffer is not a buffer!";
+constexpr GLint kBindingsNoMesh = -1;
+constexpr GLint kBindingsMeshLocation = 0;
 
-// The three axis ends of the records, at three consecutive locations.
-void bindingsAxesAt(GLint location, std::size_t base, GLuint divisor)
+const BindingsRecordField kAtomDrawFields[] = {
+    {"vAtomColor", -1, 4, BindingsAttributeType::Float, offsetof(AtomInstanceRec, atomColor)},
+    {"vAtomRadius", -1, 1, BindingsAttributeType::Float, offsetof(AtomInstanceRec, atomRadius)},
+    {"vZScale", -1, 1, BindingsAttributeType::Float, offsetof(AtomInstanceRec, zScale)},
+    {"vSphereStyle", -1, 1, BindingsAttributeType::Int, offsetof(AtomInstanceRec, sphereStyle)},
+    {"vEllipsoidStyle", -1, 2, BindingsAttributeType::Int, offsetof(AtomInstanceRec, ellipsoidTransparency)},
+    {"vPolyStyle", -1, 1, BindingsAttributeType::Int, offsetof(AtomInstanceRec, polyStyle)},
+    {"vSelected", -1, 1, BindingsAttributeType::Int, offsetof(AtomInstanceRec, selected)},
+    {"atomLabelCoords", -1, 4, BindingsAttributeType::Float, offsetof(AtomInstanceRec, atomLabelCoords)},
+    {"vDepthAlpha", -1, 1, BindingsAttributeType::Float, offsetof(AtomInstanceRec, depthAlpha)},
+    {"vAtomOrigin", -1, 3, BindingsAttributeType::Float, offsetof(AtomInstanceRec, atomOrigin)},
+    {"vDepthStyle", -1, 1, BindingsAttributeType::Int, offsetof(AtomInstanceRec, depthStyle)},
+    {"vOrthoAxes", -1, 3, BindingsAttributeType::Float, offsetof(AtomInstanceRec, viewAxes), 3},
+};
+
+const BindingsRecordField kAtomSphere320Fields[] = {
+    {nullptr, 1, 3, BindingsAttributeType::Float, offsetof(AtomInstanceRec, position)},
+    {nullptr, 2, 4, BindingsAttributeType::Float, offsetof(AtomInstanceRec, atomColor)},
+    {nullptr, 4, 1, BindingsAttributeType::Float, offsetof(AtomInstanceRec, atomRadius)},
+    {nullptr, 3, 2, BindingsAttributeType::Int, offsetof(AtomInstanceRec, sphereStyle)},
+    {nullptr, 5, 1, BindingsAttributeType::Int, offsetof(AtomInstanceRec, selected)},
+};
+
+const BindingsRecordField kAtomEllipsoid320Fields[] = {
+    {nullptr, 1, 3, BindingsAttributeType::Float, offsetof(AtomInstanceRec, position)},
+    {nullptr, 6, 3, BindingsAttributeType::Float, offsetof(AtomInstanceRec, axes), 3},
+    {nullptr, 2, 4, BindingsAttributeType::Float, offsetof(AtomInstanceRec, atomColor)},
+    {nullptr, 4, 1, BindingsAttributeType::Float, offsetof(AtomInstanceRec, atomRadius)},
+    {nullptr, 9, 1, BindingsAttributeType::Float, offsetof(AtomInstanceRec, zScale)},
+    {nullptr, 3, 2, BindingsAttributeType::Int, offsetof(AtomInstanceRec, ellipsoidTransparency)},
+    {nullptr, 5, 1, BindingsAttributeType::Int, offsetof(AtomInstanceRec, selected)},
+};
+
+// The capture's input: the records as built, one point per record.
+const BindingsRecordField kAtomCaptureFields[] = {
+    {"vPosition", -1, 3, BindingsAttributeType::Float, offsetof(AtomInstanceRec, position)},
+    {"vAxes", -1, 3, BindingsAttributeType::Float, offsetof(AtomInstanceRec, axes), 3},
+};
+
+// Rotation, length, colour, style factor and selection: what both paths'
+// arrows are shaped from.
+const BindingsRecordField kVectorShapeFields[] = {
+    {nullptr, 5, 4, BindingsAttributeType::Float, offsetof(AtomVectorInstanceRec, rotation), 4},
+    {nullptr, 3, 2, BindingsAttributeType::Float, offsetof(AtomVectorInstanceRec, length)},
+    {nullptr, 2, 3, BindingsAttributeType::Float, offsetof(AtomVectorInstanceRec, color)},
+    {nullptr, 9, 1, BindingsAttributeType::Float, offsetof(AtomVectorInstanceRec, styleFactor)},
+    {nullptr, 11, 1, BindingsAttributeType::Int, offsetof(AtomVectorInstanceRec, selected)},
+};
+
+// Where the arrow starts and how faded it is, as the capture wrote them.
+const BindingsRecordField kVectorCapturedFields[] = {
+    {nullptr, 1, 3, BindingsAttributeType::Float, offsetof(AtomVectorInstanceRec, vectorOrigin)},
+    {nullptr, 12, 1, BindingsAttributeType::Float, offsetof(AtomVectorInstanceRec, depthAlpha)},
+    {nullptr, 10, 1, BindingsAttributeType::Int, offsetof(AtomVectorInstanceRec, depthStyle)},
+};
+
+// The 3.2 programs place the arrow from the start as built.
+const BindingsRecordField kVectorBuiltStartFields[] = {
+    {nullptr, 1, 3, BindingsAttributeType::Float, offsetof(AtomVectorInstanceRec, position)},
+};
+
+// The arrow prefab binds its own mesh at location 0.
+void bindingsVectorRecords(GLuint program, const TQGraphicsVectorBuffers &buffers, int offset,
+                           std::span<const BindingsRecordField> startFields)
 {
-    for (int column = 0; column < 3; ++column)
-        bindingsAttribute(location + column, 3, AttributeType::Float, kAtomStride,
-                          base + offsetof(AtomInstanceRec, axes) + std::size_t(column) * 3 * sizeof(float), divisor);
+    if (bindingsRecords(program, kBindingsNoMesh, buffers.vectorDataBufferOne(), kBindingsVectorBufferMissing,
+                        kVectorShapeFields, kBindingsVectorStride, offset, kBindingsPerInstance))
+        bindingsRecordFields(program, startFields, kBindingsVectorStride, offset, kBindingsPerInstance);
 }
 
-// The vector fields both paths draw from: rotation, length, colour, style
-// factor and selection.
-void bindingsVectorShapeFields(std::size_t base)
-{
-    for (int column = 0; column < 4; ++column)
-        bindingsAttribute(5 + column, 4, AttributeType::Float, kVectorStride,
-                          base + offsetof(AtomVectorInstanceRec, rotation) + std::size_t(column) * 4 * sizeof(float), 1);
-    bindingsAttribute(3, 2, AttributeType::Float, kVectorStride, base + offsetof(AtomVectorInstanceRec, length), 1);
-    bindingsAttribute(2, 3, AttributeType::Float, kVectorStride, base + offsetof(AtomVectorInstanceRec, color), 1);
-    bindingsAttribute(9, 1, AttributeType::Float, kVectorStride, base + offsetof(AtomVectorInstanceRec, styleFactor),
-                      1);
-    bindingsAttribute(11, 1, AttributeType::Int, kVectorStride, base + offsetof(AtomVectorInstanceRec, selected), 1);
-}
+const BindingsRecordField kVectorCaptureFields[] = {
+    {nullptr, 0, 3, BindingsAttributeType::Float, offsetof(AtomVectorInstanceRec, position)},
+};
 
 } // namespace
 
 bool TQGraphicsAtomsManager::bufferForShader_withOffset_buffers(GLuint program, int offset,
                                                                 const TQGraphicsAtomBuffers &buffers) const
 {
-    bindingsMeshAt(glGetAttribLocation(program, "vPosition"));
-    if (!bindingsBufferIsUsable(buffers.atomDataBufferOne(), kAtomBufferMissing))
-        return false;
-    glBindBuffer(GL_ARRAY_BUFFER, buffers.atomDataBufferOne());
-    bindingsNamedFields(program, kAtomDrawFields, kAtomStride, std::size_t(offset) * kAtomStride, 1);
-    return true;
+    return bindingsRecords(program, glGetAttribLocation(program, "vPosition"), buffers.atomDataBufferOne(),
+                           kBindingsAtomBufferMissing, kAtomDrawFields, kBindingsAtomStride, offset,
+                           kBindingsPerInstance);
 }
 
-bool TQGraphicsAtomsManager::bufferForShader320_withOffset_buffers(GLuint, int offset,
+bool TQGraphicsAtomsManager::bufferForShader320_withOffset_buffers(GLuint program, int offset,
                                                                    const TQGraphicsAtomBuffers &buffers) const
 {
-    bindingsMeshAt(0);
-    if (!bindingsBufferIsUsable(buffers.atomDataBufferOne(), kAtomBufferMissing))
-        return false;
-    glBindBuffer(GL_ARRAY_BUFFER, buffers.atomDataBufferOne());
-    const std::size_t base = std::size_t(offset) * kAtomStride;
-    bindingsAttribute(1, 3, AttributeType::Float, kAtomStride, base + offsetof(AtomInstanceRec, position), 1);
-    bindingsAttribute(2, 4, AttributeType::Float, kAtomStride, base + offsetof(AtomInstanceRec, atomColor), 1);
-    bindingsAttribute(4, 1, AttributeType::Float, kAtomStride, base + offsetof(AtomInstanceRec, atomRadius), 1);
-    bindingsAttribute(3, 2, AttributeType::Int, kAtomStride, base + offsetof(AtomInstanceRec, sphereStyle), 1);
-    bindingsAttribute(5, 1, AttributeType::Int, kAtomStride, base + offsetof(AtomInstanceRec, selected), 1);
-    return true;
+    return bindingsRecords(program, kBindingsMeshLocation, buffers.atomDataBufferOne(), kBindingsAtomBufferMissing,
+                           kAtomSphere320Fields, kBindingsAtomStride, offset, kBindingsPerInstance);
 }
 
-bool TQGraphicsAtomsManager::bufferForEllipsoidShader320_withOffset_buffers(GLuint, int offset,
+bool TQGraphicsAtomsManager::bufferForEllipsoidShader320_withOffset_buffers(GLuint program, int offset,
                                                                             const TQGraphicsAtomBuffers &buffers) const
 {
-    bindingsMeshAt(0);
-    if (!bindingsBufferIsUsable(buffers.atomDataBufferOne(), kAtomBufferMissing))
-        return false;
-    glBindBuffer(GL_ARRAY_BUFFER, buffers.atomDataBufferOne());
-    const std::size_t base = std::size_t(offset) * kAtomStride;
-    bindingsAttribute(1, 3, AttributeType::Float, kAtomStride, base + offsetof(AtomInstanceRec, position), 1);
-    bindingsAxesAt(6, base, 1);
-    bindingsAttribute(2, 4, AttributeType::Float, kAtomStride, base + offsetof(AtomInstanceRec, atomColor), 1);
-    bindingsAttribute(4, 1, AttributeType::Float, kAtomStride, base + offsetof(AtomInstanceRec, atomRadius), 1);
-    bindingsAttribute(9, 1, AttributeType::Float, kAtomStride, base + offsetof(AtomInstanceRec, zScale), 1);
-    bindingsAttribute(3, 2, AttributeType::Int, kAtomStride, base + offsetof(AtomInstanceRec, ellipsoidTransparency),
-                      1);
-    bindingsAttribute(5, 1, AttributeType::Int, kAtomStride, base + offsetof(AtomInstanceRec, selected), 1);
-    return true;
+    return bindingsRecords(program, kBindingsMeshLocation, buffers.atomDataBufferOne(), kBindingsAtomBufferMissing,
+                           kAtomEllipsoid320Fields, kBindingsAtomStride, offset, kBindingsPerInstance);
 }
 
 bool TQGraphicsAtomsManager::bufferTFForShader_withOffset_buffers(GLuint program, int offset,
                                                                   const TQGraphicsAtomBuffers &buffers) const
 {
-    if (!bindingsBufferIsUsable(buffers.atomDataBufferTwo(), kAtomBufferMissing))
-        return false;
-    glBindBuffer(GL_ARRAY_BUFFER, buffers.atomDataBufferTwo());
-    const std::size_t base = std::size_t(offset) * kAtomStride;
-    bindingsAttribute(glGetAttribLocation(program, "vPosition"), 3, AttributeType::Float, kAtomStride,
-                      base + offsetof(AtomInstanceRec, position), 0);
-    if (const GLint axes = glGetAttribLocation(program, "vAxes"); axes >= 0)
-        bindingsAxesAt(axes, base, 0);
-    return true;
+    return bindingsRecords(program, kBindingsNoMesh, buffers.atomDataBufferTwo(), kBindingsAtomBufferMissing,
+                           kAtomCaptureFields, kBindingsAtomStride, offset, kBindingsPerVertex);
 }
 
-void TQGraphicsAtomsManager::bufferVectorsForShader_withBuffers_offset(GLuint, const TQGraphicsVectorBuffers &buffers,
+void TQGraphicsAtomsManager::bufferVectorsForShader_withBuffers_offset(GLuint program,
+                                                                       const TQGraphicsVectorBuffers &buffers,
                                                                        int offset) const
 {
-    if (!bindingsBufferIsUsable(buffers.vectorDataBufferOne(), kVectorBufferMissing))
-        return;
-    glBindBuffer(GL_ARRAY_BUFFER, buffers.vectorDataBufferOne());
-    const std::size_t base = std::size_t(offset) * kVectorStride;
-    bindingsVectorShapeFields(base);
-    bindingsAttribute(1, 3, AttributeType::Float, kVectorStride, base + offsetof(AtomVectorInstanceRec, vectorOrigin),
-                      1);
-    bindingsAttribute(12, 1, AttributeType::Float, kVectorStride, base + offsetof(AtomVectorInstanceRec, depthAlpha),
-                      1);
-    bindingsAttribute(10, 1, AttributeType::Int, kVectorStride, base + offsetof(AtomVectorInstanceRec, depthStyle), 1);
+    bindingsVectorRecords(program, buffers, offset, kVectorCapturedFields);
 }
 
-void TQGraphicsAtomsManager::bufferVectorsForShader320_withBuffers_offset(GLuint,
+void TQGraphicsAtomsManager::bufferVectorsForShader320_withBuffers_offset(GLuint program,
                                                                           const TQGraphicsVectorBuffers &buffers,
                                                                           int offset) const
 {
-    if (!bindingsBufferIsUsable(buffers.vectorDataBufferOne(), kVectorBufferMissing))
-        return;
-    glBindBuffer(GL_ARRAY_BUFFER, buffers.vectorDataBufferOne());
-    const std::size_t base = std::size_t(offset) * kVectorStride;
-    bindingsAttribute(1, 3, AttributeType::Float, kVectorStride, base + offsetof(AtomVectorInstanceRec, position), 1);
-    bindingsVectorShapeFields(base);
+    bindingsVectorRecords(program, buffers, offset, kVectorBuiltStartFields);
 }
 
-bool TQGraphicsAtomsManager::bufferVectorTFForShader_withOffset_buffers(GLuint, int offset,
+bool TQGraphicsAtomsManager::bufferVectorTFForShader_withOffset_buffers(GLuint program, int offset,
                                                                         const TQGraphicsVectorBuffers &buffers) const
 {
-    if (!bindingsBufferIsUsable(buffers.vectorDataBufferTwo(), kVectorBufferMissing))
-        return false;
-    glBindBuffer(GL_ARRAY_BUFFER, buffers.vectorDataBufferTwo());
-    bindingsAttribute(0, 3, AttributeType::Float, kVectorStride,
-                      std::size_t(offset) * kVectorStride + offsetof(AtomVectorInstanceRec, position), 0);
-    return true;
+    return bindingsRecords(program, kBindingsNoMesh, buffers.vectorDataBufferTwo(), kBindingsVectorBufferMissing,
+                           kVectorCaptureFields, kBindingsVectorStride, offset, kBindingsPerVertex);
 }

@@ -23,6 +23,8 @@
 
 #include <algorithm>
 #include <exception>
+#include <memory>
+#include <span>
 
 namespace {
 
@@ -155,6 +157,7 @@ void TQGraphicsAtomsManager::processAtomLists()
         if (!structure || !structure->visible() || buildingHasEntry(m_currentAtomsForStructures, key))
             continue;
         std::vector<std::shared_ptr<TQAtom>> singleColored, pieCharts;
+        singleColored.reserve(cards.size());
         for (const std::shared_ptr<TQGraphicsAtomCard> &card : cards) {
             if (!card || !card->atom())
                 continue;
@@ -209,8 +212,10 @@ void TQGraphicsAtomsManager::writeAndUploadSingleColoredAtoms(const std::vector<
                                                               TQStructure &structure, TQGraphicsAtomBuffers &buffers,
                                                               RecordKind kind)
 {
-    // One array of exactly n records, freed right after the upload.
-    std::vector<AtomInstanceRec> records(atoms.size());
+    // One array of exactly n records, freed right after the upload; left
+    // uninitialised, since the writer writes every record whole.
+    const std::unique_ptr<AtomInstanceRec[]> block(new AtomInstanceRec[atoms.size()]);
+    const std::span<AtomInstanceRec> records(block.get(), atoms.size());
     writeSingleColoredAtomRecords(atoms, structure, labelCoordsLookupForStructure(structure), records);
     const auto translucent = unsigned(std::count_if(atoms.begin(), atoms.end(), [](const auto &atom) {
         return atom && atom->sphereStyle() == 13;

@@ -5,6 +5,7 @@
 #include "render/atoms_bonds/TQGraphicsAtomBuffers.h"
 #include "render/atoms_bonds/TQGraphicsAtomLabelBuffers.h"
 #include "render/atoms_bonds/TQGraphicsMultiColoredAtomBuffers.h"
+#include "display/TQPlotSpecs.h"
 #include "render/engine/TQGraphicsEngine.h"
 #include "structure/TQStructure.h"
 
@@ -13,7 +14,13 @@ void TQGraphicsAtomsManager::drawWithGraphicsEngine(TQGraphicsEngine &engine)
     drawElbowJointsWithGraphicsEngine(engine);
     checkGLError();
     if (m_use320Profile) {
-        sortFor320Profile();
+        // Once per frame: the opaque call comes first and the peel layers
+        // draw what it ordered and placed.
+        const std::shared_ptr<TQPlotSpecs> plotSpecs = engine.activePlotSpecs();
+        if (plotSpecs && plotSpecs->transparent())
+            orderRecordsAwaitingOrder();
+        else
+            sortFor320Profile();
         drawAtoms320WithGraphicsEngine(engine);
         drawEllipsoids320WithGraphicsEngine(engine);
         drawEllipsoidAxesWithGraphicsEngine(engine);
@@ -34,7 +41,7 @@ void TQGraphicsAtomsManager::drawWithGraphicsEngine(TQGraphicsEngine &engine)
 // change between builds: a holder is ordered and cut once, in the first call
 // after its records were built, and every later call and frame draws its
 // tables as they are.
-void TQGraphicsAtomsManager::sortFor320Profile()
+void TQGraphicsAtomsManager::orderRecordsAwaitingOrder()
 {
     const auto awaitsOrdering = [](const auto &holder) { return holder && holder->isDepthFeedbackWaiting(); };
     for (const std::shared_ptr<TQGraphicsAtomBuffers> &holder : m_allSingleColorAtomBuffers)
@@ -46,6 +53,11 @@ void TQGraphicsAtomsManager::sortFor320Profile()
     for (const std::shared_ptr<TQGraphicsAtomBuffers> &holder : m_allEllipsoidBuffers)
         if (awaitsOrdering(holder))
             holder->sortEllipsoids();
+}
+
+void TQGraphicsAtomsManager::sortFor320Profile()
+{
+    orderRecordsAwaitingOrder();
     // Without a feedback pass, labels placed automatically are placed here,
     // around the atoms of this frame's cards.
     for (const std::shared_ptr<TQGraphicsAtomLabelBuffers> &holder : m_allLabelBuffers) {

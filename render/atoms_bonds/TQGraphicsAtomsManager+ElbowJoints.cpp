@@ -86,6 +86,9 @@ TQGraphicsAtomsManager::processElbowJoints_forStructure_plain(const ElbowJointLi
     atoms->setStructure(structure.shared_from_this());
     atoms->setTotal(unsigned(records.size()));
     atoms->setVisible(unsigned(records.size()));
+    // Joints are ordered as atoms once, here: without depth fading the
+    // per-frame capture then neither copies nor sorts them.
+    atoms->orderBuiltAtomRecords(records);
     atoms->uploadRecords_usage(records, GL_STATIC_DRAW);
     elbows->setIsPlain(plain);
     elbows->setAtomBuffers(atoms);

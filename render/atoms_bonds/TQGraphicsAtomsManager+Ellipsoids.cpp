@@ -276,15 +276,13 @@ void drawDecorationBatches(const TQGraphicsAtomsManager &manager, const TQGraphi
                            const Batches &batches, const DecorationMember &member, GLuint program, bool use320)
 {
     const TQGraphicsSphere &sphere = *manager.spherePrefab();
-    // The 4.1 outline patches serve every batch of the structure.
-    const bool boundOnce = member.kind == Rules::Decoration::Outline && !member.use320;
-    if (boundOnce)
-        sphere.bindAtDetail(member.detail);
     for (const TQGraphicsEllipsoidRenderRec &batch : batches) {
         if (batch.total() <= 0 || !member.drawsStyle(batch.style()))
             continue;
-        if (!boundOnce)
-            sphere.bindAtDetail(member.detail);
+        // Every batch, the 4.1 outline patches too: the record binding points
+        // the mesh attribute at the array buffer bound at the time, which
+        // after one batch is the records' own buffer.
+        sphere.bindAtDetail(member.detail);
         if (member.use320)
             TQGraphicsAtomsManager::checkGLError();
         if (!bindEllipsoidRecords(manager, program, batch.offset(), holder, use320))

@@ -18,23 +18,22 @@
 
 namespace {
 
-// The atom's occupants, or its site's when it has none of its own.
-std::vector<TQPieChartSlices::Occupant> pieChartOccupantsOfAtom(const TQAtom &atom)
+// The atom's occupants, or its site's when it has none of its own, into a
+// list the caller reuses from atom to atom (no allocation per atom).
+void pieChartOccupantsOfAtom(const TQAtom &atom, std::vector<TQPieChartSlices::Occupant> &occupants)
 {
+    occupants.clear();
     TQOccupantListRef list = atom.occupants();
     if ((!list || list->empty()) && atom.site())
         list = atom.site()->occupants();
-    std::vector<TQPieChartSlices::Occupant> occupants;
     if (!list)
-        return occupants;
-    occupants.reserve(list->size());
+        return;
     for (const std::shared_ptr<TQSiteOccupant> &occupant : *list) {
         if (!occupant)
             continue;
         occupants.push_back(
             {colorRecFromColor(TQElementLookup::colorForElement(occupant->symbol())), occupant->occupancy()});
     }
-    return occupants;
 }
 
 std::array<double, 9> pieChartInverseOriMat(const TQStructure &structure)
@@ -58,6 +57,7 @@ void TQGraphicsAtomsManager::processMultiColoredAtoms_forStructure_withBuffers(
     const std::array<double, 9> inverseOriMat = pieChartInverseOriMat(structure);
     std::vector<AtomInstanceRec> records(atoms.size(), AtomInstanceRec{});
     std::vector<TQPieChartSlices> slices(atoms.size());
+    std::vector<TQPieChartSlices::Occupant> occupants;
     for (std::size_t i = 0; i < atoms.size(); ++i) {
         const TQAtom &atom = *atoms[i];
         AtomInstanceRec &record = records[i];
@@ -69,14 +69,13 @@ void TQGraphicsAtomsManager::processMultiColoredAtoms_forStructure_withBuffers(
         record.zScale = 1.0f;
         record.depthAlpha = 1.0f;
         record.depthStyle = 0;
-        slices[i] = TQPieChartSlices::forOccupants(pieChartOccupantsOfAtom(atom));
+        pieChartOccupantsOfAtom(atom, occupants);
+        slices[i] = TQPieChartSlices::forOccupants(occupants);
     }
     buffers.uploadRecords_usage(records, GL_DYNAMIC_COPY);
     buffers.uploadSlices(slices);
-    buffers.setIsDepthFeedbackWaiting(true);
     buffers.setTotal(unsigned(records.size()));
-    buffers.setTransparent(0);
-    buffers.setOpaque(unsigned(records.size()));
+    buffers.cutShaderTablesFromBuiltRecords(records);
 }
 
 void TQGraphicsAtomsManager::bufferColorsForShader_withOffset_buffers(

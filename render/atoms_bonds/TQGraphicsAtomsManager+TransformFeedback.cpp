@@ -126,8 +126,11 @@ void CapturePass::captureAtomHolder(TQGraphicsAtomBuffers &holder, const char *f
 
 void CapturePass::captureVectorHolder(TQGraphicsVectorBuffers &holder) const
 {
-    captureCopyBuffer(holder.vectorDataBufferTwo(), holder.vectorDataBufferOne(),
-                      GLsizeiptr(holder.total()) * GLsizeiptr(sizeof(AtomVectorInstanceRec)));
+    if (holder.needsBuildRecordsCopied_depthFading(fading)) {
+        captureCopyBuffer(holder.vectorDataBufferTwo(), holder.vectorDataBufferOne(),
+                          GLsizeiptr(holder.total()) * GLsizeiptr(sizeof(AtomVectorInstanceRec)));
+        holder.didCopyBuildRecordsIntoBufferOne();
+    }
     glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, holder.vectorDataBufferOne());
     TQGraphicsAtomsManager::checkGLError();
     const std::shared_ptr<TQStructure> structure = holder.structure();
@@ -173,8 +176,11 @@ void TQGraphicsAtomsManager::drawAtomsForTransformFeedbackWithGraphicsEngine(TQG
             if (!holder || captureSkipsModel(*holder))
                 continue;
             pass.captureAtomHolder(*holder, "Could not perform transform feedback for pie chart atoms.");
-            // Never reordered: the slice buffers stay aligned with the records.
-            holder->rebuildShaderTables();
+            // Never reordered (the slice buffers stay aligned with the
+            // records) and the capture leaves the styles alone: the tables
+            // cut when the records were built hold until the next build.
+            if (holder->isDepthFeedbackWaiting())
+                holder->rebuildShaderTables();
         }
         for (const ElbowPair &pair : m_allElbowBuffers) {
             for (const std::shared_ptr<TQGraphicsElbowBuffers> &elbows : pair) {

@@ -261,9 +261,12 @@ public:
 
     // ---- Draw dispatch, sphere, pie-chart, elbow-joint and vector passes --------
 
-    // The 3.2 ordering: holders whose records were built since are sorted
-    // and cut into draw batches.
+    // The 3.2 ordering, once per frame (in the opaque call): holders whose
+    // records were built since are sorted and cut into draw batches, and
+    // labels placed automatically are placed.
     void sortFor320Profile();
+    // Only the holders built since; the peel layers' share of the ordering.
+    void orderRecordsAwaitingOrder();
     // Draws the single-colour atoms and, in the transparent call, the
     // pie-chart atoms, as sphere impostors of their styles.
     void drawAtoms410WithGraphicsEngine(TQGraphicsEngine &engine);

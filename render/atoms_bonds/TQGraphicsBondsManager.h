@@ -197,7 +197,7 @@ public:
     static MatrixRec referenceFrameMatrixForStructure(const TQStructure &structure);
     // Column-major rotation that turns +y onto the unit direction from end A
     // to end B.
-    static std::array<float, 16> rotationForBondDirection(std::array<float, 3> u);
+    static std::array<float, 16> rotationForBondDirection(std::array<float, 3> direction);
     // The sphere radius at which a cylinder bond ends at the atom.
     static float radiusForAtom_inStructure(const TQAtom &atom, const TQStructure &structure);
     // Distance from the atom's centre to its thermal ellipsoid's surface
@@ -243,8 +243,8 @@ public:
     // ---- Transform feedback (+TransformFeedback) -----------------------------------------------
 
     void drawBondsForTransformFeedbackWithGraphicsEngine(TQGraphicsEngine &engine);
-    // The per-structure values the capture programs take (also the 3.2 draw
-    // uniforms of the same names).
+    // The per-structure values the capture programs take; wire records get
+    // no bond radius and no ellipsoids.
     struct FeedbackUniforms {
         float atomScale = 0.0f;
         float minimumRadius = 0.0f;

@@ -52,16 +52,21 @@ void TQGraphicsMultiColoredAtomBuffers::rebuildShaderTables()
         return;
     glBindBuffer(GL_ARRAY_BUFFER, atomDataBufferOne());
     const auto *records = static_cast<const AtomInstanceRec *>(glMapBuffer(GL_ARRAY_BUFFER, GL_READ_ONLY));
-    if (records == nullptr) {
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
-        return;
+    if (records != nullptr) {
+        cutShaderTablesFromBuiltRecords({records, total()});
+        glUnmapBuffer(GL_ARRAY_BUFFER);
     }
-    std::vector<TQGraphicsAtomRenderRec> transparentTable;
-    appendBatches(records, 0, total(), [](const AtomInstanceRec &record) { return record.sphereStyle; },
-                  transparentTable);
-    glUnmapBuffer(GL_ARRAY_BUFFER);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
-    setTransparent(total());
+}
+
+void TQGraphicsMultiColoredAtomBuffers::cutShaderTablesFromBuiltRecords(std::span<const AtomInstanceRec> records)
+{
+    if (records.empty())
+        return;
+    std::vector<TQGraphicsAtomRenderRec> transparentTable;
+    appendBatches(records.data(), 0, records.size(),
+                  [](const AtomInstanceRec &record) { return record.sphereStyle; }, transparentTable);
+    setTransparent(unsigned(records.size()));
     setOpaque(0);
     setAtomTables(std::move(transparentTable), {});
     setIsDepthFeedbackWaiting(false);

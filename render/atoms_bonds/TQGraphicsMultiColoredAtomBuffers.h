@@ -29,6 +29,10 @@ public:
     // Every record counts as transparent: runs of equal sphere style in record
     // order make the transparent table, the opaque table stays empty.
     void rebuildShaderTables();
+    // The same cut from the records as built, before they are uploaded:
+    // nothing reorders them and the capture leaves their styles alone, so
+    // these tables hold until the next build.
+    void cutShaderTablesFromBuiltRecords(std::span<const AtomInstanceRec> records);
 
     const std::array<GLuint, kColorBufferCount> &colorBuffers() const { return m_colorBuffers; }
 

@@ -14,7 +14,7 @@ void TQGraphicsVectorBuffers::init()
     TQGraphicsObject::init();
     if (const auto engine = engineForNames()) {
         GLuint names[2] = {0, 0};
-        engine->generateBuffers_count(names, 2);
+        engine->generateBuffers_count(names, TQGraphicsEngine::use320Profile() ? 1 : 2);
         m_vectorDataBufferOne = names[0];
         m_vectorDataBufferTwo = names[1];
     }
@@ -32,6 +32,7 @@ void TQGraphicsVectorBuffers::clear()
     releaseBuffer(m_vectorDataBufferOne);
     releaseBuffer(m_vectorDataBufferTwo);
     m_total = 0;
+    m_bufferOneInBuildOrder = false;
 }
 
 void TQGraphicsVectorBuffers::uploadRecords(std::span<const AtomVectorInstanceRec> records)
@@ -44,6 +45,7 @@ void TQGraphicsVectorBuffers::uploadRecords(std::span<const AtomVectorInstanceRe
         glBufferData(GL_ARRAY_BUFFER, bytes, records.data(), GL_DYNAMIC_COPY);
     }
     glBindBuffer(GL_ARRAY_BUFFER, 0);
+    m_bufferOneInBuildOrder = true;
 }
 
 unsigned TQGraphicsVectorBuffers::sortRecordsForDepthFading(std::span<AtomVectorInstanceRec> records)
@@ -72,6 +74,7 @@ void TQGraphicsVectorBuffers::sortForDepthFading()
     }
     m_transparent = sortRecordsForDepthFading({mapped, m_total});
     m_opaque = m_total - m_transparent;
+    m_bufferOneInBuildOrder = false;
     glUnmapBuffer(GL_ARRAY_BUFFER);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }

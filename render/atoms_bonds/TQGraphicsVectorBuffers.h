@@ -18,14 +18,25 @@ public:
     TQGraphicsVectorBuffers() = default;
     ~TQGraphicsVectorBuffers() override;
 
-    // Generates the two buffers through the creator (the active engine).
+    // Generates buffer One through the creator (the active engine), and
+    // buffer Two when the 4.1 capture needs an untouched copy (the 3.2 path
+    // draws the built records).
     void init();
     static std::shared_ptr<TQGraphicsVectorBuffers> create();
     // Hands both buffers back to the engine and zeroes the total.
     void clear();
 
-    // Uploads the records into both buffers (dynamic copy).
+    // Uploads the records into buffer One and, when it exists, buffer Two
+    // (dynamic copy).
     void uploadRecords(std::span<const AtomVectorInstanceRec> records);
+    // Whether the capture must first refill buffer One from Two: with depth
+    // fading (its sort reorders One) or once One was reordered. The capture
+    // itself rewrites only its output fields.
+    bool needsBuildRecordsCopied_depthFading(bool depthFading) const
+    {
+        return depthFading || !m_bufferOneInBuildOrder;
+    }
+    void didCopyBuildRecordsIntoBufferOne() { m_bufferOneInBuildOrder = true; }
 
     // Reorders buffer One with the translucent records first (the faintest
     // first), then recounts transparent and opaque; nothing when the buffer
@@ -53,4 +64,5 @@ private:
     unsigned m_opaque = 0;
     unsigned m_total = 0;
     std::weak_ptr<TQStructure> m_structure;
+    bool m_bufferOneInBuildOrder = false;
 };

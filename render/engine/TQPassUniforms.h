@@ -52,6 +52,8 @@ public:
     // direction and intensity) and "ambientIntensity", zero when ambient
     // lighting is off.
     static void setLights(GLuint program, const TQPlotSpecs &plotSpecs, int lightCount = kLightCount);
+    // A flag is not a count: "first light only" is a count of 1.
+    static void setLights(GLuint program, const TQPlotSpecs &plotSpecs, bool) = delete;
     // A material as (ambient, diffuse, specular, focus); zeros without one.
     static void setMaterial(GLuint program, const char *name, const TQReflectivity *material);
     // "screenSize" and "pixelSize" of the engine's viewport.

@@ -58,7 +58,14 @@ vec3 litColour(vec3 base, vec3 normal)
 {
     vec3 diffuse = vec3(0.0);
     vec3 specular = vec3(0.0);
-    for (int i = 0; i < 4; ++i) {
+    // Up to the last light that is on: lights after it are all off, and a
+    // loop bound the same for every fragment ends the loop there.
+    int lights = lightEnabled[3] != 0   ? 4
+                 : lightEnabled[2] != 0 ? 3
+                 : lightEnabled[1] != 0 ? 2
+                 : lightEnabled[0] != 0 ? 1
+                                        : 0;
+    for (int i = 0; i < lights; ++i) {
         if (lightEnabled[i] == 0)
             continue;
         vec3 towardsLight = normalize(lightPositions[i].xyz);

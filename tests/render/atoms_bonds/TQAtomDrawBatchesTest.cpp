@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -75,6 +76,45 @@ TEST(TQAtomDrawBatchesTest, EqualStylesKeepTheirBuildOrder)
         EXPECT_LT(records[i - 1].selected, records[i].selected);
     EXPECT_EQ(records[0].sphereStyle, 14);
     EXPECT_EQ(records[25].sphereStyle, 6);
+}
+
+// Records already in order stay as they are; scrambled ones of every size
+// end in the order a stable sort of whole records gives, each record intact.
+TEST(TQAtomDrawBatchesTest, SortsGiveTheStableOrderAtEverySize)
+{
+    const int styles[] = {6, 13, 14, 28, 3};
+    for (int count : {0, 1, 2, 7, 100, 4099}) {
+        std::vector<AtomInstanceRec> records;
+        for (int i = 0; i < count; ++i) {
+            AtomInstanceRec record = batchRecord(styles[(i * 7) % 5], (i % 11) == 0 ? 0.5f : 1.0f, 19 + (i * 3) % 8, i);
+            record.atomRadius = float(i);
+            records.push_back(record);
+        }
+        for (bool ellipsoids : {false, true}) {
+            std::vector<AtomInstanceRec> sorted = records;
+            std::vector<AtomInstanceRec> expected = records;
+            const auto byClassThenStyle = [ellipsoids](const AtomInstanceRec &a, const AtomInstanceRec &b) {
+                const auto leads = [ellipsoids](const AtomInstanceRec &r) {
+                    return ellipsoids ? r.ellipsoidStyle >= 23 : TQGraphicsAtomBuffers::isAtomRecordTransparent(r);
+                };
+                if (leads(a) != leads(b))
+                    return leads(a);
+                return ellipsoids ? a.ellipsoidStyle > b.ellipsoidStyle : a.sphereStyle > b.sphereStyle;
+            };
+            std::stable_sort(expected.begin(), expected.end(), byClassThenStyle);
+            if (ellipsoids)
+                TQGraphicsAtomBuffers::sortEllipsoidRecords_forDepthFading(sorted, false);
+            else
+                TQGraphicsAtomBuffers::sortAtomRecords(sorted);
+            EXPECT_EQ(tagsOf(sorted), tagsOf(expected)) << count << (ellipsoids ? " ellipsoids" : " atoms");
+            for (const AtomInstanceRec &record : sorted)
+                EXPECT_EQ(record.atomRadius, float(record.selected)) << "record moved whole";
+            std::vector<AtomInstanceRec> again = sorted;
+            ellipsoids ? TQGraphicsAtomBuffers::sortEllipsoidRecords_forDepthFading(again, false)
+                       : TQGraphicsAtomBuffers::sortAtomRecords(again);
+            EXPECT_EQ(tagsOf(again), tagsOf(sorted)) << "an ordered array is left alone";
+        }
+    }
 }
 
 TEST(TQAtomDrawBatchesTest, AHolderWithOneRecordStillGetsItsTables)

@@ -73,6 +73,12 @@ public:
     }
 
     bool use320() const { return TQGraphicsEngine::use320Profile(); }
+    // The one light that is on, and the direction towards it.
+    void setLight(int index, std::array<float, 3> direction)
+    {
+        m_litLight = index;
+        m_lightDirection = direction;
+    }
     int size() const { return m_size; }
 
     void clear()
@@ -218,8 +224,9 @@ private:
         // One light; element by element, since a program may use only the first.
         for (int i = 0; i < 4; ++i) {
             const std::string element = "[" + std::to_string(i) + "]";
-            glUniform1i(glGetUniformLocation(shader, ("lightEnabled" + element).c_str()), i == 0 ? 1 : 0);
-            glUniform4f(glGetUniformLocation(shader, ("lightPositions" + element).c_str()), -0.4f, 0.5f, 0.77f, 1.0f);
+            glUniform1i(glGetUniformLocation(shader, ("lightEnabled" + element).c_str()), i == m_litLight ? 1 : 0);
+            glUniform4f(glGetUniformLocation(shader, ("lightPositions" + element).c_str()), m_lightDirection[0],
+                        m_lightDirection[1], m_lightDirection[2], 1.0f);
         }
         glUniform2f(glGetUniformLocation(shader, "pixelSize"), 1.0f / float(m_size), 1.0f / float(m_size));
         glUniform1f(glGetUniformLocation(shader, "lineWidth"), 1.0f);
@@ -282,6 +289,8 @@ private:
     std::shared_ptr<TQGraphicsEngine> m_engine;
     int m_size;
     float m_scale;
+    int m_litLight = 0;
+    std::array<float, 3> m_lightDirection{-0.4f, 0.5f, 0.77f};
     GLuint m_framebuffer = 0;
     GLuint m_vertexArray = 0;
     std::array<GLuint, 2> m_renderbuffers{};
@@ -470,6 +479,25 @@ TEST_P(AtomSpherePixels, VectorsAndElbowJointsDrawWhereExpected)
     expectColour(scene.pixel(int(scene.toPixel(joint.x)), int(scene.toPixel(joint.y))), {0, 255, 0}, "joint");
     EXPECT_TRUE(isBackground(scene.pixel(int(scene.toPixel(joint.x + 3.0f)), int(scene.toPixel(joint.y)))))
         << "joint edge";
+}
+
+// Whichever of the four lights is the only one on, a rendered sphere is
+// lit on its side and dark on the other.
+TEST_P(AtomSpherePixels, EachLightAloneLightsTheRenderedSphere)
+{
+    constexpr float kScale = 3.0f;
+    SphereScene scene(GetParam(), 64, kScale);
+    TQGLErrorWatch watch;
+    const SphereSpec atom{0.0f, 0.0f, 0.0f, 9.0f, {0.8f, 0.8f, 0.8f, 1.0f}, 14};
+    const int row = int(scene.toPixel(0.0f));
+    for (int light = 0; light < 4; ++light) {
+        scene.clear();
+        scene.setLight(light, {1.0f, 0.0f, 0.3f}); // from the right
+        scene.draw(QStringLiteral("atomRenderedShader"), {atom});
+        const auto lit = scene.pixel(int(scene.toPixel(6.0f)), row);
+        const auto dark = scene.pixel(int(scene.toPixel(-6.0f)), row);
+        EXPECT_GT(lit[0], dark[0] + 60) << "light " << light;
+    }
 }
 
 TEST(AtomSphereStyles, EveryStyleLooksDistinctAndBothPathsAgree)

@@ -4,14 +4,21 @@
 #include "foundation/MatrixMath.h"
 #include "foundation/VectorMath.h"
 #include "model/TQAtom.h"
+#include "model/TQAtomVector.h"
+#include "model/TQBond.h"
 #include "render/atoms_bonds/TQGraphicsAtomBuffers.h"
 #include "render/atoms_bonds/TQGraphicsAtomsManager.h"
+#include "render/atoms_bonds/TQGraphicsElbowBuffers.h"
+#include "render/atoms_bonds/TQGraphicsElbowJointInfo.h"
+#include "render/atoms_bonds/TQGraphicsMultiColoredAtomBuffers.h"
+#include "render/atoms_bonds/TQGraphicsVectorBuffers.h"
 #include "structure/TQStructure.h"
 #include "tests/render/TQGLErrorWatch.h"
 #include "tests/render/engine/EnginePassTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -134,6 +141,39 @@ TEST_P(AtomRecordsGL, CapturedLocationsAndAxesEqualTheCPUsForARotatedOffCentreCr
     EXPECT_EQ(std::memcmp(after.data(), built.data(), built.size() * sizeof(AtomInstanceRec)), 0);
 }
 
+// Depth fading reads a record's depth in the structure's view coordinates,
+// where its depth range lies, not from the plot centre: a linear profile
+// gives each atom its own depth fraction as opacity.
+TEST_P(AtomRecordsGL, CapturedFadingUsesTheDepthRangeOfTheViewCoordinates)
+{
+    if (TQGraphicsEngine::use320Profile())
+        GTEST_SKIP() << "the 3.2 path has no capture";
+    TQGLErrorWatch watch;
+    plotSpecs->setUseDepthFading(true);
+    float *profile = plotSpecs->pointerToDepthProfile();
+    for (int i = 0; i < 6; ++i) {
+        profile[2 * i] = float(i) / 5.0f;
+        profile[2 * i + 1] = float(i) / 5.0f;
+    }
+    double nearest = -1e9;
+    double furthest = 1e9;
+    for (const auto &atom : atoms) {
+        nearest = std::max(nearest, atom->orthoCoordinates().z);
+        furthest = std::min(furthest, atom->orthoCoordinates().z);
+    }
+    structure->setAtomZMin(furthest - 0.25);
+    structure->setMaxDim(nearest - furthest + 0.5);
+    const auto holder = processAtoms();
+    ASSERT_NE(holder, nullptr);
+    manager->drawAtomsForTransformFeedbackWithGraphicsEngine(*engine);
+    const auto captured = readRecords(holder->atomDataBufferOne(), atoms.size());
+    for (std::size_t i = 0; i < atoms.size(); ++i) {
+        const double fraction = (atoms[i]->orthoCoordinates().z - structure->atomZMin()) / structure->maxDim();
+        EXPECT_NEAR(captured[i].depthAlpha, fraction, 1e-4) << i;
+        EXPECT_EQ(captured[i].depthStyle, 1) << i;
+    }
+}
+
 // An unchanged replot rebuilds nothing; a new sphere translucency rebuilds.
 TEST_P(AtomRecordsGL, OnlyAChangedStructureIsRebuilt)
 {
@@ -151,6 +191,54 @@ TEST_P(AtomRecordsGL, OnlyAChangedStructureIsRebuilt)
     manager->clearDrawLists();
     manager->processDrawListsWithGraphicsEngine(*engine);
     EXPECT_TRUE(manager->allSingleColorAtomBuffers().empty());
+}
+
+// Joints, pie-chart atoms and vectors are in draw order when built: without
+// depth fading no frame copies, sorts or recuts them; a vector holder keeps
+// an untouched copy only on the 4.1 path, and refills its drawn records
+// from it once a depth sort has reordered them.
+TEST_P(AtomRecordsGL, HoldersAreBuiltInDrawOrderAndNeedNoPerFrameCopy)
+{
+    TQGLErrorWatch watch;
+    auto bond = TQBond::create();
+    bond->setStyle(9);
+    TQGraphicsAtomsManager::ElbowJointList joints;
+    for (const auto &atom : atoms)
+        joints.push_back(TQGraphicsElbowJointInfo::createWithAtom_bond_thinRadiusFrac(atom, bond, 0.5f));
+    const auto elbows = manager->processElbowJoints_forStructure_plain(joints, *structure, true);
+    ASSERT_NE(elbows, nullptr);
+    const auto jointRecords = elbows->atomBuffers();
+    EXPECT_FALSE(jointRecords->isDepthFeedbackWaiting());
+    EXPECT_EQ(jointRecords->combinedAtomShaderTable(), (std::vector<TQGraphicsAtomRenderRec>{{0, 6, 3}}));
+    EXPECT_FALSE(jointRecords->needsBuildRecordsCopied_depthFading(false));
+    EXPECT_TRUE(jointRecords->needsBuildRecordsCopied_depthFading(true));
+
+    for (std::size_t i = 0; i < atoms.size(); ++i)
+        atoms[i]->setSphereStyle(i == 1 ? 31 : 30);
+    manager->clearDrawLists();
+    processAtoms();
+    ASSERT_EQ(manager->allMultiColorAtomBuffers().size(), 1u);
+    const auto pieCharts = manager->allMultiColorAtomBuffers().front();
+    EXPECT_FALSE(pieCharts->isDepthFeedbackWaiting());
+    EXPECT_EQ(pieCharts->transparentAtomShaderTable(),
+              (std::vector<TQGraphicsAtomRenderRec>{{0, 30, 2}, {2, 31, 1}}));
+    EXPECT_EQ(pieCharts->transparent(), 3u);
+
+    std::vector<std::shared_ptr<TQAtomVector>> vectors;
+    for (const auto &atom : atoms) {
+        auto vector = TQAtomVector::create();
+        vector->setHostAtom(atom);
+        vector->setFracCoordinates(vectorAdd(atom->fracCoordinates(), VectorRec(0.0, 0.0, 1.0)));
+        vector->setLength(1.0);
+        vectors.push_back(vector);
+    }
+    const auto arrows = manager->processAtomVectors_forStructure(vectors, *structure);
+    ASSERT_NE(arrows, nullptr);
+    EXPECT_NE(arrows->vectorDataBufferOne(), 0u);
+    EXPECT_EQ(arrows->vectorDataBufferTwo() != 0, !TQGraphicsEngine::use320Profile());
+    EXPECT_FALSE(arrows->needsBuildRecordsCopied_depthFading(false));
+    arrows->sortForDepthFading();
+    EXPECT_TRUE(arrows->needsBuildRecordsCopied_depthFading(false));
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPaths, AtomRecordsGL, ::testing::Values(kTQProfile320Core, kTQProfile410Core),

@@ -1,12 +1,15 @@
 // Atoms queued by a structure through the engine's own sink and drawn by the
 // whole frame (processing, feedback, opaque pass, peeling, composite) in each
 // drawing path: spheres where the model puts them, translucent atoms in depth
-// order, ellipsoids of the thermal-ellipsoid model, and atom labels.
+// order, ellipsoids of the thermal-ellipsoid model, atom labels (in the peel
+// layers only), atom vectors and the elbow joints of a stick model.
 #include "../TQGLErrorWatch.h"
 #include "../scene/CellPlanesGridTestScene.h"
 
 #include "foundation/TQReflectivity.h"
 #include "model/TQAtom.h"
+#include "model/TQAtomVector.h"
+#include "model/TQBond.h"
 #include "model/TQSite.h"
 #include "model/TQThermalEllipsoid.h"
 #include "structure/AtomLabelContent.h"
@@ -77,6 +80,19 @@ protected:
     std::array<double, 2> pixelAtViewOffset(double x, double y) const
     {
         return scene.pixelOfCellPoint(*crystal, cellPointAtViewOffset(x, y, 0.0));
+    }
+
+    // The RGBA pixels of a framebuffer of the frame's targets, bottom row first.
+    static std::vector<Rgba> readFramebuffer(GLuint framebuffer, int width, int height)
+    {
+        std::vector<unsigned char> bytes(std::size_t(width * height * 4));
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, framebuffer);
+        glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+        std::vector<Rgba> pixels;
+        for (std::size_t i = 0; i < bytes.size(); i += 4)
+            pixels.push_back({bytes[i], bytes[i + 1], bytes[i + 2], bytes[i + 3]});
+        return pixels;
     }
 
     bool isBackground(const Rgba &pixel) const
@@ -178,7 +194,9 @@ TEST_P(AtomsFrame, TheThermalEllipsoidModelDrawsTheAtomsEllipsoid)
     }
 }
 
-TEST_P(AtomsFrame, ALabelledAtomShowsItsLabel)
+// The label is in the final picture but not in the image of the opaque
+// pass: outside the atom that image stays clear.
+TEST_P(AtomsFrame, LabelsAreDrawnInThePeelLayersOnly)
 {
     auto labelled = atomAtViewOffset(0.0, 0.0, 0.0, 0.6, ColorRec(0.2, 0.3, 0.9, 1.0));
     labelled->setLabel(QStringLiteral("WWW"));
@@ -190,17 +208,19 @@ TEST_P(AtomsFrame, ALabelledAtomShowsItsLabel)
     showAtoms(kSpaceFillingModel, {labelled});
     ASSERT_TRUE(drawFrame());
 
-    // On a dark background the glyphs are white, outlined in black: white
-    // pixels outside the (blue) atom are the label's.
     const std::array<double, 2> centre = pixelAtViewOffset(0.0, 0.0);
     const double sphereReach = pixelAtViewOffset(0.8, 0.0)[0] - centre[0];
+    const auto outsideSphere = [&](int x, int y) {
+        const double dx = x + 0.5 - centre[0];
+        const double dy = y + 0.5 - centre[1];
+        return dx * dx + dy * dy > sphereReach * sphereReach;
+    };
+    // On a dark background the glyphs are white, outlined in black.
     int textPixels = 0;
     int outlinePixels = 0;
     for (int y = 0; y < kFrameViewSize; ++y)
         for (int x = 0; x < kFrameViewSize; ++x) {
-            const double dx = x + 0.5 - centre[0];
-            const double dy = y + 0.5 - centre[1];
-            if (dx * dx + dy * dy <= sphereReach * sphereReach)
+            if (!outsideSphere(x, y))
                 continue;
             const Rgba pixel = scene.view.windowPixel(x, y);
             textPixels += isNear(pixel, {1.0, 1.0, 1.0}, 40) ? 1 : 0;
@@ -208,6 +228,84 @@ TEST_P(AtomsFrame, ALabelledAtomShowsItsLabel)
         }
     EXPECT_GT(textPixels, 10);
     EXPECT_GT(outlinePixels, 10);
+
+    const ScreenBuffers &buffers = scene.engine()->displayBuffers();
+    ASSERT_EQ(buffers.size[0], unsigned(kFrameViewSize)) << "drawn at window size";
+    const std::vector<Rgba> opaque = readFramebuffer(buffers.IntermediateFramebuffer, kFrameViewSize, kFrameViewSize);
+    ASSERT_EQ(opaque[std::size_t(int(centre[1]) * kFrameViewSize + int(centre[0]))][3], 255)
+        << "the atom is in the opaque image";
+    int opaqueLabelPixels = 0;
+    for (int y = 0; y < kFrameViewSize; ++y)
+        for (int x = 0; x < kFrameViewSize; ++x)
+            if (outsideSphere(x, y) && opaque[std::size_t(y * kFrameViewSize + x)][3] != 0)
+                ++opaqueLabelPixels;
+    EXPECT_EQ(opaqueLabelPixels, 0);
+}
+
+// An arrow from its host atom along the view's x: drawn over the length of
+// the vector, nowhere beyond its tip, behind its start or beside its shaft.
+TEST_P(AtomsFrame, AnAtomVectorRunsFromItsHostAlongItsDirection)
+{
+    constexpr double hostX = -3.0;
+    constexpr double hostY = 1.5;
+    constexpr double length = 5.0;
+    const ColorRec arrowColour(0.9, 0.8, 0.1, 1.0);
+    constexpr double hostRadius = 1.0;
+    auto host = atomAtViewOffset(hostX, hostY, 0.0, hostRadius, ColorRec(0.2, 0.3, 0.9, 1.0));
+    // The arrow starts from the host's view coordinates.
+    host->setOrthoCoordinates(vectorAdd(crystal->plotCentre(), VectorRec(hostX, hostY, 0.0)));
+    auto vector = TQAtomVector::create();
+    vector->setHostAtom(host);
+    vector->setDirection(VectorRec(1.0, 0.0, 0.0)); // the cubic cell's a, the view's x
+    vector->setLength(length);
+    vector->setStyle(0);
+    vector->setColor(arrowColour);
+    crystal->setAtomVectors(makeObjectArray<TQAtomVector>({vector}));
+    // A shaft 0.6 A thick: the bond fraction of the smallest ball.
+    crystal->setBsSphereRadiusFrac(1.0);
+    crystal->setMinBSSphereRadius(0.1);
+    crystal->setBondRadiusFrac(0.6);
+    crystal->setBondReflectivity(TQReflectivity::createWithAmbient_diffuse_specular_focus(1.0, 0.0, 0.0, 1));
+    showAtoms(kSpaceFillingModel, {host});
+    ASSERT_TRUE(drawFrame());
+
+    const Rgba shaft = scene.pixel(pixelAtViewOffset(hostX + 0.4 * length, hostY));
+    EXPECT_TRUE(isNear(shaft, {0.9, 0.8, 0.1}, 30)) << "shaft " << shaft[0] << " " << shaft[1] << " " << shaft[2];
+    EXPECT_FALSE(isBackground(scene.pixel(pixelAtViewOffset(hostX + 0.9 * length, hostY)))) << "head";
+    EXPECT_TRUE(isBackground(scene.pixel(pixelAtViewOffset(hostX + length + 0.6, hostY)))) << "beyond the tip";
+    EXPECT_TRUE(isBackground(scene.pixel(pixelAtViewOffset(hostX - hostRadius - 0.6, hostY)))) << "behind the host";
+    EXPECT_TRUE(isBackground(scene.pixel(pixelAtViewOffset(hostX + 0.4 * length, hostY + 1.2)))) << "beside the shaft";
+}
+
+// A stick model draws no atoms: where two bonds meet at a right angle the
+// joint's sphere fills the corner that neither cylinder reaches.
+TEST_P(AtomsFrame, ElbowJointsRoundTheJointsOfAStickModel)
+{
+    const ColorRec colour(0.3, 0.8, 0.4, 1.0);
+    auto corner = atomAtViewOffset(0.0, 0.0, 0.0, 1.0, colour);
+    auto right = atomAtViewOffset(4.0, 0.0, 0.0, 1.0, colour);
+    auto up = atomAtViewOffset(0.0, 4.0, 0.0, 1.0, colour);
+    const auto bondTo = [&](const std::shared_ptr<TQAtom> &other) {
+        auto bond = TQBond::create();
+        bond->setAtom1(corner);
+        bond->setAtom2(other);
+        bond->setStyle(9); // plain, full radius
+        bond->setColor1(colour);
+        bond->setColor2(colour);
+        return bond;
+    };
+    crystal->setBonds(makeObjectArray<TQBond>({bondTo(right), bondTo(up)}));
+    crystal->setBsSphereRadiusFrac(1.0);
+    crystal->setMinBSSphereRadius(0.1);
+    crystal->setStickRadiusFrac(0.8); // joints of 0.8 A
+    crystal->setBondReflectivity(TQReflectivity::createWithAmbient_diffuse_specular_focus(1.0, 0.0, 0.0, 1));
+    showAtoms(kStickModel, {corner, right, up});
+    ASSERT_TRUE(drawFrame());
+
+    EXPECT_FALSE(isBackground(scene.pixel(pixelAtViewOffset(-0.35, -0.35)))) << "inside the joint";
+    EXPECT_TRUE(isBackground(scene.pixel(pixelAtViewOffset(-0.8, -0.8)))) << "outside the joint";
+    EXPECT_TRUE(isBackground(scene.pixel(pixelAtViewOffset(2.5, 2.5)))) << "between the bonds";
+    EXPECT_TRUE(isBackground(scene.pixel(pixelAtViewOffset(4.0 + 0.5, -0.5)))) << "no joint at a bond's open end";
 }
 
 } // namespace atoms_manager_frame_test

@@ -335,9 +335,14 @@ TEST_P(BondRecordsGL, CapturedValuesEqualTheCPUsForARotatedCrystal)
                 return TQGraphicsBondBuffers::isOutlineRecordTransparent(a) &&
                        !TQGraphicsBondBuffers::isOutlineRecordTransparent(b);
             }));
-        else
+        else {
             EXPECT_EQ(solid.opaqueOutlineShaderTable(),
                       (std::vector<TQGraphicsBondRenderRec>{{0, 0, int(solid.totalOutlines())}}));
+            // In build order, everything before the captured fields as built.
+            for (std::size_t i = 0; i < outlines.size(); ++i)
+                EXPECT_EQ(std::memcmp(&outlines[i], &builtOutlines[i], offsetof(BondOutlineInstanceRec, tfLocation)), 0)
+                    << i;
+        }
         for (const BondOutlineInstanceRec &outline : outlines) {
             // Outline records carry no offset axis: find the bond record it was copied from.
             const auto source = std::find_if(built.begin(), built.end(), [&](const BondInstanceRec &r) {
@@ -450,6 +455,43 @@ TEST_P(BondRecordsGL, ChangeDetectionRebuildsOnlyWhatChanged)
     EXPECT_TRUE(manager->allBuffers().empty());
     EXPECT_TRUE(manager->allWireBuffers().empty());
     EXPECT_TRUE(manager->allSphereBuffers().empty());
+}
+
+
+// A wire-frame structure draws lines only: the capture leaves its solid and
+// dotted holders alone and still places its lines.
+TEST_P(BondRecordsGL, CaptureOfAWireFrameStructureTakesItsLinesOnly)
+{
+    if (TQGraphicsEngine::use320Profile())
+        GTEST_SKIP() << "the 3.2 path has no capture";
+    TQGLErrorWatch watch;
+    collect({crystal.get()});
+    manager->drawBondsForTransformFeedbackWithGraphicsEngine(*engine);
+    const auto &solid = *manager->allBuffers().front();
+    const auto &dotted = *manager->allSphereBuffers().front();
+    const auto &wire = *manager->allWireBuffers().front();
+    const auto solidBefore = readRecords<BondInstanceRec>(solid.bondDataBufferOne(), solid.total());
+    const auto dotsBefore = readRecords<SphereBondInstanceRec>(dotted.bondDataBufferOne(), dotted.total());
+    const auto wireBefore = readRecords<BondInstanceRec>(wire.bondDataBufferOne(), wire.total());
+
+    crystal->setModelType(4);
+    crystal->setPlotCentre({5.0, 5.0, 5.0});
+    manager->drawBondsForTransformFeedbackWithGraphicsEngine(*engine);
+    const auto solidAfter = readRecords<BondInstanceRec>(solid.bondDataBufferOne(), solid.total());
+    const auto dotsAfter = readRecords<SphereBondInstanceRec>(dotted.bondDataBufferOne(), dotted.total());
+    const auto wireAfter = readRecords<BondInstanceRec>(wire.bondDataBufferOne(), wire.total());
+    EXPECT_EQ(std::memcmp(solidAfter.data(), solidBefore.data(), solidBefore.size() * sizeof(BondInstanceRec)), 0);
+    EXPECT_EQ(std::memcmp(dotsAfter.data(), dotsBefore.data(), dotsBefore.size() * sizeof(SphereBondInstanceRec)), 0);
+    ASSERT_EQ(wireAfter.size(), 1u);
+    // The line moved with the centre and now runs from atom centre to atom
+    // centre (no atom is drawn in this model).
+    const ExpectedPiece piece = expectedPiece(wireAfter[0], *crystal, wireAfter[0].offsetAxis, false, false);
+    expectNear(piece.location, wireAfter[0].tfLocation, 1e-4f, "line");
+    EXPECT_NE(wireAfter[0].tfLocation[0], wireBefore[0].tfLocation[0]);
+    const MatrixRec orientation = crystal->oriMat();
+    EXPECT_NEAR(wireAfter[0].tfLength,
+                bondLength(bondApply(orientation, wireAfter[0].endB) - bondApply(orientation, wireAfter[0].endA)),
+                1e-4f);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPaths, BondRecordsGL, ::testing::Values(kTQProfile320Core, kTQProfile410Core),

@@ -436,3 +436,86 @@ TEST_P(BondsFrame, ManyLargeLabelsShrinkIntoOneAtlasInsteadOfFailing)
 }
 
 } // namespace bonds_frame_test
+
+namespace bonds_frame_test {
+
+// A plain cylinder is flat, outlined in dark ink along its silhouette; the
+// dual-band plain style also rings its middle.
+TEST_P(BondsFrame, PlainBondsShowOutlinesAndRings)
+{
+    const VectorRec left = cellPointAtViewOffset(-5.0, 0.0, 0.0);
+    const VectorRec right = cellPointAtViewOffset(5.0, 0.0, 0.0);
+    const auto darkAt = [&](std::array<double, 2> at) {
+        const Rgba pixel = scene.pixel(at);
+        return pixel[0] < 60 && pixel[1] < 60 && pixel[2] < 60;
+    };
+    for (int style : {9, 10}) {
+        auto one = atomAt(left, 1.0, kYellow);
+        auto two = atomAt(right, 1.0, kYellow);
+        show(kBallAndStickModel, {one, two}, {bondBetween(one, two, style, kYellow, kYellow)});
+        ASSERT_TRUE(drawFrame());
+        // Radius 0.5 x 1.0: the silhouette 0.5 A above and below the axis.
+        const std::array<double, 2> quarter = pixelOf(between(left, right, 0.3));
+        const double radiusPixels = 0.5 * pixelsPerAngstrom();
+        EXPECT_TRUE(isNear(scene.pixel(quarter), {kYellow.red, kYellow.green, kYellow.blue}, 8))
+            << "style " << style << " body: " << rgbText(scene.pixel(quarter));
+        for (double side : {-1.0, 1.0}) {
+            bool inked = false;
+            for (double d = radiusPixels - 2.0; d <= radiusPixels + 2.0; d += 1.0)
+                inked = inked || darkAt({quarter[0], quarter[1] + side * d});
+            EXPECT_TRUE(inked) << "style " << style << " outline on side " << side;
+        }
+        const bool ringed = darkAt(pixelOf(between(left, right, 0.5)));
+        EXPECT_EQ(ringed, style == 10) << "style " << style << " ring in the middle";
+    }
+}
+
+// Label text follows the background: black glyphs outlined in white on a
+// light background, white ones outlined in black on a dark one.
+TEST_P(BondsFrame, LabelTextContrastsWithTheBackground)
+{
+    const VectorRec left = cellPointAtViewOffset(-4.0, -3.0, 0.0);
+    const VectorRec right = cellPointAtViewOffset(4.0, -3.0, 0.0);
+    auto one = atomAt(left, 0.5, kRed);
+    auto two = atomAt(right, 0.5, kRed);
+    auto bond = bondBetween(one, two, 1, kYellow, kYellow);
+    bond->setShowLabel(true);
+    show(kBallAndStickModel, {one, two}, {bond});
+    scene.plotSpecs->setBackColorRec(ColorRec(1.0, 1.0, 1.0, 1.0));
+    ASSERT_TRUE(drawFrame());
+    const std::array<double, 2> middle = pixelOf(between(left, right, 0.5));
+    int black = 0;
+    for (int y = int(middle[1]) + 4; y < kBondsViewSize; ++y)
+        for (int x = int(middle[0]) - 30; x <= int(middle[0]) + 30; ++x) {
+            const Rgba pixel = scene.view.windowPixel(x, y);
+            black += pixel[0] < 40 && pixel[1] < 40 && pixel[2] < 40 ? 1 : 0;
+        }
+    EXPECT_GT(black, 15) << "black label text above the bond on a white background";
+}
+
+// Labels are rebuilt only when what they show changes.
+TEST_P(BondsFrame, LabelHoldersAreKeptUntilTheirCardsChange)
+{
+    auto one = atomAt(cellPointAtViewOffset(-3.0, 0.0, 0.0), 0.5, kRed);
+    auto two = atomAt(cellPointAtViewOffset(3.0, 0.0, 0.0), 0.5, kRed);
+    auto bond = bondBetween(one, two, 1, kYellow, kYellow);
+    bond->setShowLabel(true);
+    show(kBallAndStickModel, {one, two}, {bond});
+    const std::shared_ptr<TQGraphicsBondsManager> manager = scene.engine()->bondsManager();
+    ASSERT_TRUE(manager);
+    ASSERT_TRUE(drawFrame());
+    ASSERT_EQ(manager->allLabelBuffers().size(), 1u);
+    const auto first = manager->allLabelBuffers().front();
+    ASSERT_TRUE(drawFrame());
+    ASSERT_EQ(manager->allLabelBuffers().size(), 1u);
+    EXPECT_EQ(manager->allLabelBuffers().front(), first) << "the same cards keep their holder";
+    crystal->setLabelFontSize(16.0);
+    ASSERT_TRUE(drawFrame());
+    ASSERT_EQ(manager->allLabelBuffers().size(), 1u);
+    EXPECT_NE(manager->allLabelBuffers().front(), first) << "a new font size rebuilds the labels";
+    bond->setShowLabel(false);
+    ASSERT_TRUE(drawFrame());
+    EXPECT_TRUE(manager->allLabelBuffers().empty());
+}
+
+} // namespace bonds_frame_test
