@@ -1,7 +1,6 @@
 #pragma once
 
 #include "view/TQGraphView.h"
-#include "view/TQMainGraphViewOverlayHost.h"
 #include "view/TQOverlayView.h"
 
 #include <QList>
@@ -49,9 +48,6 @@ public:
     // Once the window is put together: the saved size and scale, no
     // selection, measurement mode off.
     void awakeFromNib();
-
-    // The views over this one see it through this host.
-    TQOverlayParentView *overlayParentView() { return &m_overlayHost; }
 
     // ---- Fields ---------------------------------------------------------------------
 
@@ -142,7 +138,6 @@ private:
     void forgetObjectsOfStructuresNotShown();
     void previewMeasurementForHover();
 
-    TQMainGraphViewOverlayHost m_overlayHost;
     QSizeF m_saveGraphSize;
     double m_saveScale = 1.0;
     PickedObject m_mouse;
