@@ -133,18 +133,21 @@ public:
 
     std::shared_ptr<TQSite> site() const { return m_site.load().lock(); }
     void setSite(const std::shared_ptr<TQSite> &site) { m_site.store(site); }
-    bool selected() const { return m_selected.load(); }
-    void setSelected(bool selected) { m_selected.store(selected); }
-    MatrixRec xpa() const { return m_xpa.load(); }
-    void setXpa(const MatrixRec &xpa) { m_xpa.store(xpa); }
-    MatrixRec orthoAxes() const { return m_orthoAxes.load(); }
-    void setOrthoAxes(const MatrixRec &axes) { m_orthoAxes.store(axes); }
+    bool selected() const { return m_appearance.get(&TQAtomAppearance::selected); }
+    void setSelected(bool selected) { m_appearance.set(&TQAtomAppearance::selected, selected); }
+    MatrixRec xpa() const { return m_appearance.get(&TQAtomAppearance::xpa); }
+    void setXpa(const MatrixRec &xpa) { m_appearance.set(&TQAtomAppearance::xpa, xpa); }
+    MatrixRec orthoAxes() const { return m_appearance.get(&TQAtomAppearance::orthoAxes); }
+    void setOrthoAxes(const MatrixRec &axes) { m_appearance.set(&TQAtomAppearance::orthoAxes, axes); }
     VectorRec orthoCoordinates() const { return m_orthoCoordinates.load(); }
     void setOrthoCoordinates(VectorRec coordinates) { m_orthoCoordinates.store(coordinates); }
     double labelBearing() const { return m_labelBearing.load(); }
     void setLabelBearing(double bearing) { m_labelBearing.store(bearing); }
-    ReflectivityRec reflectivity() const { return m_reflectivity.load(); }
-    void setReflectivity(ReflectivityRec reflectivity) { m_reflectivity.store(reflectivity); }
+    ReflectivityRec reflectivity() const { return m_appearance.get(&TQAtomAppearance::reflectivity); }
+    void setReflectivity(ReflectivityRec reflectivity)
+    {
+        m_appearance.set(&TQAtomAppearance::reflectivity, reflectivity);
+    }
 
     static bool supportsSecureCoding() { return true; }
     // The classes an atom's archive holds, its site's included.
@@ -154,14 +157,14 @@ public:
 
 private:
     void resetAtomFields();
+    // The atom's selection, axis ends and material from the source.
+    void copyAtomValues(const TQAtomAppearance &source);
 
+    // Selection, material and axis ends live in the shared record of the
+    // descriptor's shown values; these are the atom's own.
     TQAtomicProperty<VectorRec> m_orthoCoordinates;
-    TQAtomicProperty<MatrixRec> m_orthoAxes;
-    TQAtomicProperty<bool> m_selected;
     TQAtomicProperty<std::weak_ptr<TQSite>> m_site;
     TQAtomicProperty<double> m_labelBearing;
-    TQAtomicProperty<ReflectivityRec> m_reflectivity;
-    TQAtomicProperty<MatrixRec> m_xpa;
 };
 
 // An atom's orthogonal coordinates; the origin for a missing atom.

@@ -62,16 +62,16 @@ public:
     {
         Ref released;
         TQPropertyLock::Guard guard(this);
+        // Nobody else can take a reference without this lock: the record is
+        // this holder's alone.
+        if (m_record && m_record.use_count() == 1) {
+            change(*m_record);
+            return;
+        }
         R changed = m_record ? *m_record : zeroRecord();
         change(changed);
         if (changed.sameAs(m_record ? *m_record : zeroRecord()))
             return;
-        // Nobody else can take a reference without this lock: the record is
-        // this holder's alone.
-        if (m_record && m_record.use_count() == 1) {
-            *m_record = std::move(changed);
-            return;
-        }
         released = std::exchange(m_record, sharedRecord(std::move(changed)));
     }
 
