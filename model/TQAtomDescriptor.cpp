@@ -661,7 +661,7 @@ QVariantMap TQAtomDescriptor::dictionary() const
 
 void TQAtomDescriptor::optimizeForRedBlueStereo(bool greyscale)
 {
-    m_appearance.update([greyscale](TQAtomAppearance &values) {
+    m_appearance.updateAlike(greyscale ? 1 : 0, [greyscale](TQAtomAppearance &values) {
         values.saveColorRec = values.color;
         stereoColorFromColor(values.color.components, greyscale);
     });
@@ -669,7 +669,7 @@ void TQAtomDescriptor::optimizeForRedBlueStereo(bool greyscale)
 
 void TQAtomDescriptor::restoreFromRedBlueStereo()
 {
-    m_appearance.update([](TQAtomAppearance &values) { values.color = values.saveColorRec; });
+    m_appearance.updateAlike(2, [](TQAtomAppearance &values) { values.color = values.saveColorRec; });
 }
 
 // ---- Archive ----------------------------------------------------------------------------------

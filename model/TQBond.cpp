@@ -180,7 +180,7 @@ std::shared_ptr<TQBond> TQBond::copyWithZone() const
 
 void TQBond::optimizeForRedBlueStereo(bool greyscale)
 {
-    m_appearance.update([greyscale](TQBondAppearance &values) {
+    m_appearance.updateAlike(greyscale ? 1 : 0, [greyscale](TQBondAppearance &values) {
         values.saveColor1 = values.color1;
         values.saveColor2 = values.color2;
         stereoColorFromColor(values.color1, greyscale);
@@ -190,7 +190,7 @@ void TQBond::optimizeForRedBlueStereo(bool greyscale)
 
 void TQBond::restoreFromRedBlueStereo()
 {
-    m_appearance.update([](TQBondAppearance &values) {
+    m_appearance.updateAlike(2, [](TQBondAppearance &values) {
         values.color1 = values.saveColor1;
         values.color2 = values.saveColor2;
     });

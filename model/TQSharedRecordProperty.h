@@ -75,6 +75,37 @@ public:
         released = std::exchange(m_record, sharedRecord(std::move(changed)));
     }
 
+    // The same change applied to many holders in a row (every atom and bond
+    // turned to red/blue stereo colours and back, each frame): a holder whose
+    // record is the one the last change of this kind on this thread started
+    // from takes that change's result without copying. `kind` names the
+    // change and every argument it depends on.
+    template <class Change>
+    void updateAlike(int kind, Change change)
+    {
+        struct LastChange {
+            int kind = -1;
+            Ref from;
+            Ref to;
+        };
+        thread_local LastChange last;
+        Ref released;
+        TQPropertyLock::Guard guard(this);
+        if (m_record && last.kind == kind && m_record == last.from) {
+            released = std::exchange(m_record, last.to);
+            return;
+        }
+        if (!m_record || m_record.use_count() > 1) {
+            Ref from = m_record;
+            R changed = m_record ? *m_record : zeroRecord();
+            change(changed);
+            released = std::exchange(m_record, sharedRecord(std::move(changed)));
+            last = LastChange{kind, std::move(from), m_record};
+            return;
+        }
+        change(*m_record);
+    }
+
     // The values whole.
     R value() const
     {

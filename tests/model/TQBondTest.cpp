@@ -618,8 +618,16 @@ TEST_F(TQBondTest, BondsMadeAlikeChangeOneAtATime)
     expectSameColor(copy->color1(), bonds[2]->color1());
     copy->restoreFromRedBlueStereo();
     expectSameColor(copy->color1(), ColorRec());
-    bonds[2]->restoreFromRedBlueStereo();
-    expectSameColor(bonds[2]->color1(), ColorRec(0.1, 0.2, 0.3, 1.0));
+    // Every bond turned alike comes back to its own colours, twice over.
+    for (int frame = 0; frame < 2; ++frame) {
+        for (std::size_t i = 2; i < bonds.size(); i += 4) {
+            if (frame > 0)
+                bonds[i]->optimizeForRedBlueStereo(false);
+            bonds[i]->restoreFromRedBlueStereo();
+            expectSameColor(bonds[i]->color1(), ColorRec(0.1, 0.2, 0.3, 1.0));
+            expectSameColor(bonds[i]->color2(), ColorRec(0.4, 0.5, 0.6, 1.0));
+        }
+    }
 }
 
 TEST_F(TQBondTest, ColourObjects)
