@@ -212,8 +212,8 @@ TQDocumentImporter::decodeCrystalAtomWithData_siteDefaults(QByteArrayView data,
     if (m_context.hasEllipsoids) {
         values.ellipsoidStyle = record.decodeIntForKey_default("ELL#", fromSite.ellipsoidStyle);
         values.plotEllipsoidAsSphere = record.decodeBoolForKey("ELLS");
-        values.xpa = record.decodeMatrixForKey("PAXS");
-        values.orthoAxes = record.decodeMatrixForKey("AXES");
+        atom->setXpa(record.decodeMatrixForKey("PAXS"));
+        atom->setOrthoAxes(record.decodeMatrixForKey("AXES"));
     }
     values.reflectivity = record.decodeReflectivityRecForKey_default("REFL", m_atomReflectivityRec);
     atom->setAppearance(values);

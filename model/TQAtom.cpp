@@ -21,7 +21,7 @@ void TQAtom::resetAtomFields()
 {
     setOrthoCoordinates(VectorRec());
     setSite(nullptr);
-    setLabelBearing(0.0);
+    m_axesAndBearing.store(TQAtomAxesAndBearing::newAtomValues());
     // A new atom's record already holds these: it is swapped for the shared
     // one rather than copied.
     if (m_appearance.load() == newAppearance(false)) {
@@ -29,10 +29,8 @@ void TQAtom::resetAtomFields()
         return;
     }
     m_appearance.update([](TQAtomAppearance &values) {
-        values.orthoAxes = matrixIdentity();
         values.selected = false;
         values.reflectivity = TQAtomAppearance::kNewAtomReflectivity;
-        values.xpa = matrixIdentity();
     });
 }
 
@@ -60,13 +58,13 @@ void TQAtom::copyAtom(const TQAtom *atom)
 {
     if (atom == nullptr) {
         setSite(nullptr);
-        copyAtomValues(TQAtomAppearance());
+        copyAtomValues(TQAtomAppearance(), TQAtomAxesAndBearing());
         setOrthoCoordinates(VectorRec());
         return;
     }
-    // The same site object, not a copy of it; the label bearing is not taken.
+    // The same site object, not a copy of it.
     m_site.store(atom->m_site.load());
-    copyAtomValues(atom->appearance());
+    copyAtomValues(atom->appearance(), atom->m_axesAndBearing.load());
     setOrthoCoordinates(atom->orthoCoordinates());
 }
 
@@ -122,14 +120,16 @@ bool TQAtom::initWithArrayOfAtoms(const std::vector<std::shared_ptr<TQAtom>> &at
     return true;
 }
 
-void TQAtom::copyAtomValues(const TQAtomAppearance &source)
+void TQAtom::copyAtomValues(const TQAtomAppearance &source, const TQAtomAxesAndBearing &axes)
 {
     m_appearance.update([&source](TQAtomAppearance &values) {
         values.selected = source.selected;
-        values.xpa = source.xpa;
-        values.orthoAxes = source.orthoAxes;
         values.reflectivity = source.reflectivity;
     });
+    // The label bearing is not taken: a copy starts with 0.
+    TQAtomAxesAndBearing taken = axes;
+    taken.labelBearing = m_axesAndBearing.get(&TQAtomAxesAndBearing::labelBearing);
+    m_axesAndBearing.store(taken);
 }
 
 std::shared_ptr<TQAtom> TQAtom::create()

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/TQAtomAxesAndBearing.h"
 #include "model/TQAtomDescriptor.h"
 #include "model/TQSelection.h"
 #include "model/TQSite.h"
@@ -135,14 +136,14 @@ public:
     void setSite(const std::shared_ptr<TQSite> &site) { m_site.store(site); }
     bool selected() const { return m_appearance.get(&TQAtomAppearance::selected); }
     void setSelected(bool selected) { m_appearance.set(&TQAtomAppearance::selected, selected); }
-    MatrixRec xpa() const { return m_appearance.get(&TQAtomAppearance::xpa); }
-    void setXpa(const MatrixRec &xpa) { m_appearance.set(&TQAtomAppearance::xpa, xpa); }
-    MatrixRec orthoAxes() const { return m_appearance.get(&TQAtomAppearance::orthoAxes); }
-    void setOrthoAxes(const MatrixRec &axes) { m_appearance.set(&TQAtomAppearance::orthoAxes, axes); }
+    MatrixRec xpa() const { return m_axesAndBearing.get(&TQAtomAxesAndBearing::xpa); }
+    void setXpa(const MatrixRec &xpa) { m_axesAndBearing.set(&TQAtomAxesAndBearing::xpa, xpa); }
+    MatrixRec orthoAxes() const { return m_axesAndBearing.get(&TQAtomAxesAndBearing::orthoAxes); }
+    void setOrthoAxes(const MatrixRec &axes) { m_axesAndBearing.set(&TQAtomAxesAndBearing::orthoAxes, axes); }
     VectorRec orthoCoordinates() const { return m_orthoCoordinates.load(); }
     void setOrthoCoordinates(VectorRec coordinates) { m_orthoCoordinates.store(coordinates); }
-    double labelBearing() const { return m_labelBearing.load(); }
-    void setLabelBearing(double bearing) { m_labelBearing.store(bearing); }
+    double labelBearing() const { return m_axesAndBearing.get(&TQAtomAxesAndBearing::labelBearing); }
+    void setLabelBearing(double bearing) { m_axesAndBearing.set(&TQAtomAxesAndBearing::labelBearing, bearing); }
     ReflectivityRec reflectivity() const { return m_appearance.get(&TQAtomAppearance::reflectivity); }
     void setReflectivity(ReflectivityRec reflectivity)
     {
@@ -157,14 +158,14 @@ public:
 
 private:
     void resetAtomFields();
-    // The atom's selection, axis ends and material from the source.
-    void copyAtomValues(const TQAtomAppearance &source);
+    // The atom's selection, material and axis ends from the source.
+    void copyAtomValues(const TQAtomAppearance &source, const TQAtomAxesAndBearing &axes);
 
-    // Selection, material and axis ends live in the shared record of the
-    // descriptor's shown values; these are the atom's own.
+    // Selection and material live in the shared record of the descriptor's
+    // shown values.
     TQAtomicProperty<VectorRec> m_orthoCoordinates;
     TQAtomicProperty<std::weak_ptr<TQSite>> m_site;
-    TQAtomicProperty<double> m_labelBearing;
+    TQAtomAxesAndBearingProperty m_axesAndBearing;
 };
 
 // An atom's orthogonal coordinates; the origin for a missing atom.

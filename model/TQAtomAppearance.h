@@ -7,10 +7,9 @@
 
 // How a site or atom is shown, apart from its label, occupants and
 // position: the display flags and styles, colour, radii, the real colour
-// kept while a red/blue stereo frame is drawn, and for an atom its
-// selection, material and ellipsoid axis ends. The atoms of one site mostly
-// show alike, so atoms share these records (TQSharedRecordProperty); an atom
-// whose ellipsoid axes are turned with the view holds its own.
+// kept while a red/blue stereo frame is drawn, and for an atom its selection
+// and material. The atoms of one site mostly show alike, so atoms share these
+// records (TQSharedRecordProperty).
 struct TQAtomAppearance {
     // The material of a new atom.
     static constexpr ReflectivityRec kNewAtomReflectivity{0.25, 0.75, 1.0, 30};
@@ -18,8 +17,6 @@ struct TQAtomAppearance {
     ColorRec color{};
     ColorRec saveColorRec{};
     ReflectivityRec reflectivity{};
-    MatrixRec xpa{};
-    MatrixRec orthoAxes{};
     double radius = 0.0;
     double plotRadius = 0.0;
     int32_t sphereStyle = 0;
@@ -37,8 +34,8 @@ struct TQAtomAppearance {
                same(reflectivity.ambient, other.reflectivity.ambient) &&
                same(reflectivity.diffuse, other.reflectivity.diffuse) &&
                same(reflectivity.specular, other.reflectivity.specular) &&
-               reflectivity.focus == other.reflectivity.focus && same(xpa, other.xpa) &&
-               same(orthoAxes, other.orthoAxes) && same(radius, other.radius) && same(plotRadius, other.plotRadius) &&
+               reflectivity.focus == other.reflectivity.focus &&
+               same(radius, other.radius) && same(plotRadius, other.plotRadius) &&
                sphereStyle == other.sphereStyle && polyStyle == other.polyStyle &&
                ellipsoidStyle == other.ellipsoidStyle && visible == other.visible && showLabel == other.showLabel &&
                plotEllipsoidAsSphere == other.plotEllipsoidAsSphere && selected == other.selected;

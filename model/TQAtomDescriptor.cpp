@@ -116,7 +116,7 @@ void TQAtomDescriptor::init()
 // The shown values of a new site or atom, in records each thread makes once
 // per load of the class-wide values: descriptors made on many threads at once
 // share their own thread's record rather than contend for one. The atom's
-// record adds a new atom's material and axis ends to the descriptor's.
+// record adds a new atom's material to the descriptor's.
 std::shared_ptr<TQAtomAppearance> TQAtomDescriptor::newAppearance(bool forAtom)
 {
     struct Made {
@@ -137,8 +137,6 @@ std::shared_ptr<TQAtomAppearance> TQAtomDescriptor::newAppearance(bool forAtom)
         appearance.plotRadius = 1.0;
         made.descriptor = std::make_shared<TQAtomAppearance>(appearance);
         appearance.reflectivity = TQAtomAppearance::kNewAtomReflectivity;
-        appearance.xpa = matrixIdentity();
-        appearance.orthoAxes = matrixIdentity();
         made.atom = std::make_shared<TQAtomAppearance>(appearance);
         made.generation = generation;
     }

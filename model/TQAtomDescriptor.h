@@ -188,10 +188,10 @@ protected:
     // The class-wide values are read on the first defaults of the run.
     static void loadDefaultsOnce();
     // The shared record of a new descriptor's shown values, or with forAtom
-    // those of a new atom (its material and identity axis ends as well).
+    // those of a new atom (its material as well).
     static std::shared_ptr<TQAtomAppearance> newAppearance(bool forAtom);
     // The descriptor's own shown values from the source; the atom's
-    // selection, material and axis ends and the stereo colour stay.
+    // selection and material and the stereo colour stay.
     void copyShownValues(const TQAtomAppearance &source);
 
 private:
@@ -202,7 +202,7 @@ private:
 protected:
     // The flags, styles, colour and radii, the real colour while a red/blue
     // stereo frame is drawn (never archived or copied), and the atom's
-    // selection, material and ellipsoid axis ends; shared with the sites or
-    // atoms that hold the same.
+    // selection and material; shared with the sites or atoms that hold the
+    // same.
     TQSharedRecordProperty<TQAtomAppearance> m_appearance;
 };

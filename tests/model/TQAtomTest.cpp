@@ -303,6 +303,17 @@ TEST_F(TQAtomTest, AtomsMadeAlikeChangeOneAtATime)
         EXPECT_DOUBLE_EQ(atoms[i]->color().green, 0.4);
     }
 
+    // A copy takes its own axis ends, and no label bearing; ends set back to
+    // a new atom's read as such.
+    atoms[5]->setLabelBearing(45.0);
+    const auto copy = TQAtom::createWithAtom(atoms[5].get());
+    EXPECT_EQ(copy->orthoAxes().m11, 5.0);
+    EXPECT_EQ(copy->labelBearing(), 0.0);
+    atoms[5]->setOrthoAxes(matrixIdentity());
+    EXPECT_EQ(atoms[5]->orthoAxes().m22, 1.0);
+    EXPECT_EQ(atoms[5]->labelBearing(), 45.0);
+    EXPECT_EQ(copy->orthoAxes().m11, 5.0);
+
     // A root atom reads all zero, whatever new atoms share.
     const TQAtom root;
     EXPECT_EQ(root.xpa().m11, 0.0);
