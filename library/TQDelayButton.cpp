@@ -40,14 +40,15 @@ void TQDelayButton::paintEvent(QPaintEvent *event)
     QPushButton::paintEvent(event);
     if (!isEnabled() || !m_mouseOver || (!m_popover && !m_actionWindow))
         return;
-    // The mark of the hold function in the top right corner.
+    // The mark of the hold function: a small triangle pointing down in the
+    // bottom right corner.
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const double x = width() - 10.0;
-    const double y = 8.0;
-    QPainterPath triangle(QPointF(x, y - 4.0));
-    triangle.lineTo(x + 7.0, y - 4.0);
-    triangle.lineTo(x + 3.5, y);
+    const double y = height() - 8.0;
+    QPainterPath triangle(QPointF(x, y));
+    triangle.lineTo(x + 7.0, y);
+    triangle.lineTo(x + 3.5, y + 4.0);
     triangle.closeSubpath();
     painter.fillPath(triangle, QColor(Qt::darkGray));
 }

@@ -4,7 +4,7 @@
 #include <QPushButton>
 #include <QTimer>
 
-class TQPopoverController;
+#include "library/TQPopoverController.h"
 
 // A button that performs its action when clicked and, when held for a
 // second, opens its popover (or its action window) instead; releasing after
