@@ -219,7 +219,6 @@ TEST_F(TQUpdateCheckTest, HostileServersGiveNoUpdate)
     const TQUpdateTestIdentity stranger = TQUpdateTestIdentity::make(QStringLiteral("127.0.0.1"));
     ASSERT_TRUE(trusted.isValid() && stranger.isValid());
     check.setAdditionalCACertificates({trusted.certificate});
-    check.setTransferTimeout(std::chrono::milliseconds(400));
 
     struct HostileCase {
         const char *name;
@@ -239,6 +238,9 @@ TEST_F(TQUpdateCheckTest, HostileServersGiveNoUpdate)
     };
     for (const HostileCase &c : cases) {
         for (const bool automatic : {true, false}) {
+            // Only the slow server meets a short time-out; the others have all
+            // the time a busy machine may need.
+            check.setTransferTimeout(std::chrono::milliseconds(c.mode == TQUpdateTestServer::Mode::Stall ? 400 : 20000));
             TQUpdateTestServer server(*c.identity);
             server.setBody(c.body);
             server.setMode(c.mode);
