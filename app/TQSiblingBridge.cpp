@@ -55,6 +55,19 @@ std::optional<QString> siblingDefaultDesktopFileForMimeType(const QString &mimeT
     return std::nullopt;
 }
 
+bool isInApplicationsFolder(const QString &path)
+{
+    const QFileInfo file(path);
+    if (path.isEmpty() || !file.isAbsolute() || !file.isFile() || file.suffix() != QLatin1String("desktop"))
+        return false;
+    const QString folder = file.canonicalPath();
+    for (const QString &applications : QStandardPaths::standardLocations(QStandardPaths::ApplicationsLocation)) {
+        if (!folder.isEmpty() && QFileInfo(applications).canonicalFilePath() == folder)
+            return true;
+    }
+    return false;
+}
+
 } // namespace
 
 QVariantMap TQSiblingBridge::factoryDefaults()
@@ -109,8 +122,10 @@ std::optional<QUrl> TQSiblingBridge::URLForRunningApplicationWithBundleID(const 
             {{QStringLiteral("request"), QStringLiteral("identify")}}, socketName, replyTimeout());
         if (!reply)
             continue;
+        // The launcher the sibling names is taken only from the applications
+        // folders: a path from a peer never becomes a command of ours.
         const QString application = reply->value(QStringLiteral("application")).toString();
-        if (!application.isEmpty() && QFileInfo(application).isAbsolute())
+        if (isInApplicationsFolder(application))
             return QUrl::fromLocalFile(application);
         if (const std::optional<QUrl> installed = installedApplicationURLForBundleID(socketName))
             return installed;

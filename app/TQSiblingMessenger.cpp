@@ -6,14 +6,19 @@
 #include <QLocalSocket>
 #include <QTimer>
 
+#include <QStandardPaths>
+
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
-bool siblingIsSocket(const QString &path)
+// A socket, and the user's own: nobody else's program is asked anything.
+bool siblingIsOwnSocket(const QString &path)
 {
     struct stat status {};
-    return ::stat(QFile::encodeName(path).constData(), &status) == 0 && S_ISSOCK(status.st_mode);
+    return ::lstat(QFile::encodeName(path).constData(), &status) == 0 && S_ISSOCK(status.st_mode) &&
+           status.st_uid == ::geteuid();
 }
 
 } // namespace
@@ -28,6 +33,9 @@ std::optional<QJsonObject> TQSiblingMessenger::sendRequest_toSocket_timeout(cons
             *error = reason;
         return std::nullopt;
     };
+    const QString path = QDir(socketFolder()).filePath(socketName);
+    if (socketName.isEmpty() || socketName.contains(QLatin1Char('/')) || !siblingIsOwnSocket(path))
+        return fail(QStringLiteral("it is not running"));
 
     QLocalSocket socket;
     QEventLoop loop;
@@ -51,7 +59,7 @@ std::optional<QJsonObject> TQSiblingMessenger::sendRequest_toSocket_timeout(cons
     QObject::connect(&socket, &QLocalSocket::disconnected, &loop, [&] { loop.quit(); });
 
     deadline.start(timeout);
-    socket.connectToServer(socketName);
+    socket.connectToServer(path);
     if (socket.state() != QLocalSocket::UnconnectedState || socket.error() == QLocalSocket::UnknownSocketError)
         loop.exec(QEventLoop::ExcludeUserInputEvents);
     if (socket.isOpen())
@@ -74,16 +82,21 @@ std::optional<QJsonObject> TQSiblingMessenger::sendRequest_toSocket_timeout(cons
     return reply.object();
 }
 
+QString TQSiblingMessenger::socketFolder()
+{
+    return QStandardPaths::writableLocation(QStandardPaths::RuntimeLocation);
+}
+
 QStringList TQSiblingMessenger::socketNamesWithPrefix(const QString &prefix)
 {
-    if (prefix.isEmpty())
+    if (prefix.isEmpty() || socketFolder().isEmpty())
         return {};
-    const QDir folder(QDir::tempPath());
+    const QDir folder(socketFolder());
     QStringList names;
     const QStringList entries =
         folder.entryList({prefix + QLatin1Char('*')}, QDir::System | QDir::Files | QDir::Hidden, QDir::Name);
     for (const QString &entry : entries) {
-        if (entry.startsWith(prefix) && siblingIsSocket(folder.filePath(entry)))
+        if (entry.startsWith(prefix) && siblingIsOwnSocket(folder.filePath(entry)))
             names << entry;
     }
     return names;

@@ -7,10 +7,12 @@
 #include <chrono>
 #include <optional>
 
-// Talks to a running sibling program over the local socket it listens on
-// (named after its identifier): one JSON object on one line out, one line of
-// JSON back, within a time-out. The wait runs the event loop, so the program
-// keeps drawing while the sibling answers.
+// Talks to a running sibling program over the local socket it listens on:
+// a socket named after its identifier in the user's runtime folder (which
+// only the user can enter), one JSON object on one line out, one line of JSON
+// back, within a time-out. Sockets that belong to another user are never
+// spoken to. The wait runs the event loop, so the program keeps drawing while
+// the sibling answers.
 class TQSiblingMessenger
 {
 public:
@@ -23,7 +25,9 @@ public:
                                                                   std::chrono::milliseconds timeout,
                                                                   QString *error = nullptr);
 
-    // The names of the sockets in the local-socket folder that begin with the
+    // The user's runtime folder, where siblings listen.
+    static QString socketFolder();
+    // The names of the user's own sockets in that folder that begin with the
     // prefix, in name order: the siblings that may be running.
     static QStringList socketNamesWithPrefix(const QString &prefix);
 };

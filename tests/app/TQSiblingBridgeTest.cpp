@@ -1,6 +1,7 @@
 #include "app/TQSiblingBridge.h"
 
 #include "app/TQSiblingDesktopEntry.h"
+#include "app/TQSiblingMessenger.h"
 #include "platform/TQUserDefaults.h"
 #include "tests/support/TQAlertCapture.h"
 #include "tests/support/TQTestCompressor.h"
@@ -33,8 +34,9 @@ public:
     SiblingFakeRunning(const QString &name, Handler handler)
         : m_handler(std::move(handler))
     {
-        QLocalServer::removeServer(name);
-        m_server.listen(name);
+        const QString path = QDir(TQSiblingMessenger::socketFolder()).filePath(name);
+        QLocalServer::removeServer(path);
+        m_server.listen(path);
         QObject::connect(&m_server, &QLocalServer::newConnection, this, [this] {
             while (QLocalSocket *socket = m_server.nextPendingConnection()) {
                 socket->setParent(this);
@@ -179,15 +181,24 @@ TEST_F(TQSiblingBridgeTest, FindsTheInstalledVersionThenThePreviousOne)
 TEST_F(TQSiblingBridgeTest, ARunningNewerBuildIsFoundBeforeTheInstalledCopy)
 {
     installSibling(current);
-    const QString runningApplication = root.filePath("running/vellorantide.desktop");
+    const QUrl runningApplication = installSibling(current + QStringLiteral(".nightly"));
+    QString named = runningApplication.toLocalFile();
     SiblingFakeRunning running(current + QStringLiteral(".build7"), [&](const QJsonObject &request) {
         EXPECT_EQ(request.value("request").toString(), QStringLiteral("identify"));
-        return QJsonObject{{"application", runningApplication}};
+        return QJsonObject{{"application", named}};
     });
     ASSERT_TRUE(running.isListening());
-    EXPECT_EQ(TQSiblingBridge::URLForRunningApplicationWithBundleID(current), QUrl::fromLocalFile(runningApplication));
-    EXPECT_EQ(TQSiblingBridge::urlForVellorantide(), QUrl::fromLocalFile(runningApplication));
+    EXPECT_EQ(TQSiblingBridge::URLForRunningApplicationWithBundleID(current), runningApplication);
+    EXPECT_EQ(TQSiblingBridge::urlForVellorantide(), runningApplication);
     EXPECT_FALSE(TQSiblingBridge::URLForRunningApplicationWithBundleID(previous).has_value());
+
+    // A launcher outside the applications folders is not taken from the peer:
+    // without one of its own name the running build is not used.
+    const QString planted = root.filePath("planted.desktop");
+    writeFile(planted, "[Desktop Entry]\nExec=/bin/false %f\n");
+    named = planted;
+    EXPECT_FALSE(TQSiblingBridge::URLForRunningApplicationWithBundleID(current).has_value());
+    EXPECT_EQ(TQSiblingBridge::urlForVellorantide(), QUrl::fromLocalFile(root.filePath("data/applications/" + current + ".desktop")));
 }
 
 TEST_F(TQSiblingBridgeTest, OpeningStartsTheSiblingWithTheFile)
