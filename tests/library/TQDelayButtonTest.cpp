@@ -151,3 +151,33 @@ TEST_F(TQDelayButtonTest, AToggleHeldOpensItsPopoverAndEndsOff)
     EXPECT_EQ(actions.size(), 1);
     EXPECT_FALSE(toggle->timer().isActive());
 }
+
+TEST_F(TQDelayButtonTest, WhileHoveredAButtonWithHeldContentShowsItsMark)
+{
+    QEnterEvent enter(QPointF(5, 5), QPointF(5, 5), button->mapToGlobal(QPointF(5, 5)));
+    QApplication::sendEvent(button, &enter);
+    ASSERT_TRUE(button->mouseOver());
+    const QImage plain = button->grab().toImage();
+    // The pixels the mark changes, and where they lie.
+    auto markPixels = [&] {
+        const QImage image = button->grab().toImage();
+        QRect changed;
+        for (int y = 0; y < image.height(); ++y)
+            for (int x = 0; x < image.width(); ++x)
+                if (image.pixelColor(x, y) != plain.pixelColor(x, y))
+                    changed |= QRect(x, y, 1, 1);
+        return changed;
+    };
+    button->setPopover(popover.get());
+    const QRect mark = markPixels();
+    ASSERT_FALSE(mark.isEmpty());
+    EXPECT_GE(mark.left(), button->width() - 11);
+    EXPECT_LE(mark.right(), button->width() - 2);
+    EXPECT_GE(mark.top(), button->height() - 9);
+    EXPECT_LE(mark.bottom(), button->height() - 3);
+    EXPECT_EQ(button->grab().toImage().pixelColor(button->width() - 7, button->height() - 7), QColor(Qt::darkGray));
+
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(button, &leave);
+    EXPECT_TRUE(markPixels().isEmpty());
+}
