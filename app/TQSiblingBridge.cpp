@@ -25,7 +25,7 @@ namespace {
 
 const QString kSiblingIdentifiersKey = QStringLiteral("SiblingApplicationIdentifiers");
 const QString kSiblingGroupKey = QStringLiteral("SiblingApplicationGroup");
-const QString kVellorantide = QStringLiteral("Vellorantide");
+const QString kSiblingFlagshipName = QStringLiteral("Vellorantide");
 std::atomic<std::chrono::milliseconds::rep> siblingReplyTimeout{10000};
 
 QString siblingDesktopFileName(const QString &identifier)
@@ -73,7 +73,7 @@ bool isInApplicationsFolder(const QString &path)
 QVariantMap TQSiblingBridge::factoryDefaults()
 {
     const QVariantMap identifiers = {
-        {kVellorantide, QStringList{QStringLiteral("org.pavrolinsketh.siblings.vellorantide5"),
+        {kSiblingFlagshipName, QStringList{QStringLiteral("org.pavrolinsketh.siblings.vellorantide5"),
                                     QStringLiteral("org.pavrolinsketh.siblings.vellorantide4")}},
         {QStringLiteral("Omberquillasane"), QStringList{QStringLiteral("org.pavrolinsketh.siblings.omberquillasane5"),
                                                         QStringLiteral("org.pavrolinsketh.siblings.omberquillasane4")}},
@@ -163,7 +163,7 @@ std::optional<QUrl> TQSiblingBridge::urlForApplicationNamed(const QString &name)
 
 std::optional<QUrl> TQSiblingBridge::urlForVellorantide()
 {
-    return urlForApplicationNamed(kVellorantide);
+    return urlForApplicationNamed(kSiblingFlagshipName);
 }
 
 std::optional<QUrl> TQSiblingBridge::urlForOmberquillasane()
@@ -262,7 +262,7 @@ bool TQSiblingBridge::openFileURL_withApplicationURL(const QUrl &file, const std
         // The file's own default application, when it is the flagship.
         const QString mimeType = QMimeDatabase().mimeTypeForFile(file.toLocalFile()).name();
         const std::optional<QString> handler = siblingDefaultDesktopFileForMimeType(mimeType);
-        if (!handler || !handler->contains(kVellorantide))
+        if (!handler || !handler->contains(kSiblingFlagshipName))
             return false;
         return QDesktopServices::openUrl(file);
     }

@@ -17,8 +17,8 @@
 
 namespace {
 
-const QString kAutoUpdateCheckKey = QStringLiteral("AutoUpdateCheck");
-const QString kUpdateBaseAddressKey = QStringLiteral("UpdateBaseAddress");
+const QString kUpdateCheckAutoKey = QStringLiteral("AutoUpdateCheck");
+const QString kUpdateCheckBaseAddressKey = QStringLiteral("UpdateBaseAddress");
 const char *const kUpdateOversizedProperty = "tqUpdateFeedOversized";
 
 // The integer at the start of a version text ("11" of "11.0.3"): leading
@@ -62,7 +62,7 @@ TQUpdateCheck::~TQUpdateCheck()
 
 QVariantMap TQUpdateCheck::factoryDefaults()
 {
-    return {{kAutoUpdateCheckKey, true}, {kUpdateBaseAddressKey, QStringLiteral("https://www.pavrolinsketh.org/")}};
+    return {{kUpdateCheckAutoKey, true}, {kUpdateCheckBaseAddressKey, QStringLiteral("https://www.pavrolinsketh.org/")}};
 }
 
 void TQUpdateCheck::setScheduler(Scheduler scheduler)
@@ -109,7 +109,7 @@ void TQUpdateCheck::scheduleUpdateCheckAfterDelay(std::chrono::milliseconds dela
 
 void TQUpdateCheck::checkForUpdateAutomatically(bool automatic)
 {
-    if (automatic && !TQUserDefaults::standardUserDefaults().boolForKey(kAutoUpdateCheckKey)) {
+    if (automatic && !TQUserDefaults::standardUserDefaults().boolForKey(kUpdateCheckAutoKey)) {
         TQLog::processLog(QStringLiteral("TQUpdateCheck skipped the automatic update check: turned off by the user"));
         emit checkFinished();
         return;
@@ -147,7 +147,7 @@ QString TQUpdateCheck::userAgentString() const
 
 QUrl TQUpdateCheck::baseAddress()
 {
-    QString text = TQUserDefaults::standardUserDefaults().stringForKey(kUpdateBaseAddressKey);
+    QString text = TQUserDefaults::standardUserDefaults().stringForKey(kUpdateCheckBaseAddressKey);
     if (!text.endsWith(QLatin1Char('/')))
         text += QLatin1Char('/');
     return QUrl(text);
@@ -246,7 +246,7 @@ void TQUpdateCheck::readFeed(const QByteArray &body, bool automatic)
 
 void TQUpdateCheck::validateVersionStrings_forAutoCheck(const QStringList &versions, bool automatic)
 {
-    if (automatic && !TQUserDefaults::standardUserDefaults().boolForKey(kAutoUpdateCheckKey))
+    if (automatic && !TQUserDefaults::standardUserDefaults().boolForKey(kUpdateCheckAutoKey))
         return;
 
     const uint32_t current = updateVersionNumber(m_appVersionString);

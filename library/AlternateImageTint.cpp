@@ -7,13 +7,13 @@ namespace {
 
 const char *const kAlternateImageProperty = "alternateImage";
 
-QImage tintButtonImage(const QAbstractButton *button)
+QImage alternateTintButtonImage(const QAbstractButton *button)
 {
     const QSize size = button->iconSize();
     return button->icon().pixmap(size).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
 }
 
-QImage tintFilled(const QImage &image, const QColor &tint)
+QImage alternateTintFilled(const QImage &image, const QColor &tint)
 {
     QImage copy = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
     QPainter painter(&copy);
@@ -36,7 +36,7 @@ void setAlternateImage(QAbstractButton *button, const QIcon &image)
 
 QImage strokeImage_withColor(const QImage &image, const QColor &color)
 {
-    const QImage silhouette = tintFilled(image, color);
+    const QImage silhouette = alternateTintFilled(image, color);
     QImage stroked(image.size(), QImage::Format_ARGB32_Premultiplied);
     stroked.fill(Qt::transparent);
     QPainter painter(&stroked);
@@ -54,7 +54,7 @@ QImage copyImage_withTint_showHalo(const QImage &image, const QColor &tint, bool
 {
     if (image.isNull())
         return image;
-    const QImage tinted = tintFilled(image, tint);
+    const QImage tinted = alternateTintFilled(image, tint);
     if (!showHalo)
         return tinted;
     return strokeImage_withColor(tinted, QColor::fromRgbF(1.0f, 1.0f, 1.0f, 0.5f));
@@ -62,12 +62,12 @@ QImage copyImage_withTint_showHalo(const QImage &image, const QColor &tint, bool
 
 QImage generateImageWithTintColor(const QAbstractButton *button, const QColor &tint)
 {
-    return copyImage_withTint_showHalo(tintButtonImage(button), tint, false);
+    return copyImage_withTint_showHalo(alternateTintButtonImage(button), tint, false);
 }
 
 void generateAlternateImageWithTintColor(QAbstractButton *button, const QColor &tint)
 {
-    const QImage image = copyImage_withTint_showHalo(tintButtonImage(button), tint, true);
+    const QImage image = copyImage_withTint_showHalo(alternateTintButtonImage(button), tint, true);
     if (!image.isNull())
         setAlternateImage(button, QIcon(QPixmap::fromImage(image)));
 }
