@@ -6,6 +6,7 @@
 #include "structure/TQModelType.h"
 
 #include "display/TQPlotSpecs.h"
+#include "render/atoms_bonds/TQEllipsoidPassRules.h"
 #include "render/engine/TQPassUniforms.h"
 #include "render/atoms_bonds/TQGraphicsAtomBuffers.h"
 #include "render/atoms_bonds/TQGraphicsMultiColoredAtomBuffers.h"
@@ -29,6 +30,8 @@ struct SpherePass {
     bool use320 = false;
     int width = 0;
     int height = 0;
+    // Outline widths grow with an export's magnification, as the spheres do.
+    float lineWidthFactor = 1.0f;
 };
 
 // The batches a holder draws in this call (none for a null answer).
@@ -73,7 +76,8 @@ void setSphereBatchUniforms(GLuint program, const SpherePass &pass, const TQStru
                               programStyle == kInsetSphereStyle ? 1 : TQPassUniforms::kLightCount);
     const GLint lineWidth = glGetUniformLocation(program, "lineWidth");
     if (lineWidth != -1)
-        glUniform1f(lineWidth, float(structure.atomBondLineWidth()) * pass.engine.backingScaleFactor());
+        glUniform1f(lineWidth,
+                    float(structure.atomBondLineWidth()) * pass.engine.backingScaleFactor() * pass.lineWidthFactor);
 }
 
 void drawSphereBatchesOfHolder(const TQGraphicsAtomsManager &manager, const TQGraphicsAtomBuffers &holder,
@@ -122,8 +126,17 @@ void drawSpherePass(const TQGraphicsAtomsManager &manager, TQGraphicsEngine &eng
     const std::shared_ptr<TQPlotSpecs> plotSpecs = engine.activePlotSpecs();
     if (!plotSpecs)
         return;
-    const SpherePass pass{engine,  plotSpecs, plotSpecs->transparent(), plotSpecs->useDepthFading(),
-                          use320, engine.viewportWidth(), engine.viewportHeight()};
+    // An export tile is drawn at its own size, with the tile's projection.
+    const TQEllipsoidPassRules::Drawing drawing = TQEllipsoidPassRules::drawingOf(engine);
+    const std::array<float, 2> drawn = TQEllipsoidPassRules::drawnSize(drawing);
+    const SpherePass pass{engine,
+                          plotSpecs,
+                          plotSpecs->transparent(),
+                          plotSpecs->useDepthFading(),
+                          use320,
+                          int(drawn[0]),
+                          int(drawn[1]),
+                          drawing.exporting ? drawing.exportScale : 1.0f};
     for (const std::shared_ptr<TQGraphicsAtomBuffers> &holder : manager.allSingleColorAtomBuffers())
         drawSphereBatchesOfHolder(manager, *holder, nullptr, pass);
     if (pass.transparent) {

@@ -3,6 +3,7 @@
 #include <epoxy/gl.h>
 
 #include "foundation/GLMatrix4.h"
+#include "model/TQPreviewImageSource.h"
 #include "foundation/ValueRecords.h"
 #include "render/engine/ScreenBuffers.h"
 #include "render/engine/TQPixelFormat.h"
@@ -12,6 +13,8 @@
 
 #include <QByteArray>
 #include <QHash>
+#include <QImage>
+#include <QSizeF>
 #include <QString>
 
 #include <array>
@@ -22,8 +25,8 @@
 #include <optional>
 #include <vector>
 
-class QImage;
 class TQAtom;
+class TQAtomDescriptor;
 class TQAtomVector;
 class TQBond;
 class TQLatticePlane;
@@ -32,6 +35,7 @@ class TQVolumetricDataset;
 class TQGraphicsAtomsManager;
 class TQGraphicsBondsManager;
 class TQGraphicsContext;
+class TQExportTiling;
 class TQGraphicsCylinder;
 class TQGraphicsGrid;
 class TQGraphicsLatticePlaneManager;
@@ -63,7 +67,9 @@ class TQStructure;
 // waited for the GUI thread to activate its context could deadlock against a
 // GUI thread waiting for the lock. Background work hands its drawing to the
 // GUI thread (TQMainThread::runBlockOnMainThread) before it takes the lock.
-class TQGraphicsEngine : public std::enable_shared_from_this<TQGraphicsEngine>, public TQStructureDrawSink
+class TQGraphicsEngine : public std::enable_shared_from_this<TQGraphicsEngine>,
+                         public TQStructureDrawSink,
+                         public TQPreviewImageSource
 {
 public:
     using PixelFormatProvider = std::function<std::optional<TQPixelFormat>(const TQPixelFormatAttributes &)>;
@@ -462,6 +468,102 @@ public:
     // turn and shift. The structure is the frame's first one.
     void drawExtraElementsWithStructure_transparent(const std::shared_ptr<TQStructure> &structure, bool transparent);
 
+    // --- Style previews ------------------------------------------------------------
+    //
+    // Pictures of one atom, ellipsoid, bond or polyhedron style, drawn under
+    // the busy lock into the preview targets at twice the asked size (in
+    // pixels) and reduced. Each leaves the engine as it found it: viewport,
+    // bound framebuffers, current program, frame settings and the display
+    // targets. Asked for inside a locked section of the GUI thread (a frame,
+    // an export), where the lock cannot be taken again, they answer an empty
+    // image: drawPreview_completion draws such a request after the section.
+
+    QImage imageForAtom_withReflectivity_size(const TQAtomDescriptor &atom, ReflectivityRec reflectivity,
+                                              QSizeF size) override;
+    QImage imageForAtom_withReflectivity_spotlightVectors_spotlightIntensities_ambientIntensity_size(
+        const TQAtomDescriptor &atom, ReflectivityRec reflectivity, const std::array<VectorRec, 4> &spotlightVectors,
+        const std::array<double, 4> &spotlightIntensities, double ambientIntensity, QSizeF size);
+    QImage imageForEllipsoidWithStyle_sphere_color_reflectivity_size(int32_t style, bool sphere, ColorRec color,
+                                                                     ReflectivityRec reflectivity,
+                                                                     QSizeF size) override;
+    // The material argument is not used: bonds show the preview material.
+    QImage imageForBondWithStyle_color1_color2_reflectivity_size(int32_t style, ColorRec color1, ColorRec color2,
+                                                                 ReflectivityRec reflectivity, QSizeF size) override;
+    QImage imageForPolyhedronWithAtom_reflectivity_size_useEllipsoid_frameStyle(const TQAtomDescriptor &atom,
+                                                                                ReflectivityRec reflectivity,
+                                                                                QSizeF size, bool useEllipsoid,
+                                                                                int32_t frameStyle) override;
+    // The background alone, as the settings draw it.
+    QImage imageForBackgroundWithPlotSpecs_size(const TQPlotSpecs &plotSpecs, QSizeF size);
+
+    // A preview drawing that may be asked for anywhere on the GUI thread: run
+    // at once when the busy lock is free, else queued and run (and completed)
+    // once control is back in the event loop and the lock is free again.
+    using PreviewDrawing = std::function<QImage(TQGraphicsEngine &)>;
+    using PreviewCompletion = std::function<void(const QImage &)>;
+    void drawPreview_completion(PreviewDrawing drawing, PreviewCompletion completion);
+    std::size_t deferredPreviewCount() const { return m_deferredPreviews.size(); }
+
+    // Drawing steps of the previews, inside a preview's locked section; sizes
+    // are the drawn size in pixels.
+    void drawPolyhedronForStyle_color_reflectivity_size_frameStyle(int style, ColorRec color,
+                                                                    ReflectivityRec reflectivity, QSizeF size,
+                                                                    int frameStyle);
+    void drawPolyCentralAtomForAtom_reflectivity_size_transparent_useEllipsoid(const TQAtomDescriptor &atom,
+                                                                              ReflectivityRec reflectivity,
+                                                                              QSizeF size, bool transparent,
+                                                                              bool useEllipsoid);
+    void drawEllipsoidWithStyle_sphere_color_material_radius_offset_transparent_size(
+        int style, bool sphere, ColorRec color, ReflectivityRec material, float radius, std::array<float, 3> offset,
+        bool transparent, QSizeF size);
+    void drawSphereForAtom_radius_offset_transparent_size(const TQAtomDescriptor &atom, float radius,
+                                                          std::array<float, 3> offset, bool transparent, QSizeF size);
+    // The four bonds of the polyhedron preview, in stick style 26.
+    void drawPolyPreviewStickBondsWithColor_size(ColorRec color, QSizeF size);
+    // Composite of the two preview layers reduced to the asked size.
+    void finishPreviewWithSize(QSizeF size, QSizeF drawnSize);
+    // The preview output read back (rows top-down) as an RGBA image.
+    QImage completePreviewImageWithSize(QSizeF size);
+
+    static bool ellipsoidStyleIsTransparent(int style);
+    static bool ellipsoidStyleHasAxes(int style);
+    static bool ellipsoidStyleHasEquators(int style);
+    // The settings the style previews draw with (white, fully transparent
+    // background; ambient light).
+    std::shared_ptr<TQPlotSpecs> previewPlotSpecs();
+
+    // --- High-resolution export and thumbnails ------------------------------------
+
+    // The scene at m times the view's size, drawn in tiles when larger than
+    // the largest viewport; side-by-side stereo strips are put back into two
+    // halves. An empty image, after an alert, when the picture cannot be held.
+    QImage imageForExportWithMagnification_transparency(float magnification, bool transparency);
+    static QImage deinterleaveStereoPairImage_withStripCount(const QImage &image, int stripCount);
+    bool axesInQuadX_Y_inBoundsX_boundsY_forStructure(int column, int row, int columns, int rows,
+                                                      const std::shared_ptr<TQStructure> &structure) const;
+    // A 640 x 480 picture of the structures; the caller holds the busy lock,
+    // which this releases. The picture comes back through JPEG.
+    QImage previewImageForStructures_plotSpecs_screenSize(const std::vector<std::shared_ptr<TQStructure>> &structures,
+                                                          const std::shared_ptr<TQPlotSpecs> &plotSpecs,
+                                                          QSizeF screenSize);
+    // The same picture as JPEG data (quality 75 of 100).
+    QByteArray thumbnailJPEGForStructures_plotSpecs_screenSize(
+        const std::vector<std::shared_ptr<TQStructure>> &structures, const std::shared_ptr<TQPlotSpecs> &plotSpecs,
+        QSizeF screenSize);
+    void fullTidyPreviewManagers();
+    // Thumbnail pixels per pixel of the screen the structures were seen on:
+    // the screen's narrower fit into 640 x 480 (1 for an empty screen).
+    static double thumbnailScaleForScreenSize_backingScale(QSizeF screenSize, double backingScale);
+    bool generatingPreview() const { return m_generatingPreview; }
+    std::array<int, 2> exportDivisions() const { return m_exportDivisions; }
+    std::array<double, 2> projectionMatrixScale() const { return m_projectionMatrixScale; }
+    std::array<double, 2> projectionMatrixOffset() const { return m_projectionMatrixOffset; }
+    std::array<double, 2> bitmapImageSize() const { return m_bitmapImageSize; }
+    const ScreenBuffers &imageExportBuffers() const { return m_imageExportBuffers; }
+    // The largest tile of an export (half the GL limit); tests shrink it to
+    // make small exports tile.
+    void setMaxViewportSize(std::array<int, 2> size);
+
     // --- Frame and pass sequence --------------------------------------------------
 
     // One frame of the view: a full replot (every list cleared and queued
@@ -664,6 +766,28 @@ private:
     // An immediate delete that also leaves the registry, so teardown does not
     // delete the name a second time (by then perhaps another object's).
     void deleteTextureAtOnce(GLuint &name);
+
+    // Style previews, export and thumbnails
+    struct DeferredPreview {
+        PreviewDrawing drawing;
+        PreviewCompletion completion;
+    };
+    struct PreviewState;
+    QImage drawStylePreviewWithSize_plotSpecs_drawing(QSizeF size, std::shared_ptr<TQPlotSpecs> plotSpecs,
+                                                     const std::function<void(QSizeF)> &drawing);
+    bool refusePreviewInsideLockedSection(const char *operation) const;
+    // The bond renderer's program of a bond style (its line program for a
+    // line style); empty without one.
+    QString bondPreviewProgramForStyle(int style) const;
+    void scheduleDeferredPreviews();
+    void runDeferredPreviews();
+    void drawExportTiles_plan_primary_bitmap(const TQExportTiling &plan, const std::shared_ptr<TQStructure> &primary,
+                                             QImage &bitmap);
+    void setOverallProjectionOfTile();
+    // The engine's viewport property and the volume renderer's with it.
+    void setEngineViewport(std::array<double, 2> size);
+    void rebuildDrawListsForExport(std::shared_ptr<TQStructure> *primary);
+    std::vector<DeferredPreview> m_deferredPreviews;
 
     // Opaque pass, depth peeling and composite
     TQSceneManagerList m_sceneManagers;

@@ -75,7 +75,9 @@ std::array<GLuint, TQGraphicsPolyhedron::kIndexCount> TQGraphicsPolyhedron::tetr
 std::array<float, 3 * TQGraphicsPolyhedron::kVertexCount> TQGraphicsPolyhedron::tetrahedronNormals()
 {
     // normalise((b - a) x (b - c)) of each face's first three vertices, for
-    // all four of its vertices.
+    // all four of its vertices, turned to point away from the tetrahedron's
+    // centre (the origin): two of the faces list their corners the other way
+    // round, and lit from inside they would show dark.
     const std::array<float, 3 * kVertexCount> p = tetrahedronPositions();
     std::array<float, 3 * kVertexCount> normals{};
     for (int face = 0; face < kFaceCount; ++face) {
@@ -86,8 +88,10 @@ std::array<float, 3 * TQGraphicsPolyhedron::kVertexCount> TQGraphicsPolyhedron::
         const float v[3] = {b[0] - c[0], b[1] - c[1], b[2] - c[2]};
         float n[3] = {u[1] * v[2] - u[2] * v[1], u[2] * v[0] - u[0] * v[2], u[0] * v[1] - u[1] * v[0]};
         const float length = std::sqrt(n[0] * n[0] + n[1] * n[1] + n[2] * n[2]);
+        const float *centre = a + 9;
+        const float outwards = n[0] * centre[0] + n[1] * centre[1] + n[2] * centre[2] < 0.0f ? -1.0f : 1.0f;
         for (float &component : n)
-            component /= length;
+            component *= outwards / length;
         for (int vertex = 0; vertex < 4; ++vertex)
             for (int axis = 0; axis < 3; ++axis)
                 normals[size_t(12 * face + 3 * vertex + axis)] = n[axis];

@@ -308,11 +308,20 @@ TEST(ArrowMesh, RunsWrapAndFaceOutwardExceptTheHiddenTopOfTheShaft)
     }
 }
 
-TEST(TetrahedronMesh, NormalsAreTheFaceCrossProductsAndFaceOffsetsCountFourVerticesEach)
+TEST(TetrahedronMesh, NormalsPointOutOfEachFaceAndFaceOffsetsCountFourVerticesEach)
 {
     const auto normals = TQGraphicsPolyhedron::tetrahedronNormals();
+    const auto positions = TQGraphicsPolyhedron::tetrahedronPositions();
     const float s = 0.5773503f;
-    const std::array<std::array<float, 3>, 4> expected = {{{-s, s, s}, {-s, -s, s}, {-s, -s, -s}, {-s, s, -s}}};
+    // Each face's normal points away from the tetrahedron's centre, towards
+    // its own face centre (the fourth vertex of the face).
+    const std::array<std::array<float, 3>, 4> expected = {{{-s, s, s}, {s, s, -s}, {-s, -s, -s}, {s, -s, s}}};
+    for (int face = 0; face < 4; ++face) {
+        float outwards = 0.0f;
+        for (int axis = 0; axis < 3; ++axis)
+            outwards += normals[size_t(12 * face + axis)] * positions[size_t(12 * face + 9 + axis)];
+        EXPECT_GT(outwards, 0.5f) << "face " << face << " is lit from outside";
+    }
     for (int face = 0; face < 4; ++face) {
         for (int vertex = 0; vertex < 4; ++vertex) {
             for (int axis = 0; axis < 3; ++axis)

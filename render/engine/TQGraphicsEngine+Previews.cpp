@@ -1,0 +1,554 @@
+// Style previews: one atom, ellipsoid, bond or polyhedron style drawn with
+// the scene's programs into the preview targets at up to twice the asked
+// size, composited over a transparent background and reduced.
+#include "render/engine/TQGraphicsEngine.h"
+
+#include "display/TQPlotSpecs.h"
+#include "foundation/TQAlerts.h"
+#include "model/TQAtom.h"
+#include "platform/TQLog.h"
+#include "platform/TQMainThread.h"
+#include "render/atoms_bonds/TQGraphicsAtomsManager.h"
+#include "render/engine/TQBusyLock.h"
+#include "render/engine/TQGraphicsPolyhedron.h"
+#include "render/engine/TQGraphicsSphere.h"
+#include "render/scene/TQGraphicsPolyhedraManager.h"
+#include "render/scene/TQGraphicsUnitCellManager.h"
+
+#include <QColor>
+
+#include <algorithm>
+#include <cmath>
+#include <cstring>
+
+namespace {
+
+using Point = std::array<float, 3>;
+
+constexpr int kStyleTargetSize = 1024;
+constexpr int kPreviewLayers = 2;
+constexpr int kTranslucentSphereStyle = 13;
+constexpr GLint kPreviewDepthUnit = 7;
+constexpr GLenum kPreviewBackgroundUnit = GL_TEXTURE6;
+
+constexpr ReflectivityRec kPreviewMaterial{0.25, 0.75, 1.0, 30};
+
+const std::array<VectorRec, 4> &previewLightDirections()
+{
+    static const std::array<VectorRec, 4> directions = {VectorRec(-0.57, 0.57, 0.57), VectorRec(0.0, 0.0, 1.0),
+                                                        VectorRec(0.0, 0.0, 1.0), VectorRec(0.0, 0.0, 1.0)};
+    return directions;
+}
+
+constexpr std::array<double, 4> kPreviewLightIntensities = {1.0, 0.0, 0.0, 0.0};
+
+// GL state a preview must hand back as it found it.
+struct PreviewGLState {
+    std::array<GLint, 4> viewport{};
+    GLint drawFramebuffer = 0;
+    GLint readFramebuffer = 0;
+    GLint program = 0;
+
+    static PreviewGLState current()
+    {
+        PreviewGLState state;
+        glGetIntegerv(GL_VIEWPORT, state.viewport.data());
+        glGetIntegerv(GL_DRAW_FRAMEBUFFER_BINDING, &state.drawFramebuffer);
+        glGetIntegerv(GL_READ_FRAMEBUFFER_BINDING, &state.readFramebuffer);
+        glGetIntegerv(GL_CURRENT_PROGRAM, &state.program);
+        return state;
+    }
+
+    void restore() const
+    {
+        glViewport(viewport[0], viewport[1], viewport[2], viewport[3]);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, GLuint(drawFramebuffer));
+        glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(readFramebuffer));
+        glUseProgram(GLuint(program));
+    }
+};
+
+void previewBindTexture(GLenum unit, GLuint texture)
+{
+    glActiveTexture(unit);
+    glBindTexture(GL_TEXTURE_2D, texture);
+    glActiveTexture(GL_TEXTURE0);
+}
+
+void previewSetDepthMinima(GLuint program)
+{
+    const GLint location = glGetUniformLocation(program, "depthMinima");
+    if (location != -1)
+        glUniform1i(location, kPreviewDepthUnit);
+}
+
+ColorRec previewWithAlpha(ColorRec color, double alpha)
+{
+    color.alpha = alpha;
+    return color;
+}
+
+// Supersampling factor of a request: 2, or less when twice the size would
+// not fit the 1024 x 1024 targets.
+double previewSupersampling(QSizeF size)
+{
+    const double side = std::max(size.width(), size.height());
+    return std::min(2.0, double(kStyleTargetSize) / side);
+}
+
+} // namespace
+
+// ---- Settings and predicates -------------------------------------------------------
+
+std::shared_ptr<TQPlotSpecs> TQGraphicsEngine::previewPlotSpecs()
+{
+    if (!m_previewPlotSpecs) {
+        m_previewPlotSpecs = TQPlotSpecs::create();
+        m_previewPlotSpecs->setBackColor(QColor::fromRgbF(1.0f, 1.0f, 1.0f, 0.0f));
+        m_previewPlotSpecs->setUseBackGradient(false);
+        m_previewPlotSpecs->setBackPictureData(std::nullopt);
+        m_previewPlotSpecs->setBackPicture(QImage());
+        m_previewPlotSpecs->setUseAmbientLighting(true);
+    }
+    return m_previewPlotSpecs;
+}
+
+bool TQGraphicsEngine::ellipsoidStyleIsTransparent(int style)
+{
+    return style >= 19 && style <= 26;
+}
+
+bool TQGraphicsEngine::ellipsoidStyleHasAxes(int style)
+{
+    return style == 20 || style == 22 || style == 24 || style == 26;
+}
+
+bool TQGraphicsEngine::ellipsoidStyleHasEquators(int style)
+{
+    switch (style) {
+    case 5: case 6: case 9: case 10: case 13: case 14: case 17: case 18: case 21: case 22: case 25: case 26:
+        return true;
+    default:
+        return false;
+    }
+}
+
+// ---- The frame of every preview ------------------------------------------------------
+
+bool TQGraphicsEngine::refusePreviewInsideLockedSection(const char *operation) const
+{
+    if (!TQBusyLock::sharedLock().isHeld())
+        return false;
+    // Every holder runs on the GUI thread, so a held lock is held by a
+    // section this call is nested in: waiting for it would never end.
+    TQLog::processLog(QStringLiteral("TQGraphicsEngine: %1 was asked for while drawing; it is left empty")
+                          .arg(QLatin1String(operation)));
+    return true;
+}
+
+QImage TQGraphicsEngine::drawStylePreviewWithSize_plotSpecs_drawing(QSizeF size,
+                                                                    std::shared_ptr<TQPlotSpecs> plotSpecs,
+                                                                    const std::function<void(QSizeF)> &drawing)
+{
+    const int width = int(size.width());
+    const int height = int(size.height());
+    if (width < 1 || height < 1 || width > kStyleTargetSize || height > kStyleTargetSize) {
+        TQLog::processLog(
+            QStringLiteral("TQGraphicsEngine cannot draw a style preview of %1 x %2 pixels").arg(width).arg(height));
+        return QImage();
+    }
+    const double supersampling = previewSupersampling(QSizeF(width, height));
+    const QSizeF drawn(std::trunc(width * supersampling), std::trunc(height * supersampling));
+
+    getBusyLock();
+    const PreviewGLState glState = PreviewGLState::current();
+    const int keptWidth = m_viewportWidth;
+    const int keptHeight = m_viewportHeight;
+    const std::shared_ptr<TQPlotSpecs> keptPlotSpecs = activePlotSpecs();
+    const std::array<bool, 3> keptColorMask = m_colorMask;
+    // Made at the first preview: most views never draw one.
+    previewBuffers();
+
+    setActivePlotSpecs(plotSpecs);
+    m_viewportWidth = int(drawn.width());
+    m_viewportHeight = int(drawn.height());
+    glViewport(0, 0, m_viewportWidth, m_viewportHeight);
+    m_colorMask = {true, true, true};
+    drawing(drawn);
+    finishPreviewWithSize(QSizeF(width, height), drawn);
+    QImage image = completePreviewImageWithSize(QSizeF(width, height));
+
+    m_colorMask = keptColorMask;
+    setActivePlotSpecs(keptPlotSpecs);
+    m_viewportWidth = keptWidth;
+    m_viewportHeight = keptHeight;
+    glState.restore();
+    releaseBusyLock();
+    return image;
+}
+
+void TQGraphicsEngine::finishPreviewWithSize(QSizeF size, QSizeF drawnSize)
+{
+    // A style picture shows its one item: the view's cell frames, which the
+    // composite draws over its picture, stay out.
+    std::shared_ptr<TQGraphicsUnitCellManager> cells = std::exchange(m_unitCellManager, nullptr);
+    drawComposite_layers(m_previewBuffers, kPreviewLayers);
+    m_unitCellManager = std::move(cells);
+    checkGLError();
+    glViewport(0, 0, GLsizei(size.width()), GLsizei(size.height()));
+    const std::array<float, 2> texCoords = {float((drawnSize.width() - 1.0) / kStyleTargetSize),
+                                            float((drawnSize.height() - 1.0) / kStyleTargetSize)};
+    drawTextureToScreen_withTexCoords_viewport(&m_previewBuffers, texCoords,
+                                               {double(kStyleTargetSize), double(kStyleTargetSize)});
+    checkGLError();
+}
+
+QImage TQGraphicsEngine::completePreviewImageWithSize(QSizeF size)
+{
+    const int width = int(size.width());
+    const int height = int(size.height());
+    QImage image(width, height, QImage::Format_RGBA8888);
+    if (image.isNull())
+        return image;
+    std::vector<unsigned char> rows(size_t(width) * size_t(height) * 4);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, m_previewBuffers.OutputFramebuffer);
+    glPixelStorei(GL_PACK_ALIGNMENT, 1);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, rows.data());
+    checkGLError();
+    // OpenGL rows run bottom-up.
+    for (int row = 0; row < height; ++row)
+        std::memcpy(image.scanLine(row), rows.data() + size_t(height - 1 - row) * size_t(width) * 4,
+                    size_t(width) * 4);
+    glViewport(0, 0, viewportWidth(), viewportHeight());
+    return image;
+}
+
+// ---- Atoms ---------------------------------------------------------------------------------
+
+QImage TQGraphicsEngine::imageForAtom_withReflectivity_size(const TQAtomDescriptor &atom,
+                                                            ReflectivityRec reflectivity, QSizeF size)
+{
+    return imageForAtom_withReflectivity_spotlightVectors_spotlightIntensities_ambientIntensity_size(
+        atom, reflectivity, previewLightDirections(), kPreviewLightIntensities, 1.0, size);
+}
+
+QImage TQGraphicsEngine::imageForAtom_withReflectivity_spotlightVectors_spotlightIntensities_ambientIntensity_size(
+    const TQAtomDescriptor &atom, ReflectivityRec reflectivity, const std::array<VectorRec, 4> &spotlightVectors,
+    const std::array<double, 4> &spotlightIntensities, double ambientIntensity, QSizeF size)
+{
+    if (refusePreviewInsideLockedSection("an atom preview") || !m_atomsManager || !m_graphicsSphere)
+        return QImage();
+    return drawStylePreviewWithSize_plotSpecs_drawing(size, previewPlotSpecs()->copy(), [&](QSizeF drawn) {
+        const ScreenBuffers &buffers = m_previewBuffers;
+        const int style = atom.sphereStyle();
+        const QString programName = m_atomsManager->shaderForSphereStyle(style);
+        const auto drawSphere = [&](const TQAtomDescriptor &shown) {
+            const GLuint program = setActiveShaderProgram(programName);
+            m_graphicsSphere
+                ->drawSingleSphereWithShader_atom_material_spotlightVectors_spotlightIntensities_ambientIntensity_radius_offset_previewSize_overrideProjectionMatrix_overrideOrientationMatrix(
+                    program, &shown, reflectivity, spotlightVectors, spotlightIntensities, ambientIntensity, 1.4f,
+                    {0.0f, 0.0f, 0.0f}, drawn, true, true);
+        };
+        beginOpaque(buffers);
+        previewBindTexture(kPreviewBackgroundUnit, buffers.BackgroundTexture);
+        if (!programName.isEmpty() && style != kTranslucentSphereStyle)
+            drawSphere(atom);
+        beginTransparency(buffers);
+        beginTransparentFrame_layer(buffers, 0);
+        if (!programName.isEmpty() && style == kTranslucentSphereStyle) {
+            // Drawn through the blank atom so the caller's atom keeps its colour.
+            const std::shared_ptr<TQAtom> translucent = m_graphicsSphere->dummyAtom();
+            translucent->setSphereStyle(style);
+            translucent->setColor(previewWithAlpha(atom.color(), 0.75));
+            drawSphere(*translucent);
+        }
+        finishTransparentFrame_layer(buffers, 0);
+        beginTransparentFrame_layer(buffers, 1);
+        finishTransparentFrame_layer(buffers, 1);
+    });
+}
+
+void TQGraphicsEngine::drawSphereForAtom_radius_offset_transparent_size(const TQAtomDescriptor &atom, float radius,
+                                                                        std::array<float, 3> offset,
+                                                                        bool transparent, QSizeF size)
+{
+    const int style = atom.sphereStyle();
+    const QString programName = m_atomsManager ? m_atomsManager->shaderForSphereStyle(style) : QString();
+    if (programName.isEmpty() || !m_graphicsSphere)
+        return;
+    GLuint program = setActiveShaderProgram(programName);
+    if (transparent == (style == kTranslucentSphereStyle)) {
+        const TQAtomDescriptor *shown = &atom;
+        if (transparent) {
+            const std::shared_ptr<TQAtom> translucent = m_graphicsSphere->dummyAtom();
+            translucent->setSphereStyle(style);
+            translucent->setColor(previewWithAlpha(atom.color(), std::min(atom.color().alpha, 0.75)));
+            shown = translucent.get();
+        }
+        previewBindTexture(GL_TEXTURE0 + kPreviewDepthUnit, m_previewBuffers.ABufferMinDepthTexture[0]);
+        m_graphicsSphere
+            ->drawSingleSphereWithShader_atom_material_spotlightVectors_spotlightIntensities_ambientIntensity_radius_offset_previewSize_overrideProjectionMatrix_overrideOrientationMatrix(
+                program, shown, kPreviewMaterial, previewLightDirections(), kPreviewLightIntensities, 1.0, radius,
+                offset, size, true, true);
+    }
+    if ((style == 4 || style == 5) && !transparent) {
+        program = setActiveShaderProgram(QStringLiteral("ellipsoidEquatorShader"));
+        m_graphicsSphere->drawSingleEquatorsWithShader_style_sphere_color_radius_offset_previewSize(
+            program, style == 4 ? 5 : 9, true, atom.color(), radius, offset, size);
+    }
+}
+
+// ---- Ellipsoids ----------------------------------------------------------------------------
+
+QImage TQGraphicsEngine::imageForEllipsoidWithStyle_sphere_color_reflectivity_size(int32_t style, bool sphere,
+                                                                                   ColorRec color,
+                                                                                   ReflectivityRec reflectivity,
+                                                                                   QSizeF size)
+{
+    if (refusePreviewInsideLockedSection("an ellipsoid preview") || !m_atomsManager || !m_graphicsSphere)
+        return QImage();
+    return drawStylePreviewWithSize_plotSpecs_drawing(size, previewPlotSpecs(), [&](QSizeF drawn) {
+        const ScreenBuffers &buffers = m_previewBuffers;
+        drawBackgroundWithScreenBuffers(buffers);
+        beginOpaque(buffers);
+        previewBindTexture(kPreviewBackgroundUnit, buffers.BackgroundTexture);
+        drawEllipsoidWithStyle_sphere_color_material_radius_offset_transparent_size(
+            style, sphere, color, reflectivity, 1.0f, {0.0f, 0.0f, 0.0f}, false, drawn);
+        beginTransparency(buffers);
+        const bool translucent = ellipsoidStyleIsTransparent(style);
+        const auto drawTranslucentBody = [&] {
+            const GLuint program = setActiveShaderProgram(m_atomsManager->shaderForEllipsoidStyle(style));
+            previewSetDepthMinima(program);
+            m_graphicsSphere->drawSingleEllipsoidWithShader_style_sphere_color_material_radius_offset_previewSize(
+                program, style, sphere, previewWithAlpha(color, 0.5), reflectivity, 1.0f, {0.0f, 0.0f, 0.0f}, drawn);
+        };
+        beginTransparentFrame_layer(buffers, 0);
+        if (translucent)
+            drawTranslucentBody();
+        finishTransparentFrame_layer(buffers, 0);
+        beginTransparentFrame_layer(buffers, 1);
+        if (translucent)
+            drawTranslucentBody();
+        finishTransparentFrame_layer(buffers, 1);
+    });
+}
+
+void TQGraphicsEngine::drawEllipsoidWithStyle_sphere_color_material_radius_offset_transparent_size(
+    int style, bool sphere, ColorRec color, ReflectivityRec material, float radius, std::array<float, 3> offset,
+    bool transparent, QSizeF size)
+{
+    if (!m_atomsManager || !m_graphicsSphere)
+        return;
+    if (backingScaleFactor() > 1.0f) {
+        offset[0] *= 0.5f;
+        offset[1] *= 0.5f;
+    }
+    // An opaque body is drawn opaque whatever the colour's alpha says.
+    const ColorRec bodyColour = transparent ? color : previewWithAlpha(color, 1.0);
+    GLuint program = setActiveShaderProgram(m_atomsManager->shaderForEllipsoidStyle(style));
+    if (ellipsoidStyleIsTransparent(style) == transparent) {
+        if (transparent)
+            previewSetDepthMinima(program);
+        m_graphicsSphere->drawSingleEllipsoidWithShader_style_sphere_color_material_radius_offset_previewSize(
+            program, style, sphere, bodyColour, material, radius, offset, size);
+    }
+    if (!transparent) {
+        if (ellipsoidStyleHasAxes(style)) {
+            program = setActiveShaderProgram(QStringLiteral("ellipsoidAxesShader"));
+            m_graphicsSphere->drawSingleEllipsoidAxesWithShader_style_sphere_radius_offset_previewSize(
+                program, style, sphere, radius, offset, size);
+        }
+        if (ellipsoidStyleHasEquators(style)) {
+            program = setActiveShaderProgram(QStringLiteral("ellipsoidEquatorShader"));
+            m_graphicsSphere->drawSingleEquatorsWithShader_style_sphere_color_radius_offset_previewSize(
+                program, style, sphere, bodyColour, radius, offset, size);
+        }
+    }
+    if (TQGraphicsAtomsManager::doesEllipsoidStyleHaveOutline(style)) {
+        program = setActiveShaderProgram(QStringLiteral("ellipsoidOutlineShader"));
+        m_graphicsSphere->drawSingleEllipsoidOutlineWithShader_style_sphere_color_radius_offset_previewSize(
+            program, style, sphere, bodyColour, radius, offset, size);
+    }
+}
+
+// ---- Polyhedra -----------------------------------------------------------------------------
+
+QImage TQGraphicsEngine::imageForPolyhedronWithAtom_reflectivity_size_useEllipsoid_frameStyle(
+    const TQAtomDescriptor &atom, ReflectivityRec reflectivity, QSizeF size, bool useEllipsoid, int32_t frameStyle)
+{
+    if (refusePreviewInsideLockedSection("a polyhedron preview") || !m_graphicsPolyhedron)
+        return QImage();
+    const std::shared_ptr<TQPlotSpecs> plotSpecs = previewPlotSpecs();
+    // The preview settings keep it switched off from now on.
+    plotSpecs->setUseDepthFading(false);
+    return drawStylePreviewWithSize_plotSpecs_drawing(size, plotSpecs, [&](QSizeF drawn) {
+        const ScreenBuffers &buffers = m_previewBuffers;
+        const int style = atom.polyStyle();
+        const ColorRec color = atom.color();
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, buffers.BackgroundFramebuffer);
+        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        beginOpaque(buffers);
+        previewBindTexture(kPreviewBackgroundUnit, buffers.BackgroundTexture);
+
+        const auto centralAtom = [&](bool transparent) {
+            drawPolyCentralAtomForAtom_reflectivity_size_transparent_useEllipsoid(atom, reflectivity, drawn,
+                                                                                  transparent, useEllipsoid);
+        };
+        const auto polyhedron = [&] {
+            drawPolyhedronForStyle_color_reflectivity_size_frameStyle(style, color, reflectivity, drawn, frameStyle);
+        };
+        const bool obsolete = style == 4 || style == 5 || style == 6 || style == 11;
+        switch (style) {
+        case 2:
+        case 9:
+            centralAtom(false);
+            break;
+        case 7:
+        case 10:
+            drawPolyPreviewStickBondsWithColor_size(color, drawn);
+            centralAtom(false);
+            break;
+        case 12:
+            drawPolyPreviewStickBondsWithColor_size(color, drawn);
+            break;
+        case 4:
+        case 5:
+        case 6:
+        case 11:
+            TQAlerts::beep();
+            TQLog::processLog(QString::asprintf("An obsolete polyhedral style (%d) was detected!", style));
+            break;
+        default:
+            break;
+        }
+
+        const bool polyTranslucent = TQGraphicsPolyhedraManager::polyStyleIsTransparent(style);
+        const bool atomOpaque = useEllipsoid ? !ellipsoidStyleIsTransparent(atom.ellipsoidStyle())
+                                             : atom.sphereStyle() != kTranslucentSphereStyle;
+        // An obsolete style shows neither polyhedron nor central atom.
+        if (!polyTranslucent && style != 2 && !obsolete)
+            polyhedron();
+
+        beginTransparency(buffers);
+        beginTransparentFrame_layer(buffers, 0);
+        if (polyTranslucent)
+            polyhedron();
+        if (!atomOpaque)
+            centralAtom(true);
+        finishTransparentFrame_layer(buffers, 0);
+        beginTransparentFrame_layer(buffers, 1);
+        if (polyTranslucent)
+            polyhedron();
+        if (!atomOpaque)
+            centralAtom(true);
+        finishTransparentFrame_layer(buffers, 1);
+    });
+}
+
+void TQGraphicsEngine::drawPolyhedronForStyle_color_reflectivity_size_frameStyle(int style, ColorRec color,
+                                                                                 ReflectivityRec reflectivity,
+                                                                                 QSizeF size, int frameStyle)
+{
+    if (style == 1 || style == 2 || style == 7 || style == 12 || !m_graphicsPolyhedron)
+        return;
+    const QString programName = TQGraphicsPolyhedraManager::shaderForPolyStyle(style);
+    if (programName.isEmpty())
+        return;
+    const bool translucent = TQGraphicsPolyhedraManager::polyStyleIsTransparent(style);
+    GLuint program = setActiveShaderProgram(programName);
+    previewBindTexture(GL_TEXTURE0 + kPreviewDepthUnit, m_previewBuffers.ABufferMinDepthTexture[0]);
+    previewSetDepthMinima(program);
+    m_graphicsPolyhedron->drawTetrahedronWithStyle_color_material_shader_previewSize_graphicsEngine(
+        style, previewWithAlpha(color, translucent ? 0.75 : 1.0), reflectivity, program, size, *this);
+
+    program = setActiveShaderProgram(QStringLiteral("polyPreviewOutlineShader"));
+    previewSetDepthMinima(program);
+    if (const GLint location = glGetUniformLocation(program, "edgeHiliteStyle"); location != -1)
+        glUniform1i(location, frameStyle);
+    m_graphicsPolyhedron->drawTetrahedronWithStyle_color_material_shader_previewSize_graphicsEngine(
+        style, previewWithAlpha(color, translucent ? 0.9 : 1.0), reflectivity, program, size, *this);
+}
+
+void TQGraphicsEngine::drawPolyCentralAtomForAtom_reflectivity_size_transparent_useEllipsoid(
+    const TQAtomDescriptor &atom, ReflectivityRec reflectivity, QSizeF size, bool transparent, bool useEllipsoid)
+{
+    const int style = atom.polyStyle();
+    const bool whole = style == 2;
+    if (!whole && style != 7 && style != 9 && style != 10)
+        return;
+    if (useEllipsoid) {
+        const Point offset = whole ? Point{0.0f, 0.0f, 0.0f} : Point{0.3f, -0.5f, 0.0f};
+        const ColorRec color = transparent ? previewWithAlpha(atom.color(), 0.25) : atom.color();
+        drawEllipsoidWithStyle_sphere_color_material_radius_offset_transparent_size(
+            atom.ellipsoidStyle(), atom.plotEllipsoidAsSphere(), color, reflectivity, whole ? 1.0f : 0.7f, offset,
+            transparent, size);
+        return;
+    }
+    const Point offset = whole ? Point{0.0f, 0.0f, 0.0f} : Point{0.3f, -0.4f, 0.0f};
+    drawSphereForAtom_radius_offset_transparent_size(atom, whole ? 1.4f : 0.45f, offset, transparent, size);
+}
+
+// ---- Background ----------------------------------------------------------------------------
+
+QImage TQGraphicsEngine::imageForBackgroundWithPlotSpecs_size(const TQPlotSpecs &plotSpecs, QSizeF size)
+{
+    if (refusePreviewInsideLockedSection("a background preview"))
+        return QImage();
+    previewBuffers();
+    m_previewBuffers.transparentBackground = false;
+    QImage image = drawStylePreviewWithSize_plotSpecs_drawing(size, plotSpecs.copy(), [&](QSizeF) {
+        const ScreenBuffers &buffers = m_previewBuffers;
+        beginOpaque(buffers);
+        drawBackgroundWithScreenBuffers(buffers);
+        beginTransparency(buffers);
+        for (int layer = 0; layer < ScreenBuffers::kPeelLayers; ++layer) {
+            beginTransparentFrame_layer(buffers, layer);
+            finishTransparentFrame_layer(buffers, layer);
+        }
+    });
+    m_previewBuffers.transparentBackground = true;
+    return image;
+}
+
+// ---- Requests inside a locked section --------------------------------------------------------
+
+void TQGraphicsEngine::drawPreview_completion(PreviewDrawing drawing, PreviewCompletion completion)
+{
+    if (!drawing)
+        return;
+    if (!TQBusyLock::sharedLock().isHeld()) {
+        const QImage image = drawing(*this);
+        if (completion)
+            completion(image);
+        return;
+    }
+    m_deferredPreviews.push_back({std::move(drawing), std::move(completion)});
+    if (m_deferredPreviews.size() == 1)
+        scheduleDeferredPreviews();
+}
+
+void TQGraphicsEngine::scheduleDeferredPreviews()
+{
+    TQMainThread::runBlockOnMainThreadLater([engine = weak_from_this()] {
+        if (const std::shared_ptr<TQGraphicsEngine> strong = engine.lock())
+            strong->runDeferredPreviews();
+    });
+}
+
+void TQGraphicsEngine::runDeferredPreviews()
+{
+    if (m_deferredPreviews.empty())
+        return;
+    if (TQBusyLock::sharedLock().isHeld()) {
+        scheduleDeferredPreviews();
+        return;
+    }
+    // A completion may ask for more; those wait for the next turn.
+    std::vector<DeferredPreview> due = std::exchange(m_deferredPreviews, {});
+    for (DeferredPreview &request : due) {
+        const QImage image = request.drawing(*this);
+        if (request.completion)
+            request.completion(image);
+    }
+}
