@@ -2,7 +2,7 @@
 // graphics, import the document, draw the frame the viewer shows on opening it
 // into an offscreen window framebuffer, and write that picture as a PNG.
 //
-//   xvfb-run -a build/bench/tq_first_image DOCUMENT OUT.png [--size WxH] [--profile 3.2|4.1]
+//   xvfb-run -a build/bench/tq_first_image DOCUMENT OUT.png [--size WxH] [--profile 3.2|4.1] [--stages]
 //
 // One line per phase, with wall-clock seconds, the process's CPU seconds (all
 // threads, the software renderer's included) and its peak resident memory:
@@ -14,11 +14,14 @@
 //                the stored view size or the fit to the view, one full frame
 //                through the engine, and the GPU's work on it
 //   write        the picture read back and written with QImageWriter
+// --stages adds, under the first frame, its time by scene manager and stage
+// (each stage waits for the GPU, so the frame itself is a little slower).
 // The default size is 1920 x 1080 at one pixel per point; without --profile
 // the program's own choice of drawing path holds.
 #include <epoxy/gl.h>
 
 #include "bench/support/TQBenchApplication.h"
+#include "bench/support/TQBenchFrameStages.h"
 #include "bench/support/TQBenchGraphView.h"
 #include "display/TQPlotSpecs.h"
 #include "document/TQFileImporter.h"
@@ -51,13 +54,14 @@ struct FirstImageOptions {
     QString outputPath;
     QSize size{1920, 1080};
     std::optional<bool> use320Path;
+    bool stages = false;
 };
 
 int firstImageUsage(const char *problem)
 {
     if (problem != nullptr)
         std::fprintf(stderr, "tq_first_image: %s\n", problem);
-    std::fprintf(stderr, "usage: tq_first_image DOCUMENT OUT.png [--size WxH] [--profile 3.2|4.1]\n");
+    std::fprintf(stderr, "usage: tq_first_image DOCUMENT OUT.png [--size WxH] [--profile 3.2|4.1] [--stages]\n");
     return kFirstImageUsageStatus;
 }
 
@@ -91,6 +95,8 @@ const char *parseFirstImageArguments(int argc, char **argv, FirstImageOptions &o
             if (profile != QStringLiteral("3.2") && profile != QStringLiteral("4.1"))
                 return "--profile wants 3.2 or 4.1";
             options.use320Path = profile == QStringLiteral("3.2");
+        } else if (argument == QStringLiteral("--stages")) {
+            options.stages = true;
         } else if (argument.startsWith(QStringLiteral("--"))) {
             return "unknown option";
         } else {
@@ -238,12 +244,18 @@ int runFirstImage(const FirstImageOptions &options)
     const FirstImageInstant imported = FirstImageInstant::now();
     printFirstImagePhase("import", graphicsReady, imported);
 
+    std::optional<TQBenchFrameStages> stages;
+    if (options.stages)
+        stages.emplace(*view.graphicsEngine());
     showFirstImageDocument(view, *document);
     if (!view.drawFrame(true))
         return firstImageFailure(QStringLiteral("the engine drew no frame"));
     glFinish();
     const FirstImageInstant drawn = FirstImageInstant::now();
     printFirstImagePhase("first frame", imported, drawn);
+    if (stages)
+        stages->print(stdout, {std::chrono::duration<double>(drawn.wall - imported.wall).count(),
+                               drawn.cpuSeconds - imported.cpuSeconds});
 
     QImageWriter writer(options.outputPath, "png");
     if (!writer.write(view.image()))
