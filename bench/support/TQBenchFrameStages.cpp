@@ -6,6 +6,7 @@
 #include "render/engine/TQSceneManager.h"
 #include "render/engine/TQSceneManagerList.h"
 
+#include <cstdlib>
 #include <cxxabi.h>
 #include <ctime>
 #include <typeinfo>

@@ -53,3 +53,18 @@ endfunction()
 
 check_first_image(3.2 320 200)
 check_first_image(4.1 201 333)
+
+# Refusals: a size that is no size, and a document that cannot be read, end
+# with an error status and write no picture.
+function(check_refusal expected_status)
+  set(picture ${WORK_DIR}/refused.png)
+  execute_process(COMMAND ${FIRST_IMAGE} ${ARGN} ${picture} RESULT_VARIABLE status OUTPUT_QUIET ERROR_VARIABLE errors)
+  if(NOT status EQUAL expected_status OR EXISTS ${picture})
+    message(FATAL_ERROR "tq_first_image ${ARGN}: status ${status}, not ${expected_status}:\n${errors}")
+  endif()
+endfunction()
+
+check_refusal(2 ${document} --size 0x200)
+check_refusal(2 ${document} --size 320by200)
+check_refusal(2 ${document} --profile 3.3)
+check_refusal(1 ${WORK_DIR}/missing.tqdx)
