@@ -14,7 +14,7 @@
 // timed on their own. A rotation frame turns the molecule and redraws; its
 // atoms' share (capture and opaque call) is then drawn again alone. In the
 // same run, a baseline draws the same spheres as bare instanced impostors
-// (TQSphereImpostorBaseline) with no engine work, at the frame's drawing size.
+// from a minimal program with no engine work, at the frame's drawing size.
 // Every mark waits for the GPU (glFinish). Figures are medians, wall and
 // process CPU time (the software renderer's threads count), in milliseconds;
 // peakMB is the process's peak resident memory so far.
@@ -43,6 +43,7 @@
 #include <algorithm>
 #include <chrono>
 #include <cmath>
+#include <cstddef>
 #include <cstdlib>
 #include <ctime>
 #include <map>
@@ -232,64 +233,6 @@ std::shared_ptr<TQPlotSpecs> settingsForGrid(const AtomGrid &grid)
     return plotSpecs;
 }
 
-// The baseline's impostors, their records and target, at the frame's drawing
-// size (the buffers' size when the frame is drawn oversized).
-class Baseline
-{
-public:
-    Baseline(const std::vector<AtomInstanceRec> &records, int width, int height)
-        : m_width(width), m_height(height), m_count(int(records.size()))
-    {
-        glGenFramebuffers(1, &m_framebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
-        glGenRenderbuffers(2, m_renderbuffers);
-        glBindRenderbuffer(GL_RENDERBUFFER, m_renderbuffers[0]);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_renderbuffers[0]);
-        glBindRenderbuffer(GL_RENDERBUFFER, m_renderbuffers[1]);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_renderbuffers[1]);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-
-        glGenBuffers(1, &m_records);
-        glBindBuffer(GL_ARRAY_BUFFER, m_records);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(records.size() * sizeof(AtomInstanceRec)), records.data(),
-                     GL_STATIC_DRAW);
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
-    }
-    ~Baseline()
-    {
-        glDeleteBuffers(1, &m_records);
-        glDeleteFramebuffers(1, &m_framebuffer);
-        glDeleteRenderbuffers(2, m_renderbuffers);
-    }
-
-    // One frame of bare impostors: clear, one instanced draw.
-    void draw(const GLMatrix4 &projection, const GLMatrix4 &orientation) const
-    {
-        glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
-        glViewport(0, 0, m_width, m_height);
-        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-        glClearDepth(1.0);
-        glDepthMask(GL_TRUE);
-        glEnable(GL_DEPTH_TEST);
-        glDepthFunc(GL_LEQUAL);
-        glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
-        m_impostors.drawRecords(m_records, m_count, projection, orientation);
-        glBindBuffer(GL_ARRAY_BUFFER, 0);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    }
-
-private:
-    TQSphereImpostorBaseline m_impostors;
-    int m_width;
-    int m_height;
-    int m_count;
-    GLuint m_framebuffer = 0;
-    GLuint m_renderbuffers[2] = {};
-    GLuint m_records = 0;
-};
-
 MatrixRec turnAboutZ(double degrees)
 {
     const double radians = degrees * 0.0174532925199;
@@ -389,7 +332,7 @@ void BM_AtomsFrame(benchmark::State &state)
         std::vector<AtomInstanceRec> records(grid.atoms.size());
         TQGraphicsAtomsManager::writeSingleColoredAtomRecords(grid.atoms, *grid.molecule, {}, records);
         const ScreenBuffers &buffers = engine->displayBuffers();
-        const Baseline baseline(records, int(buffers.size[0]), int(buffers.size[1]));
+        const TQSphereImpostorBaseline baseline(records, int(buffers.size[0]), int(buffers.size[1]));
         engine->releaseBusyLock();
         records = {};
         const double halfWidth = grid.columns * 0.5;

@@ -1,49 +1,22 @@
 // The voxel-face isosurface of a sphere field (64^3, 99^3 and 256^3 grids),
-// phase by phase, and the molecular surface of 10^4 atoms, each on one
-// thread and on all. Counters: seconds per phase, the process's CPU seconds
-// (all threads) and its peak resident memory.
+// phase by phase from the oversampled mesh to the finished arrays (everything
+// but the upload), on one thread and on all. Counters: seconds per phase, the
+// process's CPU seconds (all threads), its peak resident memory and a
+// fingerprint of the mesh (the same on one thread and on all).
 //
 //   build/bench/tq_bench_Isosurface --benchmark_counters_tabular=true
 #include "bench/support/TQBenchApplication.h"
+#include "bench/support/TQBenchThreads.h"
 #include "display/TQVoxelFaceSurfaceBuilder.h"
-#include "foundation/MatrixMath.h"
-#include "model/TQAtom.h"
-#include "platform/TQConcurrent.h"
-#include "structure/TQMolecule.h"
 #include "display/TQVolumetricDataset.h"
+#include "render/scene/TQGraphicsVolume.h"
 
 #include <benchmark/benchmark.h>
 
-#include <sys/resource.h>
-
 #include <chrono>
 #include <cmath>
-#include <random>
 
 namespace {
-
-double processCpuSeconds()
-{
-    rusage usage{};
-    getrusage(RUSAGE_SELF, &usage);
-    return double(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
-           1e-6 * double(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec);
-}
-
-// 0 threads means the pool's own size.
-class BenchThreads
-{
-public:
-    explicit BenchThreads(int threads) : m_saved(TQConcurrent::maximumThreadCount())
-    {
-        if (threads > 0)
-            TQConcurrent::setMaximumThreadCount(threads);
-    }
-    ~BenchThreads() { TQConcurrent::setMaximumThreadCount(m_saved); }
-
-private:
-    int m_saved;
-};
 
 std::vector<VoxelRec> sphereField(int n)
 {
@@ -60,89 +33,92 @@ std::vector<VoxelRec> sphereField(int n)
     return voxels;
 }
 
+// A short fingerprint of every array of the mesh (FNV-1a, folded to five
+// digits): equal on 1 and all threads when the build does not depend on them.
+double isosurfaceMeshHash(const TQVoxelFaceMesh &mesh)
+{
+    uint64_t hash = 1469598103934665603ull;
+    const auto mix = [&hash](const void *data, size_t bytes) {
+        const auto *byte = static_cast<const unsigned char *>(data);
+        for (size_t i = 0; i < bytes; ++i) {
+            hash ^= byte[i];
+            hash *= 1099511628211ull;
+        }
+    };
+    mix(mesh.vertexPositions.data(), mesh.vertexPositions.size() * sizeof(float));
+    mix(mesh.vertexNormals.data(), mesh.vertexNormals.size() * sizeof(float));
+    mix(mesh.vertexValues.data(), mesh.vertexValues.size() * sizeof(float));
+    mix(mesh.vertexFlags.data(), mesh.vertexFlags.size() * sizeof(int32_t));
+    mix(mesh.elementIndices.data(), mesh.elementIndices.size() * sizeof(uint32_t));
+    return double(hash % 99991);
+}
+
 void BM_Isosurface(benchmark::State &state)
 {
     TQBenchApplication::start("tq_bench_Isosurface");
     const int n = int(state.range(0));
-    const BenchThreads threads(int(state.range(1)));
-    const std::vector<VoxelRec> voxels = sphereField(n);
+    const TQBenchThreads::Scope threads(int(state.range(1)));
+    // The voxels through the dataset's own drawing side: oversampled as the
+    // grid's size asks (64^3 by 3, 99^3 by 2, 256^3 not at all).
+    const auto voxels = std::make_shared<const std::vector<VoxelRec>>(sphereField(n));
+    TQGraphicsVolume volume;
+    volume.initWithVoxels_counts_dataRange_size_plotRangeMin_max_periodic_absoluteValues_oversampling(
+        voxels, IntVectorRec(n, n, n), RangeRec{-double(n), double(n)}, VectorRec(1.0 / n, 1.0 / n, 1.0 / n),
+        VectorRec(0, 0, 0), VectorRec(1, 1, 1), false, false, true);
+    volume.alignVolume();
     TQVoxelFaceSurfaceInput input;
-    input.meshDimensions = IntVectorRec(n, n, n);
-    input.voxels = voxels;
-    input.voxelCounts = input.meshDimensions;
-    input.voxelSize = VectorRec(1.0 / n, 1.0 / n, 1.0 / n);
-    input.dataRange = RangeRec{-double(n), double(n)};
+    input.meshDimensions = volume.meshDimensions();
+    input.oversampling = volume.oversampleAmount();
+    input.voxels = *voxels;
+    input.voxelCounts = IntVectorRec(n, n, n);
+    input.voxelSize = volume.voxelSize();
+    input.dataRange = volume.dataRange();
     using Clock = std::chrono::steady_clock;
-    double phases[6] = {0, 0, 0, 0, 0, 0};
+    double phases[8] = {0, 0, 0, 0, 0, 0, 0, 0};
     double cpu = 0.0;
     size_t triangles = 0;
+    double meshHash = 0.0;
     for (auto _ : state) {
-        TQVoxelFaceSurfaceBuilder builder(input);
-        const double cpuStart = processCpuSeconds();
+        const double cpuStart = TQBenchThreads::processCpuSeconds();
         auto mark = Clock::now();
         auto phase = [&](int p) {
             const auto now = Clock::now();
             phases[p] += std::chrono::duration<double>(now - mark).count();
             mark = now;
         };
-        builder.prepareBuild(0.0f, 1e9f);
+        volume.bicubicGenerateMeshValues();
+        input.meshValues = volume.meshValues();
         phase(0);
-        builder.generateSurfacePoints();
+        TQVoxelFaceSurfaceBuilder builder(input);
+        builder.prepareBuild(0.0f, 1e9f);
         phase(1);
-        builder.generateSurfaceMesh();
+        builder.generateSurfaceFaces();
         phase(2);
-        builder.smoothSurfaceVertices();
+        builder.generateSurfaceVertices();
         phase(3);
-        builder.generateSurfaceNormals();
+        builder.generateSurfaceMesh();
         phase(4);
-        const TQVoxelFaceMesh mesh = builder.completeSurface();
+        builder.smoothSurfaceVertices();
         phase(5);
-        cpu += processCpuSeconds() - cpuStart;
+        builder.generateSurfaceNormals();
+        phase(6);
+        const TQVoxelFaceMesh mesh = builder.completeSurface();
+        volume.discardMeshValues();
+        phase(7);
+        cpu += TQBenchThreads::processCpuSeconds() - cpuStart;
         triangles = mesh.numberOfTriangles() / 3;
+        meshHash = isosurfaceMeshHash(mesh);
         benchmark::DoNotOptimize(mesh.vertexPositions.data());
     }
     const double iterations = double(state.iterations());
-    const char *names[6] = {"prepare_s", "facesAndVertices_s", "positions_s", "smoothing_s", "normals_s", "complete_s"};
-    for (int p = 0; p < 6; ++p)
+    const char *names[8] = {"mesh_s",      "prepare_s", "faces_s",  "vertices_s",
+                            "positions_s", "smoothing_s", "normals_s", "complete_s"};
+    for (int p = 0; p < 8; ++p)
         state.counters[names[p]] = phases[p] / iterations;
+    state.counters["oversampling"] = double(volume.oversampleAmount());
     state.counters["cpu_s"] = cpu / iterations;
     state.counters["triangles"] = double(triangles);
-    state.counters["peakRSS_MB"] = double(TQBenchApplication::peakResidentBytes()) / (1 << 20);
-}
-
-void BM_MolecularSurface(benchmark::State &state)
-{
-    TQBenchApplication::start("tq_bench_Isosurface");
-    const BenchThreads threads(int(state.range(0)));
-    auto molecule = TQMolecule::create();
-    molecule->setOriMat(matrixIdentity());
-    // 10^4 atoms at a liquid's density: a cube of about 46 A.
-    std::mt19937 random(7);
-    std::uniform_real_distribution<double> position(0.0, 46.0);
-    TQObjectArray<TQAtom> atoms;
-    for (int n = 0; n < 10000; ++n) {
-        auto atom = TQAtom::create();
-        const VectorRec p(position(random), position(random), position(random));
-        atom->setFracCoordinates(p);
-        atom->setOrthoCoordinates(p);
-        atom->setRadius(1.5);
-        atom->setVisible(true);
-        atoms.push_back(atom);
-    }
-    molecule->setAtoms(makeObjectArray(atoms));
-    double cpu = 0.0;
-    for (auto _ : state) {
-        const double cpuStart = processCpuSeconds();
-        auto dataset =
-            molecule
-                ->visualizeAperiodicSurfaceForFilledSpace_probeRadius_selectedAtomsOnly_samplingInterval_useVanDerWaalsRadii(
-                    true, 1.4, false, 0.2, false);
-        cpu += processCpuSeconds() - cpuStart;
-        if (!dataset)
-            state.SkipWithError("no surface");
-        benchmark::DoNotOptimize(dataset.get());
-    }
-    state.counters["cpu_s"] = cpu / double(state.iterations());
+    state.counters["meshHash"] = meshHash;
     state.counters["peakRSS_MB"] = double(TQBenchApplication::peakResidentBytes()) / (1 << 20);
 }
 
@@ -154,4 +130,3 @@ BENCHMARK(BM_Isosurface)
     ->Unit(benchmark::kMillisecond)
     ->UseRealTime()
     ->Iterations(3);
-BENCHMARK(BM_MolecularSurface)->Arg(1)->Arg(0)->ArgName("threads")->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);

@@ -22,8 +22,12 @@ class TQGraphicsVolumeInterface
 public:
     virtual ~TQGraphicsVolumeInterface() = default;
 
-    // The engine whose GL names the volume makes and hands back.
+    // The engine whose GL names the volume makes and hands back; none until
+    // the volume is completed, or once that engine has gone.
     virtual void setCreator(const std::shared_ptr<TQGraphicsEngine> &engine) = 0;
+    virtual std::shared_ptr<TQGraphicsEngine> creator() const = 0;
+    // The factor by which the mesh refines the voxel grid (1 when not oversampled).
+    virtual int32_t oversampleAmount() const = 0;
     virtual void alignVolume() = 0;
     virtual void generatePointCloudFromRangeMin_toRangeMax(VectorRec plotRangeMin, VectorRec plotRangeMax) = 0;
     virtual void generateSurfaceAtThresholdMin_thresholdMax(float thresholdMin, float thresholdMax) = 0;

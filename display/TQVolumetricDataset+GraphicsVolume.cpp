@@ -75,10 +75,15 @@ void TQVolumetricDataset::completeVolume(const std::shared_ptr<TQGraphicsEngine>
     m_needsCompleting = false;
     if (!m_graphicsVolume)
         return;
+    prepareVolumeWithEngine(engine);
+    thresholdChanged();
+}
+
+void TQVolumetricDataset::prepareVolumeWithEngine(const std::shared_ptr<TQGraphicsEngine> &engine)
+{
     m_graphicsVolume->setCreator(engine);
     m_graphicsVolume->alignVolume();
     m_graphicsVolume->generatePointCloudFromRangeMin_toRangeMax(m_plotRangeMin, m_plotRangeMax);
-    thresholdChanged();
 }
 
 void TQVolumetricDataset::thresholdChanged()

@@ -249,6 +249,35 @@ public:
     // Voxel type 1 when every input value is exactly 0 or 1.
     void verifyVoxelType();
 
+    // --- Voxel edits, each ending with a new drawing side (+VoxelEdits.cpp) ---
+
+    // Stores the range as the plot range. A periodic dataset gets a new voxel
+    // grid of the input grid points inside the range (the input repeating
+    // beyond the cell), all shown and none selected; a grid the range cannot
+    // hold leaves the voxels as they were (logged). A dataset that is not
+    // periodic shows exactly its voxels inside the range, none selected.
+    // Nothing without input data.
+    void createVoxelsFromRangeMin_toRangeMax(VectorRec rangeMin, VectorRec rangeMax);
+    // Hides (and deselects) the selected voxels.
+    void hideSelectedVoxels();
+    void hideUnselectedVoxels();
+    // Shows exactly the voxels whose view position M*p lies between the two
+    // distances of the point, both included.
+    void showVoxelsAroundPoint_from_to_orientationMatrix(VectorRec point, double innerRadius, double outerRadius,
+                                                         const MatrixRec &orientation);
+    // Keeps shown only the visible voxels between the two planes (their
+    // Miller directions decide which side is between). Nothing at all
+    // without both planes or when the planes are perpendicular.
+    void showVoxelsBetweenLatticePlane_andLatticePlane_orientationMatrix(
+        const std::shared_ptr<const TQLatticePlane> &planeA, const std::shared_ptr<const TQLatticePlane> &planeB,
+        const MatrixRec &orientation);
+    // Rebuilds the drawing side with or without oversampling and, when the old
+    // one had an engine, completes the new one with it and builds its surface
+    // at the threshold values whatever the display mode.
+    void enableOversampling(bool oversampling);
+    // The drawing side's oversampling factor; 0 without one.
+    int32_t oversamplingAmount() const;
+
     // --- Display (TQVolumetricDataset+Display.cpp) ----------------------------
 
     static int numGradientImages() { return 15; }
@@ -384,26 +413,39 @@ public:
 private:
     // The two threshold values of the adjusted range.
     RangeRec thresholdValues() const;
+    // The voxel grid of the plot range for a periodic dataset; false when the
+    // range holds no grid or the grid cannot be had (logged).
+    bool createPeriodicVoxels();
+    // Completion without the thresholds: creator, alignment, point cloud.
+    void prepareVolumeWithEngine(const std::shared_ptr<TQGraphicsEngine> &engine);
+    // Calls visit(p, n) with the fractional position and the record number of
+    // every voxel, in grid order; nothing for a grid that does not match its
+    // buffer.
+    template <class Visit>
+    void forEachVoxel(Visit &&visit) const
+    {
+        if (voxelGridCount() == 0)
+            return;
+        const VectorRec origin = voxelOrigin();
+        const VectorRec size = voxelSize();
+        size_t n = 0;
+        for (int32_t i = 0; i < m_numVoxels.x; ++i) {
+            for (int32_t j = 0; j < m_numVoxels.y; ++j) {
+                for (int32_t k = 0; k < m_numVoxels.z; ++k, ++n)
+                    visit(vectorRecMake(origin.x + i * size.x, origin.y + j * size.y, origin.z + k * size.z), n);
+            }
+        }
+    }
     // Calls visit(p, n) with the fractional position and the record number of
     // every visible voxel, in grid order; nothing for a grid that does not
     // match its buffer.
     template <class Visit>
     void forEachVisibleVoxel(Visit &&visit) const
     {
-        if (voxelGridCount() == 0)
-            return;
-        const VectorRec origin = voxelOrigin();
-        const VectorRec size = voxelSize();
-        const VoxelRec *records = m_voxels->data();
-        size_t n = 0;
-        for (int32_t i = 0; i < m_numVoxels.x; ++i) {
-            for (int32_t j = 0; j < m_numVoxels.y; ++j) {
-                for (int32_t k = 0; k < m_numVoxels.z; ++k, ++n) {
-                    if (records[n].visible != 0)
-                        visit(vectorRecMake(origin.x + i * size.x, origin.y + j * size.y, origin.z + k * size.z), n);
-                }
-            }
-        }
+        forEachVoxel([&](VectorRec p, size_t n) {
+            if ((*m_voxels)[n].visible != 0)
+                visit(p, n);
+        });
     }
 
     std::optional<QString> m_title;

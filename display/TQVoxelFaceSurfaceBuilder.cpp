@@ -1,4 +1,4 @@
-#include "display/TQVoxelFaceSurfaceBuilder.h"
+#include "display/TQVoxelFaceSurfaceBuilder+WorkingData.h"
 
 #include "foundation/TQAlerts.h"
 #include "platform/TQConcurrent.h"
@@ -20,6 +20,8 @@ constexpr uint8_t kVoxelFaceBelow = 4;
 constexpr uint8_t kVoxelFaceAbove = 8;
 // A neighbour outside the mesh: shown, band 0, not visible.
 constexpr uint8_t kVoxelFaceOutsideCode = kVoxelFaceShown;
+// A row whose points are not all of one kind.
+constexpr uint8_t kVoxelFaceMixedRow = 0xFF;
 
 int32_t voxelFaceBandOfCode(uint8_t code)
 {
@@ -36,46 +38,7 @@ constexpr int32_t kVoxelFaceSteps[6][3] = {{-1, 0, 0}, {1, 0, 0}, {0, -1, 0}, {0
 // Vertices per smoothing iteration: enough work to outweigh the hand-over.
 constexpr std::size_t kVoxelFaceSmoothingRun = 4096;
 
-struct FreeDeleter {
-    void operator()(void *pointer) const { std::free(pointer); }
-};
-
 } // namespace
-
-// Everything a build needs between its steps; gone when the mesh is handed over.
-struct TQVoxelFaceSurfaceBuilder::WorkingData {
-    // Three vertex numbers per cell corner (flags -1, 0, +1), 0 for none. Made
-    // with calloc: the pages far from the surface are never touched, so a
-    // large mesh costs memory only where it has faces.
-    std::unique_ptr<uint32_t[], FreeDeleter> cornerTable;
-    int64_t cornersY = 0;
-    int64_t cornersZ = 0;
-    std::vector<uint8_t> pointCodes;
-
-    // Per vertex, indexed by vertex number - 1.
-    std::vector<IntVectorRec> vertexCorners;
-    // The last entry (0, 1, 2 for flags -1, 0, +1) of its corner that holds the
-    // vertex: the smoothing takes its neighbours from that entry.
-    std::vector<uint8_t> smoothingEntry;
-    std::vector<float> valueSums;
-    std::vector<int32_t> faceCounts;
-    std::vector<int32_t> vertexFlags;
-    std::vector<float> originalVertexData;
-    std::vector<float> vertexDataOne;
-    std::vector<float> vertexDataTwo;
-    bool frontIsOne = true;
-    std::vector<float> vertexNormals;
-    std::vector<uint32_t> allFaceIndices;
-    IntVectorRec meshRangeMin;
-    IntVectorRec meshRangeMax;
-
-    uint32_t *corner(int64_t i, int64_t j, int64_t k) const
-    {
-        return cornerTable.get() + 3 * ((i * cornersY + j) * cornersZ + k);
-    }
-    std::vector<float> &front() { return frontIsOne ? vertexDataOne : vertexDataTwo; }
-    std::vector<float> &back() { return frontIsOne ? vertexDataTwo : vertexDataOne; }
-};
 
 TQVoxelFaceSurfaceBuilder::TQVoxelFaceSurfaceBuilder(TQVoxelFaceSurfaceInput input)
     : m_input(input)
@@ -206,16 +169,12 @@ void TQVoxelFaceSurfaceBuilder::prepareBuild(float thresholdMin, float threshold
     m_slabFaces.clear();
     m_work = std::make_unique<WorkingData>();
     const IntVectorRec mesh = m_input.meshDimensions;
-    m_work->cornersY = int64_t(mesh.y) + 1;
-    m_work->cornersZ = int64_t(mesh.z) + 1;
-    const int64_t corners = (int64_t(mesh.x) + 1) * m_work->cornersY * m_work->cornersZ;
-    // Vertex numbers are 32-bit: a corner holds at most two distinct vertices.
-    if (corners <= 0 || corners > int64_t(std::numeric_limits<uint32_t>::max() / 2))
-        throw std::bad_alloc();
-    m_work->cornerTable.reset(static_cast<uint32_t *>(std::calloc(size_t(corners) * 3, sizeof(uint32_t))));
-    if (!m_work->cornerTable)
+    // Corner keys within a plane, and vertex numbers, are 32-bit.
+    const int64_t cornersPerPlane = (int64_t(mesh.y) + 1) * (int64_t(mesh.z) + 1);
+    if (cornersPerPlane <= 0 || cornersPerPlane > int64_t(std::numeric_limits<uint32_t>::max() / 3))
         throw std::bad_alloc();
     m_work->pointCodes.resize(size_t(int64_t(mesh.x) * mesh.y * mesh.z));
+    m_work->rowCodes.resize(size_t(int64_t(mesh.x) * mesh.y));
     m_work->meshRangeMin = IntVectorRec(2147483647, 2147483647, 2147483647);
     m_work->meshRangeMax = IntVectorRec(-2147483647, -2147483647, -2147483647);
 }
@@ -224,42 +183,99 @@ void TQVoxelFaceSurfaceBuilder::classifyMeshPoints()
 {
     const IntVectorRec mesh = m_input.meshDimensions;
     uint8_t *codes = m_work->pointCodes.data();
-    const bool direct = m_input.oversampling == 1;
+    uint8_t *rowCodes = m_work->rowCodes.data();
+    const int32_t f = m_input.oversampling;
+    const float low = m_thresholdMin;
+    const float high = m_thresholdMax;
+    const bool absolute = m_input.showAbsoluteValues;
+    // Branch-free: a point is shown, in the band (shown, not a NaN), below
+    // the band or above it.
+    const auto classify = [low, high, absolute](uint8_t visible, float value) -> uint8_t {
+        if (absolute)
+            value = std::fabs(value);
+        const uint8_t shown = visible != 0;
+        const uint8_t below = value < low;
+        const uint8_t above = uint8_t(value > high) & uint8_t(!below);
+        const uint8_t inBand = uint8_t(!(below | above)) & uint8_t(value == value) & shown;
+        return uint8_t(shown * kVoxelFaceShown | inBand * kVoxelFaceVisible | below * kVoxelFaceBelow |
+                       above * kVoxelFaceAbove);
+    };
     TQConcurrent::concurrentFor(size_t(mesh.x), [&](size_t slab) {
         const auto x = int32_t(slab);
         for (int32_t y = 0; y < mesh.y; ++y) {
-            int64_t index = meshIndex(x, y, 0);
-            for (int32_t z = 0; z < mesh.z; ++z, ++index) {
-                uint8_t code = 0;
+            const int64_t index = meshIndex(x, y, 0);
+            uint8_t *out = codes + index;
+            if (f == 1) {
                 // Without oversampling a mesh point is its own voxel.
-                const VoxelRec &voxel = direct ? m_input.voxels[size_t(index)] : voxelAt(x, y, z);
-                if (voxel.visible != 0)
-                    code |= kVoxelFaceShown;
-                float value = rawValueAt(index);
-                if (m_input.showAbsoluteValues)
-                    value = std::fabs(value);
-                if (value < m_thresholdMin)
-                    code |= kVoxelFaceBelow;
-                else if (value > m_thresholdMax)
-                    code |= kVoxelFaceAbove;
-                else if ((code & kVoxelFaceShown) && value == value)
-                    code |= kVoxelFaceVisible;
-                codes[index] = code;
+                const VoxelRec *voxels = &m_input.voxels[size_t(index)];
+                for (int32_t z = 0; z < mesh.z; ++z)
+                    out[z] = classify(voxels[z].visible, voxels[z].value);
+            } else {
+                // f mesh points share each voxel's visibility.
+                const VoxelRec *voxels = &voxelAt(x, y, 0);
+                const float *values = &m_input.meshValues[size_t(index)];
+                for (int32_t z = 0, c = 0; z < mesh.z; ++c) {
+                    const uint8_t visible = voxels[c].visible;
+                    for (int32_t r = 0; r < f && z < mesh.z; ++r, ++z)
+                        out[z] = classify(visible, values[z]);
+                }
             }
+            // A row of one kind throughout lets the extraction skip it.
+            uint8_t same = 1;
+            for (int32_t z = 1; z < mesh.z; ++z)
+                same &= uint8_t(out[z] == out[0]);
+            rowCodes[size_t(x) * size_t(mesh.y) + size_t(y)] = same ? out[0] : kVoxelFaceMixedRow;
         }
     });
+}
+
+void TQVoxelFaceSurfaceBuilder::extractFacesOfPoint(int32_t x, int32_t y, int32_t z,
+                                                    std::vector<VoxelFaceRec> &faces) const
+{
+    const uint8_t *codes = m_work->pointCodes.data();
+    const uint8_t code = codes[meshIndex(x, y, z)];
+    const int32_t bandP = voxelFaceBandOfCode(code);
+    for (const auto &step : kVoxelFaceSteps) {
+        const int32_t nx = x + step[0], ny = y + step[1], nz = z + step[2];
+        const bool inside = isInsideMesh(nx, ny, nz);
+        const uint8_t codeN = inside ? codes[meshIndex(nx, ny, nz)] : kVoxelFaceOutsideCode;
+        if (codeN & kVoxelFaceVisible)
+            continue;
+        const int32_t bandN = voxelFaceBandOfCode(codeN);
+        const bool face =
+            bandP == 0 ? !((codeN & kVoxelFaceShown) && inside && bandN == 0) : (bandN != bandP && inside);
+        if (face)
+            faces.push_back(VoxelFaceRec{x, y, z, nx, ny, nz, bandN});
+    }
 }
 
 void TQVoxelFaceSurfaceBuilder::extractFacesOfSlab(int32_t slab)
 {
     const IntVectorRec mesh = m_input.meshDimensions;
     const uint8_t *codes = m_work->pointCodes.data();
+    const uint8_t *rowCodes = m_work->rowCodes.data();
+    const auto rowCode = [&](int32_t x, int32_t y) { return rowCodes[size_t(x) * size_t(mesh.y) + size_t(y)]; };
     std::vector<VoxelFaceRec> faces;
     const int64_t strideY = mesh.z;
     const int64_t strideX = int64_t(mesh.y) * mesh.z;
     const bool innerSlab = slab > 0 && slab < mesh.x - 1;
     for (int32_t y = 0; y < mesh.y; ++y) {
         const bool innerRow = innerSlab && y > 0 && y < mesh.y - 1;
+        const uint8_t kind = rowCode(slab, y);
+        if (kind != kVoxelFaceMixedRow) {
+            // Only shown points have faces.
+            if (!(kind & kVoxelFaceShown))
+                continue;
+            // Among four rows of the same kind only the row's two ends can
+            // meet anything else (the outside of the mesh).
+            if (innerRow && rowCode(slab - 1, y) == kind && rowCode(slab + 1, y) == kind &&
+                rowCode(slab, y - 1) == kind && rowCode(slab, y + 1) == kind) {
+                extractFacesOfPoint(slab, y, 0, faces);
+                if (mesh.z > 1)
+                    extractFacesOfPoint(slab, y, mesh.z - 1, faces);
+                continue;
+            }
+        }
         for (int32_t z = 0; z < mesh.z; ++z) {
             const int64_t index = meshIndex(slab, y, z);
             const uint8_t code = codes[index];
@@ -271,19 +287,7 @@ void TQVoxelFaceSurfaceBuilder::extractFacesOfSlab(int32_t slab)
                 codes[index - strideY] == code && codes[index + strideY] == code &&
                 codes[index - strideX] == code && codes[index + strideX] == code)
                 continue;
-            const int32_t bandP = voxelFaceBandOfCode(code);
-            for (const auto &step : kVoxelFaceSteps) {
-                const int32_t nx = slab + step[0], ny = y + step[1], nz = z + step[2];
-                const bool inside = isInsideMesh(nx, ny, nz);
-                const uint8_t codeN = inside ? codes[meshIndex(nx, ny, nz)] : kVoxelFaceOutsideCode;
-                if (codeN & kVoxelFaceVisible)
-                    continue;
-                const int32_t bandN = voxelFaceBandOfCode(codeN);
-                const bool face = bandP == 0 ? !((codeN & kVoxelFaceShown) && inside && bandN == 0)
-                                             : (bandN != bandP && inside);
-                if (face)
-                    faces.push_back(VoxelFaceRec{slab, y, z, nx, ny, nz, bandN});
-            }
+            extractFacesOfPoint(slab, y, z, faces);
         }
     }
     faces.shrink_to_fit();
@@ -320,81 +324,20 @@ void TQVoxelFaceSurfaceBuilder::generateFaceVertices_betweenVoxel1_andVoxel2(Int
     }
 }
 
-uint32_t TQVoxelFaceSurfaceBuilder::newVertexAtCorner(int32_t i, int32_t j, int32_t k)
-{
-    WorkingData &work = *m_work;
-    const double f = m_input.oversampling;
-    const VectorRec origin = m_input.origin;
-    const VectorRec size = m_input.voxelSize;
-    work.vertexCorners.push_back(IntVectorRec(i, j, k));
-    work.smoothingEntry.push_back(0);
-    work.valueSums.push_back(0.0f);
-    work.faceCounts.push_back(0);
-    work.vertexFlags.push_back(0);
-    work.originalVertexData.push_back(float(origin.x + ((i - 0.5) / f) * size.x));
-    work.originalVertexData.push_back(float(origin.y + ((j - 0.5) / f) * size.y));
-    work.originalVertexData.push_back(float(origin.z + ((k - 0.5) / f) * size.z));
-    return uint32_t(work.vertexFlags.size());
-}
-
-uint32_t TQVoxelFaceSurfaceBuilder::addVertexWithXIndex_yIndex_zIndex_flag(int32_t i, int32_t j, int32_t k,
-                                                                           int32_t flag)
-{
-    WorkingData &work = *m_work;
-    uint32_t *entries = work.corner(i, j, k);
-    const int32_t entry = flag + 1;
-    if (entries[entry] != 0)
-        return entries[entry];
-    uint32_t vertex = 0;
-    if (flag != 0)
-        vertex = entries[1];
-    else
-        vertex = entries[0] != 0 ? entries[0] : entries[2];
-    if (vertex == 0)
-        vertex = newVertexAtCorner(i, j, k);
-    entries[entry] = vertex;
-    uint8_t &smoothing = work.smoothingEntry[vertex - 1];
-    smoothing = std::max<uint8_t>(smoothing, uint8_t(entry));
-    work.meshRangeMin = IntVectorRec(std::min(work.meshRangeMin.x, i), std::min(work.meshRangeMin.y, j),
-                                       std::min(work.meshRangeMin.z, k));
-    work.meshRangeMax = IntVectorRec(std::max(work.meshRangeMax.x, i), std::max(work.meshRangeMax.y, j),
-                                       std::max(work.meshRangeMax.z, k));
-    return vertex;
-}
-
 void TQVoxelFaceSurfaceBuilder::generateSurfacePoints()
+{
+    generateSurfaceFaces();
+    generateSurfaceVertices();
+}
+
+void TQVoxelFaceSurfaceBuilder::generateSurfaceFaces()
 {
     const IntVectorRec mesh = m_input.meshDimensions;
     classifyMeshPoints();
     m_slabFaces.assign(size_t(mesh.x), {});
     TQConcurrent::concurrentFor(size_t(mesh.x), [this](size_t slab) { extractFacesOfSlab(int32_t(slab)); });
     m_work->pointCodes = {};
-
-    WorkingData &work = *m_work;
-    size_t faceCount = 0;
-    for (const auto &faces : m_slabFaces)
-        faceCount += faces.size();
-    work.allFaceIndices.reserve(faceCount * 6);
-    for (const auto &faces : m_slabFaces) {
-        for (const VoxelFaceRec &face : faces) {
-            const float value = rawValueAt(meshIndex(face.x, face.y, face.z));
-            const int32_t sign = (m_input.showAbsoluteValues && !(value >= 0.0f)) ? -1 : 1;
-            IntVectorRec corners[4];
-            generateFaceVertices_betweenVoxel1_andVoxel2(corners, IntVectorRec(face.x, face.y, face.z),
-                                                         IntVectorRec(face.nx, face.ny, face.nz));
-            uint32_t vertices[4];
-            for (int c = 0; c < 4; ++c) {
-                const uint32_t vertex =
-                    addVertexWithXIndex_yIndex_zIndex_flag(corners[c].x, corners[c].y, corners[c].z, face.flag);
-                work.valueSums[vertex - 1] += value;
-                work.faceCounts[vertex - 1] += 1;
-                work.vertexFlags[vertex - 1] = sign * face.flag;
-                vertices[c] = vertex - 1;
-            }
-            for (int c : {0, 2, 1, 2, 0, 3})
-                work.allFaceIndices.push_back(vertices[c]);
-        }
-    }
+    m_work->rowCodes = {};
 }
 
 void TQVoxelFaceSurfaceBuilder::generateSurfaceMesh()
@@ -414,7 +357,6 @@ void TQVoxelFaceSurfaceBuilder::smoothVertexRange(size_t first, size_t last, con
     for (size_t v = first; v < last; ++v) {
         const IntVectorRec corner = work.vertexCorners[v];
         const int32_t at[3] = {corner.x, corner.y, corner.z};
-        const int entry = work.smoothingEntry[v];
         // A corner on the mesh's outer face keeps that coordinate: the same
         // rule at both ends of every axis, so a mirrored field smooths into a
         // mirrored surface.
@@ -423,20 +365,14 @@ void TQVoxelFaceSurfaceBuilder::smoothVertexRange(size_t first, size_t last, con
             weight[axis] = (at[axis] > 0 && at[axis] < limits[axis]) ? 1.0f : 0.0f;
         float sum[3] = {front[3 * v], front[3 * v + 1], front[3 * v + 2]};
         float count[3] = {1.0f, 1.0f, 1.0f};
-        for (int axis = 0; axis < 3; ++axis) {
-            for (int delta : {-1, 1}) {
-                int32_t n[3] = {at[0], at[1], at[2]};
-                n[axis] += delta;
-                if (n[axis] < 0 || n[axis] > limits[axis])
-                    continue;
-                const uint32_t neighbour = work.corner(n[0], n[1], n[2])[entry];
-                if (neighbour == 0)
-                    continue;
-                const float *u = front + 3 * size_t(neighbour - 1);
-                for (int c = 0; c < 3; ++c) {
-                    sum[c] += weight[c] * u[c];
-                    count[c] += weight[c];
-                }
+        const uint32_t *neighbours = &work.neighbours[6 * v];
+        for (int n = 0; n < 6; ++n) {
+            if (neighbours[n] == 0)
+                continue;
+            const float *u = front + 3 * size_t(neighbours[n] - 1);
+            for (int c = 0; c < 3; ++c) {
+                sum[c] += weight[c] * u[c];
+                count[c] += weight[c];
             }
         }
         for (int c = 0; c < 3; ++c) {

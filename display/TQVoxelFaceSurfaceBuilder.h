@@ -35,10 +35,11 @@ struct TQVoxelFaceSurfaceInput {
 
 // Builds the isosurface made of the faces between the mesh points inside the
 // threshold band and their neighbours outside it, smooths it and gives it
-// normals, values and band flags, without OpenGL. Face extraction and every
-// smoothing pass run on all cores (one x slab, or one run of vertices, per
-// iteration); vertex numbering runs in slab order on the calling thread, so
-// the result does not depend on the number of threads.
+// normals, values and band flags, without OpenGL. Face extraction, the
+// vertex step and every smoothing pass run on all cores (one x slab, one
+// corner plane, or one run of vertices, per iteration); vertices are numbered
+// as the faces in slab order make them, so the result does not depend on the
+// number of threads.
 //
 // A build that cannot get its working memory gives none after raising an
 // alert (shown after the current frame, never inside it).
@@ -57,10 +58,16 @@ public:
 
     // The steps, in their order, for callers that time them. Each throws
     // std::bad_alloc when memory runs out. prepareBuild stores the thresholds
-    // and makes the empty corner table.
+    // and makes the classification arrays.
     void prepareBuild(float thresholdMin, float thresholdMax);
-    // Faces, vertices, flags, values and element indices.
+    // Faces, vertices, flags, values and element indices: the two steps below.
     void generateSurfacePoints();
+    // The faces of every x slab (classification of the mesh points, then one
+    // slab per iteration).
+    void generateSurfaceFaces();
+    // Vertices, their values and flags, the element indices and each vertex's
+    // smoothing neighbours (TQVoxelFaceSurfaceBuilder+Vertices.cpp).
+    void generateSurfaceVertices();
     // The float position buffers.
     void generateSurfaceMesh();
     void smoothSurfaceVertices();
@@ -93,6 +100,7 @@ public:
 
 private:
     struct WorkingData;
+    class VertexNumbering;
 
     bool isInsideMesh(int32_t x, int32_t y, int32_t z) const;
     int64_t meshIndex(int32_t x, int32_t y, int32_t z) const;
@@ -101,8 +109,8 @@ private:
     bool inputIsConsistent() const;
     void classifyMeshPoints();
     void extractFacesOfSlab(int32_t slab);
-    uint32_t addVertexWithXIndex_yIndex_zIndex_flag(int32_t i, int32_t j, int32_t k, int32_t flag);
-    uint32_t newVertexAtCorner(int32_t i, int32_t j, int32_t k);
+    // Appends the faces of the shown point (x, y, z), neighbours in step order.
+    void extractFacesOfPoint(int32_t x, int32_t y, int32_t z, std::vector<VoxelFaceRec> &faces) const;
     void smoothVertexRange(std::size_t first, std::size_t last, const float *front, float *back) const;
     void raiseOutOfMemoryAlert() const;
 

@@ -1,7 +1,8 @@
-// The crystal's extent: its atoms and, when the frame is shown, the block of
-// unit cells it covers.
+// The crystal's extent: its atoms, the block of unit cells the frame covers
+// when it is shown, and the visible voxels of its visible datasets.
 #include "structure/TQCrystal.h"
 
+#include "display/TQVolumetricDataset.h"
 #include "foundation/VectorMath.h"
 #include "model/TQAtom.h"
 #include "model/TQUnitCellFrame.h"
@@ -41,6 +42,30 @@ bool TQCrystal::hasVisibleAtomsCentredAt(VectorRec &centre) const
     return true;
 }
 
+bool TQCrystal::hasVisibleDatasetsCentredAt(VectorRec &centre) const
+{
+    const TQVolumetricDatasetArrayRef list = datasets();
+    if (!list)
+        return false;
+    const MatrixRec orientation = oriMat();
+    VectorRec sum(0.0, 0.0, 0.0);
+    std::size_t contributions = 0;
+    for (const std::shared_ptr<TQVolumetricDataset> &dataset : *list) {
+        if (!dataset || !dataset->visible())
+            continue;
+        int64_t count = 0;
+        const VectorRec mean = dataset->centreOfGravityForOrientationMatrix_count(orientation, count);
+        if (count > 0) {
+            sum = vectorAdd(sum, mean);
+            ++contributions;
+        }
+    }
+    if (contributions == 0)
+        return false;
+    centre = vectorScale(sum, 1.0 / double(contributions));
+    return true;
+}
+
 VectorRec TQCrystal::centreOfGravity() const
 {
     VectorRec centre(0.0, 0.0, 0.0);
@@ -51,6 +76,8 @@ VectorRec TQCrystal::centreOfGravity() const
         frame->calculateOriginForRangeMin_rangeMax(rangeMin(), rangeMax());
         return frame->centreOfGravityWithOrientationMatrix(oriMat());
     }
+    if (hasVisibleDatasetsCentredAt(centre))
+        return centre;
     return VectorRec(0.0, 0.0, 0.0);
 }
 
@@ -89,6 +116,20 @@ bool TQCrystal::foundOrthoXRange_yRange_zRange(RangeRec &x, RangeRec &y, RangeRe
         mergeRange(y, atomsY);
         mergeRange(z, atomsZ);
         found = true;
+    }
+    if (const TQVolumetricDatasetArrayRef list = datasets()) {
+        const MatrixRec orientation = oriMat();
+        for (const std::shared_ptr<TQVolumetricDataset> &dataset : *list) {
+            RangeRec voxelsX, voxelsY, voxelsZ;
+            if (!dataset || !dataset->visible() ||
+                !dataset->foundVisibleVoxelsInXRange_yRange_zRange_orientationMatrix(voxelsX, voxelsY, voxelsZ,
+                                                                                     orientation))
+                continue;
+            mergeRange(x, voxelsX);
+            mergeRange(y, voxelsY);
+            mergeRange(z, voxelsZ);
+            found = true;
+        }
     }
     return found;
 }

@@ -237,14 +237,18 @@ public:
     // The rotation part re-orthonormalised, times the cell's default view.
     MatrixRec invertibleOrientationFromMatrix(const MatrixRec &singular) const override;
     // The visible atoms' mean, else the middle of the shown cell block, else
-    // the origin.
+    // the centre of the visible datasets, else the origin.
     VectorRec centreOfGravity() const override;
     // The structure's size, widened to hold the shown cell block.
     void redimensionPlot() override;
-    // The shown cell block (as last computed) and the visible atoms.
+    // The shown cell block (as last computed), the visible atoms and the
+    // visible voxels of the visible datasets.
     bool foundOrthoXRange_yRange_zRange(RangeRec &x, RangeRec &y, RangeRec &z) const override;
     // YES and the visible atoms' mean view coordinates; NO without one.
     bool hasVisibleAtomsCentredAt(VectorRec &centre) const;
+    // YES and the mean of the visible datasets' centres (each the mean of its
+    // visible voxels); NO, the centre untouched, when none has a visible voxel.
+    bool hasVisibleDatasetsCentredAt(VectorRec &centre) const;
     // The visible lattice planes, the structure, then the shown cell frame.
     void drawInView(TQDrawingView *view) override;
 

@@ -2,6 +2,7 @@
 // auto-scale request and the graph view's fitting.
 #include "structure/TQStructure.h"
 
+#include "display/TQVolumetricDataset.h"
 #include "foundation/VectorMath.h"
 #include "model/TQAtom.h"
 #include "model/TQAtomVector.h"
@@ -40,6 +41,13 @@ void TQStructure::redimensionPlot()
             const std::shared_ptr<TQAtom> host = vector->hostAtom();
             if (host && host->visible())
                 reach = std::max(reach, vectorDistance(vector->orthoCoordinates(), centre));
+        }
+    }
+    if (const TQVolumetricDatasetArrayRef list = datasets()) {
+        const MatrixRec orientation = oriMat();
+        for (const std::shared_ptr<TQVolumetricDataset> &dataset : *list) {
+            if (dataset && dataset->visible())
+                reach = std::max(reach, dataset->maxDistanceFromPoint_orientationMatrix(centre, orientation));
         }
     }
     setMaxDim(std::max(1.0, 2.0 * reach));

@@ -16,6 +16,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cmath>
+#include <limits>
 #include <new>
 
 namespace {
@@ -225,6 +226,147 @@ void carveSurfaceProbeShell(const TQStructure &structure, const std::vector<int3
     });
 }
 
+// Sorts the atoms by the block of the box (a sixteenth of each edge) their
+// centres fall in, blocks in x, then y, then z order.
+void sortSurfaceAtomsByGridBlock(std::vector<SurfaceAtom> &atoms, VectorRec bbMin, VectorRec bbMax)
+{
+    const auto blockOf = [&](const SurfaceAtom &atom) {
+        int64_t key = 0;
+        for (int axis = 0; axis < 3; ++axis) {
+            const double extent = bbMax.xyz[axis] - bbMin.xyz[axis];
+            const double t = extent > 0.0 ? (atom.fractionalPosition.xyz[axis] - bbMin.xyz[axis]) / extent : 0.0;
+            key = key * 16 + std::clamp<int64_t>(int64_t(std::isfinite(t) ? t * 16.0 : 0.0), 0, 15);
+        }
+        return key;
+    };
+    std::stable_sort(atoms.begin(), atoms.end(),
+                     [&](const SurfaceAtom &a, const SurfaceAtom &b) { return blockOf(a) < blockOf(b); });
+}
+
+// Squared distances along one line of n grid points h apart: d[p] = the
+// least (h (p - q))^2 + f[q] over the points q with a finite f, from the
+// lower envelope of their parabolas (Felzenszwalb and Huttenlocher); every d
+// is infinite when no f is finite.
+void surfaceLineSquaredDistances(const double *f, double *d, int32_t n, double h2, int32_t *sites, double *bounds)
+{
+    constexpr double infinity = std::numeric_limits<double>::infinity();
+    int32_t k = -1;
+    for (int32_t q = 0; q < n; ++q) {
+        if (!(f[q] < infinity))
+            continue;
+        double s = -infinity;
+        while (k >= 0) {
+            const int32_t r = sites[k];
+            s = ((f[q] + h2 * double(q) * q) - (f[r] + h2 * double(r) * r)) / (2.0 * h2 * double(q - r));
+            if (s > bounds[k])
+                break;
+            --k;
+        }
+        ++k;
+        sites[k] = q;
+        bounds[k] = k == 0 ? -infinity : s;
+        bounds[k + 1] = infinity;
+    }
+    if (k < 0) {
+        std::fill_n(d, n, infinity);
+        return;
+    }
+    int32_t j = 0;
+    for (int32_t p = 0; p < n; ++p) {
+        while (bounds[j + 1] < double(p))
+            ++j;
+        const double offset = double(p - sites[j]);
+        d[p] = h2 * offset * offset + f[sites[j]];
+    }
+}
+
+// One pass of squared distances along an axis of the grid, line by line,
+// one slab of lines per iteration.
+void surfaceGridDistancePass(std::vector<double> &grid, IntVectorRec counts, int axis, double step)
+{
+    const int64_t strides[3] = {int64_t(counts.y) * counts.z, counts.z, 1};
+    const int32_t length = counts.xyz[axis];
+    // The two other axes: the first picks the iteration, the second the line.
+    const int outer = axis == 0 ? 1 : 0;
+    const int inner = axis == 2 ? 1 : 2;
+    const double h2 = step * step;
+    TQConcurrent::concurrentFor(size_t(counts.xyz[outer]), [&](size_t a) {
+        const auto n = static_cast<size_t>(length);
+        std::vector<double> f(n), d(n), bounds(n + 1);
+        std::vector<int32_t> sites(n);
+        for (int32_t b = 0; b < counts.xyz[inner]; ++b) {
+            double *line = grid.data() + int64_t(a) * strides[outer] + int64_t(b) * strides[inner];
+            for (int32_t t = 0; t < length; ++t)
+                f[size_t(t)] = line[t * strides[axis]];
+            surfaceLineSquaredDistances(f.data(), d.data(), length, h2, sites.data(), bounds.data());
+            for (int32_t t = 0; t < length; ++t)
+                line[t * strides[axis]] = d[size_t(t)];
+        }
+    });
+}
+
+// The orientation keeps lengths (a molecule's rotation): distances between
+// grid points are then those of their box coordinates.
+bool surfaceOrientationKeepsDistances(const MatrixRec &m)
+{
+    const MatrixRec product = matrixMultiply(matrixTranspose(m), m);
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c) {
+            if (!(std::fabs(product.m[r][c] - (r == c ? 1.0 : 0.0)) < 1e-12))
+                return false;
+        }
+    }
+    return true;
+}
+
+// Pass 3 for a bounded grid whose orientation keeps distances: a grid point
+// is carved exactly when some shell point that no atom reaches lies within
+// the probe radius of it, as when a probe sphere is filled around each shell
+// point, but the distance to the nearest such point comes from three
+// separable passes over the grid instead of one sphere per shell point.
+// False (nothing done) when the distances cannot be had; the caller then
+// carves sphere by sphere.
+bool carveSurfaceProbeShellByDistance(const TQStructure &structure, const std::vector<int32_t> &shell,
+                                      const std::vector<SurfaceAtom> &atoms, double probe, double background,
+                                      IntVectorRec counts, VectorRec bbMin, VectorRec bbMax,
+                                      std::vector<double> &result)
+{
+    const MatrixRec orientation = structure.oriMat();
+    if (!surfaceOrientationKeepsDistances(orientation))
+        return false;
+    std::vector<double> distance;
+    try {
+        distance.assign(result.size(), std::numeric_limits<double>::infinity());
+    } catch (const std::bad_alloc &) {
+        return false;
+    }
+    const SurfaceAtomBins bins(atoms, probe);
+    const VectorRec step = TQStructure::surfaceGridStepForBoundingBoxMin_max_counts(bbMin, bbMax, counts);
+    TQConcurrent::concurrentFor(shell.size(), [&](size_t n) {
+        const IntVectorRec at = TQVolumetricDataset::indicesForVoxelNumber_numVoxels(shell[n], counts);
+        const VectorRec p(bbMin.x + at.x * step.x, bbMin.y + at.y * step.y, bbMin.z + at.z * step.z);
+        if (!bins.pointIsWithinReach(matrixTimesVector(orientation, p)))
+            distance[size_t(shell[n])] = 0.0;
+    });
+    for (int axis : {2, 1, 0}) {
+        // Stopped: the probe carves nothing more.
+        if (!structure.progressOK())
+            return true;
+        surfaceGridDistancePass(distance, counts, axis, step.xyz[axis]);
+        postSurfaceProgress(&structure, {{QStringLiteral("progress"), (3 - axis) / 3.0}});
+    }
+    const double reach = probe * probe + 1e-10;
+    TQConcurrent::concurrentFor(size_t(counts.x), [&](size_t i) {
+        const size_t first = i * size_t(counts.y) * size_t(counts.z);
+        const size_t last = first + size_t(counts.y) * size_t(counts.z);
+        for (size_t n = first; n < last; ++n) {
+            if (distance[n] < reach)
+                result[n] = background;
+        }
+    });
+    return true;
+}
+
 } // namespace
 
 double TQStructure::surfaceSamplingIntervalForProbeRadius(double probeRadius)
@@ -313,15 +455,46 @@ void TQStructure::fillSphereAtPoint_radius_withValue_forVoxels_counts_boundingBo
         if (first[axis] >= end[axis])
             return;
     }
+    const auto inside = [&](int32_t i, int32_t j, int32_t k) {
+        const VectorRec p(bbMin.x + i * step.x, bbMin.y + j * step.y, bbMin.z + k * step.z);
+        return surfacePointIsInsideSphere(surfaceSquaredDistance(matrixTimesVector(orientation, p), c), radius);
+    };
+    // Along a z row the squared distance is a quadratic in k, so the points
+    // inside form one run: found from the quadratic, its two ends confirmed
+    // by the same test as every point, then filled without a test per point.
+    const VectorRec along = matrixTimesVector(orientation, VectorRec(0.0, 0.0, step.z));
+    const double a2 = vectorDot(along, along);
+    const double limit = radius * radius + 1e-10;
     for (int32_t i = first[0]; i < end[0]; ++i) {
         for (int32_t j = first[1]; j < end[1]; ++j) {
-            for (int32_t k = first[2]; k < end[2]; ++k) {
-                double &point = grid[size_t(TQVolumetricDataset::voxelIndexAtX_y_z_forRange(i, j, k, counts))];
-                if (surfaceGridHolds(point, value))
-                    continue;
-                const VectorRec p(bbMin.x + i * step.x, bbMin.y + j * step.y, bbMin.z + k * step.z);
-                if (surfacePointIsInsideSphere(surfaceSquaredDistance(matrixTimesVector(orientation, p), c), radius))
-                    surfaceGridStore(point, value);
+            const VectorRec start = vectorSubtract(
+                matrixTimesVector(orientation, VectorRec(bbMin.x + i * step.x, bbMin.y + j * step.y, bbMin.z)), c);
+            int32_t lo = first[2];
+            int32_t hi = end[2] - 1;
+            if (a2 > 0.0) {
+                const double b = vectorDot(start, along);
+                const double centreK = -b / a2;
+                const double disc = b * b - a2 * (vectorDot(start, start) - limit);
+                const double half = disc > 0.0 ? std::sqrt(disc) / a2 : 0.0;
+                const double from = std::ceil(centreK - half);
+                const double to = std::floor(centreK + half);
+                lo = from > double(lo) ? int32_t(std::min(from, double(end[2]))) : lo;
+                hi = to < double(hi) ? int32_t(std::max(to, double(first[2] - 1))) : hi;
+                if (lo > hi) // a row that only grazes the sphere: its nearest point decides
+                    lo = hi = int32_t(std::clamp(std::round(centreK), double(first[2]), double(end[2] - 1)));
+            }
+            while (lo > first[2] && inside(i, j, lo - 1))
+                --lo;
+            while (lo <= hi && !inside(i, j, lo))
+                ++lo;
+            while (hi + 1 < end[2] && inside(i, j, hi + 1))
+                ++hi;
+            while (hi >= lo && !inside(i, j, hi))
+                --hi;
+            double *row = grid.data() + TQVolumetricDataset::voxelIndexAtX_y_z_forRange(i, j, 0, counts);
+            for (int32_t k = lo; k <= hi; ++k) {
+                if (!surfaceGridHolds(row[k], value))
+                    surfaceGridStore(row[k], value);
             }
         }
     }
@@ -388,6 +561,9 @@ TQStructure::datasetForFilledSpace_probeRadius_samplingInterval_boundingBoxMin_m
                         surfaceGridCountForLength_samplingInterval((bbMax.y - bbMin.y) * b(), samplingInterval),
                         surfaceGridCountForLength_samplingInterval((bbMax.z - bbMin.z) * this->c(), samplingInterval));
     const size_t total = size_t(gridPointCount(counts));
+    // Neighbouring atoms one after another: their spheres share the grid's
+    // rows, which then come from the cache. The order changes no value.
+    sortSurfaceAtomsByGridBlock(atoms, bbMin, bbMax);
 
     std::vector<double> result;
     try {
@@ -415,7 +591,9 @@ TQStructure::datasetForFilledSpace_probeRadius_samplingInterval_boundingBoxMin_m
                     shell.push_back(int32_t(n));
             }
             work = {};
-            carveSurfaceProbeShell(*this, shell, atoms, probe, background, counts, bbMin, bbMax, result, fill);
+            if (periodic || !carveSurfaceProbeShellByDistance(*this, shell, atoms, probe, background, counts, bbMin,
+                                                              bbMax, result))
+                carveSurfaceProbeShell(*this, shell, atoms, probe, background, counts, bbMin, bbMax, result, fill);
             if (!periodic)
                 cropSurfaceGrid(result, counts, bbMin, bbMax);
         } else {

@@ -67,3 +67,15 @@ void TQStructure::surfaceBuildFailed()
     TQMainThread::runBlockOnMainThreadLater(
         [] { TQAlerts::showAlertWithMessageText_infoText(surfaceFailureMessage(), std::nullopt); });
 }
+
+bool TQStructure::checkVisibleAtomsBeforeShowingSurface() const
+{
+    if (!showSurface() || numVisibleAtoms() > 0)
+        return false;
+    TQMainThread::runBlockOnMainThread([] {
+        TQAlerts::showAlertWithMessageText_infoText(
+            QStringLiteral("No atoms are visible!"),
+            QStringLiteral("To view a surface, please ensure that at least one atom is visible"));
+    });
+    return true;
+}

@@ -137,8 +137,8 @@ public:
     // Mean view coordinates of the visible atoms; the origin when none is.
     virtual VectorRec centreOfGravity() const;
     // maxDim = max(1, 2R), R the reach about the centre of gravity of the
-    // visible atoms (centre distance plus radius) and of the tips of vectors
-    // on visible atoms. The view side adds what else it draws.
+    // visible atoms (centre distance plus radius), of the tips of vectors on
+    // visible atoms and of the visible voxels of the visible datasets.
     virtual void redimensionPlot();
     // atomZMax = the front (view z + radius) of the visible atoms; atomZMin =
     // atomZMax - maxDim (- 0.1 for a maxDim of 0, or one that is negative or
@@ -901,6 +901,10 @@ public:
     static SurfaceRequest surfaceRequestForType_probeRadius(int32_t surfaceType, double probeRadius);
     // The message of the alert a failed surface build raises after the frame.
     static QString surfaceFailureMessage() { return QStringLiteral("Error creating surface!"); }
+    // With the surface on and no atom visible, the modal "No atoms are
+    // visible!" alert; YES when it was shown. Nothing draws through it: the
+    // frame simply queues no surface then.
+    bool checkVisibleAtomsBeforeShowingSurface() const;
     // A surface build inside the frame gave nothing: the setting goes off
     // and the alert is shown once the frame has ended.
     void surfaceBuildFailed();

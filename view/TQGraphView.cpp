@@ -14,6 +14,7 @@
 #include "view/GraphViewContentFit.h"
 #include "view/GraphViewGeometry.h"
 #include "view/TQGraphViewContext.h"
+#include "view/TQGraphViewOverlayParent.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -48,6 +49,7 @@ QSurfaceFormat graphViewSurfaceFormat()
 
 TQGraphView::TQGraphView(QWidget *parent)
     : QOpenGLWidget(parent)
+    , m_overlayParent(std::make_unique<TQGraphViewOverlayParent>(this))
     , m_clock(graphViewSteadySeconds)
 {
     setFormat(graphViewSurfaceFormat());
@@ -61,6 +63,8 @@ TQGraphView::TQGraphView(QWidget *parent)
 
 TQGraphView::~TQGraphView()
 {
+    // Nothing is scheduled for after the view has gone.
+    m_animationAutoRotate = false;
     stopAnimation();
     stopAutoRotation();
     tearDownEngine();
@@ -113,6 +117,11 @@ void TQGraphView::swapBuffers()
 ColorRec TQGraphView::hiliteColor() const
 {
     return m_hiliteColor.value_or(ColorRec(1.0, 1.0, 1.0, 1.0));
+}
+
+TQOverlayParentView *TQGraphView::overlayParentView() const
+{
+    return m_overlayParent.get();
 }
 
 void TQGraphView::setClock(Clock clock)

@@ -3,15 +3,14 @@
 // the batch's program.
 #include "render/atoms_bonds/TQGraphicsAtomsManager.h"
 
-#include "structure/TQModelType.h"
-
 #include "display/TQPlotSpecs.h"
 #include "render/atoms_bonds/TQEllipsoidPassRules.h"
-#include "render/engine/TQPassUniforms.h"
 #include "render/atoms_bonds/TQGraphicsAtomBuffers.h"
 #include "render/atoms_bonds/TQGraphicsMultiColoredAtomBuffers.h"
 #include "render/engine/TQGraphicsEngine.h"
 #include "render/engine/TQGraphicsSphere.h"
+#include "render/engine/TQPassUniforms.h"
+#include "structure/TQModelType.h"
 #include "structure/TQStructure.h"
 
 #include <algorithm>

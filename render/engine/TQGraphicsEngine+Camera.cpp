@@ -54,6 +54,10 @@ void TQGraphicsEngine::setViewForStructures(const std::vector<std::shared_ptr<TQ
     m_aspectRatio = projection.aspectRatio;
     plotSpecs->setViewport(QSizeF(projection.halfWidth, projection.halfHeight));
     plotSpecs->setProjectionMatrix(projection.matrix);
+    // While an export draws, the programs place what they draw with the
+    // overall projection: it is the tile's, for the eye being drawn.
+    if (m_isExportingGraphics)
+        std::copy(std::begin(projection.matrix.m), std::end(projection.matrix.m), m_overallProjectionMatrix.begin());
 }
 
 void TQGraphicsEngine::setOverallProjectionForStructures(const std::vector<std::shared_ptr<TQStructure>> &structures)

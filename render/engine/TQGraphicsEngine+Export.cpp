@@ -189,7 +189,6 @@ void TQGraphicsEngine::drawExportTiles_plan_primary_bitmap(const TQExportTiling 
         for (int row = 0; row < plan.rows; ++row) {
             m_projectionMatrixOffset = plan.offsetForColumn_row(column, row);
             m_screenSection = {column, row};
-            setOverallProjectionOfTile();
             glViewport(0, 0, plan.tileWidth, plan.tileHeight);
             drawAllObjectsWithBuffers_viewportSize(m_imageExportBuffers,
                                                    {double(plan.tileWidth), double(plan.tileHeight)});
@@ -216,22 +215,6 @@ void TQGraphicsEngine::drawExportTiles_plan_primary_bitmap(const TQExportTiling 
         }
     }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
-}
-
-// The programs place what they draw with the overall projection, which while
-// exporting must be the tile's: the view's extent cut by the tile counts at
-// the tile's offset. Worked out from the view's size, since the picture's
-// size at the view's scale would show the magnification's multiple of the
-// view's extent.
-void TQGraphicsEngine::setOverallProjectionOfTile()
-{
-    const int pictureWidth = m_imageWidth;
-    const int pictureHeight = m_imageHeight;
-    m_imageWidth = m_viewportWidth;
-    m_imageHeight = m_viewportHeight;
-    setOverallProjectionForStructures(m_allStructures);
-    m_imageWidth = pictureWidth;
-    m_imageHeight = pictureHeight;
 }
 
 bool TQGraphicsEngine::axesInQuadX_Y_inBoundsX_boundsY_forStructure(int column, int row, int columns, int rows,

@@ -4,15 +4,12 @@
 #include "render/engine/TQGraphicsEngine.h"
 
 #include "display/TQPlotSpecs.h"
-#include "foundation/TQAlerts.h"
 #include "model/TQAtom.h"
 #include "platform/TQLog.h"
-#include "platform/TQMainThread.h"
 #include "render/atoms_bonds/TQGraphicsAtomsManager.h"
 #include "render/engine/TQBusyLock.h"
-#include "render/engine/TQGraphicsPolyhedron.h"
 #include "render/engine/TQGraphicsSphere.h"
-#include "render/scene/TQGraphicsPolyhedraManager.h"
+#include "render/engine/TQStylePreviewSteps.h"
 #include "render/scene/TQGraphicsUnitCellManager.h"
 
 #include <QColor>
@@ -27,20 +24,7 @@ using Point = std::array<float, 3>;
 
 constexpr int kStyleTargetSize = 1024;
 constexpr int kPreviewLayers = 2;
-constexpr int kTranslucentSphereStyle = 13;
-constexpr GLint kPreviewDepthUnit = 7;
-constexpr GLenum kPreviewBackgroundUnit = GL_TEXTURE6;
-
-constexpr ReflectivityRec kPreviewMaterial{0.25, 0.75, 1.0, 30};
-
-const std::array<VectorRec, 4> &previewLightDirections()
-{
-    static const std::array<VectorRec, 4> directions = {VectorRec(-0.57, 0.57, 0.57), VectorRec(0.0, 0.0, 1.0),
-                                                        VectorRec(0.0, 0.0, 1.0), VectorRec(0.0, 0.0, 1.0)};
-    return directions;
-}
-
-constexpr std::array<double, 4> kPreviewLightIntensities = {1.0, 0.0, 0.0, 0.0};
+using Steps = TQStylePreviewSteps;
 
 // GL state a preview must hand back as it found it.
 struct PreviewGLState {
@@ -67,26 +51,6 @@ struct PreviewGLState {
         glUseProgram(GLuint(program));
     }
 };
-
-void previewBindTexture(GLenum unit, GLuint texture)
-{
-    glActiveTexture(unit);
-    glBindTexture(GL_TEXTURE_2D, texture);
-    glActiveTexture(GL_TEXTURE0);
-}
-
-void previewSetDepthMinima(GLuint program)
-{
-    const GLint location = glGetUniformLocation(program, "depthMinima");
-    if (location != -1)
-        glUniform1i(location, kPreviewDepthUnit);
-}
-
-ColorRec previewWithAlpha(ColorRec color, double alpha)
-{
-    color.alpha = alpha;
-    return color;
-}
 
 // Supersampling factor of a request: 2, or less when twice the size would
 // not fit the 1024 x 1024 targets.
@@ -229,7 +193,7 @@ QImage TQGraphicsEngine::imageForAtom_withReflectivity_size(const TQAtomDescript
                                                             ReflectivityRec reflectivity, QSizeF size)
 {
     return imageForAtom_withReflectivity_spotlightVectors_spotlightIntensities_ambientIntensity_size(
-        atom, reflectivity, previewLightDirections(), kPreviewLightIntensities, 1.0, size);
+        atom, reflectivity, Steps::lightDirections(), Steps::kLightIntensities, 1.0, size);
 }
 
 QImage TQGraphicsEngine::imageForAtom_withReflectivity_spotlightVectors_spotlightIntensities_ambientIntensity_size(
@@ -250,16 +214,16 @@ QImage TQGraphicsEngine::imageForAtom_withReflectivity_spotlightVectors_spotligh
                     {0.0f, 0.0f, 0.0f}, drawn, true, true);
         };
         beginOpaque(buffers);
-        previewBindTexture(kPreviewBackgroundUnit, buffers.BackgroundTexture);
-        if (!programName.isEmpty() && style != kTranslucentSphereStyle)
+        Steps::bindTexture(Steps::kBackgroundUnit, buffers.BackgroundTexture);
+        if (!programName.isEmpty() && style != Steps::kTranslucentSphereStyle)
             drawSphere(atom);
         beginTransparency(buffers);
         beginTransparentFrame_layer(buffers, 0);
-        if (!programName.isEmpty() && style == kTranslucentSphereStyle) {
+        if (!programName.isEmpty() && style == Steps::kTranslucentSphereStyle) {
             // Drawn through the blank atom so the caller's atom keeps its colour.
             const std::shared_ptr<TQAtom> translucent = m_graphicsSphere->dummyAtom();
             translucent->setSphereStyle(style);
-            translucent->setColor(previewWithAlpha(atom.color(), 0.75));
+            translucent->setColor(Steps::withAlpha(atom.color(), 0.75));
             drawSphere(*translucent);
         }
         finishTransparentFrame_layer(buffers, 0);
@@ -277,18 +241,18 @@ void TQGraphicsEngine::drawSphereForAtom_radius_offset_transparent_size(const TQ
     if (programName.isEmpty() || !m_graphicsSphere)
         return;
     GLuint program = setActiveShaderProgram(programName);
-    if (transparent == (style == kTranslucentSphereStyle)) {
+    if (transparent == (style == Steps::kTranslucentSphereStyle)) {
         const TQAtomDescriptor *shown = &atom;
         if (transparent) {
             const std::shared_ptr<TQAtom> translucent = m_graphicsSphere->dummyAtom();
             translucent->setSphereStyle(style);
-            translucent->setColor(previewWithAlpha(atom.color(), std::min(atom.color().alpha, 0.75)));
+            translucent->setColor(Steps::withAlpha(atom.color(), std::min(atom.color().alpha, 0.75)));
             shown = translucent.get();
         }
-        previewBindTexture(GL_TEXTURE0 + kPreviewDepthUnit, m_previewBuffers.ABufferMinDepthTexture[0]);
+        Steps::bindTexture(GL_TEXTURE0 + Steps::kDepthUnit, m_previewBuffers.ABufferMinDepthTexture[0]);
         m_graphicsSphere
             ->drawSingleSphereWithShader_atom_material_spotlightVectors_spotlightIntensities_ambientIntensity_radius_offset_previewSize_overrideProjectionMatrix_overrideOrientationMatrix(
-                program, shown, kPreviewMaterial, previewLightDirections(), kPreviewLightIntensities, 1.0, radius,
+                program, shown, Steps::kMaterial, Steps::lightDirections(), Steps::kLightIntensities, 1.0, radius,
                 offset, size, true, true);
     }
     if ((style == 4 || style == 5) && !transparent) {
@@ -311,16 +275,16 @@ QImage TQGraphicsEngine::imageForEllipsoidWithStyle_sphere_color_reflectivity_si
         const ScreenBuffers &buffers = m_previewBuffers;
         drawBackgroundWithScreenBuffers(buffers);
         beginOpaque(buffers);
-        previewBindTexture(kPreviewBackgroundUnit, buffers.BackgroundTexture);
+        Steps::bindTexture(Steps::kBackgroundUnit, buffers.BackgroundTexture);
         drawEllipsoidWithStyle_sphere_color_material_radius_offset_transparent_size(
             style, sphere, color, reflectivity, 1.0f, {0.0f, 0.0f, 0.0f}, false, drawn);
         beginTransparency(buffers);
         const bool translucent = ellipsoidStyleIsTransparent(style);
         const auto drawTranslucentBody = [&] {
             const GLuint program = setActiveShaderProgram(m_atomsManager->shaderForEllipsoidStyle(style));
-            previewSetDepthMinima(program);
+            Steps::setDepthMinima(program);
             m_graphicsSphere->drawSingleEllipsoidWithShader_style_sphere_color_material_radius_offset_previewSize(
-                program, style, sphere, previewWithAlpha(color, 0.5), reflectivity, 1.0f, {0.0f, 0.0f, 0.0f}, drawn);
+                program, style, sphere, Steps::withAlpha(color, 0.5), reflectivity, 1.0f, {0.0f, 0.0f, 0.0f}, drawn);
         };
         beginTransparentFrame_layer(buffers, 0);
         if (translucent)
@@ -344,11 +308,11 @@ void TQGraphicsEngine::drawEllipsoidWithStyle_sphere_color_material_radius_offse
         offset[1] *= 0.5f;
     }
     // An opaque body is drawn opaque whatever the colour's alpha says.
-    const ColorRec bodyColour = transparent ? color : previewWithAlpha(color, 1.0);
+    const ColorRec bodyColour = transparent ? color : Steps::withAlpha(color, 1.0);
     GLuint program = setActiveShaderProgram(m_atomsManager->shaderForEllipsoidStyle(style));
     if (ellipsoidStyleIsTransparent(style) == transparent) {
         if (transparent)
-            previewSetDepthMinima(program);
+            Steps::setDepthMinima(program);
         m_graphicsSphere->drawSingleEllipsoidWithShader_style_sphere_color_material_radius_offset_previewSize(
             program, style, sphere, bodyColour, material, radius, offset, size);
     }
@@ -371,124 +335,6 @@ void TQGraphicsEngine::drawEllipsoidWithStyle_sphere_color_material_radius_offse
     }
 }
 
-// ---- Polyhedra -----------------------------------------------------------------------------
-
-QImage TQGraphicsEngine::imageForPolyhedronWithAtom_reflectivity_size_useEllipsoid_frameStyle(
-    const TQAtomDescriptor &atom, ReflectivityRec reflectivity, QSizeF size, bool useEllipsoid, int32_t frameStyle)
-{
-    if (refusePreviewInsideLockedSection("a polyhedron preview") || !m_graphicsPolyhedron)
-        return QImage();
-    const std::shared_ptr<TQPlotSpecs> plotSpecs = previewPlotSpecs();
-    // The preview settings keep it switched off from now on.
-    plotSpecs->setUseDepthFading(false);
-    return drawStylePreviewWithSize_plotSpecs_drawing(size, plotSpecs, [&](QSizeF drawn) {
-        const ScreenBuffers &buffers = m_previewBuffers;
-        const int style = atom.polyStyle();
-        const ColorRec color = atom.color();
-        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, buffers.BackgroundFramebuffer);
-        glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
-        glClear(GL_COLOR_BUFFER_BIT);
-        beginOpaque(buffers);
-        previewBindTexture(kPreviewBackgroundUnit, buffers.BackgroundTexture);
-
-        const auto centralAtom = [&](bool transparent) {
-            drawPolyCentralAtomForAtom_reflectivity_size_transparent_useEllipsoid(atom, reflectivity, drawn,
-                                                                                  transparent, useEllipsoid);
-        };
-        const auto polyhedron = [&] {
-            drawPolyhedronForStyle_color_reflectivity_size_frameStyle(style, color, reflectivity, drawn, frameStyle);
-        };
-        const bool obsolete = style == 4 || style == 5 || style == 6 || style == 11;
-        switch (style) {
-        case 2:
-        case 9:
-            centralAtom(false);
-            break;
-        case 7:
-        case 10:
-            drawPolyPreviewStickBondsWithColor_size(color, drawn);
-            centralAtom(false);
-            break;
-        case 12:
-            drawPolyPreviewStickBondsWithColor_size(color, drawn);
-            break;
-        case 4:
-        case 5:
-        case 6:
-        case 11:
-            TQAlerts::beep();
-            TQLog::processLog(QString::asprintf("An obsolete polyhedral style (%d) was detected!", style));
-            break;
-        default:
-            break;
-        }
-
-        const bool polyTranslucent = TQGraphicsPolyhedraManager::polyStyleIsTransparent(style);
-        const bool atomOpaque = useEllipsoid ? !ellipsoidStyleIsTransparent(atom.ellipsoidStyle())
-                                             : atom.sphereStyle() != kTranslucentSphereStyle;
-        // An obsolete style shows neither polyhedron nor central atom.
-        if (!polyTranslucent && style != 2 && !obsolete)
-            polyhedron();
-
-        beginTransparency(buffers);
-        beginTransparentFrame_layer(buffers, 0);
-        if (polyTranslucent)
-            polyhedron();
-        if (!atomOpaque)
-            centralAtom(true);
-        finishTransparentFrame_layer(buffers, 0);
-        beginTransparentFrame_layer(buffers, 1);
-        if (polyTranslucent)
-            polyhedron();
-        if (!atomOpaque)
-            centralAtom(true);
-        finishTransparentFrame_layer(buffers, 1);
-    });
-}
-
-void TQGraphicsEngine::drawPolyhedronForStyle_color_reflectivity_size_frameStyle(int style, ColorRec color,
-                                                                                 ReflectivityRec reflectivity,
-                                                                                 QSizeF size, int frameStyle)
-{
-    if (style == 1 || style == 2 || style == 7 || style == 12 || !m_graphicsPolyhedron)
-        return;
-    const QString programName = TQGraphicsPolyhedraManager::shaderForPolyStyle(style);
-    if (programName.isEmpty())
-        return;
-    const bool translucent = TQGraphicsPolyhedraManager::polyStyleIsTransparent(style);
-    GLuint program = setActiveShaderProgram(programName);
-    previewBindTexture(GL_TEXTURE0 + kPreviewDepthUnit, m_previewBuffers.ABufferMinDepthTexture[0]);
-    previewSetDepthMinima(program);
-    m_graphicsPolyhedron->drawTetrahedronWithStyle_color_material_shader_previewSize_graphicsEngine(
-        style, previewWithAlpha(color, translucent ? 0.75 : 1.0), reflectivity, program, size, *this);
-
-    program = setActiveShaderProgram(QStringLiteral("polyPreviewOutlineShader"));
-    previewSetDepthMinima(program);
-    if (const GLint location = glGetUniformLocation(program, "edgeHiliteStyle"); location != -1)
-        glUniform1i(location, frameStyle);
-    m_graphicsPolyhedron->drawTetrahedronWithStyle_color_material_shader_previewSize_graphicsEngine(
-        style, previewWithAlpha(color, translucent ? 0.9 : 1.0), reflectivity, program, size, *this);
-}
-
-void TQGraphicsEngine::drawPolyCentralAtomForAtom_reflectivity_size_transparent_useEllipsoid(
-    const TQAtomDescriptor &atom, ReflectivityRec reflectivity, QSizeF size, bool transparent, bool useEllipsoid)
-{
-    const int style = atom.polyStyle();
-    const bool whole = style == 2;
-    if (!whole && style != 7 && style != 9 && style != 10)
-        return;
-    if (useEllipsoid) {
-        const Point offset = whole ? Point{0.0f, 0.0f, 0.0f} : Point{0.3f, -0.5f, 0.0f};
-        const ColorRec color = transparent ? previewWithAlpha(atom.color(), 0.25) : atom.color();
-        drawEllipsoidWithStyle_sphere_color_material_radius_offset_transparent_size(
-            atom.ellipsoidStyle(), atom.plotEllipsoidAsSphere(), color, reflectivity, whole ? 1.0f : 0.7f, offset,
-            transparent, size);
-        return;
-    }
-    const Point offset = whole ? Point{0.0f, 0.0f, 0.0f} : Point{0.3f, -0.4f, 0.0f};
-    drawSphereForAtom_radius_offset_transparent_size(atom, whole ? 1.4f : 0.45f, offset, transparent, size);
-}
-
 // ---- Background ----------------------------------------------------------------------------
 
 QImage TQGraphicsEngine::imageForBackgroundWithPlotSpecs_size(const TQPlotSpecs &plotSpecs, QSizeF size)
@@ -509,46 +355,4 @@ QImage TQGraphicsEngine::imageForBackgroundWithPlotSpecs_size(const TQPlotSpecs 
     });
     m_previewBuffers.transparentBackground = true;
     return image;
-}
-
-// ---- Requests inside a locked section --------------------------------------------------------
-
-void TQGraphicsEngine::drawPreview_completion(PreviewDrawing drawing, PreviewCompletion completion)
-{
-    if (!drawing)
-        return;
-    if (!TQBusyLock::sharedLock().isHeld()) {
-        const QImage image = drawing(*this);
-        if (completion)
-            completion(image);
-        return;
-    }
-    m_deferredPreviews.push_back({std::move(drawing), std::move(completion)});
-    if (m_deferredPreviews.size() == 1)
-        scheduleDeferredPreviews();
-}
-
-void TQGraphicsEngine::scheduleDeferredPreviews()
-{
-    TQMainThread::runBlockOnMainThreadLater([engine = weak_from_this()] {
-        if (const std::shared_ptr<TQGraphicsEngine> strong = engine.lock())
-            strong->runDeferredPreviews();
-    });
-}
-
-void TQGraphicsEngine::runDeferredPreviews()
-{
-    if (m_deferredPreviews.empty())
-        return;
-    if (TQBusyLock::sharedLock().isHeld()) {
-        scheduleDeferredPreviews();
-        return;
-    }
-    // A completion may ask for more; those wait for the next turn.
-    std::vector<DeferredPreview> due = std::exchange(m_deferredPreviews, {});
-    for (DeferredPreview &request : due) {
-        const QImage image = request.drawing(*this);
-        if (request.completion)
-            request.completion(image);
-    }
 }

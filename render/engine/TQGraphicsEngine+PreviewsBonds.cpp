@@ -5,10 +5,10 @@
 #include "render/atoms_bonds/TQGraphicsBondsManager.h"
 #include "render/engine/TQGraphicsCylinder.h"
 #include "render/engine/TQGraphicsSphere.h"
+#include "render/engine/TQStylePreviewSteps.h"
 
 namespace {
 
-constexpr ReflectivityRec kBondPreviewMaterial{0.25, 0.75, 1.0, 30};
 constexpr int kStickBondStyle = 26;
 
 bool bondPreviewIsDottedFilled(int style)
@@ -60,11 +60,11 @@ QImage TQGraphicsEngine::imageForBondWithStyle_color1_color2_reflectivity_size(i
             const GLuint program = setActiveShaderProgram(filled ? QStringLiteral("atomFilledShader")
                                                                  : QStringLiteral("atomRenderedShader"));
             m_graphicsSphere->dottedBondPreviewWithShader_style_color_material_previewSize(
-                program, filled ? 6 : 14, color1, kBondPreviewMaterial, drawn);
+                program, filled ? 6 : 14, color1, TQStylePreviewSteps::kMaterial, drawn);
         } else {
             const GLuint program = setActiveShaderProgram(bondPreviewProgramForStyle(style));
             m_graphicsCylinder->drawBondPreviewWithShader_style_colorOne_colorTwo_material_previewSize(
-                program, style, color1, color2, kBondPreviewMaterial, drawn);
+                program, style, color1, color2, TQStylePreviewSteps::kMaterial, drawn);
             if (!TQGraphicsCylinder::isLineStyle(style) && TQGraphicsBondsManager::isBondStylePlain(style)) {
                 const GLuint outline = setActiveShaderProgram(QStringLiteral("bondOutlinePreviewShader"));
                 if (const GLint location = glGetUniformLocation(outline, "screenSize"); location != -1)
@@ -87,5 +87,5 @@ void TQGraphicsEngine::drawPolyPreviewStickBondsWithColor_size(ColorRec color, Q
         return;
     const GLuint program = setActiveShaderProgram(bondPreviewProgramForStyle(kStickBondStyle));
     m_graphicsCylinder->drawPolyPreviewBondsWithShader_style_colorOne_colorTwo_material_previewSize(
-        program, kStickBondStyle, color, color, kBondPreviewMaterial, size);
+        program, kStickBondStyle, color, color, TQStylePreviewSteps::kMaterial, size);
 }

@@ -783,7 +783,6 @@ private:
     void runDeferredPreviews();
     void drawExportTiles_plan_primary_bitmap(const TQExportTiling &plan, const std::shared_ptr<TQStructure> &primary,
                                              QImage &bitmap);
-    void setOverallProjectionOfTile();
     // The engine's viewport property and the volume renderer's with it.
     void setEngineViewport(std::array<double, 2> size);
     void rebuildDrawListsForExport(std::shared_ptr<TQStructure> *primary);

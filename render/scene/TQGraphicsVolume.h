@@ -11,6 +11,7 @@
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <vector>
 
 class TQStructure;
@@ -42,12 +43,13 @@ public:
     // --- Completion (TQGraphicsVolumeInterface) -------------------------------
 
     void setCreator(const std::shared_ptr<TQGraphicsEngine> &engine) override;
+    std::shared_ptr<TQGraphicsEngine> creator() const override { return TQGraphicsObject::creator(); }
     // Builds the row index of the voxel buffer. A grid whose index cannot be
     // had is left without one (alerted) and draws nothing.
     void alignVolume() override;
     void generatePointCloudFromRangeMin_toRangeMax(VectorRec plotRangeMin, VectorRec plotRangeMax) override;
     void generateSurfaceAtThresholdMin_thresholdMax(float thresholdMin, float thresholdMax) override;
-    int32_t oversampleAmount() const { return m_oversampleAmount; }
+    int32_t oversampleAmount() const override { return m_oversampleAmount; }
 
     // --- Mesh -------------------------------------------------------------------
 
@@ -68,6 +70,11 @@ public:
     void bilinearGenerateMeshValues();
     void discardMeshValues();
     bool hasMeshValues() const { return m_meshValues.has_value(); }
+    // The mesh values, z fastest; empty without them.
+    std::span<const float> meshValues() const
+    {
+        return m_meshValues ? std::span<const float>(*m_meshValues) : std::span<const float>();
+    }
     // The mesh value at (X, Y, Z) (mesh values present).
     float meshValueAt(int32_t x, int32_t y, int32_t z) const;
     // A cubic Hermite segment with Catmull-Rom tangents (one-sided at the
@@ -117,6 +124,22 @@ public:
     float thresholdMin() const { return m_thresholdMin; }
     float thresholdMax() const { return m_thresholdMax; }
 
+    // --- Read-back (TQGraphicsVolume+ReadBack.cpp) ------------------------------
+
+    // Copies of the uploaded buffers, empty when there is none. The surface:
+    // three floats of position per vertex, three of normal (pointing away
+    // from the shown region), one normalised value; its element indices each
+    // twice in a row (as line pairs), or three times. The point cloud: three
+    // floats of position and one intensity per point. Binds the array buffer
+    // and leaves it unbound.
+    std::vector<float> getVertices() const;
+    std::vector<float> getNormals() const;
+    std::vector<float> getTexCoordinates() const;
+    std::vector<uint32_t> getIndices() const;
+    std::vector<uint32_t> getIndicesWithTexCoords() const;
+    std::vector<float> getPoints() const;
+    std::vector<float> getIntensities() const;
+
     // --- Drawing (the volume renderer makes the program current) ---------------
 
     void drawPointCloudWithShader_forStructure(GLuint program, const TQStructure *structure);
@@ -142,6 +165,8 @@ public:
     VectorRec rawVoxelRangeMax() const { return m_rawVoxelRangeMax; }
 
 private:
+    // The surface's element indices as uploaded, up to its index count.
+    std::vector<uint32_t> elementIndices() const;
     void releaseNames();
     void uploadSurface(const TQVoxelFaceMesh &mesh, TQSurfaceSection &section);
     void setStructureUniforms(GLuint program, const TQStructure *structure);

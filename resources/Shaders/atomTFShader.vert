@@ -40,7 +40,8 @@ void main()
 {
     // The plot centre is a view-space point: it is subtracted after the
     // orientation has taken the stored coordinates into view space.
-    vec4 location = orientationMatrix * vec4(vPosition, 1.0) - structureCentre;
+    vec4 oriented = orientationMatrix * vec4(vPosition, 1.0);
+    vec4 location = oriented - structureCentre;
     tfLocation = location.xyz;
 
     // The axes as view-space directions from the atom's centre.
@@ -51,7 +52,9 @@ void main()
     tfAlpha = 1.0;
     tfStyle = 0;
     if (isDepthFading != 0 && maxDim > 0.0) {
-        float depth = clamp((location.z - furthestZ) / maxDim, 0.0, 1.0);
+        // The depth range (furthestZ, maxDim) lies in view coordinates,
+        // before the plot centre is taken off.
+        float depth = clamp((oriented.z - furthestZ) / maxDim, 0.0, 1.0);
         tfAlpha = clamp(fadedOpacity(depth), 0.0, 1.0);
         // 1: depth fading made the record translucent.
         tfStyle = tfAlpha < 1.0 ? 1 : 0;

@@ -33,12 +33,15 @@ float fadedOpacity(float depth)
 
 void main()
 {
-    vec4 location = orientationMatrix * vec4(vPosition, 1.0) - structureCentre;
+    vec4 oriented = orientationMatrix * vec4(vPosition, 1.0);
+    vec4 location = oriented - structureCentre;
     tfLocation = location.xyz;
     tfAlpha = 1.0;
     tfStyle = 0;
     if (isDepthFading != 0 && maxDim > 0.0) {
-        float depth = clamp((location.z - furthestZ) / maxDim, 0.0, 1.0);
+        // The depth range lies in view coordinates, before the plot centre
+        // is taken off (as for the atoms).
+        float depth = clamp((oriented.z - furthestZ) / maxDim, 0.0, 1.0);
         tfAlpha = clamp(fadedOpacity(depth), 0.0, 1.0);
         tfStyle = tfAlpha < 1.0 ? 1 : 0;
     }

@@ -13,6 +13,7 @@
 #include <cstdio>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <functional>
 #include <map>
@@ -279,6 +280,82 @@ TEST(TQVoxelFaceSurfaceBuilder, ResultDoesNotDependOnTheNumberOfThreads)
     EXPECT_EQ(many->elementIndices, one->elementIndices);
     EXPECT_EQ(many->vertexPositions, one->vertexPositions);
     EXPECT_EQ(many->vertexNormals, one->vertexNormals);
+}
+
+// The vertex step as one walk over the faces in slab order with a table over
+// every cell corner: vertex numbers in order of creation, a banded face
+// sharing only a flag-0 vertex, a flag-0 face the vertex of either band.
+struct VoxelFaceReferenceVertices {
+    std::vector<uint32_t> indices;
+    std::vector<int32_t> flags;
+    std::vector<float> averages;
+    std::vector<std::array<int, 3>> corners;
+
+    VoxelFaceReferenceVertices(const TQVoxelFaceSurfaceBuilder &builder,
+                               const std::function<float(int, int, int)> &value)
+    {
+        std::map<std::tuple<int, int, int>, std::array<uint32_t, 3>> table;
+        std::vector<float> sums;
+        std::vector<int> counts;
+        for (const auto &slab : builder.slabFaces()) {
+            for (const VoxelFaceRec &face : slab) {
+                IntVectorRec c[4];
+                TQVoxelFaceSurfaceBuilder::generateFaceVertices_betweenVoxel1_andVoxel2(
+                    c, IntVectorRec(face.x, face.y, face.z), IntVectorRec(face.nx, face.ny, face.nz));
+                uint32_t v[4];
+                for (int n = 0; n < 4; ++n) {
+                    std::array<uint32_t, 3> &e = table[{c[n].x, c[n].y, c[n].z}];
+                    uint32_t &slot = e[size_t(face.flag + 1)];
+                    if (slot == 0) {
+                        slot = face.flag != 0 ? e[1] : (e[0] != 0 ? e[0] : e[2]);
+                        if (slot == 0) {
+                            corners.push_back({c[n].x, c[n].y, c[n].z});
+                            sums.push_back(0.0f);
+                            counts.push_back(0);
+                            flags.push_back(0);
+                            slot = uint32_t(corners.size());
+                        }
+                    }
+                    v[n] = slot - 1;
+                    sums[v[n]] += value(face.x, face.y, face.z);
+                    counts[v[n]] += 1;
+                    flags[v[n]] = face.flag;
+                }
+                for (int n : {0, 2, 1, 2, 0, 3})
+                    indices.push_back(v[n]);
+            }
+        }
+        for (size_t n = 0; n < sums.size(); ++n)
+            averages.push_back(sums[n] / float(counts[n]));
+    }
+};
+
+TEST(TQVoxelFaceSurfaceBuilder, VerticesAreNumberedAndSharedAsTheFacesInSlabOrderMakeThem)
+{
+    // All three bands side by side, with hidden voxels among them, so corners
+    // see every mix of face flags in every order.
+    const auto value = [](int i, int j, int k) { return float((i * 5 + j * 3 + k * 7) % 9) / 8.0f; };
+    VoxelFaceField field(9, 7, 8, value);
+    for (int i = 0; i < 9; i += 4)
+        field.at(i, 3, 2).visible = 0;
+    TQVoxelFaceSurfaceBuilder builder(field.input(0));
+    const auto mesh = builder.generateSurfaceAtThresholdMin_thresholdMax(0.3f, 0.6f);
+    ASSERT_TRUE(mesh.has_value());
+    const VoxelFaceReferenceVertices reference(builder, value);
+    ASSERT_GT(reference.corners.size(), 100u);
+    std::set<int32_t> flagsSeen(reference.flags.begin(), reference.flags.end());
+    ASSERT_EQ(flagsSeen.size(), 3u) << "the field must give vertices of every flag";
+    EXPECT_EQ(mesh->elementIndices, reference.indices);
+    EXPECT_EQ(mesh->vertexFlags, reference.flags);
+    ASSERT_EQ(mesh->vertexCount(), reference.corners.size());
+    for (size_t v = 0; v < reference.corners.size(); ++v) {
+        // Without smoothing every vertex sits on its corner.
+        const auto [x, y, z] = positionOf(*mesh, v);
+        EXPECT_FLOAT_EQ(x, float(reference.corners[v][0]) - 0.5f) << v;
+        EXPECT_FLOAT_EQ(y, float(reference.corners[v][1]) - 0.5f) << v;
+        EXPECT_FLOAT_EQ(z, float(reference.corners[v][2]) - 0.5f) << v;
+        EXPECT_EQ(mesh->vertexValues[v], reference.averages[v]) << v;
+    }
 }
 
 TEST(TQVoxelFaceSurfaceBuilder, InputThatItsBuffersCannotServeGivesNone)

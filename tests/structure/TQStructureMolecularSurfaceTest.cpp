@@ -2,6 +2,7 @@
 
 #include "display/TQVolumetricDataset.h"
 #include "foundation/MatrixMath.h"
+#include "structure/TQCrystal.h"
 #include "structure/TQMolecule.h"
 #include "tests/structure/TQStructureTestEnvironment.h"
 
@@ -12,6 +13,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <limits>
 
 namespace {
 
@@ -177,6 +179,97 @@ TEST_F(TQStructureMolecularSurface, GridCountsAndSamplingAreBounded)
         EXPECT_EQ(dataset->numInputData().x, 250);
         EXPECT_EQ(dataset->numInputData().y, finest->numInputData().y);
     }
+}
+
+TEST_F(TQStructureMolecularSurface, TheProbeCarvesTheSameWhateverTheWayItIsCarved)
+{
+    // A molecule carves by distances to the shell; a crystal of 2 A cubic
+    // cells (its orientation doubles lengths) carves probe sphere by probe
+    // sphere. The same atoms in both give the same grid point for point.
+    auto crystal = TQCrystal::create();
+    crystal->setA(2.0);
+    crystal->setB(2.0);
+    crystal->setC(2.0);
+    crystal->setAlpha(90.0);
+    crystal->setBeta(90.0);
+    crystal->setGamma(90.0);
+    crystal->calculateReciprocalCell();
+    crystal->calculateMetricTensor();
+    crystal->setOriMat(MatrixRec(2, 0, 0, 0, 2, 0, 0, 0, 2));
+    TQObjectArray<TQAtom> crystalAtoms;
+    const std::vector<std::pair<VectorRec, double>> spheres = {{VectorRec(0, 0, 0), 1.5},    {VectorRec(2.6, 0.4, 0), 1.0},
+                                                               {VectorRec(1.2, 2.4, 0.6), 1.5}, {VectorRec(0.4, 1.0, 2.8), 1.0},
+                                                               {VectorRec(-2.2, 0.8, 1.0), 1.5}};
+    for (const auto &[position, radius] : spheres) {
+        addAtom(position, radius);
+        auto atom = TQAtom::create();
+        atom->setFracCoordinates(vectorScale(position, 0.5));
+        atom->setOrthoCoordinates(position);
+        atom->setRadius(radius);
+        atom->setVisible(true);
+        crystalAtoms.push_back(atom);
+    }
+    crystal->setAtoms(makeObjectArray(crystalAtoms));
+    const auto molecular = surface(1.4, 0.15);
+    const auto crystalline =
+        crystal->visualizeAperiodicSurfaceForFilledSpace_probeRadius_selectedAtomsOnly_samplingInterval_useVanDerWaalsRadii(
+            true, 1.4, false, 0.15, false);
+    ASSERT_TRUE(molecular && crystalline);
+    EXPECT_EQ(molecular->numInputData().x, crystalline->numInputData().x);
+    EXPECT_EQ(molecular->numInputData().y, crystalline->numInputData().y);
+    EXPECT_EQ(molecular->numInputData().z, crystalline->numInputData().z);
+    ASSERT_EQ(molecular->inputData().size(), crystalline->inputData().size());
+    size_t carved = 0, differing = 0;
+    for (size_t n = 0; n < molecular->inputData().size(); ++n) {
+        differing += molecular->inputData()[n] != crystalline->inputData()[n] ? 1 : 0;
+        carved += molecular->inputData()[n] == 0.0 ? 1 : 0;
+    }
+    EXPECT_EQ(differing, 0u);
+    EXPECT_GT(carved, 0u);
+    // The probe filled the gaps between the atoms: more inside than their spheres.
+    size_t inSpheres = 0;
+    const IntVectorRec n = molecular->numInputData();
+    const VectorRec origin = molecular->voxelOrigin();
+    const VectorRec size = molecular->voxelSize();
+    for (int i = 0; i < n.x; ++i)
+        for (int j = 0; j < n.y; ++j)
+            for (int k = 0; k < n.z; ++k) {
+                const VectorRec p(origin.x + i * size.x, origin.y + j * size.y, origin.z + k * size.z);
+                for (const auto &[centre, radius] : spheres) {
+                    if (vectorLength(vectorSubtract(p, centre)) <= radius) {
+                        ++inSpheres;
+                        break;
+                    }
+                }
+            }
+    EXPECT_GT(molecular->inputData().size() - carved, inSpheres);
+}
+
+TEST_F(TQStructureMolecularSurface, ANegativeProbeRadiusBuildsThePlainSurface)
+{
+    // A negative probe would shrink the box below the atoms' spheres and make
+    // the probe passes carve inside them; it counts as no probe at all.
+    addAtom(VectorRec(0, 0, 0), 1.5);
+    addAtom(VectorRec(2.5, 0, 0), 1.0);
+    const auto plain = surface(0.0, 0.2);
+    ASSERT_TRUE(plain);
+    for (double probe : {-1.4, -100.0, -std::numeric_limits<double>::infinity(), std::nan("")}) {
+        SCOPED_TRACE(probe);
+        const auto dataset = surface(probe, 0.2);
+        ASSERT_TRUE(dataset);
+        EXPECT_EQ(dataset->numInputData().x, plain->numInputData().x);
+        EXPECT_EQ(dataset->inputPlotRangeMin().x, plain->inputPlotRangeMin().x);
+        EXPECT_EQ(dataset->inputPlotRangeMax().x, plain->inputPlotRangeMax().x);
+        EXPECT_EQ(dataset->inputData(), plain->inputData());
+    }
+    // The drawing's request for a probe surface with a negative radius: no
+    // probe, the finest interval.
+    const TQStructure::SurfaceRequest request = TQStructure::surfaceRequestForType_probeRadius(3, -2.0);
+    EXPECT_DOUBLE_EQ(request.samplingInterval, 0.05);
+    const auto drawn = molecule->visualizeAperiodicSurfaceForFilledSpace_probeRadius_selectedAtomsOnly_samplingInterval_useVanDerWaalsRadii(
+        true, request.probeRadius, false, request.samplingInterval, false);
+    ASSERT_TRUE(drawn);
+    expectGridMatchesSpheres(*drawn, {{VectorRec(0, 0, 0), 1.5}, {VectorRec(2.5, 0, 0), 1.0}});
 }
 
 TEST_F(TQStructureMolecularSurface, SelectedAtomsOnly)

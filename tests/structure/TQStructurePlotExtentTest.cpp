@@ -1,4 +1,5 @@
 #include "display/TQPlotSpecs.h"
+#include "display/TQVolumetricDataset.h"
 #include "foundation/MatrixMath.h"
 #include "model/TQUnitCellFrame.h"
 #include "structure/TQCrystal.h"
@@ -37,6 +38,25 @@ protected:
         crystal->cellFrame()->setSingle(false);
         crystal->cellFrame()->calculateOriginForRangeMin_rangeMax(crystal->rangeMin(), crystal->rangeMax());
         return crystal;
+    }
+
+    // A 2x2x2 voxel grid over the fractional box (0.5..1.5) on every axis
+    // (voxel step 1), so with the crystal's orientation 2*I its voxels stand
+    // at view 1 and 3 per axis around (2, 2, 2); hidden voxels are listed by
+    // number.
+    static std::shared_ptr<TQVolumetricDataset> voxelBlock(bool visible, std::vector<int> hiddenVoxels = {})
+    {
+        auto dataset = std::make_shared<TQVolumetricDataset>();
+        dataset->setVisible(visible);
+        dataset->setNumInputData(IntVectorRec(2, 2, 2));
+        dataset->setInputPlotRangeMin(VectorRec(0.5, 0.5, 0.5));
+        dataset->setInputPlotRangeMax(VectorRec(1.5, 1.5, 1.5));
+        dataset->setNumVoxels(IntVectorRec(2, 2, 2));
+        std::vector<VoxelRec> voxels(8, VoxelRec{1.0f, 1, 0, {0, 0}});
+        for (int n : hiddenVoxels)
+            voxels[size_t(n)].visible = 0;
+        dataset->setVoxels(std::move(voxels));
+        return dataset;
     }
 
     // The depth profile's mapped half as the camera fills it: the six
@@ -127,6 +147,63 @@ TEST_F(TQStructurePlotExtentTest, ACrystalFitsItsCellBlockAndItsAtoms)
     // Centred on the atom, the far block corner (2, 2, 4) is sqrt(35) away.
     crystal->redimensionPlot();
     EXPECT_NEAR(crystal->maxDim(), 2.0 * std::sqrt(25.0 + 1.0 + 9.0), 1e-12);
+}
+
+TEST_F(TQStructurePlotExtentTest, VisibleDatasetsWidenTheFitTheCentreAndTheRanges)
+{
+    // No visible atom and the frame hidden: the datasets decide.
+    auto crystal = crystalWithFrame(false);
+    crystal->setDatasets(makeObjectArray<TQVolumetricDataset>({voxelBlock(true)}));
+    VectorRec centre(7, 7, 7);
+    ASSERT_TRUE(crystal->hasVisibleDatasetsCentredAt(centre));
+    EXPECT_DOUBLE_EQ(centre.x, 2.0);
+    const VectorRec gravity = crystal->centreOfGravity();
+    EXPECT_DOUBLE_EQ(gravity.x, 2.0);
+    EXPECT_DOUBLE_EQ(gravity.z, 2.0);
+    RangeRec x, y, z;
+    ASSERT_TRUE(crystal->foundOrthoXRange_yRange_zRange(x, y, z));
+    EXPECT_DOUBLE_EQ(x.min, 1.0);
+    EXPECT_DOUBLE_EQ(x.max, 3.0);
+    EXPECT_DOUBLE_EQ(z.max, 3.0);
+    crystal->redimensionPlot();
+    EXPECT_NEAR(crystal->maxDim(), 2.0 * std::sqrt(3.0), 1e-12) << "the corner voxels about the centre";
+
+    // The mean of the centres of the datasets with visible voxels: the second
+    // shows only voxel 7 at (3, 3, 3); a third shows none and does not count.
+    crystal->setDatasets(makeObjectArray<TQVolumetricDataset>(
+        {voxelBlock(true), voxelBlock(true, {0, 1, 2, 3, 4, 5, 6}), voxelBlock(true, {0, 1, 2, 3, 4, 5, 6, 7})}));
+    ASSERT_TRUE(crystal->hasVisibleDatasetsCentredAt(centre));
+    EXPECT_DOUBLE_EQ(centre.x, 2.5);
+
+    // Hidden datasets count for nothing: back to the origin and no ranges.
+    crystal->setDatasets(makeObjectArray<TQVolumetricDataset>({voxelBlock(false)}));
+    centre = VectorRec(7, 7, 7);
+    EXPECT_FALSE(crystal->hasVisibleDatasetsCentredAt(centre));
+    EXPECT_EQ(centre.x, 7.0) << "untouched";
+    EXPECT_EQ(crystal->centreOfGravity().x, 0.0);
+    EXPECT_FALSE(crystal->foundOrthoXRange_yRange_zRange(x, y, z));
+    crystal->redimensionPlot();
+    EXPECT_DOUBLE_EQ(crystal->maxDim(), 1.0);
+
+    // Visible atoms stay the centre; a dataset reaching further widens the
+    // ranges they give and the fit about them.
+    auto atom = shownAtom(VectorRec(0, 0, 0), 0.5);
+    crystal->setAtoms(makeObjectArray<TQAtom>({atom}));
+    crystal->setDatasets(makeObjectArray<TQVolumetricDataset>({voxelBlock(true)}));
+    EXPECT_EQ(crystal->centreOfGravity().x, 0.0);
+    ASSERT_TRUE(crystal->foundOrthoXRange_yRange_zRange(x, y, z));
+    EXPECT_DOUBLE_EQ(x.min, 0.0);
+    EXPECT_DOUBLE_EQ(x.max, 3.0);
+    crystal->redimensionPlot();
+    EXPECT_NEAR(crystal->maxDim(), 2.0 * std::sqrt(27.0), 1e-12);
+
+    // A molecule's fit takes in its visible datasets too.
+    auto molecule = TQMolecule::create();
+    molecule->setOriMat(MatrixRec(2, 0, 0, 0, 2, 0, 0, 0, 2));
+    molecule->setAtoms(makeObjectArray<TQAtom>({shownAtom(VectorRec(0, 0, 0), 0.5)}));
+    molecule->setDatasets(makeObjectArray<TQVolumetricDataset>({voxelBlock(true)}));
+    molecule->redimensionPlot();
+    EXPECT_NEAR(molecule->maxDim(), 2.0 * std::sqrt(27.0), 1e-12);
 }
 
 TEST_F(TQStructurePlotExtentTest, ARangeIncludesItsOwnBounds)

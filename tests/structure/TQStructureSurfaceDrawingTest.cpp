@@ -20,6 +20,8 @@ class TQInertGraphicsVolume : public TQGraphicsVolumeInterface
 {
 public:
     void setCreator(const std::shared_ptr<TQGraphicsEngine> &) override {}
+    std::shared_ptr<TQGraphicsEngine> creator() const override { return nullptr; }
+    int32_t oversampleAmount() const override { return 1; }
     void alignVolume() override {}
     void generatePointCloudFromRangeMin_toRangeMax(VectorRec, VectorRec) override {}
     void generateSurfaceAtThresholdMin_thresholdMax(float, float) override {}
@@ -116,6 +118,16 @@ TEST_F(TQStructureSurfaceDrawingTest, NoVisibleAtomQueuesNoSurfaceAndShowsNoAler
     EXPECT_EQ(structure->surfaceDataset(), nullptr);
     EXPECT_TRUE(structure->showSurface());
     EXPECT_TRUE(alerts.isEmpty());
+
+    // Asked explicitly, the structure says why there is no surface.
+    EXPECT_TRUE(structure->checkVisibleAtomsBeforeShowingSurface());
+    EXPECT_EQ(alerts, QStringList{QStringLiteral("No atoms are visible!")});
+    atom->setVisible(true);
+    EXPECT_FALSE(structure->checkVisibleAtomsBeforeShowingSurface());
+    structure->setShowSurface(false);
+    atom->setVisible(false);
+    EXPECT_FALSE(structure->checkVisibleAtomsBeforeShowingSurface());
+    EXPECT_EQ(alerts.size(), 1);
 }
 
 // The frame holds the engine's busy lock: the alert must wait until it ends.

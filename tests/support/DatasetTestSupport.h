@@ -58,8 +58,11 @@ public:
     void setCreator(const std::shared_ptr<TQGraphicsEngine> &engine) override
     {
         calls << QStringLiteral("setCreator");
-        creator = engine;
+        creatorEngine = engine;
     }
+    std::shared_ptr<TQGraphicsEngine> creator() const override { return creatorEngine; }
+    // What the renderer's volume would choose: oversampled 4 when asked.
+    int32_t oversampleAmount() const override { return request.oversampling ? 4 : 1; }
     void alignVolume() override { calls << QStringLiteral("alignVolume"); }
     void generatePointCloudFromRangeMin_toRangeMax(VectorRec rangeMin, VectorRec rangeMax) override
     {
@@ -76,7 +79,7 @@ public:
 
     TQGraphicsVolumeRequest request;
     QStringList calls;
-    std::shared_ptr<TQGraphicsEngine> creator;
+    std::shared_ptr<TQGraphicsEngine> creatorEngine;
     VectorRec pointCloudMin;
     VectorRec pointCloudMax;
     float surfaceMin = -1.0f;

@@ -42,6 +42,8 @@ protected:
     }
 };
 
+// The pictures are the widgets' own composition (grab), never the screen's:
+// test processes share one display, and another's window may lie on top.
 TEST(TQOverlayOverGLViewTest, MarksComposeOverTheOpenGLPicture)
 {
     TQOverlayGLStandIn view;
@@ -59,7 +61,7 @@ TEST(TQOverlayOverGLViewTest, MarksComposeOverTheOpenGLPicture)
     QImage image;
     ASSERT_TRUE(QTest::qWaitFor([&] {
         QApplication::processEvents();
-        image = view.screen()->grabWindow(view.winId()).toImage();
+        image = view.grab().toImage();
         // Inside the circle: black at alpha 0.75 over navy.
         const QColor inside = image.pixelColor(160, 120);
         return inside.blue() > 10 && inside.blue() < 60;
@@ -88,7 +90,7 @@ TEST(TQOverlayOverGLViewTest, RulerBlursTheOpenGLPictureBehindIt)
     QImage image;
     ASSERT_TRUE(QTest::qWaitFor([&] {
         QApplication::processEvents();
-        image = view.screen()->grabWindow(view.winId()).toImage();
+        image = view.grab().toImage();
         // Across the white edge at x = 160 the blurred backdrop runs from white to navy.
         const QColor left = image.pixelColor(156, 220);
         const QColor right = image.pixelColor(164, 220);

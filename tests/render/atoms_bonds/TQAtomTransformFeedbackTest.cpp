@@ -18,6 +18,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstring>
 
@@ -138,6 +139,39 @@ TEST_P(AtomRecordsGL, CapturedLocationsAndAxesEqualTheCPUsForARotatedOffCentreCr
     // Buffer Two stays as built.
     const auto after = readRecords(holder->atomDataBufferTwo(), atoms.size());
     EXPECT_EQ(std::memcmp(after.data(), built.data(), built.size() * sizeof(AtomInstanceRec)), 0);
+}
+
+// Depth fading reads a record's depth in the structure's view coordinates,
+// where its depth range lies, not from the plot centre: a linear profile
+// gives each atom its own depth fraction as opacity.
+TEST_P(AtomRecordsGL, CapturedFadingUsesTheDepthRangeOfTheViewCoordinates)
+{
+    if (TQGraphicsEngine::use320Profile())
+        GTEST_SKIP() << "the 3.2 path has no capture";
+    TQGLErrorWatch watch;
+    plotSpecs->setUseDepthFading(true);
+    float *profile = plotSpecs->pointerToDepthProfile();
+    for (int i = 0; i < 6; ++i) {
+        profile[2 * i] = float(i) / 5.0f;
+        profile[2 * i + 1] = float(i) / 5.0f;
+    }
+    double nearest = -1e9;
+    double furthest = 1e9;
+    for (const auto &atom : atoms) {
+        nearest = std::max(nearest, atom->orthoCoordinates().z);
+        furthest = std::min(furthest, atom->orthoCoordinates().z);
+    }
+    structure->setAtomZMin(furthest - 0.25);
+    structure->setMaxDim(nearest - furthest + 0.5);
+    const auto holder = processAtoms();
+    ASSERT_NE(holder, nullptr);
+    manager->drawAtomsForTransformFeedbackWithGraphicsEngine(*engine);
+    const auto captured = readRecords(holder->atomDataBufferOne(), atoms.size());
+    for (std::size_t i = 0; i < atoms.size(); ++i) {
+        const double fraction = (atoms[i]->orthoCoordinates().z - structure->atomZMin()) / structure->maxDim();
+        EXPECT_NEAR(captured[i].depthAlpha, fraction, 1e-4) << i;
+        EXPECT_EQ(captured[i].depthStyle, 1) << i;
+    }
 }
 
 // An unchanged replot rebuilds nothing; a new sphere translucency rebuilds.

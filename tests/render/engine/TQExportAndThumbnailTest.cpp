@@ -77,8 +77,12 @@ TEST_P(ExportAndThumbnail, ATiledExportEqualsTheOneDrawnWhole)
     ASSERT_EQ(whole.size(), QSize(128, 128));
     const auto keptMaximum = engine()->maxViewportSize();
     engine()->setMaxViewportSize({40, 40});
+    const GLuint targetOfWhole = engine()->imageExportBuffers().OutputBuffer;
     const QImage tiled = engine()->imageForExportWithMagnification_transparency(2.0f, false);
     EXPECT_EQ(engine()->exportDivisions(), (std::array<int, 2>{4, 4}));
+    // Every tile is drawn into the one set of export targets, sized to a tile.
+    EXPECT_EQ(engine()->imageExportBuffers().OutputBuffer, targetOfWhole);
+    EXPECT_EQ(engine()->imageExportBuffers().size, (std::array<std::uint32_t, 2>{32, 32}));
     engine()->setMaxViewportSize(keptMaximum);
     ASSERT_EQ(tiled.size(), whole.size());
 
@@ -97,6 +101,39 @@ TEST_P(ExportAndThumbnail, ATiledExportEqualsTheOneDrawnWhole)
             if (differing > 5)
                 return;
         }
+}
+
+// Side by side, every tile holds a strip of each eye; put back together, the
+// strips give the two eyes of the picture drawn whole.
+TEST_P(ExportAndThumbnail, ATiledSideBySidePairIsPutBackIntoTwoEyes)
+{
+    TQGLErrorWatch watch;
+    scene.plotSpecs->setUseStereo(true);
+    scene.plotSpecs->setStereoMode(2);
+    scene.plotSpecs->setStereoSeparation(8.0);
+    ASSERT_TRUE(scene.drawFrame());
+    const QImage whole = engine()->imageForExportWithMagnification_transparency(2.0f, false);
+    engine()->setMaxViewportSize({40, 40});
+    const QImage tiled = engine()->imageForExportWithMagnification_transparency(2.0f, false);
+    ASSERT_EQ(engine()->exportDivisions()[0], 4);
+    ASSERT_EQ(tiled.size(), whole.size());
+    // Each eye shows the red atom in its own half.
+    for (int half : {0, 1}) {
+        int red = 0;
+        for (int y = 0; y < 128; ++y)
+            for (int x = half * 64; x < half * 64 + 64; ++x)
+                red += isNear(pictureRgba(tiled, x, y), {kRed.red, kRed.green, kRed.blue}, 4) ? 1 : 0;
+        EXPECT_GT(red, 10) << "half " << half;
+    }
+    int differing = 0;
+    for (int y = 0; y < whole.height() && differing < 5; ++y)
+        for (int x = 0; x < whole.width() && differing < 5; ++x)
+            for (int c = 0; c < 4; ++c)
+                if (std::abs(pictureRgba(whole, x, y)[c] - pictureRgba(tiled, x, y)[c]) > 1) {
+                    ++differing;
+                    ADD_FAILURE() << "pixel " << x << ", " << y;
+                    break;
+                }
 }
 
 TEST_P(ExportAndThumbnail, ExportedAtomsLandWhereTheModelPutsThemAtTheMagnification)

@@ -28,6 +28,16 @@ std::array<int, 4> stylePreviewPixel(const QImage &image, int x, int y)
     return {colour.red(), colour.green(), colour.blue(), colour.alpha()};
 }
 
+// Tests that expect log lines of their own still fail on any GL problem.
+void expectNoGLProblemLogged(const TQTestLogCapture &log)
+{
+    for (const QString &line : log.lines())
+        EXPECT_FALSE(line.contains(QStringLiteral("OpenGL error")) || line.contains(QStringLiteral("framebuffer")) ||
+                     line.contains(QStringLiteral("attachment")))
+            << line.toStdString();
+    EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+}
+
 std::shared_ptr<TQAtom> stylePreviewAtom(int sphereStyle, ColorRec colour = kStylePreviewColour)
 {
     auto atom = TQAtom::create();
@@ -180,6 +190,7 @@ TEST_P(StylePreview, AnObsoletePolyhedronStyleBeepsLogsAndDrawsNothing)
     for (int y = 0; y < 40; y += 3)
         for (int x = 0; x < 40; x += 3)
             ASSERT_EQ(stylePreviewPixel(image, x, y)[3], 0) << x << ", " << y;
+    expectNoGLProblemLogged(log);
 }
 
 TEST_P(StylePreview, APolyhedronShowsItsTetrahedronAndLeavesDepthFadingOff)
@@ -227,6 +238,7 @@ TEST_P(StylePreview, OversizedAndEmptyRequestsGiveAnEmptyImage)
     const QImage large = engine->imageForAtom_withReflectivity_size(*stylePreviewAtom(6), kStylePreviewMaterial, QSizeF(700, 700));
     ASSERT_EQ(large.size(), QSize(700, 700));
     EXPECT_TRUE(colorNear(stylePreviewPixel(large, 350, 350), {51, 153, 230, 255}, 12));
+    expectNoGLProblemLogged(log);
 }
 
 TEST_P(StylePreview, EachBondStyleDrawsItsOwnPictureAcrossTheMiddle)
@@ -355,6 +367,7 @@ TEST_P(StylePreview, APreviewAskedForInsideAFrameIsDrawnAfterIt)
     ASSERT_EQ(delivered.size(), QSize(40, 40));
     EXPECT_TRUE(colorNear(stylePreviewPixel(delivered, 20, 20), {51, 153, 230, 255}, 12));
     EXPECT_FALSE(TQBusyLock::sharedLock().isHeld());
+    expectNoGLProblemLogged(log);
 }
 
 TEST_P(StylePreview, AskedForOutsideALockedSectionAPreviewCompletesAtOnce)

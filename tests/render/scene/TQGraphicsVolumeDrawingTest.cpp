@@ -158,6 +158,113 @@ TEST_P(TQVolumeDrawingTest, IsosurfacesDrawInTransparentLayersAndLeaveCullingAsF
     EXPECT_FALSE(glIsEnabled(GL_CULL_FACE));
 }
 
+TEST_P(TQVolumeDrawingTest, IsosurfacesAreLitByTheSceneLights)
+{
+    TQGLErrorWatch watch;
+    // A quarter ambient, three quarters diffuse, no highlight.
+    structure->setSurfReflectivity(TQReflectivity::createWithAmbient_diffuse_specular_focus(0.25, 0.75, 0.0, 1));
+    plotSpecs->setUseSpotlight(1, true);
+    plotSpecs->setPointIntensity(1, 1.0);
+    auto surface = blockDataset(7, 2, 4, DatasetDisplayModeIsosurfaceColour);
+    struct Case {
+        VectorRec towardsLight;
+        int green; // at the middle of the face towards the viewer
+        int tolerance;
+    };
+    // From the viewer the front face takes the full colour; from the side only
+    // the ambient quarter.
+    const Case cases[] = {{vectorRecMake(0, 0, 1), 255, 12}, {vectorRecMake(1, 0, 0), 64, 24}};
+    for (const Case &c : cases) {
+        plotSpecs->setLightDirection(1, c.towardsLight);
+        drawPass(surface, true);
+        const std::array<int, 4> middle = windowPixel(16, 16);
+        EXPECT_NEAR(middle[1], c.green, c.tolerance) << "light towards " << c.towardsLight.x;
+        EXPECT_EQ(middle[0], 0);
+    }
+}
+
+TEST_P(TQVolumeDrawingTest, ReadBackGivesTheUploadedSurfaceAndPointCloud)
+{
+    TQGLErrorWatch watch;
+    // The centre voxel of 3^3 alone in the band: a cube of 6 faces, 8 vertices.
+    auto dataset = blockDataset(3, 1, 1, DatasetDisplayModePointCloudColour);
+    drawPass(dataset, false);
+    auto volume = std::dynamic_pointer_cast<TQGraphicsVolume>(dataset->graphicsVolume());
+    ASSERT_NE(volume, nullptr);
+    EXPECT_TRUE(volume->getVertices().empty()) << "no surface in a point-cloud mode";
+    const std::vector<float> points = volume->getPoints();
+    const std::vector<float> intensities = volume->getIntensities();
+    ASSERT_EQ(points.size(), 27u * 3);
+    ASSERT_EQ(intensities.size(), 27u);
+    // Voxel 13 is the centre, at the origin, with the top value.
+    EXPECT_EQ(points[39], 0.0f);
+    EXPECT_EQ(points[41], 0.0f);
+    EXPECT_EQ(intensities[13], 1.0f);
+    EXPECT_EQ(points[0], -1.0f);
+    EXPECT_EQ(intensities[0], 0.0f);
+
+    dataset->setDisplayMode(DatasetDisplayModeIsosurfaceColour);
+    dataset->thresholdChanged();
+    const std::vector<float> vertices = volume->getVertices();
+    const std::vector<float> normals = volume->getNormals();
+    const std::vector<float> values = volume->getTexCoordinates();
+    ASSERT_EQ(vertices.size(), 8u * 3);
+    ASSERT_EQ(normals.size(), 8u * 3);
+    ASSERT_EQ(values.size(), 8u);
+    for (std::size_t v = 0; v < 8; ++v) {
+        const float *p = &vertices[3 * v];
+        const float *n = &normals[3 * v];
+        // Every corner of the cube lies off the centre, and its normal, as
+        // handed out, points away from the shown voxel.
+        EXPECT_GT(p[0] * n[0] + p[1] * n[1] + p[2] * n[2], 0.0f) << v;
+        EXPECT_NEAR(n[0] * n[0] + n[1] * n[1] + n[2] * n[2], 1.0f, 1e-5f);
+        EXPECT_EQ(values[v], 1.0f);
+    }
+    const std::vector<uint32_t> pairs = volume->getIndices();
+    const std::vector<uint32_t> triples = volume->getIndicesWithTexCoords();
+    ASSERT_EQ(pairs.size(), 36u * 2);
+    ASSERT_EQ(triples.size(), 36u * 3);
+    for (std::size_t i = 0; i < 36; ++i) {
+        EXPECT_EQ(pairs[2 * i], pairs[2 * i + 1]);
+        EXPECT_EQ(triples[3 * i], pairs[2 * i]);
+        EXPECT_EQ(triples[3 * i + 2], pairs[2 * i]);
+        EXPECT_LT(pairs[2 * i], 8u);
+    }
+}
+
+TEST_P(TQVolumeDrawingTest, SwitchingOversamplingRebuildsWithTheSameEngineAndHandsBackTheOldNames)
+{
+    TQGLErrorWatch watch;
+    engine->deleteGLObjects();
+    const std::size_t buffers = engine->buffersInUse().size();
+    const std::size_t arrays = engine->vertexArraysInUse().size();
+    auto dataset = blockDataset(5, 1, 3, DatasetDisplayModePointCloudColour);
+    dataset->setVoxelType(VoxelDataTypeDouble);
+    drawPass(dataset, false);
+    EXPECT_EQ(dataset->oversamplingAmount(), 8) << "5 + 5 + 5 voxels";
+    std::weak_ptr<TQGraphicsVolume> first = std::dynamic_pointer_cast<TQGraphicsVolume>(dataset->graphicsVolume());
+    ASSERT_FALSE(first.expired());
+    EXPECT_EQ(first.lock()->activePrefab(), nullptr) << "a point-cloud mode builds no surface";
+
+    dataset->enableOversampling(false);
+    EXPECT_EQ(dataset->oversamplingAmount(), 1);
+    EXPECT_FALSE(dataset->needsCompleting());
+    const auto second = std::dynamic_pointer_cast<TQGraphicsVolume>(dataset->graphicsVolume());
+    ASSERT_NE(second, nullptr);
+    EXPECT_TRUE(first.expired()) << "the old volume went with its replacement";
+    EXPECT_EQ(second->creator(), engine);
+    EXPECT_EQ(second->meshDimensions().x, 5);
+    ASSERT_NE(second->activePrefab(), nullptr) << "the surface is built whatever the mode";
+    EXPECT_GT(second->activePrefab()->numberOfTriangles(), 0);
+    EXPECT_EQ(second->numberOfPoints(), 125);
+
+    // Only the new volume's names stay: its point cloud and its surface.
+    manager->clearDrawLists();
+    engine->deleteGLObjects();
+    EXPECT_EQ(engine->buffersInUse().size(), buffers + 2 + 5);
+    EXPECT_EQ(engine->vertexArraysInUse().size(), arrays + 2);
+}
+
 TEST_P(TQVolumeDrawingTest, NoFreeTextureUnitSkipsTheColourScaleDrawsWithoutAGLError)
 {
     std::vector<GLenum> lent;
