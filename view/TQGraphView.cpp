@@ -1,6 +1,5 @@
 #include "view/TQGraphView.h"
 
-#include "display/TQGradient.h"
 #include "display/TQPlotSpecs.h"
 #include "foundation/TQImageHelpers.h"
 #include "foundation/TQScreen.h"
