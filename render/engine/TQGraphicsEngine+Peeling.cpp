@@ -117,10 +117,12 @@ void TQGraphicsEngine::drawTransparentObjectsWithScreenBuffers(ScreenBuffers buf
         checkGLError();
         query.begin();
         drawTransparentLayer(layer);
-        const bool reachedAnything = query.end();
-        finishTransparentFrame_layer(buffers, layer);
-        if (!reachedAnything)
+        if (!query.end()) {
+            // Its depth would only be the floor of a layer that is not peeled.
+            bindTextureToUnit(kPreviousLayerDepthUnit, 0);
             break;
+        }
+        finishTransparentFrame_layer(buffers, layer);
         m_peeledLayers = layer + 1;
     }
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);

@@ -289,11 +289,13 @@ TEST_P(AtomsFrame, StoppingThePeelEarlyLeavesThePictureUnchanged)
         engine->setSkipsEmptyPeelLayers(false);
         ASSERT_TRUE(drawFrame());
         EXPECT_EQ(engine->peeledLayers(), ScreenBuffers::kPeelLayers);
-        const std::vector<Rgba> everyLayer = readFramebuffer(scene.view.windowFramebuffer(), kFrameViewSize, kFrameViewSize);
+        const std::vector<Rgba> everyLayer =
+            readFramebuffer(scene.view.windowFramebuffer(), kFrameViewSize, kFrameViewSize);
 
         engine->setSkipsEmptyPeelLayers(true);
         ASSERT_TRUE(drawFrame());
-        const std::vector<Rgba> shortened = readFramebuffer(scene.view.windowFramebuffer(), kFrameViewSize, kFrameViewSize);
+        const std::vector<Rgba> shortened =
+            readFramebuffer(scene.view.windowFramebuffer(), kFrameViewSize, kFrameViewSize);
         if (entry.peeledLayers == 0)
             EXPECT_EQ(engine->peeledLayers(), 0);
         else

@@ -165,7 +165,9 @@ TEST_P(DepthPeeling, ThePeelStopsAtTheFirstLayerNothingReaches)
     };
     const StopCase cases[] = {
         {"opaque only", {{0.5f, kOpaqueGrey, false}}, 0},
-        {"everything translucent behind the opaque surface", {{0.5f, kOpaqueGrey, false}, {0.8f, kHiddenYellow, true}}, 0},
+        {"everything translucent behind the opaque surface",
+         {{0.5f, kOpaqueGrey, false}, {0.8f, kHiddenYellow, true}},
+         0},
         {"three surfaces in front",
          {{0.8f, kHiddenYellow, true}, {0.0f, kMiddleGreen, true}, {0.5f, kOpaqueGrey, false}, {-0.6f, kNearRed, true},
           {0.3f, kFarBlue, true}},
