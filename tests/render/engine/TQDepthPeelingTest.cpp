@@ -185,9 +185,10 @@ TEST_P(DepthPeeling, ThePeelStopsAtTheFirstLayerNothingReaches)
         EXPECT_EQ(engine->peeledLayers(), entry.filledLayers);
         EXPECT_EQ(scene->layersDrawn(), entry.filledLayers + 1) << "one empty layer ends the peel";
         EXPECT_EQ(layerPixel(engine->displayBuffers(), entry.filledLayers, 1, 1), (Rgba{0, 0, 0, 0}));
-        if (entry.filledLayers == 3)
+        if (entry.filledLayers == 3) {
             for (int layer = 0; layer < 3; ++layer)
                 EXPECT_EQ(layerPixel(engine->displayBuffers(), layer, 1, 1), toBytes(expectedFirst[layer]));
+        }
     }
 }
 
