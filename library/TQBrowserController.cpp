@@ -405,3 +405,8 @@ bool TQBrowserController::allSelectedFilesAreFavourites() const
     }
     return any;
 }
+
+TQCollectionViewController *TQBrowserController::collectionViewController() const
+{
+    return m_collectionViewController;
+}

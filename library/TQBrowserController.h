@@ -113,7 +113,7 @@ public:
     void setSearchStructureType(int value) { m_searchStructureType = value; }
     TQBrowserHost *windowController() const;
     void setWindowController(std::weak_ptr<TQBrowserHost> host);
-    TQCollectionViewController *collectionViewController() const { return m_collectionViewController; }
+    TQCollectionViewController *collectionViewController() const;
     void setCollectionViewController(TQCollectionViewController *grid);
     TQBrowserListView *tableViewController() const { return m_tableViewController; }
     void setTableViewController(TQBrowserListView *list) { m_tableViewController = list; }

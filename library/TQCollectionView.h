@@ -3,7 +3,7 @@
 #include <QListView>
 #include <QPointer>
 
-class TQCollectionViewController;
+#include "library/TQCollectionViewController.h"
 
 // The icon grid's view: square cells that flow left to right and wrap. Keys,
 // the right button, pinches and drops go to its controller; the view has no
