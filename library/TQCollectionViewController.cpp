@@ -89,6 +89,7 @@ void TQCollectionViewController::awakeFromNib()
     const int edge = int(m_itemHeight);
     m_collectionView->setGridSize(QSize(edge, edge));
     m_collectionView->setIconSize(QSize(edge, edge));
+    m_model->setCellSize(QSize(edge, edge));
     m_collectionView->setSpacing(int(m_gridSpacing));
     m_collectionView->setSectionInset(m_sectionInset);
 }
@@ -441,6 +442,7 @@ void TQCollectionViewController::itemSizeChanged()
     const int edge = int(m_itemHeight);
     m_collectionView->setGridSize(QSize(edge, edge));
     m_collectionView->setIconSize(QSize(edge, edge));
+    m_model->setCellSize(QSize(edge, edge));
     for (const QPointer<TQCollectionViewItem> &item : m_items) {
         if (item && item->view())
             item->view()->resize(edge, edge);

@@ -76,7 +76,8 @@ protected:
         TQUserDefaults::useIsolatedStore(m_settings.filePath("defaults.ini"));
         TQUserDefaults::standardUserDefaults().registerDefaults(
             {{"ShowFolders", true}, {"OpenInVellorantide", true}, {"ThumbnailHeight", 150.0},
-             {"ShowUserKeywords", false}});
+             {"ShowUserKeywords", false},
+             {"ShowLibraryHighlights", true}, {"ShowLibraryQuiz", true}});
         m_library = std::make_shared<TQLibraryController>();
         m_favourites = TQLibraryObject::createFolder(QStringLiteral("Favourites"));
         m_library->setFavouriteFiles(m_favourites);
@@ -129,7 +130,14 @@ protected:
     void showFolder(const TQLibraryObjectRef &folder)
     {
         m_host->sidebarSelection = folder;
-        m_browser->showLibraryObjects(*folder->children());
+        showObjects(*folder->children());
+    }
+
+    // Shows the objects and lets the grid lay its cells out.
+    void showObjects(const TQLibraryObjectList &objects)
+    {
+        m_browser->showLibraryObjects(objects);
+        QApplication::processEvents();
     }
 
     TQCollectionViewController *grid() { return m_browser->collectionViewController(); }

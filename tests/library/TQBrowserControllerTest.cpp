@@ -220,7 +220,7 @@ TEST_F(BrowserControllerTest, AFolderIsNeverMovedIntoItselfOrItsOwnSubfolder)
     const TQLibraryObjectRef outer = folderNamed("Outer", {inner});
     const TQLibraryObjectRef shown = folderNamed("Shown", {outer});
     m_host->sidebarSelection = shown;
-    m_browser->showLibraryObjects({outer, inner, deep});
+    showObjects({outer, inner, deep});
     for (const TQLibraryObjectRef &target : {outer, inner, deep}) {
         EXPECT_FALSE(m_browser->moveLibraryObjects_intoLibraryObject({outer}, target)) << target->title().toStdString();
     }
