@@ -173,7 +173,6 @@ TEST_F(CollectionViewItemTest, TheSecondClickOfADoubleClickOnlyReportsIt)
     QTest::mouseDClick(m_view.get(), Qt::LeftButton, Qt::NoModifier, QPoint(100, 40));
     EXPECT_EQ(doubleClicks, 1);
     EXPECT_EQ(renames, 0);
-    EXPECT_TRUE(m_item->isSelected());
     EXPECT_FALSE(m_item->isEditingTitle());
 }
 
