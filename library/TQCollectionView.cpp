@@ -48,6 +48,14 @@ void TQCollectionView::keyPressEvent(QKeyEvent *event)
     keyDown(event);
 }
 
+// Taking the focus chooses nothing: the list view's own focus handling would
+// make its first item current and selected, dropping the selection made.
+void TQCollectionView::focusInEvent(QFocusEvent *event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    viewport()->update();
+}
+
 void TQCollectionView::rightMouseDown(QMouseEvent *event)
 {
     if (m_delegate)
@@ -62,6 +70,16 @@ void TQCollectionView::mousePressEvent(QMouseEvent *event)
         return;
     }
     QListView::mousePressEvent(event);
+}
+
+void TQCollectionView::mouseReleaseEvent(QMouseEvent *event)
+{
+    // The right button's selection was decided when it went down.
+    if (event->button() == Qt::RightButton) {
+        event->accept();
+        return;
+    }
+    QListView::mouseReleaseEvent(event);
 }
 
 void TQCollectionView::dragEnterEvent(QDragEnterEvent *event)

@@ -148,6 +148,10 @@ void TQCollectionViewController::reloadData()
     m_model->setSections(m_itemArrays ? *m_itemArrays : TQCollectionViewModel::Sections());
     installItems();
     setHasSelection(false);
+    // A current item keeps the view from choosing one (and selecting it) when
+    // it takes the focus.
+    if (m_model->rowCount() > 0)
+        m_collectionView->selectionModel()->setCurrentIndex(m_model->index(0), QItemSelectionModel::NoUpdate);
     m_collectionView->verticalScrollBar()->setValue(0);
     QTimer::singleShot(0, m_collectionView, [view = m_collectionView] {
         if (view)
@@ -357,8 +361,10 @@ void TQCollectionViewController::selectRowsDirectly(const QList<int> &rows, bool
     m_selectingDirectly = true;
     if (clearFirst)
         selection->clearSelection();
-    for (int row : rows)
+    for (int row : rows) {
         selection->select(m_model->index(row), QItemSelectionModel::Select);
+        selection->setCurrentIndex(m_model->index(row), QItemSelectionModel::NoUpdate);
+    }
     m_selectingDirectly = false;
 }
 
