@@ -19,6 +19,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 
 const QString TQCollectionViewController::selectionChangedNotification =
     QStringLiteral("CollectionViewSelectionChanged");
@@ -152,6 +153,11 @@ void TQCollectionViewController::reloadData()
     // it takes the focus.
     if (m_model->rowCount() > 0)
         m_collectionView->selectionModel()->setCurrentIndex(m_model->index(0), QItemSelectionModel::NoUpdate);
+    if (m_showHeader && numberOfSections() > 0)
+        m_collectionView->setPinnedHeader(makeHeaderViewForSection(0, m_collectionView),
+                                          int(std::ceil(referenceSizeForHeaderInSection(0).height())));
+    else
+        m_collectionView->setPinnedHeader(nullptr, 0);
     m_collectionView->verticalScrollBar()->setValue(0);
     QTimer::singleShot(0, m_collectionView, [view = m_collectionView] {
         if (view)

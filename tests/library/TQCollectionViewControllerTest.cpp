@@ -444,6 +444,20 @@ TEST_F(CollectionViewControllerTest, SectionHeadersShowTheirTitleAndTakeRoomOnly
     EXPECT_EQ(header->sectionTitle()->text(), QStringLiteral("Oxides"));
     EXPECT_EQ(TQCollectionHeaderView::edgeInsets(), QMarginsF(16, 16, 16, 12));
     EXPECT_EQ(grid()->makeHeaderViewForSection(1, nullptr), nullptr);
+
+    // Shown, the header sits above the cells, which start below it.
+    EXPECT_EQ(gridView()->pinnedHeader(), nullptr);
+    grid()->reloadData();
+    QApplication::processEvents();
+    auto *pinned = qobject_cast<TQCollectionHeaderView *>(gridView()->pinnedHeader());
+    ASSERT_TRUE(pinned);
+    EXPECT_TRUE(pinned->isVisible());
+    EXPECT_EQ(pinned->sectionTitle()->text(), QStringLiteral("Oxides"));
+    const QPoint cellTop = gridView()->viewport()->mapTo(gridView(), QPoint(0, 0));
+    EXPECT_GE(cellTop.y(), pinned->geometry().bottom());
+    grid()->setShowHeader(false);
+    grid()->reloadData();
+    EXPECT_EQ(gridView()->pinnedHeader(), nullptr);
 }
 
 TEST_F(CollectionViewControllerTest, ImagesAreScaledToFitKeepingTheirAspect)
