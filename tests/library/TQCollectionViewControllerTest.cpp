@@ -124,15 +124,17 @@ TEST_F(CollectionViewControllerTest, TheGridShowsACollectionsDocumentsWithTheirP
         EXPECT_EQ(item->representedObject(), document);
         // The stored preview when the document has one, else the file type's icon.
         EXPECT_FALSE(item->image().isNull());
-        if (!document->image().isNull())
+        if (!document->image().isNull()) {
             EXPECT_EQ(item->image(), document->image());
+        }
         EXPECT_TRUE(item->view()->isVisible());
         EXPECT_EQ(item->view()->size(), QSize(150, 150));
     }
     // The cells flow left to right.
     const QRect first = itemView(documents[0])->geometry();
-    if (documents.size() > 1)
+    if (documents.size() > 1) {
         EXPECT_GT(itemView(documents[1])->geometry().x(), first.x());
+    }
     // The picture is drawn into the cell: the thumbnail's centre is not the background.
     TQCollectionViewItem *firstItem = grid()->collectionViewItemForLibraryObject(documents[0]);
     const QImage cell = firstItem->view()->grab().toImage();
