@@ -40,10 +40,17 @@ bool TQSidebarContentViewController::outlineView_draggingSessionWillBegin(const 
 void TQSidebarContentViewController::outlineView_draggingSessionEnded(bool droppedOnTrash)
 {
     if (droppedOnTrash) {
-        // Last first, so the earlier rows keep their places.
+        // Each folder loses its rows, last first; the rows are named by their
+        // objects, since a folder lists its rows anew after each removal.
+        QList<std::pair<TQLibraryObjectRef, TQLibraryObjectRef>> removals;
         for (auto node = m_draggedNodes.crbegin(); node != m_draggedNodes.crend(); ++node) {
-            if (node->isValid())
-                m_treeController->removeNode(m_treeController->nodeForIndex(*node));
+            const TQSidebarTreeController::Node *treeNode = node->isValid() ? m_treeController->nodeForIndex(*node) : nullptr;
+            if (treeNode && treeNode->parent && treeNode->parent->object)
+                removals.append({treeNode->parent->object, treeNode->object});
+        }
+        for (const auto &[parent, object] : removals) {
+            parent->removeChildObjects({object});
+            m_treeController->objectChildrenChanged(parent);
         }
     }
     m_draggedNodes.clear();

@@ -308,13 +308,19 @@ TEST_F(SidebarContentViewControllerTest, BrowserItemsMoveToAnotherFolderButNotBa
 TEST_F(SidebarContentViewControllerTest, LockedRowsCannotBeDraggedAndUnlockedOnesGoToTheTrash)
 {
     const TQLibraryObjectRef doomed = userFolder("Doomed");
-    library()->userFiles()->addChildObjects({doomed});
+    const TQLibraryObjectRef alsoDoomed = userFolder("Also Doomed");
+    const TQLibraryObjectRef kept = userFolder("Kept");
+    library()->userFiles()->addChildObjects({doomed, kept, alsoDoomed});
     m_sidebar->reloadData();
     EXPECT_FALSE(m_sidebar->outlineView_draggingSessionWillBegin({indexOf(library()->materialsFiles())}));
     EXPECT_TRUE(m_sidebar->draggedNodes().isEmpty());
-    ASSERT_TRUE(m_sidebar->outlineView_draggingSessionWillBegin({indexOf(doomed)}));
+    ASSERT_TRUE(m_sidebar->outlineView_draggingSessionWillBegin({indexOf(doomed), indexOf(alsoDoomed)}));
     m_sidebar->outlineView_draggingSessionEnded(true);
-    EXPECT_FALSE(sidebarTitles(library()->userFiles()).contains("Doomed"));
+    const QStringList left = sidebarTitles(library()->userFiles());
+    EXPECT_FALSE(left.contains("Doomed"));
+    EXPECT_FALSE(left.contains("Also Doomed"));
+    EXPECT_TRUE(left.contains("Kept"));
+    library()->userFiles()->removeChildObjects({kept});
     EXPECT_TRUE(m_sidebar->draggedNodes().isEmpty());
 }
 
