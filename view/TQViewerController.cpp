@@ -83,11 +83,12 @@ TQViewerController::TQViewerController(GraphViewKind kind, QObject *parent)
 TQViewerController::~TQViewerController()
 {
     stopPresentation();
-    // A pane placed in a window goes with it; one never placed goes here.
-    if (m_view && m_view->parentWidget() == nullptr)
-        m_ownedView.reset();
-    else
+    // A pane placed in a window goes with the window (perhaps already gone);
+    // one never placed goes here.
+    if (!m_view || m_view->parentWidget() != nullptr)
         (void)m_ownedView.release();
+    else
+        m_ownedView.reset();
 }
 
 void TQViewerController::viewDidLoad()

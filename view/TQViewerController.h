@@ -3,6 +3,9 @@
 #include "library/TQLibraryObject.h"
 #include "platform/TQNotificationCenter.h"
 #include "view/TQImageStripDelegate.h"
+#include "view/TQImageStripView.h"
+#include "view/TQMainGraphView.h"
+#include "view/TQOverlayView.h"
 #include "view/TQViewerAtomRowPlan.h"
 
 #include <QColor>
@@ -18,9 +21,7 @@
 class QAction;
 class QWidget;
 class TQFileImporter;
-class TQImageStripView;
 class TQLibraryController;
-class TQMainGraphView;
 class TQStructure;
 class TQViewerBrowser;
 class TQViewerFloatingView;
