@@ -113,6 +113,7 @@ TQStructureWindowController::TQStructureWindowController(QObject *parent)
     m_window->installEventFilter(this);
     m_viewerController = std::make_unique<TQViewerController>(TQViewerController::GraphViewKind::StructureWindow);
     m_splitView = new QSplitter(Qt::Horizontal, m_window.get());
+    m_viewerController->view()->setMinimumSize(200, 150);
     m_splitView->addWidget(m_viewerController->view());
     m_notesView = new QTextEdit(m_splitView);
     m_notesView->setObjectName(QStringLiteral("notesView"));
@@ -172,6 +173,9 @@ void TQStructureWindowController::windowDidLoad()
         m_window->move(QPointF(screen.width() / 2.0 - target.width() / 2.0,
                                screen.height() / 2.0 - target.height() / 2.0).toPoint());
     }
+    // The 3-D view takes three quarters of the window, the notes the rest.
+    const int width = m_window->width();
+    m_splitView->setSizes({width * 3 / 4, width - width * 3 / 4});
     // 8 points of inset beside the text and 12 above and below it.
     m_notesView->document()->setDocumentMargin(8);
     m_notesView->setContentsMargins(0, 4, 0, 4);
