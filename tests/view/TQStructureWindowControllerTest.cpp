@@ -128,8 +128,9 @@ TEST_F(StructureWindow, AReleaseTogglesTheSpin)
 {
     controller->loadLibraryObject(bundledDocument(QStringLiteral("Halite")));
     TQStructureWindowGraphView *view = controller->graphView();
-    QTest::qWait(200);
-    EXPECT_TRUE(view->isAutoRotating()) << "the window's viewer spins what it shows";
+    // The spin starts once the first frame is drawn.
+    EXPECT_TRUE(QTest::qWaitFor([view] { return view->isAutoRotating(); }, 5000))
+        << "the window's viewer spins what it shows";
     view->mouseUpAt(QPointF(50, 50));
     EXPECT_FALSE(view->isAutoRotating());
 }
