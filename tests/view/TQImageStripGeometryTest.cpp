@@ -72,6 +72,10 @@ TEST(ImageStripGeometry, ASlidingStripCentresTheCurrentFileOrKeepsToAnEnd)
     const Frame few = calculateFrame(stripInput(3, QSizeF(100, 100), true, 0.0, 2, view));
     EXPECT_DOUBLE_EQ(few.rect.x(), (600.0 - (3 * width + 4.0)) / 2.0);
     EXPECT_TRUE(calculateFrame(stripInput(0, QSizeF(100, 100), true, 0.0, 0, view)).rect.isEmpty());
+    // Placeholders without a size still take a thumbnail's room.
+    const Frame waiting = calculateFrame(stripInput(3, QSizeF(), true, 0.0, 0, view));
+    EXPECT_DOUBLE_EQ(waiting.thumbnail.height(), width);
+    EXPECT_DOUBLE_EQ(waiting.rect.height(), width + 2.0);
 }
 
 TEST(ImageStripGeometry, AColumnListsItsFirstItemAtTheTop)
