@@ -114,7 +114,8 @@ TEST_F(StructureWindow, RandomPlayShowsAtOnceAndStopsWithTheWindow)
     std::vector<bool> announced;
     QObject::connect(controller.get(), &TQStructureWindowController::isPlayingRandomStructuresChanged,
                      [&announced](bool playing) { announced.push_back(playing); });
-    controller->setIsPlayingRandomStructures(true);
+    // The play item of the window's toolbar.
+    controller->playAction()->trigger();
     EXPECT_TRUE(controller->isPlayingRandomStructures());
     EXPECT_TRUE(controller->playAction()->isChecked()) << "the play control shows the playing state at once";
     EXPECT_EQ(requests, 1);
@@ -122,6 +123,31 @@ TEST_F(StructureWindow, RandomPlayShowsAtOnceAndStopsWithTheWindow)
     EXPECT_FALSE(controller->isPlayingRandomStructures());
     EXPECT_TRUE(controller->graphView()->contents().empty());
     EXPECT_EQ(announced, (std::vector<bool>{true, false}));
+}
+
+TEST_F(StructureWindow, TheToolbarsItemsAreThoseOfItsInterfaceFile)
+{
+    QStringList names;
+    for (QAction *action : controller->toolbar()->actions()) {
+        if (!action->objectName().isEmpty())
+            names << action->objectName();
+    }
+    for (const QString &name : {QStringLiteral("PKTitleToolbarItem"), QStringLiteral("PKRandomStructureToolbarItem"),
+                                QStringLiteral("PKPlayRandomStructuresToolbarItem"),
+                                QStringLiteral("PKOutputToolbarItem"), QStringLiteral("PKToggleInfoToolbarItem")}) {
+        EXPECT_TRUE(names.contains(name)) << name.toStdString();
+        EXPECT_TRUE(TQStructureWindowController::toolbarAllowedItemIdentifiers().contains(name));
+    }
+    QAction *info = controller->window()->findChild<QAction *>(QStringLiteral("PKToggleInfoToolbarItem"));
+    ASSERT_TRUE(info);
+    info->trigger();
+    EXPECT_TRUE(controller->notesView()->isHidden());
+    info->trigger();
+    EXPECT_FALSE(controller->notesView()->isHidden());
+    QAction *random = controller->window()->findChild<QAction *>(QStringLiteral("PKRandomStructureToolbarItem"));
+    ASSERT_TRUE(random);
+    random->trigger();
+    EXPECT_EQ(requests, 1);
 }
 
 TEST_F(StructureWindow, AReleaseTogglesTheSpin)
