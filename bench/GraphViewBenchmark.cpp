@@ -219,13 +219,11 @@ void BM_GraphView(benchmark::State &state)
         }
     } else {
         view->makeCurrent();
-        const std::vector<AtomInstanceRec> records = graphViewBenchBaselineRecords(count);
-        GLuint buffer = 0;
-        glGenBuffers(1, &buffer);
-        glBindBuffer(GL_ARRAY_BUFFER, buffer);
-        glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(records.size() * sizeof(AtomInstanceRec)), records.data(),
-                     GL_STATIC_DRAW);
-        const TQSphereImpostorBaseline baseline;
+        // At the engine's drawing size: twice the window when it draws
+        // oversized, as the view's frames are.
+        const std::shared_ptr<TQGraphicsEngine> engine = view->graphicsEngine();
+        const TQSphereImpostorBaseline baseline(graphViewBenchBaselineRecords(count), engine->bufferWidth(),
+                                                engine->bufferHeight());
         const float halfHeight = 10.0f;
         const float halfWidth = halfHeight * float(kBenchWidth) / float(kBenchHeight);
         const GLMatrix4 projection = glMatrixMakeOrtho(-halfWidth, halfWidth, -halfHeight, halfHeight, -50.0f, 50.0f);
@@ -233,19 +231,13 @@ void BM_GraphView(benchmark::State &state)
         for (auto _ : state) {
             glFinish();
             const auto start = std::chrono::steady_clock::now();
-            glBindFramebuffer(GL_FRAMEBUFFER, view->defaultFramebufferObject());
-            glViewport(0, 0, kBenchWidth, kBenchHeight);
-            glEnable(GL_DEPTH_TEST);
-            glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
-            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
             turn += 0.0175f;
-            baseline.drawRecords(buffer, count, projection, glMatrixMakeRotation(turn, 0.0f, 1.0f, 0.0f));
+            baseline.draw(projection, glMatrixMakeRotation(turn, 0.0f, 1.0f, 0.0f));
             glFinish();
             const double frame = graphViewBenchSecondsSince(start);
             seconds.push_back(frame);
             state.SetIterationTime(frame);
         }
-        glDeleteBuffers(1, &buffer);
     }
     graphViewBenchReport(state, seconds);
     // Frames drawn at twice the size (and reduced) cost four times the pixels.

@@ -13,6 +13,7 @@
 #include "structure/TQStructure.h"
 #include "view/GraphViewGeometry.h"
 #include "view/TQGraphViewContext.h"
+#include "view/TQGraphViewOverlayParent.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -49,6 +50,7 @@ QSurfaceFormat graphViewSurfaceFormat()
 
 TQGraphView::TQGraphView(QWidget *parent)
     : QOpenGLWidget(parent)
+    , m_overlayParent(std::make_unique<TQGraphViewOverlayParent>(this))
     , m_clock(graphViewSteadySeconds)
 {
     setFormat(graphViewSurfaceFormat());
@@ -116,6 +118,11 @@ void TQGraphView::swapBuffers()
 ColorRec TQGraphView::hiliteColor() const
 {
     return m_hiliteColor.value_or(ColorRec(1.0, 1.0, 1.0, 1.0));
+}
+
+TQOverlayParentView *TQGraphView::overlayParentView() const
+{
+    return m_overlayParent.get();
 }
 
 void TQGraphView::setClock(Clock clock)

@@ -22,6 +22,8 @@
 class QTimer;
 class TQCrystal;
 class TQGraphViewContext;
+class TQGraphViewOverlayParent;
+class TQOverlayParentView;
 class TQPlotSpecs;
 class TQStructure;
 
@@ -97,6 +99,8 @@ public:
     QString title() const;
     // The focus ring is drawn again with the view.
     void clearHighlight() { update(); }
+    // The view as the overlay, legend and ruler floating over it see it.
+    TQOverlayParentView *overlayParentView() const;
     // Whether a frame was drawn since the engine was made.
     bool hasDrawnFrame() const { return m_hasDrawnFrame; }
 
@@ -260,6 +264,7 @@ private:
     std::shared_ptr<TQPlotSpecs> m_plotSpecs;
     std::shared_ptr<TQGraphicsEngine> m_engine;
     std::shared_ptr<TQGraphViewContext> m_context;
+    std::unique_ptr<TQGraphViewOverlayParent> m_overlayParent;
     Clock m_clock;
 
     QTimer *m_rotationTimer = nullptr;

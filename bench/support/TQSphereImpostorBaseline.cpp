@@ -1,6 +1,5 @@
 #include "bench/support/TQSphereImpostorBaseline.h"
 
-#include "render/atoms_bonds/AtomInstanceRec.h"
 #include "render/engine/TQGraphicsEngine.h"
 
 #include <cstddef>
@@ -8,6 +7,8 @@
 
 namespace {
 
+// Bare impostors: centre and radius per instance, a square per point, a
+// lit disc with its depth; no styles, no engine.
 const char *kBaselineVertex = R"(
 layout(location = 0) in vec3 corner;
 layout(location = 1) in vec3 centre;
@@ -16,7 +17,9 @@ uniform mat4 projection;
 uniform mat4 orientation;
 out vec3 viewCentre;
 out float viewRadius;
-void main() { viewCentre = (orientation * vec4(centre, 1.0)).xyz; viewRadius = radius; gl_Position = vec4(corner, 1.0); }
+void main() {
+    viewCentre = (orientation * vec4(centre, 1.0)).xyz; viewRadius = radius; gl_Position = vec4(corner, 1.0);
+}
 )";
 const char *kBaselineGeometry = R"(
 layout(points) in;
@@ -64,17 +67,10 @@ GLuint compileBaselineStage(GLenum kind, const char *body)
     return stage;
 }
 
-void bindBaselineRecord(GLuint location, GLint components, std::size_t offset)
-{
-    glVertexAttribPointer(location, components, GL_FLOAT, GL_FALSE, sizeof(AtomInstanceRec),
-                          reinterpret_cast<const void *>(offset));
-    glEnableVertexAttribArray(location);
-    glVertexAttribDivisor(location, 1);
-}
-
 } // namespace
 
-TQSphereImpostorBaseline::TQSphereImpostorBaseline()
+TQSphereImpostorBaseline::TQSphereImpostorBaseline(const std::vector<AtomInstanceRec> &records, int width, int height)
+    : m_width(width), m_height(height), m_count(GLsizei(records.size()))
 {
     m_program = glCreateProgram();
     const GLuint stages[3] = {compileBaselineStage(GL_VERTEX_SHADER, kBaselineVertex),
@@ -85,32 +81,66 @@ TQSphereImpostorBaseline::TQSphereImpostorBaseline()
     glLinkProgram(m_program);
     for (GLuint stage : stages)
         glDeleteShader(stage);
+
+    glGenFramebuffers(1, &m_framebuffer);
+    glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+    glGenRenderbuffers(2, m_renderbuffers);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_renderbuffers[0]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_renderbuffers[0]);
+    glBindRenderbuffer(GL_RENDERBUFFER, m_renderbuffers[1]);
+    glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
+    glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER, m_renderbuffers[1]);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+
     glGenVertexArrays(1, &m_vertexArray);
-    glGenBuffers(1, &m_pointBuffer);
+    glBindVertexArray(m_vertexArray);
+    glGenBuffers(2, m_buffers);
+    const float point[3] = {0.0f, 0.0f, 0.0f};
+    glBindBuffer(GL_ARRAY_BUFFER, m_buffers[0]);
+    glBufferData(GL_ARRAY_BUFFER, sizeof(point), point, GL_STATIC_DRAW);
+    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
+    glEnableVertexAttribArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, m_buffers[1]);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(records.size() * sizeof(AtomInstanceRec)), records.data(),
+                 GL_STATIC_DRAW);
+    constexpr GLsizei stride = sizeof(AtomInstanceRec);
+    glVertexAttribPointer(1, 3, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void *>(offsetof(AtomInstanceRec, position)));
+    glVertexAttribPointer(4, 1, GL_FLOAT, GL_FALSE, stride,
+                          reinterpret_cast<const void *>(offsetof(AtomInstanceRec, atomRadius)));
+    for (GLuint location : {1u, 4u}) {
+        glEnableVertexAttribArray(location);
+        glVertexAttribDivisor(location, 1);
+    }
+    glBindVertexArray(0);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
 TQSphereImpostorBaseline::~TQSphereImpostorBaseline()
 {
     glDeleteProgram(m_program);
+    glDeleteBuffers(2, m_buffers);
     glDeleteVertexArrays(1, &m_vertexArray);
-    glDeleteBuffers(1, &m_pointBuffer);
+    glDeleteFramebuffers(1, &m_framebuffer);
+    glDeleteRenderbuffers(2, m_renderbuffers);
 }
 
-void TQSphereImpostorBaseline::drawRecords(GLuint recordBuffer, int count, const GLMatrix4 &projection,
-                                           const GLMatrix4 &orientation) const
+void TQSphereImpostorBaseline::draw(const GLMatrix4 &projection, const GLMatrix4 &orientation) const
 {
+    glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
+    glViewport(0, 0, m_width, m_height);
+    glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+    glClearDepth(1.0);
+    glDepthMask(GL_TRUE);
+    glEnable(GL_DEPTH_TEST);
+    glDepthFunc(GL_LEQUAL);
+    glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     glUseProgram(m_program);
-    glBindVertexArray(m_vertexArray);
-    const float point[3] = {0.0f, 0.0f, 0.0f};
-    glBindBuffer(GL_ARRAY_BUFFER, m_pointBuffer);
-    glBufferData(GL_ARRAY_BUFFER, sizeof(point), point, GL_STATIC_DRAW);
-    glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
-    glEnableVertexAttribArray(0);
-    glBindBuffer(GL_ARRAY_BUFFER, recordBuffer);
-    bindBaselineRecord(1, 3, offsetof(AtomInstanceRec, position));
-    bindBaselineRecord(4, 1, offsetof(AtomInstanceRec, atomRadius));
     glUniformMatrix4fv(glGetUniformLocation(m_program, "projection"), 1, GL_FALSE, projection.m);
     glUniformMatrix4fv(glGetUniformLocation(m_program, "orientation"), 1, GL_FALSE, orientation.m);
-    glDrawArraysInstanced(GL_POINTS, 0, 1, count);
+    glBindVertexArray(m_vertexArray);
+    glDrawArraysInstanced(GL_POINTS, 0, 1, m_count);
     glBindVertexArray(0);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }

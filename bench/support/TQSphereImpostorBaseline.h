@@ -1,30 +1,36 @@
 // The reference the atom renderers are measured against: bare instanced
 // sphere impostors (centre and radius per instance, a square per point, a lit
-// disc with its depth), with no styles and no engine work.
+// disc with its depth), with no styles and no engine work, drawn into a
+// target of their own.
 #pragma once
 
 #include <epoxy/gl.h>
 
 #include "foundation/GLMatrix4.h"
+#include "render/atoms_bonds/AtomInstanceRec.h"
+
+#include <vector>
 
 class TQSphereImpostorBaseline
 {
 public:
-    // Compiles the program for the process's drawing path and makes the
-    // point it draws from, in the current context.
-    TQSphereImpostorBaseline();
+    // The program, the records' vertex array and a colour and depth target of
+    // the given drawing size, in the current context, for the process's path.
+    TQSphereImpostorBaseline(const std::vector<AtomInstanceRec> &records, int width, int height);
     ~TQSphereImpostorBaseline();
     TQSphereImpostorBaseline(const TQSphereImpostorBaseline &) = delete;
     TQSphereImpostorBaseline &operator=(const TQSphereImpostorBaseline &) = delete;
 
-    // Draws count spheres from a buffer of atom instance records (their
-    // position and radius) into the framebuffer bound for drawing.
-    void drawRecords(GLuint recordBuffer, int count, const GLMatrix4 &projection, const GLMatrix4 &orientation) const;
-
-    GLuint program() const { return m_program; }
+    // One frame of bare impostors: clear, one instanced draw.
+    void draw(const GLMatrix4 &projection, const GLMatrix4 &orientation) const;
 
 private:
+    int m_width;
+    int m_height;
+    GLsizei m_count;
     GLuint m_program = 0;
+    GLuint m_framebuffer = 0;
+    GLuint m_renderbuffers[2] = {};
     GLuint m_vertexArray = 0;
-    GLuint m_pointBuffer = 0;
+    GLuint m_buffers[2] = {};
 };

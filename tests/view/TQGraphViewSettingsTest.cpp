@@ -6,6 +6,7 @@
 
 #include "library/TQPreferencesController.h"
 #include "view/GraphViewGeometry.h"
+#include "view/TQOverlayParentView.h"
 
 #include <QToolBar>
 
@@ -199,6 +200,32 @@ TEST_P(GraphViewSettings, QueriesAboutTheStructuresShown)
 
     frame.window()->setWindowTitle(QStringLiteral("Quartz.tqdx"));
     EXPECT_EQ(view()->title(), QStringLiteral("Quartz"));
+}
+
+} // namespace graph_view_settings_test
+
+namespace graph_view_settings_test {
+
+TEST_P(GraphViewSettings, TheViewsOverTheGraphViewSeeItsScaleColourAndNotices)
+{
+    TQOverlayParentView *parent = view()->overlayParentView();
+    ASSERT_NE(parent, nullptr);
+    EXPECT_EQ(parent->overlayHostWidget(), view());
+    EXPECT_EQ(parent->scale(), 8.0);
+    EXPECT_EQ(parent->backingScaleFactor(), view()->backingScaleFactor());
+    EXPECT_FALSE(parent->hiliteColor()) << "none before the first draw";
+    ASSERT_TRUE(frame.show());
+    frame.drawAndRead();
+    EXPECT_EQ(parent->hiliteColor(), QColor(Qt::white));
+
+    std::vector<double> scales;
+    TQNotificationObservation observation(
+        TQNotificationCenter::defaultCenter(),
+        TQNotificationCenter::defaultCenter().addObserver(
+            QStringLiteral("GraphViewScaleChanged"), parent->notificationSender(),
+            [&scales](const TQNotification &notice) { scales.push_back(notice.userInfo.value("scale").toDouble()); }));
+    view()->postScaleChangedNotification();
+    EXPECT_EQ(scales, (std::vector<double>{8.0}));
 }
 
 } // namespace graph_view_settings_test
