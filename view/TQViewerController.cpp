@@ -62,6 +62,12 @@ TQViewerController::TQViewerController(GraphViewKind kind, QObject *parent)
         m_graphView = new TQMainGraphView(m_view);
     m_graphView->setObjectName(QStringLiteral("graphView"));
     grid->addWidget(m_graphView, 0, 0);
+    // The measurement marks are drawn by the overlay over the 3-D view.
+    auto *overlay = new TQOverlayView(m_graphView);
+    overlay->setObjectName(QStringLiteral("overlayView"));
+    overlay->awakeFromNib();
+    overlay->setParentView(m_graphView->overlayParentView());
+    m_graphView->setOverlayView(overlay);
 
     m_fileStrip = new TQImageStripView(m_view);
     m_fileStrip->setObjectName(QStringLiteral("fileStrip"));

@@ -149,4 +149,21 @@ TEST_F(ViewerMenu, AHiddenViewerTakesNoCommands)
     expectMenu({{"viewPreviousFile", false, nullptr, -1}, {"toggleLegend", false, nullptr, -1}});
 }
 
+TEST_F(ViewerMenu, MeasurementModeKeepsTheSelectionAndRotationModeClearsIt)
+{
+    frame.viewer->loadLibraryObject(bundledDocument(QStringLiteral("Halite")));
+    TQMainGraphView *view = frame.graphView();
+    ASSERT_FALSE(view->grabFramebuffer().isNull());
+    ASSERT_TRUE(view->overlayView()) << "the viewer lays the overlay over its 3-D view";
+    frame.viewer->enableMeasurementMode();
+    EXPECT_TRUE(view->measurementMode());
+    view->mouseDownAt(QPointF(view->width() / 2.0, view->height() / 2.0));
+    ASSERT_TRUE(view->selectedObjectA().object) << "a click on the structure's centre picks what is drawn there";
+    frame.viewer->enableMeasurementMode();
+    EXPECT_TRUE(view->selectedObjectA().object);
+    frame.viewer->enableRotationMode();
+    EXPECT_FALSE(view->measurementMode());
+    EXPECT_FALSE(view->selectedObjectA().object);
+}
+
 } // namespace viewer_menu_test
