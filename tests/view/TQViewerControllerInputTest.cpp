@@ -232,4 +232,21 @@ TEST_P(ViewerInput, ThePointerShowsAButtonNearItsSideAndTheFileStripNearTheBotto
     EXPECT_TRUE(strip->isHidden()) << "and out again when the pointer leaves the band";
 }
 
+TEST_P(ViewerInput, APresentationPlaysAMultiStructureFileThroughWithinItsSlot)
+{
+    frame.host.secondsPerFile = 0.03;
+    frame.viewer->startPresentation();
+    ASSERT_TRUE(frame.viewer->isPresentationRunning());
+    EXPECT_TRUE(frame.viewer->useAutoRotation()) << "a presentation spins what it shows";
+    frame.viewer->loadLibraryObject(titania);
+    const double slot = 0.03 / double(frame.graphView()->contents().size());
+    EXPECT_DOUBLE_EQ(frame.graphView()->animationTimePerStructure(), slot);
+    frame.viewer->stopPresentation();
+    EXPECT_FALSE(frame.viewer->useAutoRotation()) << "and stops spinning with it";
+
+    // Without a presentation the stored frame time stands.
+    frame.viewer->loadLibraryObject(titania);
+    EXPECT_GT(frame.graphView()->animationTimePerStructure(), slot);
+}
+
 } // namespace viewer_input_test
