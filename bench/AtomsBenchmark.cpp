@@ -62,15 +62,10 @@ constexpr int kSphereStyle = 14;
 constexpr int kSecondSphereStyle = 15;
 constexpr double kAtomRadius = 0.65;
 
-bool benchUses320Path()
-{
-    const char *path = std::getenv("TQ_ATOMS_BENCH_PATH");
-    return path == nullptr || std::string(path) != "410";
-}
-
 void startAtomsBench()
 {
-    TQBenchApplication::startWithGraphicsOnPath("tq_bench_Atoms", benchUses320Path());
+    TQBenchApplication::startWithGraphicsOnPath("tq_bench_Atoms",
+                                                TQBenchApplication::use320PathFromEnvironment("TQ_ATOMS_BENCH_PATH"));
 }
 
 // A moment: wall clock and the process's CPU time (every thread).
@@ -221,16 +216,8 @@ AtomGrid makeAtomGrid(int count)
 
 std::shared_ptr<TQPlotSpecs> settingsForGrid(const AtomGrid &grid)
 {
-    auto plotSpecs = TQPlotSpecs::create();
     // Drawing pixels per Angstrom: the grid's width fills the window.
-    plotSpecs->setScale(double(kWidth) / grid.columns);
-    plotSpecs->setBackGradient(nullptr);
-    plotSpecs->setBackPictureData(std::nullopt);
-    plotSpecs->setShowGrid(false);
-    plotSpecs->setUseStereo(false);
-    plotSpecs->setUseDepthFading(false);
-    plotSpecs->setUsePerspective(false);
-    return plotSpecs;
+    return TQBenchGraphView::plainPlotSpecs(double(kWidth) / grid.columns);
 }
 
 MatrixRec turnAboutZ(double degrees)

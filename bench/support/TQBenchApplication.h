@@ -12,6 +12,10 @@ namespace TQBenchApplication {
 // Starts the application once; later calls do nothing.
 void start(const char *programName);
 
+// Starts as start does, with a widget application (offscreen unless a
+// platform is named), for benchmarks of widgets that draw no GL.
+void startWidgets(const char *programName);
+
 // Starts the application on the platform the environment names (a GL
 // benchmark needs a display) and the master graphics engine; aborts when no
 // context can be made, since no figure would mean anything.
@@ -23,6 +27,15 @@ void startWithGraphics(const char *programName);
 // before 3.2, and the 3.2 stages compile in it), the process flag is set and
 // the shader catalogue made again for the path asked for.
 void startWithGraphicsOnPath(const char *programName, bool use320Path);
+
+// Starts as startWithGraphicsOnPath does, with a widget application whose GL
+// widgets share the master context's objects, for benchmarks of the graph
+// view widget itself.
+void startWidgetsWithGraphicsOnPath(const char *programName, bool use320Path);
+
+// The drawing path an environment variable names: "410" asks for 4.1, any
+// other value or none for 3.2. True for 3.2.
+bool use320PathFromEnvironment(const char *variable);
 
 // Registers the factory values of every class the program registers at
 // start-up, merged in the program's order (a later class wins on a shared

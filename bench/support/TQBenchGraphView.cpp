@@ -41,6 +41,19 @@ TQBenchGraphView::~TQBenchGraphView()
     glDeleteRenderbuffers(1, &m_colour);
 }
 
+std::shared_ptr<TQPlotSpecs> TQBenchGraphView::plainPlotSpecs(double scale)
+{
+    auto plotSpecs = TQPlotSpecs::create();
+    plotSpecs->setScale(scale);
+    plotSpecs->setBackGradient(nullptr);
+    plotSpecs->setBackPictureData(std::nullopt);
+    plotSpecs->setShowGrid(false);
+    plotSpecs->setUseStereo(false);
+    plotSpecs->setUseDepthFading(false);
+    plotSpecs->setUsePerspective(false);
+    return plotSpecs;
+}
+
 QSizeF TQBenchGraphView::frameSize() const
 {
     return QSizeF(m_pixelSize) / m_backingScale;

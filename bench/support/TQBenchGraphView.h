@@ -32,6 +32,10 @@ public:
     TQBenchGraphView(const TQBenchGraphView &) = delete;
     TQBenchGraphView &operator=(const TQBenchGraphView &) = delete;
 
+    // Scene settings of a plain frame at the given scale: no background
+    // gradient or picture, no grid, stereo, depth fading or perspective.
+    static std::shared_ptr<TQPlotSpecs> plainPlotSpecs(double scale);
+
     QSize pixelSize() const { return m_pixelSize; }
     // The view's frame in points.
     QSizeF frameSize() const;
