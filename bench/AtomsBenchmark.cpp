@@ -45,7 +45,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
-#include <ctime>
 #include <map>
 #include <string>
 #include <vector>
@@ -62,12 +61,6 @@ constexpr int kSphereStyle = 14;
 constexpr int kSecondSphereStyle = 15;
 constexpr double kAtomRadius = 0.65;
 
-void startAtomsBench()
-{
-    TQBenchApplication::startWithGraphicsOnPath("tq_bench_Atoms",
-                                                TQBenchApplication::use320PathFromEnvironment("TQ_ATOMS_BENCH_PATH"));
-}
-
 // A moment: wall clock and the process's CPU time (every thread).
 struct Instant {
     std::chrono::steady_clock::time_point wall;
@@ -75,9 +68,7 @@ struct Instant {
 
     static Instant now()
     {
-        timespec cpu{};
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
-        return {std::chrono::steady_clock::now(), double(cpu.tv_sec) + double(cpu.tv_nsec) * 1.0e-9};
+        return {std::chrono::steady_clock::now(), TQBenchApplication::processCPUSeconds()};
     }
     // After the GPU has finished what was asked of it.
     static Instant afterGPU()
@@ -273,7 +264,8 @@ Span atomsPassesAlone(TQGraphicsEngine &engine)
 // Args: atoms, oversized (backing scale 1) or not (backing scale 2).
 void BM_AtomsFrame(benchmark::State &state)
 {
-    startAtomsBench();
+    TQBenchApplication::startWithGraphicsOnPath("tq_bench_Atoms",
+                                                TQBenchApplication::use320PathFromEnvironment("TQ_ATOMS_BENCH_PATH"));
     const int count = int(state.range(0));
     const bool oversized = state.range(1) != 0;
     const std::int64_t residentBefore = TQBenchApplication::residentBytes();

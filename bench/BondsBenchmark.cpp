@@ -39,12 +39,6 @@ namespace {
 constexpr int kBondsBenchWidth = 1920;
 constexpr int kBondsBenchHeight = 1080;
 
-void startBondsBench()
-{
-    TQBenchApplication::startWithGraphicsOnPath("tq_bench_Bonds",
-                                                TQBenchApplication::use320PathFromEnvironment("TQ_BONDS_BENCH_PATH"));
-}
-
 // Atoms on a cubic grid, each bonded to its +x, +y and +z neighbours (three
 // bonds an atom), in a turned cubic crystal.
 struct BondNetwork {
@@ -105,7 +99,8 @@ enum Stage { Build, BuildSerial, Upload, FirstBuild, Unchanged, Capture };
 // Args: bonds, stage.
 void BM_Bonds(benchmark::State &state)
 {
-    startBondsBench();
+    TQBenchApplication::startWithGraphicsOnPath("tq_bench_Bonds",
+                                                TQBenchApplication::use320PathFromEnvironment("TQ_BONDS_BENCH_PATH"));
     const auto stage = Stage(state.range(1));
     if (stage == Capture && TQGraphicsEngine::use320Profile()) {
         state.SkipWithError("the 3.2 path has no capture");

@@ -21,6 +21,7 @@
 #include <QTemporaryDir>
 
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <string>
 #include <unistd.h>
@@ -159,6 +160,13 @@ void registerProgramFactoryDefaults()
     userDefaults.synchronize();
     TQBond::loadDefaults();
     TQBondSpecification::loadDefaults();
+}
+
+double processCPUSeconds()
+{
+    timespec cpu{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+    return double(cpu.tv_sec) + double(cpu.tv_nsec) * 1.0e-9;
 }
 
 std::int64_t residentBytes()

@@ -49,6 +49,9 @@ void registerProgramFactoryDefaults();
 // would choose when none is asked for.
 void startProgram(const char *programName, std::optional<bool> use320Path);
 
+// CPU time of every thread of this process so far, in seconds.
+double processCPUSeconds();
+
 // Resident memory of this process now, and its peak so far.
 std::int64_t residentBytes();
 std::int64_t peakResidentBytes();
