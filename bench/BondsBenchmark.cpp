@@ -36,9 +36,6 @@
 
 namespace {
 
-constexpr int kBondsBenchWidth = 1920;
-constexpr int kBondsBenchHeight = 1080;
-
 // Atoms on a cubic grid, each bonded to its +x, +y and +z neighbours (three
 // bonds an atom), in a turned cubic crystal.
 struct BondNetwork {
@@ -106,7 +103,8 @@ void BM_Bonds(benchmark::State &state)
         state.SkipWithError("the 3.2 path has no capture");
         return;
     }
-    TQBenchGraphView view(QSize(kBondsBenchWidth, kBondsBenchHeight), 2.0);
+    // The records and capture need an engine, not a window.
+    TQBenchGraphView view(QSize(), 1.0);
     view.setPlotSpecs(TQBenchGraphView::plainPlotSpecs(1.0));
     const std::shared_ptr<TQGraphicsEngine> engine = view.graphicsEngine();
     engine->getBusyLock();

@@ -21,6 +21,10 @@ TQBenchGraphView::TQBenchGraphView(QSize pixelSize, double backingScale)
     , m_backingScale(backingScale)
 {
     m_context->makeCurrent();
+    m_engine = TQGraphicsEngine::createWithGraphView_profile(
+        this, TQGraphicsEngine::use320Profile() ? kTQProfile320Core : kTQProfile410Core);
+    if (pixelSize.isEmpty())
+        return;
     glGenFramebuffers(1, &m_framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
     glGenRenderbuffers(1, &m_colour);
@@ -28,8 +32,6 @@ TQBenchGraphView::TQBenchGraphView(QSize pixelSize, double backingScale)
     glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, pixelSize.width(), pixelSize.height());
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_colour);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    m_engine = TQGraphicsEngine::createWithGraphView_profile(
-        this, TQGraphicsEngine::use320Profile() ? kTQProfile320Core : kTQProfile410Core);
     m_engine->setViewportWidth_height(unsigned(pixelSize.width()), unsigned(pixelSize.height()));
 }
 

@@ -26,7 +26,9 @@ class TQBenchGraphView final : public TQGraphViewInterface
 public:
     // Needs the master graphics (TQBenchApplication::startWithGraphics).
     // backingScale is pixels per point, as a window on such a screen has it:
-    // at 1 the engine may draw oversized and down-sample.
+    // at 1 the engine may draw oversized and down-sample. An empty size makes
+    // a view without a window: no framebuffer, and an engine with no viewport
+    // and so no screen buffers, for work timed apart from any frame.
     TQBenchGraphView(QSize pixelSize, double backingScale);
     ~TQBenchGraphView() override;
     TQBenchGraphView(const TQBenchGraphView &) = delete;
