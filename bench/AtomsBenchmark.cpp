@@ -144,10 +144,11 @@ public:
         marks["captured"] = Instant::afterGPU();
     }
     void drawOpaqueWithGraphicsEngine(TQGraphicsEngine &) override { marks["opaque"] = Instant::afterGPU(); }
-    void drawTransparentLayer_withGraphicsEngine(int layer, TQGraphicsEngine &) override
+    // The peel ends at the first layer nothing reaches: the last layer drawn
+    // leaves its mark.
+    void drawTransparentLayer_withGraphicsEngine(int, TQGraphicsEngine &) override
     {
-        if (layer == ScreenBuffers::kPeelLayers - 1)
-            marks["layers"] = Instant::afterGPU();
+        marks["layers"] = Instant::afterGPU();
     }
     void releaseStructure(const TQStructure &) override {}
     void teardown() override {}

@@ -112,7 +112,7 @@ void BM_FramePass(benchmark::State &state)
         {Background, [&] { engine->drawBackgroundWithScreenBuffers(buffers); }},
         {Opaque, [&] { engine->drawOpaqueObjectsWithScreenBuffers(buffers); }},
         {Transparent, [&] { engine->drawTransparentObjectsWithScreenBuffers(buffers); }},
-        {Composite, [&] { engine->drawComposite_layers(buffers, ScreenBuffers::kPeelLayers); }},
+        {Composite, [&] { engine->drawComposite_layers(buffers, engine->peeledLayers()); }},
         {DownSample,
          [&] {
              glViewport(0, 0, kWidth, kHeight);

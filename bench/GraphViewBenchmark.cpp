@@ -218,6 +218,7 @@ void BM_GraphView(benchmark::State &state)
     if (const std::shared_ptr<TQGraphicsEngine> engine = view->graphicsEngine()) {
         state.counters["bufferWidth"] = engine->bufferWidth();
         state.counters["peelLayers"] = engine->ABufferLayers();
+        state.counters["peeledLayers"] = engine->peeledLayers();
     }
 }
 BENCHMARK(BM_GraphView)

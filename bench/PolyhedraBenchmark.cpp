@@ -142,7 +142,7 @@ struct PolyhedraBenchScene {
         glViewport(0, 0, GLsizei(buffers.size[0]), GLsizei(buffers.size[1]));
         engine->drawOpaqueObjectsWithScreenBuffers(buffers);
         engine->drawTransparentObjectsWithScreenBuffers(buffers);
-        engine->drawComposite_layers(buffers, ScreenBuffers::kPeelLayers);
+        engine->drawComposite_layers(buffers, engine->peeledLayers());
         engine->releaseAllTextureUnits();
         engine->deleteGLObjects();
         glFinish();

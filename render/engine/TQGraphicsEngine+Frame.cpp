@@ -260,7 +260,7 @@ void TQGraphicsEngine::drawEyeWithBuffers(const ScreenBuffers &buffers, const Ey
     check();
     drawGridPassWithBuffers(buffers);
     m_colorMask = eye.colourMask;
-    drawComposite_layers(buffers, m_ABufferLayers);
+    drawComposite_layers(buffers, m_peeledLayers);
     check();
     releaseAllTextureUnits();
 }

@@ -23,6 +23,48 @@ void copyDepth(GLuint from, GLuint to, const ScreenBuffers &buffers)
     glBlitFramebuffer(0, 0, width, height, 0, 0, width, height, GL_DEPTH_BUFFER_BIT, GL_NEAREST);
 }
 
+// Whether a peel layer kept any sample. Every layer draws the same elements,
+// and each one drops what lies no farther than the layer before it (the depth
+// in unit 7, compared "<=" by every peeling program) or behind the opaque
+// surface. A layer that kept nothing leaves the opaque depth as the next
+// floor, so the next layer can keep nothing either: the peel stops there and
+// the layers after it count as empty (alpha 0, which the composite passes
+// through unchanged). Without counting, every layer is taken as reached.
+class PeelLayerQuery
+{
+public:
+    explicit PeelLayerQuery(bool counts)
+    {
+        if (counts)
+            glGenQueries(1, &m_query);
+    }
+    ~PeelLayerQuery()
+    {
+        if (m_query != 0)
+            glDeleteQueries(1, &m_query);
+    }
+    PeelLayerQuery(const PeelLayerQuery &) = delete;
+    PeelLayerQuery &operator=(const PeelLayerQuery &) = delete;
+
+    void begin()
+    {
+        if (m_query != 0)
+            glBeginQuery(GL_SAMPLES_PASSED, m_query);
+    }
+    bool end()
+    {
+        if (m_query == 0)
+            return true;
+        glEndQuery(GL_SAMPLES_PASSED);
+        GLuint samples = 0;
+        glGetQueryObjectuiv(m_query, GL_QUERY_RESULT, &samples);
+        return samples > 0;
+    }
+
+private:
+    GLuint m_query = 0;
+};
+
 } // namespace
 
 void TQGraphicsEngine::bindEyeTextureUnits(const ScreenBuffers &buffers)
@@ -68,17 +110,30 @@ void TQGraphicsEngine::drawTransparentObjectsWithScreenBuffers(ScreenBuffers buf
     beginTransparency(buffers);
     checkGLError();
     bindTextureToUnit(kBackgroundUnit, buffers.BackgroundTexture);
-    // Every layer is peeled, even when an earlier one came out empty.
+    m_peeledLayers = 0;
+    PeelLayerQuery query(m_skipsEmptyPeelLayers);
     for (int layer = 0; layer < m_ABufferLayers; ++layer) {
         beginTransparentFrame_layer(buffers, layer);
         checkGLError();
-        m_sceneManagers.drawTransparentLayer_withGraphicsEngine(layer, *this);
-        if (!m_allStructures.empty())
-            drawExtraElementsWithStructure_transparent(m_allStructures.front(), true);
+        query.begin();
+        drawTransparentLayer(layer);
+        if (!query.end()) {
+            // Its depth would only be the floor of a layer that is not peeled.
+            bindTextureToUnit(kPreviousLayerDepthUnit, 0);
+            break;
+        }
         finishTransparentFrame_layer(buffers, layer);
+        m_peeledLayers = layer + 1;
     }
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glDisable(GL_CULL_FACE);
+}
+
+void TQGraphicsEngine::drawTransparentLayer(int layer)
+{
+    m_sceneManagers.drawTransparentLayer_withGraphicsEngine(layer, *this);
+    if (!m_allStructures.empty())
+        drawExtraElementsWithStructure_transparent(m_allStructures.front(), true);
 }
 
 void TQGraphicsEngine::beginTransparency(ScreenBuffers buffers)

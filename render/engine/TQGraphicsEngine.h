@@ -127,6 +127,14 @@ public:
     std::shared_ptr<TQGraphicsContext> context() const { return m_context; }
     TQGraphViewInterface *graphView() const { return m_graphView; }
     int ABufferLayers() const { return m_ABufferLayers; }
+    // Layers of the last transparent pass that may hold anything: the peel
+    // stops at the first layer nothing reached, since every later layer would
+    // come out empty too, and the composite reads only these.
+    int peeledLayers() const { return m_peeledLayers; }
+    // On (the default) the peel stops early and skips a pass that nothing
+    // draws into; off peels and composites every layer (same pixels, slower).
+    bool skipsEmptyPeelLayers() const { return m_skipsEmptyPeelLayers; }
+    void setSkipsEmptyPeelLayers(bool skips) { m_skipsEmptyPeelLayers = skips; }
     std::array<int, 2> maxViewportSize() const { return m_maxViewportSize; }
     std::array<bool, 3> colorMask() const { return m_colorMask; }
 
@@ -676,6 +684,8 @@ private:
     GLuint m_TTSVAO = 0;
     std::array<GLuint, 3> m_TTSArrayBuffers{};
     int m_ABufferLayers = 0;
+    int m_peeledLayers = 0;
+    bool m_skipsEmptyPeelLayers = true;
     ScreenBuffers m_displayBuffers;
     ScreenBuffers m_previewBuffers;
     ScreenBuffers m_structurePreviewBuffers;
@@ -831,6 +841,8 @@ private:
     void drawSideBySideEyesWithBuffers_width_height(const ScreenBuffers &buffers, GLsizei width, GLsizei height);
     void drawRedBlueEyesWithBuffers_width_height(const ScreenBuffers &buffers, GLsizei width, GLsizei height);
     void drawEyeWithBuffers(const ScreenBuffers &buffers, const EyePasses &eye);
+    // What every manager and the first structure's extra elements put into one peel layer.
+    void drawTransparentLayer(int layer);
     void drawViewAndBackgroundWithBuffers(const ScreenBuffers &buffers, bool backgroundBeforeView);
     void drawGridPassWithBuffers(const ScreenBuffers &buffers);
     // The structures whose colours this engine remapped for red/blue stereo

@@ -18,7 +18,7 @@ void TQGraphicsAtomCard::initWithAtom(const std::shared_ptr<TQAtom> &atom)
     m_orthoCoordinates = atom->orthoCoordinates();
     m_selected = atom->selected();
     m_visible = atom->visible();
-    m_occupancy = atom->occupancyString();
+    m_occupancy.captureOccupantsOfAtom(*atom);
 }
 
 std::shared_ptr<TQGraphicsAtomCard> TQGraphicsAtomCard::createWithAtom(const std::shared_ptr<TQAtom> &atom)
@@ -34,5 +34,5 @@ bool TQGraphicsAtomCard::isEqual(const TQGraphicsAtomCard &other) const
            && m_plotEllipsoidAsSphere == other.plotEllipsoidAsSphere() && m_polyStyle == other.polyStyle()
            && m_atom == other.atom() && sameColorRGB(m_color, other.color()) && m_radius == other.radius()
            && sameVector(m_fracCoordinates, other.fracCoordinates()) && m_selected == other.selected()
-           && m_visible == other.visible() && m_occupancy == other.occupancy();
+           && m_visible == other.visible() && m_occupancy.isEqual(other.m_occupancy);
 }

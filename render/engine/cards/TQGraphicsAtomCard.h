@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/ValueRecords.h"
+#include "render/engine/cards/TQCardOccupancy.h"
 
 #include <QString>
 
@@ -23,6 +24,8 @@ public:
 
     // Styles, the atom itself, RGB colour, radius, fractional position,
     // selection, visibility and occupancy text (two empty texts are equal).
+    // The occupancy is kept as values and printed only when two cards' values
+    // differ, so an unchanged scene compares without formatting any text.
     bool isEqual(const TQGraphicsAtomCard &other) const;
 
     int32_t style() const { return m_style; }
@@ -47,8 +50,8 @@ public:
     void setSelected(bool selected) { m_selected = selected; }
     bool visible() const { return m_visible; }
     void setVisible(bool visible) { m_visible = visible; }
-    const QString &occupancy() const { return m_occupancy; }
-    void setOccupancy(const QString &occupancy) { m_occupancy = occupancy; }
+    QString occupancy() const { return m_occupancy.text(); }
+    void setOccupancy(const QString &occupancy) { m_occupancy.setText(occupancy); }
 
 private:
     int32_t m_style = 0;
@@ -62,5 +65,5 @@ private:
     VectorRec m_orthoCoordinates;
     bool m_selected = false;
     bool m_visible = false;
-    QString m_occupancy;
+    TQCardOccupancy m_occupancy;
 };

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace atoms_manager_frame_test {
 
 using namespace cell_planes_grid_test;
@@ -240,6 +242,71 @@ TEST_P(AtomsFrame, LabelsAreDrawnInThePeelLayersOnly)
             if (outsideSphere(x, y) && opaque[std::size_t(y * kFrameViewSize + x)][3] != 0)
                 ++opaqueLabelPixels;
     EXPECT_EQ(opaqueLabelPixels, 0);
+}
+
+// The peel stops at the first layer nothing reaches and the composite reads
+// only the layers before it; an opaque scene peels nothing at all. Each scene
+// must come out pixel for pixel as the full nine-layer peel draws it.
+TEST_P(AtomsFrame, StoppingThePeelEarlyLeavesThePictureUnchanged)
+{
+    struct PeelScene {
+        const char *name;
+        std::function<TQObjectArray<TQAtom>()> atoms;
+        int peeledLayers;
+    };
+    const ColorRec orange(0.9, 0.5, 0.1, 1.0);
+    const ColorRec blue(0.2, 0.3, 0.9, 1.0);
+    const PeelScene scenes[] = {
+        {"opaque atoms only",
+         [&] {
+             return TQObjectArray<TQAtom>{atomAtViewOffset(-2.0, 0.0, 0.0, 1.5, orange),
+                                          atomAtViewOffset(1.0, 1.0, 1.0, 1.5, blue)};
+         },
+         0},
+        {"a labelled atom",
+         [&] {
+             auto labelled = atomAtViewOffset(0.0, 0.0, 0.0, 0.6, blue);
+             labelled->setLabel(QStringLiteral("WWW"));
+             labelled->setShowLabel(true);
+             return TQObjectArray<TQAtom>{labelled, atomAtViewOffset(-3.0, -2.0, 0.0, 1.0, orange)};
+         },
+         1},
+        {"one translucent atom in front of an opaque one",
+         [&] {
+             auto translucent = atomAtViewOffset(0.5, 0.0, 2.0, 1.6, orange);
+             translucent->setSphereStyle(kTranslucentSphereStyle);
+             return TQObjectArray<TQAtom>{translucent, atomAtViewOffset(0.0, 0.0, 1.0, 2.0, blue)};
+         },
+         1},
+    };
+    crystal->setLabelFontSize(14.0);
+    crystal->setAtomLabelType(AtomLabelAtomOrSite);
+    crystal->setSphereTranslucency(0.5);
+    const auto engine = scene.engine();
+    for (const PeelScene &entry : scenes) {
+        SCOPED_TRACE(entry.name);
+        showAtoms(kSpaceFillingModel, entry.atoms());
+        engine->setSkipsEmptyPeelLayers(false);
+        ASSERT_TRUE(drawFrame());
+        EXPECT_EQ(engine->peeledLayers(), ScreenBuffers::kPeelLayers);
+        const std::vector<Rgba> everyLayer =
+            readFramebuffer(scene.view.windowFramebuffer(), kFrameViewSize, kFrameViewSize);
+
+        engine->setSkipsEmptyPeelLayers(true);
+        ASSERT_TRUE(drawFrame());
+        const std::vector<Rgba> shortened =
+            readFramebuffer(scene.view.windowFramebuffer(), kFrameViewSize, kFrameViewSize);
+        if (entry.peeledLayers == 0)
+            EXPECT_EQ(engine->peeledLayers(), 0);
+        else
+            EXPECT_GE(engine->peeledLayers(), entry.peeledLayers);
+        EXPECT_LT(engine->peeledLayers(), ScreenBuffers::kPeelLayers);
+        int differing = 0;
+        for (std::size_t i = 0; i < everyLayer.size(); ++i)
+            differing += everyLayer[i] == shortened[i] ? 0 : 1;
+        EXPECT_EQ(differing, 0);
+        EXPECT_FALSE(isBackground(scene.pixel(pixelAtViewOffset(0.0, 0.0)))) << "something is drawn";
+    }
 }
 
 // An arrow from its host atom along the view's x: drawn over the length of

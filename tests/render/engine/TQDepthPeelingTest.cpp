@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <vector>
 
 namespace {
 
@@ -72,6 +73,12 @@ protected:
     {
         ASSERT_TRUE(view.isReady());
         view.setBackingScaleFactor(2.0);
+        makeEngineWithScene();
+    }
+    void makeEngineWithScene()
+    {
+        scene.reset();
+        engine.reset();
         engine = TQGraphicsEngine::createWithGraphView_profile(&view, 0);
         const int width = GetParam().form == LayerForm::ArrayTexture ? 16 : TQGraphicsEngine::maximum3DTextureSize();
         engine->setViewportWidth_height(unsigned(width), 4);
@@ -119,6 +126,7 @@ TEST_P(DepthPeeling, TranslucentSurfacesLandInLayersNearestFirstAndNothingBehind
     scene->addQuad({-0.6f, kNearRed, true});
     scene->addQuad({0.3f, kFarBlue, true});
 
+    engine->setSkipsEmptyPeelLayers(false);
     runOpaqueAndTransparentPasses();
 
     const ScreenBuffers &buffers = engine->displayBuffers();
@@ -139,10 +147,49 @@ TEST_P(DepthPeeling, AnOpaqueSceneStillRunsEveryLayerAndLeavesThemEmpty)
 {
     TQGLErrorWatch watch;
     scene->addQuad({0.5f, kOpaqueGrey, false});
+    engine->setSkipsEmptyPeelLayers(false);
     runOpaqueAndTransparentPasses();
     EXPECT_EQ(scene->layersDrawn(), ScreenBuffers::kPeelLayers);
     for (int layer = 0; layer < ScreenBuffers::kPeelLayers; ++layer)
         EXPECT_EQ(layerPixel(engine->displayBuffers(), layer, 1, 1), (Rgba{0, 0, 0, 0})) << "layer " << layer;
+}
+
+// The peel stops after the first layer nothing reached: the layers before it
+// hold what the full peel puts there, and only they count for the composite.
+TEST_P(DepthPeeling, ThePeelStopsAtTheFirstLayerNothingReaches)
+{
+    struct StopCase {
+        const char *name;
+        std::vector<TQPeelTestScene::Quad> quads;
+        int filledLayers;
+    };
+    const StopCase cases[] = {
+        {"opaque only", {{0.5f, kOpaqueGrey, false}}, 0},
+        {"everything translucent behind the opaque surface",
+         {{0.5f, kOpaqueGrey, false}, {0.8f, kHiddenYellow, true}},
+         0},
+        {"three surfaces in front",
+         {{0.8f, kHiddenYellow, true}, {0.0f, kMiddleGreen, true}, {0.5f, kOpaqueGrey, false}, {-0.6f, kNearRed, true},
+          {0.3f, kFarBlue, true}},
+         3},
+        {"two surfaces at one depth share a layer", {{0.0f, kMiddleGreen, true}, {0.0f, kNearRed, true}}, 1},
+    };
+    const std::array<float, 4> expectedFirst[] = {kNearRed, kMiddleGreen, kFarBlue};
+    for (const StopCase &entry : cases) {
+        SCOPED_TRACE(entry.name);
+        makeEngineWithScene();
+        TQGLErrorWatch watch;
+        for (const TQPeelTestScene::Quad &quad : entry.quads)
+            scene->addQuad(quad);
+        runOpaqueAndTransparentPasses();
+        EXPECT_EQ(engine->peeledLayers(), entry.filledLayers);
+        EXPECT_EQ(scene->layersDrawn(), entry.filledLayers + 1) << "one empty layer ends the peel";
+        EXPECT_EQ(layerPixel(engine->displayBuffers(), entry.filledLayers, 1, 1), (Rgba{0, 0, 0, 0}));
+        if (entry.filledLayers == 3) {
+            for (int layer = 0; layer < 3; ++layer)
+                EXPECT_EQ(layerPixel(engine->displayBuffers(), layer, 1, 1), toBytes(expectedFirst[layer]));
+        }
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPathsBothForms, DepthPeeling,

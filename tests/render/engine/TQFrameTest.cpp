@@ -86,6 +86,47 @@ public:
     std::vector<std::shared_ptr<TQStructure>> structures;
 };
 
+// Paints every peel layer opaque magenta, as a frame of some other scene could
+// have left them.
+void paintEveryPeelLayer(const ScreenBuffers &buffers)
+{
+    GLuint framebuffer = 0;
+    glGenFramebuffers(1, &framebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+    const GLfloat magenta[4] = {1.0f, 0.0f, 1.0f, 1.0f};
+    for (int layer = 0; layer < ScreenBuffers::kPeelLayers; ++layer) {
+        if (buffers.holdsLayersInOneArray())
+            glFramebufferTextureLayer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, buffers.ABufferTexture, 0, layer);
+        else
+            glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
+                                   buffers.ABufferTextures[std::size_t(layer)], 0);
+        glClearBufferfv(GL_COLOR, 0, magenta);
+    }
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+    glDeleteFramebuffers(1, &framebuffer);
+}
+
+// Draws the scene with every peel layer, then with the peel stopped at the
+// first empty layer over layers full of an older picture, and compares the
+// two windows pixel for pixel.
+void expectTheSameWindowWithTheShortenedPeel(FrameFixture &fixture, int peeledLayers)
+{
+    TQGLErrorWatch watch;
+    const auto engine = fixture.engine();
+    engine->setSkipsEmptyPeelLayers(false);
+    ASSERT_TRUE(fixture.drawFrame());
+    const std::vector<Rgba> everyLayer = windowPixels(fixture.view);
+    paintEveryPeelLayer(engine->displayBuffers());
+    engine->setSkipsEmptyPeelLayers(true);
+    ASSERT_TRUE(fixture.drawFrame());
+    EXPECT_EQ(engine->peeledLayers(), peeledLayers);
+    const std::vector<Rgba> shortened = windowPixels(fixture.view);
+    int differing = 0;
+    for (std::size_t i = 0; i < everyLayer.size(); ++i)
+        differing += everyLayer[i] == shortened[i] ? 0 : 1;
+    EXPECT_EQ(differing, 0);
+}
+
 struct FrameCase {
     int profile;
     bool oversized;
@@ -262,6 +303,16 @@ TEST_P(Frame, TheCompositeIsTheOverOfTheLayers)
     expectNear(pixels.back(), {expected[0], expected[1], expected[2], 1.0}, 2.0 / 255.0, "last pixel");
 }
 
+TEST_P(Frame, StoppingThePeelEarlyChangesNoPixel)
+{
+    const std::array<float, 4> grey = {0.5f, 0.5f, 0.5f, 1.0f};
+    fixture.scene->addQuad({0.5f, grey, false});
+    expectTheSameWindowWithTheShortenedPeel(fixture, 0);
+    fixture.scene->addQuad({-0.2f, {0.0f, 0.3f, 1.0f, 0.35f}, true});
+    fixture.scene->addQuad({0.1f, {1.0f, 0.6f, 0.0f, 0.7f}, true});
+    expectTheSameWindowWithTheShortenedPeel(fixture, 2);
+}
+
 INSTANTIATE_TEST_SUITE_P(BothPaths, Frame,
                          ::testing::Values(FrameCase{kTQProfile320Core, false}, FrameCase{kTQProfile320Core, true},
                                            FrameCase{kTQProfile410Core, false}, FrameCase{kTQProfile410Core, true}),
@@ -313,6 +364,14 @@ TEST_P(FrameEyesWithSeparateLayers, TheCompositeSetsItsBlendFunction)
     glGetIntegerv(GL_BLEND_DST_RGB, &destination);
     EXPECT_EQ(source, GL_SRC_ALPHA);
     EXPECT_EQ(destination, GL_ONE_MINUS_SRC_ALPHA);
+}
+
+TEST_P(FrameEyesWithSeparateLayers, StoppingThePeelEarlyChangesNoPixel)
+{
+    fixture.scene->addQuad({0.5f, {0.5f, 0.5f, 0.5f, 1.0f}, false});
+    expectTheSameWindowWithTheShortenedPeel(fixture, 0);
+    fixture.scene->addQuad({-0.2f, {0.0f, 0.3f, 1.0f, 0.35f}, true});
+    expectTheSameWindowWithTheShortenedPeel(fixture, 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPaths, FrameEyesWithSeparateLayers, ::testing::Values(kTQProfile320Core, kTQProfile410Core),

@@ -28,6 +28,8 @@
 
 #include <cmath>
 #include <functional>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -104,6 +106,73 @@ TEST(TQGraphicsAtomCardTest, CardsOfTwoAtomsAreNotEqualAndNaNNeverIs)
     first->setRadius(std::nan(""));
     const auto card = TQGraphicsAtomCard::createWithAtom(first);
     EXPECT_FALSE(card->isEqual(*card));
+}
+
+void giveOccupants(TQAtom &atom, const std::vector<std::pair<QString, double>> &list)
+{
+    auto occupants = std::make_shared<TQOccupantList>();
+    for (const auto &[symbol, occupancy] : list)
+        occupants->push_back(TQSiteOccupant::createWithSymbol_occupancy(symbol, occupancy));
+    atom.setOccupants(occupants);
+}
+
+// Cards keep occupancies as numbers and compare them before any text: the
+// decision must stay the one the printed texts ("%.5f", trimmed) give.
+TEST(TQGraphicsAtomCardTest, OccupanciesDifferExactlyWhenTheirTextsDo)
+{
+    using Occupants = std::vector<std::pair<QString, double>>;
+    const QString fe = QStringLiteral("Fe");
+    const QString mg = QStringLiteral("Mg");
+    struct OccupancyCase {
+        const char *name;
+        Occupants before;
+        Occupants after;
+        bool staysEqual;
+    };
+    const OccupancyCase cases[] = {
+        {"same values", {{fe, 0.5}, {mg, 0.5}}, {{fe, 0.5}, {mg, 0.5}}, true},
+        {"beyond the printed decimals", {{fe, 0.25}}, {{fe, 0.25000000001}}, true},
+        {"zero and negative zero print alike", {{fe, 0.0}}, {{fe, -0.0}}, true},
+        {"rounds to another last decimal", {{fe, 0.123454}}, {{fe, 0.123456}}, false},
+        {"other symbol, same number", {{fe, 1.0}}, {{mg, 1.0}}, false},
+        {"same occupants in another order", {{fe, 0.7}, {mg, 0.3}}, {{mg, 0.3}, {fe, 0.7}}, false},
+        {"one more occupant", {{fe, 1.0}}, {{fe, 1.0}, {mg, 0.0}}, false},
+        {"none and an empty list", {}, {}, true},
+        {"two occupants printing as one", {{QStringLiteral("Fe0.5 Mg"), 0.5}}, {{fe, 0.5}, {mg, 0.5}}, true},
+    };
+    for (const OccupancyCase &entry : cases) {
+        SCOPED_TRACE(entry.name);
+        auto atom = makeCardTestAtom();
+        giveOccupants(*atom, entry.before);
+        const auto before = TQGraphicsAtomCard::createWithAtom(atom);
+        giveOccupants(*atom, entry.after);
+        const auto after = TQGraphicsAtomCard::createWithAtom(atom);
+        ASSERT_EQ(before->occupancy() == after->occupancy(), entry.staysEqual);
+        EXPECT_EQ(before->isEqual(*after), entry.staysEqual);
+        EXPECT_EQ(after->isEqual(*before), entry.staysEqual);
+    }
+}
+
+TEST(TQGraphicsAtomCardTest, OccupancyIsCapturedNotReadLater)
+{
+    auto atom = makeCardTestAtom();
+    giveOccupants(*atom, {{QStringLiteral("Fe"), 0.5}, {QStringLiteral("Mg"), 0.5}});
+    const auto before = TQGraphicsAtomCard::createWithAtom(atom);
+    EXPECT_EQ(before->occupancy(), atom->occupancyString());
+
+    // The occupant objects themselves change, not the list.
+    (*atom->occupants())[1]->setOccupancy(0.25);
+    const auto after = TQGraphicsAtomCard::createWithAtom(atom);
+    EXPECT_EQ(before->occupancy(), QStringLiteral("Fe0.5 Mg0.5"));
+    EXPECT_EQ(after->occupancy(), atom->occupancyString());
+    EXPECT_FALSE(before->isEqual(*after));
+
+    // A text set outright compares with captured occupants by its text.
+    TQGraphicsAtomCard given = *after;
+    given.setOccupancy(QStringLiteral("Fe0.5 Mg0.25"));
+    EXPECT_TRUE(given.isEqual(*after));
+    given.setOccupancy(QStringLiteral("Fe0.5"));
+    EXPECT_FALSE(after->isEqual(given));
 }
 
 TEST(TQGraphicsAtomCardTest, CardIsASnapshot)

@@ -1,0 +1,92 @@
+#include "render/engine/cards/TQCardOccupancy.h"
+
+#include "foundation/NumberHelpers.h"
+#include "model/TQAtom.h"
+#include "model/TQSiteOccupant.h"
+
+#include <bit>
+
+namespace {
+
+// The same text the atom gives for its occupancy.
+constexpr const char *kCardOccupancyFormat = "%.5f";
+
+bool cardOccupancySameBits(double a, double b)
+{
+    // Bit for bit: 0 and -0, or two NaNs, print alike only sometimes, and the
+    // text decides those.
+    return std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
+}
+
+} // namespace
+
+void TQCardOccupancy::captureOccupantsOfAtom(const TQAtom &atom)
+{
+    m_hasText = false;
+    m_text.clear();
+    m_others.clear();
+    m_count = 0;
+    const TQOccupantListRef occupants = atom.occupants();
+    if (!occupants)
+        return;
+    for (const std::shared_ptr<TQSiteOccupant> &occupant : *occupants) {
+        Occupant value;
+        if (occupant) {
+            value.symbol = occupant->symbol();
+            value.occupancy = occupant->occupancy();
+        }
+        if (m_count == 0)
+            m_first = std::move(value);
+        else
+            m_others.push_back(std::move(value));
+        ++m_count;
+    }
+}
+
+void TQCardOccupancy::setText(const QString &text)
+{
+    m_hasText = true;
+    m_text = text;
+    m_count = 0;
+    m_others.clear();
+}
+
+QString TQCardOccupancy::text() const
+{
+    if (m_hasText)
+        return m_text;
+    QString text;
+    for (std::size_t index = 0; index < m_count; ++index) {
+        const Occupant &occupant = occupantAt(index);
+        if (index > 0)
+            text += QLatin1Char(' ');
+        text += occupant.symbol + formatTrimmedNumber(kCardOccupancyFormat, occupant.occupancy);
+    }
+    return text;
+}
+
+bool TQCardOccupancy::isEqual(const TQCardOccupancy &other) const
+{
+    if (holdsSameValues(other))
+        return true;
+    // Different values may still print alike (0.1234561 and 0.1234559).
+    return text() == other.text();
+}
+
+bool TQCardOccupancy::holdsSameValues(const TQCardOccupancy &other) const
+{
+    if (m_hasText || other.m_hasText || m_count != other.m_count)
+        return false;
+    for (std::size_t index = 0; index < m_count; ++index) {
+        const Occupant &mine = occupantAt(index);
+        const Occupant &theirs = other.occupantAt(index);
+        if (!cardOccupancySameBits(mine.occupancy, theirs.occupancy) || mine.symbol != theirs.symbol)
+            return false;
+    }
+    return true;
+}
+
+const TQCardOccupancy::Occupant &TQCardOccupancy::occupantAt(std::size_t index) const
+{
+    return index == 0 ? m_first : m_others[index - 1];
+}
