@@ -45,7 +45,6 @@
 #include <cmath>
 #include <cstddef>
 #include <cstdlib>
-#include <ctime>
 #include <map>
 #include <string>
 #include <vector>
@@ -62,17 +61,6 @@ constexpr int kSphereStyle = 14;
 constexpr int kSecondSphereStyle = 15;
 constexpr double kAtomRadius = 0.65;
 
-bool benchUses320Path()
-{
-    const char *path = std::getenv("TQ_ATOMS_BENCH_PATH");
-    return path == nullptr || std::string(path) != "410";
-}
-
-void startAtomsBench()
-{
-    TQBenchApplication::startWithGraphicsOnPath("tq_bench_Atoms", benchUses320Path());
-}
-
 // A moment: wall clock and the process's CPU time (every thread).
 struct Instant {
     std::chrono::steady_clock::time_point wall;
@@ -80,9 +68,7 @@ struct Instant {
 
     static Instant now()
     {
-        timespec cpu{};
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
-        return {std::chrono::steady_clock::now(), double(cpu.tv_sec) + double(cpu.tv_nsec) * 1.0e-9};
+        return {std::chrono::steady_clock::now(), TQBenchApplication::processCPUSeconds()};
     }
     // After the GPU has finished what was asked of it.
     static Instant afterGPU()
@@ -222,16 +208,8 @@ AtomGrid makeAtomGrid(int count)
 
 std::shared_ptr<TQPlotSpecs> settingsForGrid(const AtomGrid &grid)
 {
-    auto plotSpecs = TQPlotSpecs::create();
     // Drawing pixels per Angstrom: the grid's width fills the window.
-    plotSpecs->setScale(double(kWidth) / grid.columns);
-    plotSpecs->setBackGradient(nullptr);
-    plotSpecs->setBackPictureData(std::nullopt);
-    plotSpecs->setShowGrid(false);
-    plotSpecs->setUseStereo(false);
-    plotSpecs->setUseDepthFading(false);
-    plotSpecs->setUsePerspective(false);
-    return plotSpecs;
+    return TQBenchGraphView::plainPlotSpecs(double(kWidth) / grid.columns);
 }
 
 MatrixRec turnAboutZ(double degrees)
@@ -287,7 +265,8 @@ Span atomsPassesAlone(TQGraphicsEngine &engine)
 // Args: atoms, oversized (backing scale 1) or not (backing scale 2).
 void BM_AtomsFrame(benchmark::State &state)
 {
-    startAtomsBench();
+    TQBenchApplication::startWithGraphicsOnPath("tq_bench_Atoms",
+                                                TQBenchApplication::use320PathFromEnvironment("TQ_ATOMS_BENCH_PATH"));
     const int count = int(state.range(0));
     const bool oversized = state.range(1) != 0;
     const std::int64_t residentBefore = TQBenchApplication::residentBytes();

@@ -17,87 +17,24 @@
 #include <epoxy/gl.h>
 
 #include "bench/support/TQBenchApplication.h"
+#include "bench/support/TQBenchGraphView.h"
 #include "foundation/MatrixMath.h"
 #include "foundation/OrientationMatrices.h"
 #include "model/TQAtom.h"
 #include "model/TQBond.h"
 #include "platform/TQConcurrent.h"
-#include "platform/TQUserDefaults.h"
 #include "render/atoms_bonds/TQGraphicsBondBuffers.h"
 #include "render/atoms_bonds/TQGraphicsBondsManager.h"
-#include "render/engine/TQGraphViewInterface.h"
 #include "render/engine/TQGraphicsEngine.h"
-#include "render/engine/TQGraphicsProtoShader.h"
-#include "render/engine/TQMasterGraphics.h"
-#include "render/engine/TQOffscreenGraphicsContext.h"
-#include "render/engine/TQPixelFormatAttributes.h"
 #include "structure/TQCrystal.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QOpenGLContext>
-
 #include <algorithm>
 #include <cmath>
-#include <cstdlib>
-#include <string>
 #include <vector>
 
 namespace {
-
-bool bondsBenchUses320Path()
-{
-    const char *path = std::getenv("TQ_BONDS_BENCH_PATH");
-    return path == nullptr || std::string(path) != "410";
-}
-
-void startBondsBench()
-{
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("xcb"));
-    TQBenchApplication::start("tq_bench_Bonds");
-    TQUserDefaults::standardUserDefaults().setBool(!bondsBenchUses320Path(), QStringLiteral("UseLatestGraphics"));
-    TQBenchApplication::startWithGraphics("tq_bench_Bonds");
-    if (TQGraphicsEngine::use320Profile() != bondsBenchUses320Path()) {
-        TQGraphicsEngine::setUse320Profile(bondsBenchUses320Path());
-        TQMasterGraphics::masterContext()->makeCurrent();
-        for (const auto &[name, entry] : TQGraphicsEngine::shaderPrograms())
-            entry->deleteStages();
-        TQGraphicsEngine::shaderPrograms().clear();
-        TQMasterGraphics::masterGraphicsEngine()->compileShaderPrograms();
-    }
-}
-
-// A view's engine, current in a context of its own.
-class BondsBenchView final : public TQGraphViewInterface
-{
-public:
-    BondsBenchView()
-        : m_context(TQOffscreenGraphicsContext::create(TQMasterGraphics::masterContext()->openGLContext()->format(),
-                                                       TQMasterGraphics::masterContext()->openGLContext()))
-    {
-        m_context->makeCurrent();
-        m_engine = TQGraphicsEngine::createWithGraphView_profile(
-            this, TQGraphicsEngine::use320Profile() ? kTQProfile320Core : kTQProfile410Core);
-    }
-    ~BondsBenchView() override
-    {
-        m_context->makeCurrent();
-        m_engine.reset();
-    }
-
-    double scale() const override { return 1.0; }
-    std::shared_ptr<TQGraphicsContext> graphicsContext() const override { return m_context; }
-    std::shared_ptr<TQGraphicsEngine> graphicsEngine() const override { return m_engine; }
-    double backingScaleFactor() const override { return 1.0; }
-    unsigned windowFramebuffer() const override { return 0; }
-    void swapBuffers() override {}
-    ColorRec hiliteColor() const override { return colorRecMake(1.0, 1.0, 1.0, 1.0); }
-
-private:
-    std::shared_ptr<TQOffscreenGraphicsContext> m_context;
-    std::shared_ptr<TQGraphicsEngine> m_engine;
-};
 
 // Atoms on a cubic grid, each bonded to its +x, +y and +z neighbours (three
 // bonds an atom), in a turned cubic crystal.
@@ -159,13 +96,16 @@ enum Stage { Build, BuildSerial, Upload, FirstBuild, Unchanged, Capture };
 // Args: bonds, stage.
 void BM_Bonds(benchmark::State &state)
 {
-    startBondsBench();
+    TQBenchApplication::startWithGraphicsOnPath("tq_bench_Bonds",
+                                                TQBenchApplication::use320PathFromEnvironment("TQ_BONDS_BENCH_PATH"));
     const auto stage = Stage(state.range(1));
     if (stage == Capture && TQGraphicsEngine::use320Profile()) {
         state.SkipWithError("the 3.2 path has no capture");
         return;
     }
-    BondsBenchView view;
+    // The records and capture need an engine, not a window.
+    TQBenchGraphView view(QSize(), 1.0);
+    view.setPlotSpecs(TQBenchGraphView::plainPlotSpecs(1.0));
     const std::shared_ptr<TQGraphicsEngine> engine = view.graphicsEngine();
     engine->getBusyLock();
     BondNetwork network = makeBondNetwork(int(state.range(0)));

@@ -8,16 +8,13 @@
 #include <epoxy/gl.h>
 
 #include "bench/support/TQBenchApplication.h"
+#include "bench/support/TQBenchGraphView.h"
 #include "display/TQPlotSpecs.h"
 #include "foundation/MatrixMath.h"
 #include "foundation/OrientationMatrices.h"
 #include "model/TQLatticePlane.h"
 #include "model/TQUnitCellFrame.h"
-#include "render/engine/TQGraphViewInterface.h"
 #include "render/engine/TQGraphicsEngine.h"
-#include "render/engine/TQMasterGraphics.h"
-#include "render/engine/TQOffscreenGraphicsContext.h"
-#include "render/engine/TQPixelFormatAttributes.h"
 #include "render/scene/TQGraphicsLatticePlaneBuffers.h"
 #include "render/scene/TQGraphicsLatticePlaneManager.h"
 #include "render/scene/TQGraphicsUnitCellBuffers.h"
@@ -29,66 +26,28 @@
 
 #include <benchmark/benchmark.h>
 
+#include <memory>
+
 namespace {
 
 constexpr int kCellBenchWidth = 1920;
 constexpr int kCellBenchHeight = 1080;
 constexpr double kCellsPerAxis = 10.0;
 
-// A window-sized framebuffer standing in for the widget's, and the engine.
-class CellBenchView final : public TQGraphViewInterface
-{
-public:
-    CellBenchView()
-        : m_context(TQOffscreenGraphicsContext::create(TQPixelFormatAttributes::listB().surfaceFormat(),
-                                                       TQMasterGraphics::masterContext()->openGLContext()))
-    {
-        m_context->makeCurrent();
-        glGenFramebuffers(1, &m_framebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
-        glGenRenderbuffers(1, &m_colour);
-        glBindRenderbuffer(GL_RENDERBUFFER, m_colour);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kCellBenchWidth, kCellBenchHeight);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_colour);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        m_engine = TQGraphicsEngine::createWithGraphView_profile(this, 0);
-        m_engine->setViewportWidth_height(kCellBenchWidth, kCellBenchHeight);
-    }
-    ~CellBenchView() override
-    {
-        m_engine.reset();
-        m_context->makeCurrent();
-        glDeleteFramebuffers(1, &m_framebuffer);
-        glDeleteRenderbuffers(1, &m_colour);
-    }
-
-    double scale() const override { return 3.0; }
-    std::shared_ptr<TQGraphicsContext> graphicsContext() const override { return m_context; }
-    std::shared_ptr<TQGraphicsEngine> graphicsEngine() const override { return m_engine; }
-    // Twice the points in pixels: the frame is drawn at window size.
-    double backingScaleFactor() const override { return 2.0; }
-    unsigned windowFramebuffer() const override { return m_framebuffer; }
-    void swapBuffers() override {}
-    ColorRec hiliteColor() const override { return ColorRec(1.0, 1.0, 1.0, 1.0); }
-
-private:
-    std::shared_ptr<TQOffscreenGraphicsContext> m_context;
-    std::shared_ptr<TQGraphicsEngine> m_engine;
-    GLuint m_framebuffer = 0;
-    GLuint m_colour = 0;
-};
-
 std::shared_ptr<TQPlotSpecs> cellBenchSettings()
 {
-    auto plotSpecs = TQPlotSpecs::create();
-    plotSpecs->setScale(3.0);
-    plotSpecs->setBackGradient(nullptr);
-    plotSpecs->setBackPictureData(std::nullopt);
+    auto plotSpecs = TQBenchGraphView::plainPlotSpecs(3.0);
     plotSpecs->setShowGrid(true);
-    plotSpecs->setUseStereo(false);
-    plotSpecs->setUseDepthFading(false);
-    plotSpecs->setUsePerspective(false);
     return plotSpecs;
+}
+
+// A window of the benchmark's size with twice the points in pixels: the frame
+// is drawn at window size.
+std::unique_ptr<TQBenchGraphView> cellBenchView(const std::shared_ptr<TQPlotSpecs> &plotSpecs)
+{
+    auto view = std::make_unique<TQBenchGraphView>(QSize(kCellBenchWidth, kCellBenchHeight), 2.0);
+    view->setPlotSpecs(plotSpecs);
+    return view;
 }
 
 void turnCrystal(TQCrystal &crystal, double degrees)
@@ -157,9 +116,9 @@ void reportScene(benchmark::State &state, TQGraphicsEngine &engine)
 void BM_CellAndPlanesFirstFrame(benchmark::State &state)
 {
     TQBenchApplication::startWithGraphics("tq_bench_CellAndPlanes");
-    CellBenchView view;
-    const std::shared_ptr<TQGraphicsEngine> engine = view.graphicsEngine();
     const auto plotSpecs = cellBenchSettings();
+    const auto view = cellBenchView(plotSpecs);
+    const std::shared_ptr<TQGraphicsEngine> engine = view->graphicsEngine();
     const auto crystal = cellBlockCrystal(plotSpecs);
     for (auto _ : state) {
         state.PauseTiming();
@@ -179,9 +138,9 @@ BENCHMARK(BM_CellAndPlanesFirstFrame)->UseRealTime()->Unit(benchmark::kMilliseco
 void BM_CellAndPlanesRotationFrame(benchmark::State &state)
 {
     TQBenchApplication::startWithGraphics("tq_bench_CellAndPlanes");
-    CellBenchView view;
-    const std::shared_ptr<TQGraphicsEngine> engine = view.graphicsEngine();
     const auto plotSpecs = cellBenchSettings();
+    const auto view = cellBenchView(plotSpecs);
+    const std::shared_ptr<TQGraphicsEngine> engine = view->graphicsEngine();
     const auto crystal = cellBlockCrystal(plotSpecs);
     engine->drawWithPlotSpecs_structures_updateScreen_needsFullRedraw(*plotSpecs, {crystal}, true, true);
     double angle = -30.0;

@@ -39,7 +39,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <ctime>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -117,9 +116,7 @@ struct FirstImageInstant {
 
     static FirstImageInstant now()
     {
-        timespec cpu{};
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
-        return {std::chrono::steady_clock::now(), double(cpu.tv_sec) + double(cpu.tv_nsec) * 1.0e-9};
+        return {std::chrono::steady_clock::now(), TQBenchApplication::processCPUSeconds()};
     }
 };
 

@@ -9,82 +9,30 @@
 #include <epoxy/gl.h>
 
 #include "bench/support/TQBenchApplication.h"
+#include "bench/support/TQBenchGraphView.h"
 #include "display/TQPlotSpecs.h"
-#include "render/engine/TQGraphViewInterface.h"
 #include "render/engine/TQGraphicsEngine.h"
 #include "render/engine/TQGraphicsRenderCommand.h"
-#include "render/engine/TQMasterGraphics.h"
-#include "render/engine/TQOffscreenGraphicsContext.h"
-#include "render/engine/TQPixelFormatAttributes.h"
 #include "structure/TQStructure.h"
 
 #include <benchmark/benchmark.h>
 
-
 #include <chrono>
-#include <cstdlib>
 #include <functional>
+#include <memory>
 
 namespace {
 
 constexpr int kWidth = 1920;
 constexpr int kHeight = 1080;
 
-// A window-sized framebuffer standing in for the widget's, and the engine.
-class BenchGraphView final : public TQGraphViewInterface
+// A window of the benchmark's size at the given backing scale, showing
+// plain settings at 10 pixels an Angstrom.
+std::unique_ptr<TQBenchGraphView> frameBenchView(double backingScale)
 {
-public:
-    BenchGraphView(double backingScale)
-        : m_context(TQOffscreenGraphicsContext::create(TQPixelFormatAttributes::listB().surfaceFormat(),
-                                                       TQMasterGraphics::masterContext()->openGLContext()))
-        , m_backingScale(backingScale)
-    {
-        m_context->makeCurrent();
-        glGenFramebuffers(1, &m_framebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
-        glGenRenderbuffers(1, &m_colour);
-        glBindRenderbuffer(GL_RENDERBUFFER, m_colour);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kWidth, kHeight);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_colour);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        m_engine = TQGraphicsEngine::createWithGraphView_profile(this, 0);
-        m_engine->setViewportWidth_height(kWidth, kHeight);
-    }
-    ~BenchGraphView() override
-    {
-        m_engine.reset();
-        m_context->makeCurrent();
-        glDeleteFramebuffers(1, &m_framebuffer);
-        glDeleteRenderbuffers(1, &m_colour);
-    }
-
-    double scale() const override { return 10.0; }
-    std::shared_ptr<TQGraphicsContext> graphicsContext() const override { return m_context; }
-    std::shared_ptr<TQGraphicsEngine> graphicsEngine() const override { return m_engine; }
-    double backingScaleFactor() const override { return m_backingScale; }
-    unsigned windowFramebuffer() const override { return m_framebuffer; }
-    void swapBuffers() override {}
-    ColorRec hiliteColor() const override { return colorRecMake(1.0, 1.0, 1.0, 1.0); }
-
-private:
-    std::shared_ptr<TQOffscreenGraphicsContext> m_context;
-    std::shared_ptr<TQGraphicsEngine> m_engine;
-    double m_backingScale;
-    GLuint m_framebuffer = 0;
-    GLuint m_colour = 0;
-};
-
-std::shared_ptr<TQPlotSpecs> plainSettings()
-{
-    auto plotSpecs = TQPlotSpecs::create();
-    plotSpecs->setScale(10.0);
-    plotSpecs->setBackGradient(nullptr);
-    plotSpecs->setBackPictureData(std::nullopt);
-    plotSpecs->setShowGrid(false);
-    plotSpecs->setUseStereo(false);
-    plotSpecs->setUseDepthFading(false);
-    plotSpecs->setUsePerspective(false);
-    return plotSpecs;
+    auto view = std::make_unique<TQBenchGraphView>(QSize(kWidth, kHeight), backingScale);
+    view->setPlotSpecs(TQBenchGraphView::plainPlotSpecs(10.0));
+    return view;
 }
 
 // Small squares over the view at staggered depths; every third translucent.
@@ -112,20 +60,20 @@ void queueCommands(TQGraphicsEngine &engine, int count)
 void BM_Frame(benchmark::State &state)
 {
     TQBenchApplication::startWithGraphics("tq_bench_Frame");
-    BenchGraphView view(state.range(1) != 0 ? 1.0 : 2.0);
-    const auto plotSpecs = plainSettings();
+    const auto view = frameBenchView(state.range(1) != 0 ? 1.0 : 2.0);
+    const std::shared_ptr<TQGraphicsEngine> engine = view->graphicsEngine();
+    const auto plotSpecs = view->plotSpecs();
     auto structure = TQStructure::create();
     structure->setVisible(true);
     structure->setMaxDim(20.0);
     for (auto _ : state) {
         state.PauseTiming();
-        queueCommands(*view.graphicsEngine(), int(state.range(0)));
+        queueCommands(*engine, int(state.range(0)));
         state.ResumeTiming();
-        view.graphicsEngine()->drawWithPlotSpecs_structures_updateScreen_needsFullRedraw(*plotSpecs, {structure},
-                                                                                          true, true);
+        engine->drawWithPlotSpecs_structures_updateScreen_needsFullRedraw(*plotSpecs, {structure}, true, true);
         glFinish();
     }
-    state.counters["oversized"] = view.graphicsEngine()->canDrawOversized() ? 1 : 0;
+    state.counters["oversized"] = engine->canDrawOversized() ? 1 : 0;
     state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_Frame)
@@ -142,18 +90,19 @@ void BM_FramePass(benchmark::State &state)
 {
     TQBenchApplication::startWithGraphics("tq_bench_Frame");
     const auto pass = Pass(state.range(0));
-    BenchGraphView view(state.range(2) != 0 ? 1.0 : 2.0);
-    const std::shared_ptr<TQGraphicsEngine> engine = view.graphicsEngine();
+    const auto view = frameBenchView(state.range(2) != 0 ? 1.0 : 2.0);
+    const std::shared_ptr<TQGraphicsEngine> engine = view->graphicsEngine();
     auto structure = TQStructure::create();
     structure->setVisible(true);
     structure->setMaxDim(20.0);
     // One whole frame first, so the engine knows the structure whose extra
     // elements (the commands) the opaque and transparent passes draw.
-    engine->drawWithPlotSpecs_structures_updateScreen_needsFullRedraw(*plainSettings(), {structure}, false, true);
+    engine->drawWithPlotSpecs_structures_updateScreen_needsFullRedraw(*TQBenchGraphView::plainPlotSpecs(10.0),
+                                                                      {structure}, false, true);
     queueCommands(*engine, int(state.range(1)));
 
     engine->getBusyLock();
-    auto plotSpecs = plainSettings();
+    auto plotSpecs = TQBenchGraphView::plainPlotSpecs(10.0);
     plotSpecs->setScale(plotSpecs->scale() * (engine->canDrawOversized() ? engine->oversizeAmount() : 1.0));
     engine->setActivePlotSpecs(plotSpecs);
     const ScreenBuffers buffers = engine->displayBuffers();

@@ -18,38 +18,26 @@
 #include "bench/support/TQBenchApplication.h"
 #include "bench/support/TQSphereImpostorBaseline.h"
 #include "display/TQPlotSpecs.h"
-#include "foundation/MatrixMath.h"
-#include "foundation/OrientationMatrices.h"
 #include "foundation/TQReflectivity.h"
 #include "model/TQAtom.h"
-#include "model/TQUnitCellFrame.h"
-#include "platform/TQUserDefaults.h"
 #include "render/atoms_bonds/AtomInstanceRec.h"
-#include "render/engine/TQGraphicsContext.h"
 #include "render/engine/TQGraphicsEngine.h"
-#include "render/engine/TQMasterGraphics.h"
-#include "render/engine/TQGraphicsProtoShader.h"
 #include "structure/TQCrystal.h"
-#include "structure/TQModelType.h"
-#include "structure/TQStructureArrays.h"
+#include "tests/view/GraphViewTestSupport.h"
 #include "view/TQGraphView.h"
 #include "view/TQMainGraphView.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <QTemporaryDir>
+#include <QCoreApplication>
 #include <QElapsedTimer>
 #include <QWindow>
-
-#include <random>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
-#include <cstdlib>
 #include <memory>
-#include <string>
+#include <random>
 #include <vector>
 
 namespace {
@@ -58,43 +46,12 @@ constexpr int kBenchWidth = 1920;
 constexpr int kBenchHeight = 1080;
 constexpr int kBenchFrames = 30;
 
-bool graphViewBenchUses320Path()
-{
-    const char *path = std::getenv("TQ_GRAPH_VIEW_BENCH_PATH");
-    return path == nullptr || std::string(path) != "410";
-}
-
 // A widget application (the view is a widget) with the program's share
 // group, its own defaults and the master engine of the path asked for.
 void startGraphViewBench()
 {
-    if (QCoreApplication::instance())
-        return;
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("xcb"));
-    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    static int argc = 1;
-    static char name[] = "tq_bench_GraphView";
-    static char *argv[] = {name, nullptr};
-    // Left to the end of the process: a widget application destroyed among
-    // the exit handlers would take the shared context down after Qt's
-    // thread storage is gone.
-    new QApplication(argc, argv);
-    static QTemporaryDir settings;
-    TQUserDefaults::useIsolatedStore(settings.filePath(QStringLiteral("defaults.ini")));
-    TQUserDefaults::standardUserDefaults().registerDefaults(TQStructure::factoryDefaults());
-    TQUserDefaults::standardUserDefaults().setBool(!graphViewBenchUses320Path(), QStringLiteral("UseLatestGraphics"));
-    TQBenchApplication::startWithGraphics("tq_bench_GraphView");
-    // The software renderer grants 4.1 before 3.2; the catalogue is made
-    // again for the path asked for.
-    if (TQGraphicsEngine::use320Profile() != graphViewBenchUses320Path()) {
-        TQGraphicsEngine::setUse320Profile(graphViewBenchUses320Path());
-        TQMasterGraphics::masterContext()->makeCurrent();
-        for (const auto &[entryName, entry] : TQGraphicsEngine::shaderPrograms())
-            entry->deleteStages();
-        TQGraphicsEngine::shaderPrograms().clear();
-        TQMasterGraphics::masterGraphicsEngine()->compileShaderPrograms();
-    }
+    TQBenchApplication::startWidgetsWithGraphicsOnPath(
+        "tq_bench_GraphView", TQBenchApplication::use320PathFromEnvironment("TQ_GRAPH_VIEW_BENCH_PATH"));
 }
 
 double graphViewBenchSecondsSince(std::chrono::steady_clock::time_point start)
@@ -103,37 +60,22 @@ double graphViewBenchSecondsSince(std::chrono::steady_clock::time_point start)
 }
 
 // Atoms on a cubic grid filling one cell of a crystal whose edge grows with
-// the count, so neighbours just touch.
+// the count, so neighbours just touch; lit and coloured atom by atom.
 std::shared_ptr<TQCrystal> graphViewBenchCrystal(int count, const std::shared_ptr<TQPlotSpecs> &plotSpecs)
 {
-    auto crystal = TQCrystal::create();
-    crystal->setVisible(true);
-    crystal->setPlotSpecs(plotSpecs);
-    crystal->setRangeLimitsToOneUnitCell();
-    const MatrixRec orientation = defaultViewMatrix(crystal->directMetricTensor());
-    crystal->setOriMat(orientation);
-    crystal->setPlotCentre(matrixTimesVector(orientation, VectorRec(0.5, 0.5, 0.5)));
-    crystal->setMaxDim(20.0);
-    crystal->setAtomZMin(-10.0);
-    crystal->cellFrame()->setShow(false);
-    crystal->setAtomReflectivity(TQReflectivity::createWithAmbient_diffuse_specular_focus(0.3, 0.7, 0.4, 10));
     const int side = int(std::ceil(std::cbrt(double(count))));
-    TQObjectArray<TQAtom> atoms;
-    atoms.reserve(std::size_t(count));
-    for (int i = 0; i < count; ++i) {
-        const VectorRec fraction((i % side + 0.5) / side, ((i / side) % side + 0.5) / side,
-                                 (i / (side * side) + 0.5) / side);
-        auto atom = TQAtom::create();
-        atom->setFracCoordinates(fraction);
-        atom->setOrthoCoordinates(matrixTimesVector(orientation, fraction));
-        atom->setRadius(5.0 / side);
-        atom->setColor(ColorRec(0.2 + 0.1 * (i % 5), 0.5, 0.8, 1.0));
-        atom->setVisible(true);
+    std::vector<VectorRec> fractions;
+    fractions.reserve(std::size_t(count));
+    for (int i = 0; i < count; ++i)
+        fractions.emplace_back((i % side + 0.5) / side, ((i / side) % side + 0.5) / side,
+                               (i / (side * side) + 0.5) / side);
+    auto crystal = graph_view_test::cubicCrystalWithAtoms(plotSpecs, fractions, 5.0 / side);
+    crystal->setAtomReflectivity(TQReflectivity::createWithAmbient_diffuse_specular_focus(0.3, 0.7, 0.4, 10));
+    int index = 0;
+    for (const std::shared_ptr<TQAtom> &atom : *crystal->atoms()) {
+        atom->setColor(ColorRec(0.2 + 0.1 * (index++ % 5), 0.5, 0.8, 1.0));
         atom->setSphereStyle(14);
-        atoms.push_back(std::move(atom));
     }
-    crystal->setModelType(kSpaceFillingModel);
-    crystal->setAtoms(makeObjectArray<TQAtom>(std::move(atoms)));
     return crystal;
 }
 
@@ -169,19 +111,54 @@ void graphViewBenchReport(benchmark::State &state, std::vector<double> seconds)
 
 enum GraphViewBenchCase { ViewRotationFrame, BareImpostors };
 
-// The widget's own frame, drawn now into its framebuffer: what a paint event
-// runs, without waiting for the window system to ask.
-class GraphViewBenchView final : public TQGraphView
+// A view widget whose frame is drawn now into its framebuffer: what a paint
+// event runs, without waiting for the window system to ask.
+template <class GraphViewClass>
+class GraphViewBenchWidget final : public GraphViewClass
 {
 public:
-    using TQGraphView::TQGraphView;
+    using GraphViewClass::GraphViewClass;
     void drawFrameNow()
     {
-        makeCurrent();
-        paintGL();
+        this->makeCurrent();
+        this->paintGL();
         glFinish();
     }
 };
+
+// Scene settings the view fits to its content, without the grid.
+std::shared_ptr<TQPlotSpecs> graphViewBenchSettings()
+{
+    auto plotSpecs = TQPlotSpecs::create();
+    plotSpecs->setScale(0.0);
+    plotSpecs->setShowGrid(false);
+    return plotSpecs;
+}
+
+// A view filling a window of the benchmark's size; the window owns it.
+template <class GraphViewClass>
+GraphViewBenchWidget<GraphViewClass> *graphViewBenchViewInWindow(QWidget &window)
+{
+    auto *view = new GraphViewBenchWidget<GraphViewClass>(&window);
+    view->setGeometry(0, 0, kBenchWidth, kBenchHeight);
+    window.resize(kBenchWidth, kBenchHeight);
+    return view;
+}
+
+// Shows the window and waits for the display to expose it; false (and the
+// case skipped) when it never does.
+bool showGraphViewBenchWindow(QWidget &window, benchmark::State &state)
+{
+    window.show();
+    QElapsedTimer waited;
+    waited.start();
+    while (!(window.windowHandle() && window.windowHandle()->isExposed()) && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    if (window.windowHandle() && window.windowHandle()->isExposed())
+        return true;
+    state.SkipWithError("no window on the display");
+    return false;
+}
 
 // Args: atoms, case.
 void BM_GraphView(benchmark::State &state)
@@ -191,26 +168,15 @@ void BM_GraphView(benchmark::State &state)
     const auto which = GraphViewBenchCase(state.range(1));
 
     QWidget window;
-    auto *view = new GraphViewBenchView(&window);
-    view->setGeometry(0, 0, kBenchWidth, kBenchHeight);
-    window.resize(kBenchWidth, kBenchHeight);
-    auto plotSpecs = TQPlotSpecs::create();
-    plotSpecs->setScale(0.0);
-    plotSpecs->setShowGrid(false);
+    auto *view = graphViewBenchViewInWindow<TQGraphView>(window);
+    const auto plotSpecs = graphViewBenchSettings();
     const std::shared_ptr<TQCrystal> crystal = which == ViewRotationFrame ? graphViewBenchCrystal(count, plotSpecs)
                                                                          : nullptr;
     if (crystal)
         view->setContents({crystal});
     view->setPlotSpecs(plotSpecs);
-    window.show();
-    QElapsedTimer waited;
-    waited.start();
-    while (!(window.windowHandle() && window.windowHandle()->isExposed()) && waited.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    if (!window.windowHandle() || !window.windowHandle()->isExposed()) {
-        state.SkipWithError("no window on the display");
+    if (!showGraphViewBenchWindow(window, state))
         return;
-    }
     view->repaint();
 
     std::vector<double> seconds;
@@ -264,18 +230,6 @@ BENCHMARK(BM_GraphView)
 
 // ---- Picking in the main view ----------------------------------------------------------
 
-class MainGraphViewBenchView final : public TQMainGraphView
-{
-public:
-    using TQMainGraphView::TQMainGraphView;
-    void drawFrameNow()
-    {
-        makeCurrent();
-        paintGL();
-        glFinish();
-    }
-};
-
 enum MainGraphViewPickCase { FirstPickAfterFrame, LaterPick, PickBesideCrystal, PlainDiscScan };
 
 // Points over the crystal's picture, the same for every case.
@@ -313,26 +267,15 @@ void BM_MainGraphViewPick(benchmark::State &state)
     const auto which = MainGraphViewPickCase(state.range(1));
 
     QWidget window;
-    auto *view = new MainGraphViewBenchView(&window);
-    view->setGeometry(0, 0, kBenchWidth, kBenchHeight);
-    window.resize(kBenchWidth, kBenchHeight);
-    auto plotSpecs = TQPlotSpecs::create();
-    plotSpecs->setScale(0.0);
-    plotSpecs->setShowGrid(false);
+    auto *view = graphViewBenchViewInWindow<TQMainGraphView>(window);
+    const auto plotSpecs = graphViewBenchSettings();
     const std::shared_ptr<TQCrystal> crystal = graphViewBenchCrystal(count, plotSpecs);
     view->setContents({crystal});
     view->setPlotSpecs(plotSpecs);
     view->awakeFromNib();
     view->setMeasurementMode(true);
-    window.show();
-    QElapsedTimer waited;
-    waited.start();
-    while (!(window.windowHandle() && window.windowHandle()->isExposed()) && waited.elapsed() < 5000)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
-    if (!window.windowHandle() || !window.windowHandle()->isExposed()) {
-        state.SkipWithError("no window on the display");
+    if (!showGraphViewBenchWindow(window, state))
         return;
-    }
     view->drawFrameNow();
 
     // The 10 A cell spans about half the smaller side; points fall on its middle.

@@ -7,6 +7,7 @@
 // milliseconds.
 //
 //   build/bench/tq_bench_Legend --benchmark_counters_tabular=true
+#include "bench/support/TQBenchApplication.h"
 #include "model/TQAtom.h"
 #include "model/TQAtomDescriptor.h"
 #include "model/TQBond.h"
@@ -15,16 +16,14 @@
 #include "platform/TQUserDefaults.h"
 #include "structure/TQModelType.h"
 #include "structure/TQMolecule.h"
-#include "structure/TQStructure.h"
 #include "view/TQAtomRow.h"
 #include "view/TQLegendView.h"
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
-#include <QTemporaryDir>
+#include <QCoreApplication>
+#include <QWidget>
 
-#include <string>
 #include <vector>
 
 namespace {
@@ -39,16 +38,8 @@ void startLegendBench()
 {
     if (QCoreApplication::instance())
         return;
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("offscreen"));
-    static int argc = 1;
-    static std::string name = "tq_bench_Legend";
-    static char *argv[] = {name.data(), nullptr};
-    static QApplication application(argc, argv);
-    static QTemporaryDir settings;
-    TQUserDefaults::useIsolatedStore(settings.filePath(QStringLiteral("defaults.ini")));
+    TQBenchApplication::startWidgets("tq_bench_Legend");
     TQUserDefaults &defaults = TQUserDefaults::standardUserDefaults();
-    defaults.registerDefaults(TQStructure::factoryDefaults());
     defaults.registerDefaults(TQAtomDescriptor::factoryDefaults());
     defaults.registerDefaults(TQBond::factoryDefaults());
     TQAtomDescriptor::loadDefaults();
@@ -126,14 +117,11 @@ TQLegendView::Rows makeLegendBenchViewerRows(const std::vector<std::shared_ptr<T
     return groups;
 }
 
-void BM_LegendAtomKinds(benchmark::State &state)
+// A legend in a window of 1200 x 800 rebuilt for the molecule, timed, with
+// the rows it ends with.
+void timeLegendBenchRebuilds(benchmark::State &state, const std::shared_ptr<TQMolecule> &molecule,
+                             const TQLegendView::Rows &viewerRows)
 {
-    startLegendBench();
-    const auto atoms = makeLegendBenchAtoms(kLegendBenchAtoms);
-    auto molecule = TQMolecule::create();
-    molecule->setAtoms(makeObjectArray(atoms));
-    molecule->setModelType(kBallAndStickModel);
-    const TQLegendView::Rows viewerRows = makeLegendBenchViewerRows(atoms);
     QWidget parent;
     parent.resize(1200, 800);
     TQLegendView legend(&parent);
@@ -143,6 +131,17 @@ void BM_LegendAtomKinds(benchmark::State &state)
     for (auto _ : state)
         legend.rebuildForStructure_withAtomRows_inGroups_graphicsEngine(molecule, viewerRows, true, &pictures);
     state.counters["rows"] = double(legend.numRows());
+}
+
+void BM_LegendAtomKinds(benchmark::State &state)
+{
+    startLegendBench();
+    const auto atoms = makeLegendBenchAtoms(kLegendBenchAtoms);
+    auto molecule = TQMolecule::create();
+    molecule->setAtoms(makeObjectArray(atoms));
+    molecule->setModelType(kBallAndStickModel);
+    const TQLegendView::Rows viewerRows = makeLegendBenchViewerRows(atoms);
+    timeLegendBenchRebuilds(state, molecule, viewerRows);
 }
 
 void BM_LegendBondKinds(benchmark::State &state)
@@ -167,15 +166,7 @@ void BM_LegendBondKinds(benchmark::State &state)
     molecule->setAtoms(makeObjectArray(atoms));
     molecule->setBonds(makeObjectArray(bonds));
     molecule->setModelType(kStickModel);
-    QWidget parent;
-    parent.resize(1200, 800);
-    TQLegendView legend(&parent);
-    legend.awakeFromNib();
-    legend.setParentView(&parent);
-    TQLegendBenchPictures pictures;
-    for (auto _ : state)
-        legend.rebuildForStructure_withAtomRows_inGroups_graphicsEngine(molecule, {}, true, &pictures);
-    state.counters["rows"] = double(legend.numRows());
+    timeLegendBenchRebuilds(state, molecule, {});
 }
 
 } // namespace

@@ -8,15 +8,12 @@
 #include <epoxy/gl.h>
 
 #include "bench/support/TQBenchApplication.h"
+#include "bench/support/TQBenchGraphView.h"
 #include "display/TQPlotSpecs.h"
 #include "foundation/GLMatrix4.h"
 #include "foundation/TQReflectivity.h"
 #include "model/TQAtom.h"
-#include "render/engine/TQGraphViewInterface.h"
 #include "render/engine/TQGraphicsEngine.h"
-#include "render/engine/TQMasterGraphics.h"
-#include "render/engine/TQOffscreenGraphicsContext.h"
-#include "render/engine/TQPixelFormatAttributes.h"
 #include "render/scene/TQGraphicsPolyhedraManager.h"
 #include "structure/TQMolecule.h"
 #include "structure/TQPolyhedron.h"
@@ -24,6 +21,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <memory>
 
 namespace {
 
@@ -33,33 +31,6 @@ constexpr int kPolyhedra = 10000;
 constexpr int kPerRow = 22;
 constexpr double kSpacing = 2.0;
 const int kStyles[] = {15, 13, 14, 8};
-
-class PolyhedraBenchView final : public TQGraphViewInterface
-{
-public:
-    PolyhedraBenchView()
-        : m_context(TQOffscreenGraphicsContext::create(TQPixelFormatAttributes::listB().surfaceFormat(),
-                                                       TQMasterGraphics::masterContext()->openGLContext()))
-    {
-        m_context->makeCurrent();
-        m_engine = TQGraphicsEngine::createWithGraphView_profile(this, 0);
-        m_engine->setViewportWidth_height(kWidth, kHeight);
-    }
-    ~PolyhedraBenchView() override { m_engine.reset(); }
-
-    double scale() const override { return 10.0; }
-    std::shared_ptr<TQGraphicsContext> graphicsContext() const override { return m_context; }
-    std::shared_ptr<TQGraphicsEngine> graphicsEngine() const override { return m_engine; }
-    // A high-density screen: frames at window size, never oversized.
-    double backingScaleFactor() const override { return 2.0; }
-    unsigned windowFramebuffer() const override { return 0; }
-    void swapBuffers() override {}
-    ColorRec hiliteColor() const override { return colorRecMake(1.0, 1.0, 1.0, 1.0); }
-
-private:
-    std::shared_ptr<TQOffscreenGraphicsContext> m_context;
-    std::shared_ptr<TQGraphicsEngine> m_engine;
-};
 
 std::shared_ptr<TQAtom> benchAtomAt(VectorRec p)
 {
@@ -146,9 +117,11 @@ struct PolyhedraBenchScene {
     PolyhedraBenchScene()
     {
         TQBenchApplication::startWithGraphics("tq_bench_Polyhedra");
-        view = std::make_unique<PolyhedraBenchView>();
+        // A high-density screen: frames at window size, never oversized.
+        view = std::make_unique<TQBenchGraphView>(QSize(kWidth, kHeight), 2.0);
         engine = view->graphicsEngine();
         plotSpecs = benchSettings();
+        view->setPlotSpecs(plotSpecs);
         molecule = polyhedralMolecule(plotSpecs);
         polyhedra = makeOctahedra(hosts);
         engine->setActivePlotSpecs(plotSpecs);
@@ -175,7 +148,7 @@ struct PolyhedraBenchScene {
         glFinish();
     }
 
-    std::unique_ptr<PolyhedraBenchView> view;
+    std::unique_ptr<TQBenchGraphView> view;
     std::shared_ptr<TQGraphicsEngine> engine;
     std::shared_ptr<TQPlotSpecs> plotSpecs;
     std::shared_ptr<TQMolecule> molecule;

@@ -16,10 +16,12 @@
 #include "structure/TQPolyhedron.h"
 #include "structure/TQStructure.h"
 
+#include <QApplication>
 #include <QGuiApplication>
 #include <QTemporaryDir>
 
 #include <cstdlib>
+#include <ctime>
 #include <fstream>
 #include <string>
 #include <unistd.h>
@@ -28,7 +30,9 @@ namespace TQBenchApplication {
 
 namespace {
 
-void startApplication(const char *programName, bool offscreenByDefault)
+enum class BenchApplicationKind { Gui, Widgets };
+
+void startApplication(const char *programName, bool offscreenByDefault, BenchApplicationKind kind)
 {
     if (QCoreApplication::instance())
         return;
@@ -37,10 +41,49 @@ void startApplication(const char *programName, bool offscreenByDefault)
     static int argc = 1;
     static std::string name = programName;
     static char *argv[] = {name.data(), nullptr};
-    static QGuiApplication application(argc, argv);
+    if (kind == BenchApplicationKind::Widgets) {
+        // GL widgets draw with the master context's objects.
+        if (!offscreenByDefault)
+            QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
+        // Left to the end of the process: a widget application destroyed
+        // among the exit handlers would take the shared context down after
+        // Qt's thread storage is gone.
+        new QApplication(argc, argv);
+    } else {
+        static QGuiApplication application(argc, argv);
+    }
     static QTemporaryDir settings;
     TQUserDefaults::useIsolatedStore(settings.filePath(QStringLiteral("defaults.ini")));
     TQUserDefaults::standardUserDefaults().registerDefaults(TQStructure::factoryDefaults());
+}
+
+void createMasterGraphics()
+{
+    static const bool created = [] {
+        const bool made = TQMasterGraphics::createMasterGraphicsEngine();
+        // Registered after the application object, so it runs before that goes.
+        std::atexit(TQMasterGraphics::releaseMasterGraphics);
+        return made;
+    }();
+    if (!created)
+        std::abort();
+}
+
+// The user default that picks the pixel format is set before the master
+// graphics are made; when the renderer grants the other path anyway, the
+// process flag is set and the shader catalogue made again.
+void createMasterGraphicsOnPath(bool use320Path)
+{
+    TQUserDefaults::standardUserDefaults().setBool(!use320Path, QStringLiteral("UseLatestGraphics"));
+    createMasterGraphics();
+    if (TQGraphicsEngine::use320Profile() == use320Path)
+        return;
+    TQGraphicsEngine::setUse320Profile(use320Path);
+    TQMasterGraphics::masterContext()->makeCurrent();
+    for (const auto &[entryName, entry] : TQGraphicsEngine::shaderPrograms())
+        entry->deleteStages();
+    TQGraphicsEngine::shaderPrograms().clear();
+    TQMasterGraphics::masterGraphicsEngine()->compileShaderPrograms();
 }
 
 std::int64_t statusKilobytes(const char *field)
@@ -63,40 +106,40 @@ std::int64_t statusKilobytes(const char *field)
 
 void start(const char *programName)
 {
-    startApplication(programName, true);
+    startApplication(programName, true, BenchApplicationKind::Gui);
+}
+
+void startWidgets(const char *programName)
+{
+    startApplication(programName, true, BenchApplicationKind::Widgets);
 }
 
 void startWithGraphics(const char *programName)
 {
-    startApplication(programName, false);
-    static const bool created = [] {
-        const bool made = TQMasterGraphics::createMasterGraphicsEngine();
-        // Registered after the application object, so it runs before that goes.
-        std::atexit(TQMasterGraphics::releaseMasterGraphics);
-        return made;
-    }();
-    if (!created)
-        std::abort();
+    startApplication(programName, false, BenchApplicationKind::Gui);
+    createMasterGraphics();
 }
 
 void startWithGraphicsOnPath(const char *programName, bool use320Path)
 {
-    startApplication(programName, false);
-    TQUserDefaults::standardUserDefaults().setBool(!use320Path, QStringLiteral("UseLatestGraphics"));
-    startWithGraphics(programName);
-    if (TQGraphicsEngine::use320Profile() == use320Path)
-        return;
-    TQGraphicsEngine::setUse320Profile(use320Path);
-    TQMasterGraphics::masterContext()->makeCurrent();
-    for (const auto &[name, entry] : TQGraphicsEngine::shaderPrograms())
-        entry->deleteStages();
-    TQGraphicsEngine::shaderPrograms().clear();
-    TQMasterGraphics::masterGraphicsEngine()->compileShaderPrograms();
+    startApplication(programName, false, BenchApplicationKind::Gui);
+    createMasterGraphicsOnPath(use320Path);
+}
+
+void startWidgetsWithGraphicsOnPath(const char *programName, bool use320Path)
+{
+    startApplication(programName, false, BenchApplicationKind::Widgets);
+    createMasterGraphicsOnPath(use320Path);
+}
+
+bool use320PathFromEnvironment(const char *variable)
+{
+    return qEnvironmentVariable(variable) != QLatin1String("410");
 }
 
 void startProgram(const char *programName, std::optional<bool> use320Path)
 {
-    startApplication(programName, false);
+    startApplication(programName, false, BenchApplicationKind::Gui);
     registerProgramFactoryDefaults();
     if (use320Path)
         startWithGraphicsOnPath(programName, *use320Path);
@@ -117,6 +160,13 @@ void registerProgramFactoryDefaults()
     userDefaults.synchronize();
     TQBond::loadDefaults();
     TQBondSpecification::loadDefaults();
+}
+
+double processCPUSeconds()
+{
+    timespec cpu{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
+    return double(cpu.tv_sec) + double(cpu.tv_nsec) * 1.0e-9;
 }
 
 std::int64_t residentBytes()

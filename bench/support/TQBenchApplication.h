@@ -12,6 +12,10 @@ namespace TQBenchApplication {
 // Starts the application once; later calls do nothing.
 void start(const char *programName);
 
+// Starts as start does, with a widget application (offscreen unless a
+// platform is named), for benchmarks of widgets that draw no GL.
+void startWidgets(const char *programName);
+
 // Starts the application on the platform the environment names (a GL
 // benchmark needs a display) and the master graphics engine; aborts when no
 // context can be made, since no figure would mean anything.
@@ -24,6 +28,15 @@ void startWithGraphics(const char *programName);
 // the shader catalogue made again for the path asked for.
 void startWithGraphicsOnPath(const char *programName, bool use320Path);
 
+// Starts as startWithGraphicsOnPath does, with a widget application whose GL
+// widgets share the master context's objects, for benchmarks of the graph
+// view widget itself.
+void startWidgetsWithGraphicsOnPath(const char *programName, bool use320Path);
+
+// The drawing path an environment variable names: "410" asks for 4.1, any
+// other value or none for 3.2. True for 3.2.
+bool use320PathFromEnvironment(const char *variable);
+
 // Registers the factory values of every class the program registers at
 // start-up, merged in the program's order (a later class wins on a shared
 // key), and lets the bond classes read theirs: a document then opens with the
@@ -35,6 +48,9 @@ void registerProgramFactoryDefaults();
 // graphics engine on the path asked for, or on the path the program itself
 // would choose when none is asked for.
 void startProgram(const char *programName, std::optional<bool> use320Path);
+
+// CPU time of every thread of this process so far, in seconds.
+double processCPUSeconds();
 
 // Resident memory of this process now, and its peak so far.
 std::int64_t residentBytes();

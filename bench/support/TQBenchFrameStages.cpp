@@ -2,13 +2,13 @@
 
 #include "bench/support/TQBenchFrameStages.h"
 
+#include "bench/support/TQBenchApplication.h"
 #include "render/engine/TQGraphicsEngine.h"
 #include "render/engine/TQSceneManager.h"
 #include "render/engine/TQSceneManagerList.h"
 
 #include <cstdlib>
 #include <cxxabi.h>
-#include <ctime>
 #include <typeinfo>
 
 namespace {
@@ -20,9 +20,7 @@ struct FrameStagesInstant {
     static FrameStagesInstant afterGPU()
     {
         glFinish();
-        timespec cpu{};
-        clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &cpu);
-        return {std::chrono::steady_clock::now(), double(cpu.tv_sec) + double(cpu.tv_nsec) * 1.0e-9};
+        return {std::chrono::steady_clock::now(), TQBenchApplication::processCPUSeconds()};
     }
 };
 

@@ -21,6 +21,10 @@ TQBenchGraphView::TQBenchGraphView(QSize pixelSize, double backingScale)
     , m_backingScale(backingScale)
 {
     m_context->makeCurrent();
+    m_engine = TQGraphicsEngine::createWithGraphView_profile(
+        this, TQGraphicsEngine::use320Profile() ? kTQProfile320Core : kTQProfile410Core);
+    if (pixelSize.isEmpty())
+        return;
     glGenFramebuffers(1, &m_framebuffer);
     glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
     glGenRenderbuffers(1, &m_colour);
@@ -28,8 +32,6 @@ TQBenchGraphView::TQBenchGraphView(QSize pixelSize, double backingScale)
     glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, pixelSize.width(), pixelSize.height());
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_colour);
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
-    m_engine = TQGraphicsEngine::createWithGraphView_profile(
-        this, TQGraphicsEngine::use320Profile() ? kTQProfile320Core : kTQProfile410Core);
     m_engine->setViewportWidth_height(unsigned(pixelSize.width()), unsigned(pixelSize.height()));
 }
 
@@ -39,6 +41,19 @@ TQBenchGraphView::~TQBenchGraphView()
     m_context->makeCurrent();
     glDeleteFramebuffers(1, &m_framebuffer);
     glDeleteRenderbuffers(1, &m_colour);
+}
+
+std::shared_ptr<TQPlotSpecs> TQBenchGraphView::plainPlotSpecs(double scale)
+{
+    auto plotSpecs = TQPlotSpecs::create();
+    plotSpecs->setScale(scale);
+    plotSpecs->setBackGradient(nullptr);
+    plotSpecs->setBackPictureData(std::nullopt);
+    plotSpecs->setShowGrid(false);
+    plotSpecs->setUseStereo(false);
+    plotSpecs->setUseDepthFading(false);
+    plotSpecs->setUsePerspective(false);
+    return plotSpecs;
 }
 
 QSizeF TQBenchGraphView::frameSize() const

@@ -26,11 +26,17 @@ class TQBenchGraphView final : public TQGraphViewInterface
 public:
     // Needs the master graphics (TQBenchApplication::startWithGraphics).
     // backingScale is pixels per point, as a window on such a screen has it:
-    // at 1 the engine may draw oversized and down-sample.
+    // at 1 the engine may draw oversized and down-sample. An empty size makes
+    // a view without a window: no framebuffer, and an engine with no viewport
+    // and so no screen buffers, for work timed apart from any frame.
     TQBenchGraphView(QSize pixelSize, double backingScale);
     ~TQBenchGraphView() override;
     TQBenchGraphView(const TQBenchGraphView &) = delete;
     TQBenchGraphView &operator=(const TQBenchGraphView &) = delete;
+
+    // Scene settings of a plain frame at the given scale: no background
+    // gradient or picture, no grid, stereo, depth fading or perspective.
+    static std::shared_ptr<TQPlotSpecs> plainPlotSpecs(double scale);
 
     QSize pixelSize() const { return m_pixelSize; }
     // The view's frame in points.
