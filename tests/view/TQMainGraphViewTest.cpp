@@ -115,6 +115,10 @@ protected:
         ASSERT_NE(handle, nullptr);
         // A move to where the last one went is dropped as no move; first
         // leave the view (a window of an earlier case may have stood here).
+        // A press whose release never came (a window an earlier case closed
+        // on a double click) would make the move a drag: release it.
+        if (QGuiApplication::mouseButtons().testFlag(Qt::LeftButton))
+            QTest::mouseRelease(handle, Qt::LeftButton, {}, QPoint(-5, -5));
         QTest::mouseMove(handle, QPoint(-5, -5));
         QTest::mouseMove(handle, handle->mapFromGlobal(view()->mapToGlobal(widgetPoint(screenPoint))));
     }
