@@ -2,6 +2,7 @@
 
 #include "platform/TQLog.h"
 
+#include <atomic>
 #include <mutex>
 #include <utility>
 
@@ -11,6 +12,7 @@ struct AlertHooks {
     std::mutex mutex;
     TQAlerts::AlertPresenter presenter;
     std::function<void()> beeper;
+    std::atomic<std::uint64_t> shown{0};
 };
 
 AlertHooks &hooks()
@@ -32,6 +34,7 @@ void TQAlerts::showAlertWithMessageText_infoText(const std::optional<QString> &m
 {
     if (!messageText)
         return;
+    ++hooks().shown;
     AlertPresenter presenter;
     {
         std::lock_guard lock(hooks().mutex);
@@ -42,6 +45,11 @@ void TQAlerts::showAlertWithMessageText_infoText(const std::optional<QString> &m
         return;
     }
     TQLog::processLog(infoText ? QStringLiteral("%1 %2").arg(*messageText, *infoText) : *messageText);
+}
+
+std::uint64_t TQAlerts::alertCount()
+{
+    return hooks().shown.load();
 }
 
 std::function<void()> TQAlerts::setBeeper(std::function<void()> beeper)

@@ -2,6 +2,8 @@
 
 #include <QString>
 
+#include <cstdint>
+
 #include <functional>
 #include <optional>
 
@@ -21,6 +23,9 @@ public:
     // Installs the presenter every alert goes to and returns the previous one;
     // an empty presenter sends alerts to the process log.
     static AlertPresenter setAlertPresenter(AlertPresenter presenter);
+    // How many alerts were shown so far in this run: a caller that must tell
+    // the user about a failure learns whether a lower layer already did.
+    static std::uint64_t alertCount();
 
     static void beep();
     static std::function<void()> setBeeper(std::function<void()> beeper);

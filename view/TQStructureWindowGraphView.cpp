@@ -4,7 +4,7 @@
 #include <QMouseEvent>
 
 TQStructureWindowGraphView::TQStructureWindowGraphView(QWidget *parent)
-    : TQGraphView(parent)
+    : TQMainGraphView(parent)
 {
 }
 
@@ -18,7 +18,7 @@ void TQStructureWindowGraphView::mouseUpAt(QPointF)
 void TQStructureWindowGraphView::mouseReleaseEvent(QMouseEvent *event)
 {
     if (event->button() != Qt::LeftButton) {
-        TQGraphView::mouseReleaseEvent(event);
+        TQMainGraphView::mouseReleaseEvent(event);
         return;
     }
     mouseUpAt(upwardPoint(event->position()));
@@ -32,7 +32,7 @@ bool TQStructureWindowGraphView::keyClosesWindow(int key, Qt::KeyboardModifiers 
 
 void TQStructureWindowGraphView::keyPressEvent(QKeyEvent *event)
 {
-    TQGraphView::keyPressEvent(event);
+    TQMainGraphView::keyPressEvent(event);
     if (keyClosesWindow(event->key(), event->modifiers()))
         window()->close();
 }

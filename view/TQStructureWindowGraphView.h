@@ -1,11 +1,11 @@
 #pragma once
 
-#include "view/TQGraphView.h"
+#include "view/TQMainGraphView.h"
 
-// The view of the Structure-of-the-Day window: it turns and zooms like every
-// graph view, but a release of the mouse button toggles the spin and the
+// The view of the Structure-of-the-Day window: a main graph view whose
+// measurement mode stays off, so it turns and zooms like every graph view, but a release of the mouse button toggles the spin and the
 // frame animation, and Escape or Command-W closes the window.
-class TQStructureWindowGraphView : public TQGraphView
+class TQStructureWindowGraphView : public TQMainGraphView
 {
     Q_OBJECT
 
