@@ -1,0 +1,40 @@
+#include <epoxy/gl.h>
+
+#include "app/TQAppController.h"
+#include "app/TQWindowController.h"
+#include "library/TQLibraryController.h"
+#include "view/TQViewerController.h"
+#include "app/TQMainSplitViewController.h"
+
+#include <QApplication>
+
+int main(int argc, char *argv[])
+{
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Pavrolinsketh"));
+    QApplication::setOrganizationName(QStringLiteral("Pavrolinsketh"));
+    QApplication::setQuitOnLastWindowClosed(true);
+
+    TQAppController::initialize();
+    int result = 1;
+    {
+        TQAppController controller;
+        if (!controller.init())
+            return result;
+        QObject::connect(&application, &QCoreApplication::aboutToQuit, &controller, [&controller] {
+            if (controller.applicationShouldTerminate())
+                controller.applicationWillTerminate();
+        });
+        controller.applicationDidFinishLaunching();
+        result = QApplication::exec();
+
+        // Windows and the library go before the graphics they draw with.
+        if (const auto library = controller.libraryController())
+            library->waitForBackgroundLoading();
+        controller.setWindowController(nullptr);
+        controller.closeStructureOfTheDay();
+        controller.setLibraryController(nullptr);
+    }
+    TQAppController::releaseMasterGraphics();
+    return result;
+}
