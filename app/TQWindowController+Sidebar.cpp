@@ -58,11 +58,18 @@ void TQWindowController::updateSidebarContent()
     }
     m_contents = list;
     emit contentsChanged();
-    if (m_sidebarContentViewController) {
-        m_sidebarContentViewController->reloadData();
-        if (!index)
-            m_sidebarContentViewController->expandTopLevelItems();
-    }
+    if (!m_sidebarContentViewController)
+        return;
+    // Listing the rows again is no new choice: the chosen row is chosen again
+    // and what the window shows stays.
+    const TQLibraryObjectRef chosen = m_sidebarContentViewController->selectedLibraryObject();
+    m_isReloadingSidebar = true;
+    m_sidebarContentViewController->reloadData();
+    if (!index)
+        m_sidebarContentViewController->expandTopLevelItems();
+    if (chosen)
+        m_sidebarContentViewController->selectLibraryObject(chosen);
+    m_isReloadingSidebar = false;
 }
 
 TQLibraryObjectList TQWindowController::sidebarIndex() const
@@ -99,6 +106,8 @@ TQLibraryObjectRef TQWindowController::selectedLibraryObject() const
 
 void TQWindowController::respondToSelectionChangedInOutlineView()
 {
+    if (m_isReloadingSidebar)
+        return;
     const TQLibraryObjectRef selected = selectedLibraryObject();
     if (!selected || !selected->isLeaf()) {
         if (isViewerVisible()) {

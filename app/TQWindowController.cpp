@@ -66,7 +66,11 @@ TQWindowController::~TQWindowController()
 {
     m_redrawObservation.reset();
     m_libraryObservation.reset();
-    // The viewer's floating views go with the window; the bridges first.
+    // The container not shown sits in no window: both go here, with the
+    // legend and scale bar they hold, before the bridges those views use.
+    delete m_viewerController.data();
+    delete m_viewerContainerView.data();
+    delete m_browserContainerView.data();
     m_legendBridge.reset();
     m_scaleBarBridge.reset();
     m_window.reset();

@@ -258,6 +258,7 @@ private:
     TQLibraryObjectList m_forwardBuffer;
     std::shared_ptr<TQLibraryController> m_libraryController;
     bool m_isWaitingForRedraw = false;
+    bool m_isReloadingSidebar = false;
     int m_browserViewMode = 1;
     QPointer<QAction> m_sidebarToolbarItem;
     QPointer<QAction> m_toggleSidebarToolbarItem;

@@ -10,6 +10,8 @@
 
 int main(int argc, char *argv[])
 {
+    // Every 3-D view shares its objects with the master context.
+    QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
     QApplication application(argc, argv);
     QApplication::setApplicationName(QStringLiteral("Pavrolinsketh"));
     QApplication::setOrganizationName(QStringLiteral("Pavrolinsketh"));
