@@ -36,6 +36,9 @@ int main(int argc, char *argv[])
         controller.setWindowController(nullptr);
         controller.closeStructureOfTheDay();
         controller.setLibraryController(nullptr);
+        // The services installed for every layer go before the application.
+        controller.setElementsController(nullptr);
+        controller.setPreferencesController(nullptr);
     }
     TQAppController::releaseMasterGraphics();
     return result;

@@ -71,6 +71,11 @@ public:
         controller->closeStructureOfTheDay();
         controller->setWindowController(nullptr);
         controller->setLibraryController(nullptr);
+        // The services the start installed for every layer go too.
+        controller->setElementsController(nullptr);
+        controller->setPreferencesController(nullptr);
+        controller->setCrystalImage(QImage());
+        controller->setMoleculeImage(QImage());
         controller.reset();
         TQMasterGraphics::releaseMasterGraphics();
         TQUserDefaults::standardUserDefaults().synchronize();
