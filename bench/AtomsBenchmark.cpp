@@ -23,29 +23,22 @@
 #include <epoxy/gl.h>
 
 #include "bench/support/TQBenchApplication.h"
+#include "bench/support/TQBenchGraphView.h"
 #include "bench/support/TQSphereImpostorBaseline.h"
 #include "display/TQPlotSpecs.h"
 #include "foundation/GLMatrix4.h"
 #include "foundation/MatrixMath.h"
 #include "model/TQAtom.h"
-#include "platform/TQUserDefaults.h"
 #include "render/atoms_bonds/AtomInstanceRec.h"
 #include "render/atoms_bonds/TQGraphicsAtomBuffers.h"
 #include "render/atoms_bonds/TQGraphicsAtomsManager.h"
-#include "render/engine/TQGraphViewDrawSinkResolver.h"
-#include "render/engine/TQGraphViewInterface.h"
 #include "render/engine/TQGraphicsEngine.h"
-#include "render/engine/TQGraphicsProtoShader.h"
-#include "render/engine/TQMasterGraphics.h"
-#include "render/engine/TQOffscreenGraphicsContext.h"
 #include "render/engine/TQSceneManager.h"
 #include "structure/TQModelType.h"
 #include "structure/TQMolecule.h"
 #include "structure/TQStructureArrays.h"
 
 #include <benchmark/benchmark.h>
-
-#include <QOpenGLContext>
 
 #include <algorithm>
 #include <chrono>
@@ -77,27 +70,7 @@ bool benchUses320Path()
 
 void startAtomsBench()
 {
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", QByteArrayLiteral("xcb"));
-    TQBenchApplication::start("tq_bench_Atoms");
-    TQUserDefaults::standardUserDefaults().setBool(!benchUses320Path(), QStringLiteral("UseLatestGraphics"));
-    TQBenchApplication::startWithGraphics("tq_bench_Atoms");
-    // The software renderer grants a 4.1 context before a 3.2 one; the 3.2
-    // path's stages compile in it as well, so the catalogue is made again
-    // for the path asked for.
-    if (TQGraphicsEngine::use320Profile() != benchUses320Path()) {
-        TQGraphicsEngine::setUse320Profile(benchUses320Path());
-        TQMasterGraphics::masterContext()->makeCurrent();
-        for (const auto &[name, entry] : TQGraphicsEngine::shaderPrograms())
-            entry->deleteStages();
-        TQGraphicsEngine::shaderPrograms().clear();
-        TQMasterGraphics::masterGraphicsEngine()->compileShaderPrograms();
-    }
-    static const bool resolverInstalled = [] {
-        TQStructureDrawSinkResolver::installResolver(std::make_shared<TQGraphViewDrawSinkResolver>());
-        return true;
-    }();
-    (void)resolverInstalled;
+    TQBenchApplication::startWithGraphicsOnPath("tq_bench_Atoms", benchUses320Path());
 }
 
 // A moment: wall clock and the process's CPU time (every thread).
@@ -204,51 +177,6 @@ public:
         if (probe)
             probe->marks["cards"] = Instant::now();
     }
-};
-
-// The view: a window framebuffer of 1920 x 1080 and the engine.
-class AtomsBenchView final : public TQGraphViewInterface
-{
-public:
-    explicit AtomsBenchView(double backingScale)
-        : m_context(TQOffscreenGraphicsContext::create(TQMasterGraphics::masterContext()->openGLContext()->format(),
-                                                       TQMasterGraphics::masterContext()->openGLContext()))
-        , m_backingScale(backingScale)
-    {
-        m_context->makeCurrent();
-        glGenFramebuffers(1, &m_framebuffer);
-        glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);
-        glGenRenderbuffers(1, &m_colour);
-        glBindRenderbuffer(GL_RENDERBUFFER, m_colour);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kWidth, kHeight);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, m_colour);
-        glBindFramebuffer(GL_FRAMEBUFFER, 0);
-        m_engine = TQGraphicsEngine::createWithGraphView_profile(
-            this, TQGraphicsEngine::use320Profile() ? kTQProfile320Core : kTQProfile410Core);
-        m_engine->setViewportWidth_height(kWidth, kHeight);
-    }
-    ~AtomsBenchView() override
-    {
-        m_engine.reset();
-        m_context->makeCurrent();
-        glDeleteFramebuffers(1, &m_framebuffer);
-        glDeleteRenderbuffers(1, &m_colour);
-    }
-
-    double scale() const override { return 1.0; }
-    std::shared_ptr<TQGraphicsContext> graphicsContext() const override { return m_context; }
-    std::shared_ptr<TQGraphicsEngine> graphicsEngine() const override { return m_engine; }
-    double backingScaleFactor() const override { return m_backingScale; }
-    unsigned windowFramebuffer() const override { return m_framebuffer; }
-    void swapBuffers() override {}
-    ColorRec hiliteColor() const override { return colorRecMake(1.0, 1.0, 1.0, 1.0); }
-
-private:
-    std::shared_ptr<TQOffscreenGraphicsContext> m_context;
-    std::shared_ptr<TQGraphicsEngine> m_engine;
-    double m_backingScale;
-    GLuint m_framebuffer = 0;
-    GLuint m_colour = 0;
 };
 
 // Atoms on a grid that fills the view, each a little wider than its spacing
@@ -362,7 +290,7 @@ void BM_AtomsFrame(benchmark::State &state)
     const int count = int(state.range(0));
     const bool oversized = state.range(1) != 0;
     const std::int64_t residentBefore = TQBenchApplication::residentBytes();
-    AtomsBenchView view(oversized ? 1.0 : 2.0);
+    TQBenchGraphView view(QSize(kWidth, kHeight), oversized ? 1.0 : 2.0);
     const std::shared_ptr<TQGraphicsEngine> engine = view.graphicsEngine();
     auto probe = std::make_shared<StageProbe>();
     engine->sceneManagers().addManager(probe);

@@ -8,6 +8,11 @@
 //
 //   xvfb-run -a -s "-screen 0 1920x1200x24" env TQ_GRAPH_VIEW_BENCH_PATH=410
 //       build/bench/tq_bench_GraphView --benchmark_counters_tabular=true
+//
+// BM_MainGraphViewPick times one pick of the main view at points over a
+// drawn crystal of 10^5 atoms: the first pick after a frame (it orders the
+// frame's objects front first), the picks after it, and a pick beside the
+// crystal; beside them a plain scan of every atom's disc for the same points.
 #include <epoxy/gl.h>
 
 #include "bench/support/TQBenchApplication.h"
@@ -28,6 +33,7 @@
 #include "structure/TQModelType.h"
 #include "structure/TQStructureArrays.h"
 #include "view/TQGraphView.h"
+#include "view/TQMainGraphView.h"
 
 #include <benchmark/benchmark.h>
 
@@ -35,6 +41,8 @@
 #include <QTemporaryDir>
 #include <QElapsedTimer>
 #include <QWindow>
+
+#include <random>
 
 #include <algorithm>
 #include <chrono>
@@ -252,5 +260,118 @@ BENCHMARK(BM_GraphView)
     ->UseManualTime()
     ->Iterations(kBenchFrames)
     ->Unit(benchmark::kMillisecond);
+
+// ---- Picking in the main view ----------------------------------------------------------
+
+class MainGraphViewBenchView final : public TQMainGraphView
+{
+public:
+    using TQMainGraphView::TQMainGraphView;
+    void drawFrameNow()
+    {
+        makeCurrent();
+        paintGL();
+        glFinish();
+    }
+};
+
+enum MainGraphViewPickCase { FirstPickAfterFrame, LaterPick, PickBesideCrystal, PlainDiscScan };
+
+// Points over the crystal's picture, the same for every case.
+std::vector<QPointF> mainGraphViewPickPoints(int count, double halfExtent)
+{
+    std::mt19937 generator(7);
+    std::uniform_real_distribution<double> offset(-halfExtent, halfExtent);
+    std::vector<QPointF> points;
+    points.reserve(std::size_t(count));
+    for (int i = 0; i < count; ++i)
+        points.emplace_back(kBenchWidth * 0.5 + offset(generator), kBenchHeight * 0.5 + offset(generator));
+    return points;
+}
+
+// The reference: every atom's disc tested against the point, front-most kept.
+const TQAtom *mainGraphViewPlainDiscScan(const TQStructure &structure, QPointF ortho)
+{
+    const TQAtom *found = nullptr;
+    double front = -1e300;
+    for (const std::shared_ptr<TQAtom> &atom : *structure.atoms()) {
+        const VectorRec centre = atom->orthoCoordinates();
+        if (centre.z > front && atom->containsPoint(ortho.x(), ortho.y())) {
+            found = atom.get();
+            front = centre.z;
+        }
+    }
+    return found;
+}
+
+// Args: atoms, case.
+void BM_MainGraphViewPick(benchmark::State &state)
+{
+    startGraphViewBench();
+    const int count = int(state.range(0));
+    const auto which = MainGraphViewPickCase(state.range(1));
+
+    QWidget window;
+    auto *view = new MainGraphViewBenchView(&window);
+    view->setGeometry(0, 0, kBenchWidth, kBenchHeight);
+    window.resize(kBenchWidth, kBenchHeight);
+    auto plotSpecs = TQPlotSpecs::create();
+    plotSpecs->setScale(0.0);
+    plotSpecs->setShowGrid(false);
+    const std::shared_ptr<TQCrystal> crystal = graphViewBenchCrystal(count, plotSpecs);
+    view->setContents({crystal});
+    view->setPlotSpecs(plotSpecs);
+    view->awakeFromNib();
+    view->setMeasurementMode(true);
+    window.show();
+    QElapsedTimer waited;
+    waited.start();
+    while (!(window.windowHandle() && window.windowHandle()->isExposed()) && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    if (!window.windowHandle() || !window.windowHandle()->isExposed()) {
+        state.SkipWithError("no window on the display");
+        return;
+    }
+    view->drawFrameNow();
+
+    // The 10 A cell spans about half the smaller side; points fall on its middle.
+    const double halfExtent = 0.2 * kBenchHeight / view->backingScaleFactor();
+    const std::vector<QPointF> points = mainGraphViewPickPoints(kBenchFrames, halfExtent);
+    std::vector<double> seconds;
+    std::size_t hits = 0;
+    std::size_t next = 0;
+    for (auto _ : state) {
+        const QPointF point = which == PickBesideCrystal ? QPointF(8.0, 8.0) : points[next++ % points.size()];
+        if (which == FirstPickAfterFrame) {
+            view->rotateByXAmount_yAmount_zAmount(0.0, 0.0, 0.0);
+            view->drawFrameNow();
+        }
+        std::shared_ptr<TQStructure> structure;
+        const auto start = std::chrono::steady_clock::now();
+        bool hit = false;
+        if (which == PlainDiscScan) {
+            const QPointF ortho = view->orthoCoordinatesForScreenPoint_inStructure(point, crystal.get());
+            hit = mainGraphViewPlainDiscScan(*crystal, ortho) != nullptr;
+        } else {
+            hit = view->objectAtPoint_inStructure(point, structure) != nullptr;
+        }
+        const double pick = graphViewBenchSecondsSince(start);
+        hits += hit ? 1 : 0;
+        seconds.push_back(pick);
+        state.SetIterationTime(pick);
+    }
+    graphViewBenchReport(state, seconds);
+    if (!seconds.empty()) {
+        std::sort(seconds.begin(), seconds.end());
+        state.counters["median_us"] = seconds[seconds.size() / 2] * 1.0e6;
+    }
+    state.counters["hits"] = double(hits);
+}
+BENCHMARK(BM_MainGraphViewPick)
+    ->ArgsProduct({{100000}, {FirstPickAfterFrame, LaterPick, PickBesideCrystal, PlainDiscScan}})
+    ->ArgNames({"atoms", "case"})
+    ->UseManualTime()
+    ->Iterations(kBenchFrames)
+    ->Unit(benchmark::kMicrosecond);
 
 } // namespace

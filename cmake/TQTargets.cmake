@@ -132,8 +132,14 @@ function(tq_add_test_shards target folder label sources)
   foreach(index RANGE ${last})
     math(EXPR number "${index} + 1")
     set(name "${folder}.shard-${number}-of-${shards}")
-    # Brief output: a failing shard prints only its failing cases.
-    add_test(NAME ${name} COMMAND ${target} --gtest_brief=1)
+    # Brief output: a failing shard prints only its failing cases. A GL
+    # shard gets an X display of its own: windows of parallel shards would
+    # otherwise share the clipboard, the focus and the screen.
+    if(label STREQUAL "gl")
+      add_test(NAME ${name} COMMAND ${PROJECT_SOURCE_DIR}/scripts/with-own-display.sh $<TARGET_FILE:${target}> --gtest_brief=1)
+    else()
+      add_test(NAME ${name} COMMAND ${target} --gtest_brief=1)
+    endif()
     set_tests_properties(${name} PROPERTIES
       LABELS ${label}
       ENVIRONMENT "${environment};GTEST_SHARD_INDEX=${index}"

@@ -12,6 +12,8 @@
 #include "model/TQThermalEllipsoid.h"
 #include "structure/TQPolyhedron.h"
 
+#include <array>
+
 using namespace ElementListDecoding;
 
 namespace {
@@ -19,6 +21,23 @@ namespace {
 TQOccupantListRef occupantList(const std::optional<QByteArrayView> &data)
 {
     return std::make_shared<TQOccupantList>(TQDocumentImporter::decodeOccupantsWithData(data));
+}
+
+// The label text, sharing the characters of the same label read last on this
+// thread: a document's atoms mostly repeat a few labels.
+QString sharedAtomLabel(QString label)
+{
+    thread_local std::array<QString, 4> recent;
+    thread_local std::size_t next = 0;
+    if (label.isNull())
+        return label;
+    for (const QString &known : recent) {
+        if (known == label)
+            return known;
+    }
+    recent[next] = label;
+    next = (next + 1) % recent.size();
+    return label;
 }
 
 void applyUiso(TQSite &site, double uIso)
@@ -141,17 +160,20 @@ std::shared_ptr<TQAtom> TQDocumentImporter::decodeMoleculeAtomWithData(QByteArra
     auto atom = TQAtom::create();
     const TQDecoder record(data);
     atom->setOccupants(occupantList(record.dataForKey("OCCU")));
-    atom->setLabel(record.decodeStringForKey("LABL").value_or(QString()));
+    atom->setLabel(sharedAtomLabel(record.decodeStringForKey("LABL").value_or(QString())));
     atom->setFracCoordinates(record.decodeVectorForKey("FRAC"));
-    atom->setVisible(record.decodeBoolForKey_default("VISI", true));
-    atom->setShowLabel(record.decodeBoolForKey("*LBL"));
-    atom->setSphereStyle(record.decodeIntForKey("SPH#"));
-    atom->setPolyStyle(TQPolyhedron::validatePolyStyle(record.decodeIntForKey("PLY#")));
-    atom->setColor(record.legacyDecodeColorRecForKey("ACOL"));
-    atom->setRadius(record.decodeDoubleForKey("ARAD"));
-    atom->setPlotRadius(record.decodeDoubleForKey("PRAD"));
-    atom->setSelected(record.decodeBoolForKey("SLCT"));
-    atom->setReflectivity(record.decodeReflectivityRecForKey_default("REFL", m_atomReflectivityRec));
+    // The shown values are set at once, so the atoms that show alike share them.
+    TQAtomAppearance values = atom->appearance();
+    values.visible = record.decodeBoolForKey_default("VISI", true);
+    values.showLabel = record.decodeBoolForKey("*LBL");
+    values.sphereStyle = record.decodeIntForKey("SPH#");
+    values.polyStyle = TQPolyhedron::validatePolyStyle(record.decodeIntForKey("PLY#"));
+    values.color = record.legacyDecodeColorRecForKey("ACOL");
+    values.radius = record.decodeDoubleForKey("ARAD");
+    values.plotRadius = record.decodeDoubleForKey("PRAD");
+    values.selected = record.decodeBoolForKey("SLCT");
+    values.reflectivity = record.decodeReflectivityRecForKey_default("REFL", m_atomReflectivityRec);
+    atom->setAppearance(values);
     return atom;
 }
 
@@ -175,23 +197,26 @@ TQDocumentImporter::decodeCrystalAtomWithData_siteDefaults(QByteArrayView data,
     if (hasSite)
         atom->setSite((*m_context.sites)[std::size_t(siteIndex)]);
     const SiteDefaults &fromSite = hasSite ? sites[std::size_t(siteIndex)] : withoutSite;
-    atom->setLabel(record.decodeStringForKey("LABL").value_or(QString()));
+    atom->setLabel(sharedAtomLabel(record.decodeStringForKey("LABL").value_or(QString())));
     atom->setFracCoordinates(record.decodeVectorForKey("FRAC"));
-    atom->setVisible(record.decodeBoolForKey_default("VISI", true));
-    atom->setShowLabel(record.decodeBoolForKey("*LBL"));
-    atom->setSphereStyle(record.decodeIntForKey_default("SPH#", fromSite.sphereStyle));
-    atom->setPolyStyle(TQPolyhedron::validatePolyStyle(record.decodeIntForKey_default("PLY#", fromSite.polyStyle)));
-    atom->setColor(record.legacyDecodeColorRecForKey_default("ACOL", fromSite.color));
-    atom->setRadius(record.decodeDoubleForKey_default("ARAD", fromSite.radius));
-    atom->setPlotRadius(record.decodeDoubleForKey_default("PRAD", fromSite.plotRadius));
-    atom->setSelected(record.decodeBoolForKey("SLCT"));
+    // The shown values are set at once, so the atoms that show alike share them.
+    TQAtomAppearance values = atom->appearance();
+    values.visible = record.decodeBoolForKey_default("VISI", true);
+    values.showLabel = record.decodeBoolForKey("*LBL");
+    values.sphereStyle = record.decodeIntForKey_default("SPH#", fromSite.sphereStyle);
+    values.polyStyle = TQPolyhedron::validatePolyStyle(record.decodeIntForKey_default("PLY#", fromSite.polyStyle));
+    values.color = record.legacyDecodeColorRecForKey_default("ACOL", fromSite.color);
+    values.radius = record.decodeDoubleForKey_default("ARAD", fromSite.radius);
+    values.plotRadius = record.decodeDoubleForKey_default("PRAD", fromSite.plotRadius);
+    values.selected = record.decodeBoolForKey("SLCT");
     if (m_context.hasEllipsoids) {
-        atom->setEllipsoidStyle(record.decodeIntForKey_default("ELL#", fromSite.ellipsoidStyle));
-        atom->setPlotEllipsoidAsSphere(record.decodeBoolForKey("ELLS"));
+        values.ellipsoidStyle = record.decodeIntForKey_default("ELL#", fromSite.ellipsoidStyle);
+        values.plotEllipsoidAsSphere = record.decodeBoolForKey("ELLS");
         atom->setXpa(record.decodeMatrixForKey("PAXS"));
         atom->setOrthoAxes(record.decodeMatrixForKey("AXES"));
     }
-    atom->setReflectivity(record.decodeReflectivityRecForKey_default("REFL", m_atomReflectivityRec));
+    values.reflectivity = record.decodeReflectivityRecForKey_default("REFL", m_atomReflectivityRec);
+    atom->setAppearance(values);
     return atom;
 }
 

@@ -118,6 +118,8 @@ std::shared_ptr<TQBond> TQDocumentImporter::decodeBondWithData_defaults(QByteArr
     bond->setAtom1(atom1);
     bond->setAtom2(atom2);
 
+    // The values are set at once, so the bonds that read alike share them.
+    TQBondAppearance values = bond->appearance();
     // The rule is read in place: copying its reference would make every work
     // item count on the same object.
     const qint32 ruleIndex = record.decodeIntForKey_default("SPEC", -1);
@@ -125,15 +127,16 @@ std::shared_ptr<TQBond> TQDocumentImporter::decodeBondWithData_defaults(QByteArr
                          std::size_t(ruleIndex) < m_context.bondSpecs->size() && std::size_t(ruleIndex) < defaults.rules.size() &&
                          (*m_context.bondSpecs)[std::size_t(ruleIndex)];
     if (hasRule)
-        bond->setSpec((*m_context.bondSpecs)[std::size_t(ruleIndex)]);
+        values.spec = (*m_context.bondSpecs)[std::size_t(ruleIndex)];
     const RuleDefaults &fromRule = hasRule ? defaults.rules[std::size_t(ruleIndex)] : defaults.withoutRule();
-    bond->setStyle(record.decodeIntForKey_default("STYL", fromRule.style));
-    bond->setColor1(record.legacyDecodeColorRecForKey_default("COL1", fromRule.color1));
-    bond->setColor2(record.legacyDecodeColorRecForKey_default("COL2", fromRule.color2));
-    bond->setReflectivity(record.decodeReflectivityRecForKey_default("REFL", m_bondReflectivityRec));
-    bond->setShowLabel(record.decodeBoolForKey("*LBL"));
-    bond->setIsPrimaryBond(!record.decodeBoolForKey("2ND?"));
-    bond->setSelected(record.decodeBoolForKey("SLCT"));
+    values.style = record.decodeIntForKey_default("STYL", fromRule.style);
+    values.color1 = record.legacyDecodeColorRecForKey_default("COL1", fromRule.color1);
+    values.color2 = record.legacyDecodeColorRecForKey_default("COL2", fromRule.color2);
+    values.reflectivity = record.decodeReflectivityRecForKey_default("REFL", m_bondReflectivityRec);
+    values.showLabel = record.decodeBoolForKey("*LBL");
+    values.isPrimaryBond = !record.decodeBoolForKey("2ND?");
+    values.selected = record.decodeBoolForKey("SLCT");
+    bond->setAppearance(values);
     return bond;
 }
 

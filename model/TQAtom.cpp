@@ -15,23 +15,23 @@
 #include <functional>
 #include <numbers>
 
-namespace {
-
-constexpr ReflectivityRec kDefaultReflectivity{0.25, 0.75, 1.0, 30};
-
-} // namespace
-
 // ---- Creation and copying -------------------------------------------------------
 
 void TQAtom::resetAtomFields()
 {
     setOrthoCoordinates(VectorRec());
-    setOrthoAxes(matrixIdentity());
-    setSelected(false);
     setSite(nullptr);
-    setLabelBearing(0.0);
-    setReflectivity(kDefaultReflectivity);
-    setXpa(matrixIdentity());
+    m_axesAndBearing.store(TQAtomAxesAndBearing::newAtomValues());
+    // A new atom's record already holds these: it is swapped for the shared
+    // one rather than copied.
+    if (m_appearance.load() == newAppearance(false)) {
+        m_appearance.store(newAppearance(true));
+        return;
+    }
+    m_appearance.update([](TQAtomAppearance &values) {
+        values.selected = false;
+        values.reflectivity = TQAtomAppearance::kNewAtomReflectivity;
+    });
 }
 
 void TQAtom::init()
@@ -42,6 +42,14 @@ void TQAtom::init()
 
 void TQAtom::initWithAtom(const TQAtom *atom)
 {
+    // A new atom shares the source's record when it holds no stereo colour,
+    // which a copy does not take; the copies below then change nothing.
+    if (atom != nullptr && !m_appearance.load()) {
+        TQSharedRecordProperty<TQAtomAppearance>::Ref shared = atom->m_appearance.load();
+        const ColorRec none;
+        if (shared && std::memcmp(&shared->saveColorRec, &none, sizeof none) == 0)
+            m_appearance.store(std::move(shared));
+    }
     initWithAtomDescriptor(atom);
     copyAtom(atom);
 }
@@ -50,20 +58,14 @@ void TQAtom::copyAtom(const TQAtom *atom)
 {
     if (atom == nullptr) {
         setSite(nullptr);
-        setSelected(false);
-        setXpa(MatrixRec());
-        setOrthoAxes(MatrixRec());
+        copyAtomValues(TQAtomAppearance(), TQAtomAxesAndBearing());
         setOrthoCoordinates(VectorRec());
-        setReflectivity(ReflectivityRec());
         return;
     }
-    // The same site object, not a copy of it; the label bearing is not taken.
+    // The same site object, not a copy of it.
     m_site.store(atom->m_site.load());
-    setSelected(atom->selected());
-    setXpa(atom->xpa());
-    setOrthoAxes(atom->orthoAxes());
+    copyAtomValues(atom->appearance(), atom->m_axesAndBearing.load());
     setOrthoCoordinates(atom->orthoCoordinates());
-    setReflectivity(atom->reflectivity());
 }
 
 void TQAtom::initWithLabel_occupancy_coordinates_atomID(const QString &label, double occupancy, VectorRec coordinates,
@@ -116,6 +118,18 @@ bool TQAtom::initWithArrayOfAtoms(const std::vector<std::shared_ptr<TQAtom>> &at
     setSelected(true);
     setReflectivity(atoms.front()->reflectivity());
     return true;
+}
+
+void TQAtom::copyAtomValues(const TQAtomAppearance &source, const TQAtomAxesAndBearing &axes)
+{
+    m_appearance.update([&source](TQAtomAppearance &values) {
+        values.selected = source.selected;
+        values.reflectivity = source.reflectivity;
+    });
+    // The label bearing is not taken: a copy starts with 0.
+    TQAtomAxesAndBearing taken = axes;
+    taken.labelBearing = m_axesAndBearing.get(&TQAtomAxesAndBearing::labelBearing);
+    m_axesAndBearing.store(taken);
 }
 
 std::shared_ptr<TQAtom> TQAtom::create()

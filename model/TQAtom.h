@@ -1,5 +1,6 @@
 #pragma once
 
+#include "model/TQAtomAxesAndBearing.h"
 #include "model/TQAtomDescriptor.h"
 #include "model/TQSelection.h"
 #include "model/TQSite.h"
@@ -133,18 +134,21 @@ public:
 
     std::shared_ptr<TQSite> site() const { return m_site.load().lock(); }
     void setSite(const std::shared_ptr<TQSite> &site) { m_site.store(site); }
-    bool selected() const { return m_selected.load(); }
-    void setSelected(bool selected) { m_selected.store(selected); }
-    MatrixRec xpa() const { return m_xpa.load(); }
-    void setXpa(const MatrixRec &xpa) { m_xpa.store(xpa); }
-    MatrixRec orthoAxes() const { return m_orthoAxes.load(); }
-    void setOrthoAxes(const MatrixRec &axes) { m_orthoAxes.store(axes); }
+    bool selected() const { return m_appearance.get(&TQAtomAppearance::selected); }
+    void setSelected(bool selected) { m_appearance.set(&TQAtomAppearance::selected, selected); }
+    MatrixRec xpa() const { return m_axesAndBearing.get(&TQAtomAxesAndBearing::xpa); }
+    void setXpa(const MatrixRec &xpa) { m_axesAndBearing.set(&TQAtomAxesAndBearing::xpa, xpa); }
+    MatrixRec orthoAxes() const { return m_axesAndBearing.get(&TQAtomAxesAndBearing::orthoAxes); }
+    void setOrthoAxes(const MatrixRec &axes) { m_axesAndBearing.set(&TQAtomAxesAndBearing::orthoAxes, axes); }
     VectorRec orthoCoordinates() const { return m_orthoCoordinates.load(); }
     void setOrthoCoordinates(VectorRec coordinates) { m_orthoCoordinates.store(coordinates); }
-    double labelBearing() const { return m_labelBearing.load(); }
-    void setLabelBearing(double bearing) { m_labelBearing.store(bearing); }
-    ReflectivityRec reflectivity() const { return m_reflectivity.load(); }
-    void setReflectivity(ReflectivityRec reflectivity) { m_reflectivity.store(reflectivity); }
+    double labelBearing() const { return m_axesAndBearing.get(&TQAtomAxesAndBearing::labelBearing); }
+    void setLabelBearing(double bearing) { m_axesAndBearing.set(&TQAtomAxesAndBearing::labelBearing, bearing); }
+    ReflectivityRec reflectivity() const { return m_appearance.get(&TQAtomAppearance::reflectivity); }
+    void setReflectivity(ReflectivityRec reflectivity)
+    {
+        m_appearance.set(&TQAtomAppearance::reflectivity, reflectivity);
+    }
 
     static bool supportsSecureCoding() { return true; }
     // The classes an atom's archive holds, its site's included.
@@ -154,14 +158,14 @@ public:
 
 private:
     void resetAtomFields();
+    // The atom's selection, material and axis ends from the source.
+    void copyAtomValues(const TQAtomAppearance &source, const TQAtomAxesAndBearing &axes);
 
+    // Selection and material live in the shared record of the descriptor's
+    // shown values.
     TQAtomicProperty<VectorRec> m_orthoCoordinates;
-    TQAtomicProperty<MatrixRec> m_orthoAxes;
-    TQAtomicProperty<bool> m_selected;
     TQAtomicProperty<std::weak_ptr<TQSite>> m_site;
-    TQAtomicProperty<double> m_labelBearing;
-    TQAtomicProperty<ReflectivityRec> m_reflectivity;
-    TQAtomicProperty<MatrixRec> m_xpa;
+    TQAtomAxesAndBearingProperty m_axesAndBearing;
 };
 
 // An atom's orthogonal coordinates; the origin for a missing atom.

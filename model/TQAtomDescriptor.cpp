@@ -1,5 +1,6 @@
 #include "model/TQAtomDescriptor.h"
 
+#include "foundation/MatrixMath.h"
 #include "foundation/NumberHelpers.h"
 #include "foundation/RecordCoding.h"
 #include "foundation/RecordConversions.h"
@@ -28,6 +29,9 @@ struct ClassDefaults {
     std::atomic<int32_t> polyStyle{0};
     std::atomic<int32_t> anionPolyStyle{0};
     std::atomic<int32_t> ellipsoidStyle{0};
+    // Counts the loads, so each thread's record of a new descriptor's values
+    // is remade after a load.
+    std::atomic<int> generation{0};
 };
 
 ClassDefaults &classDefaults()
@@ -72,6 +76,7 @@ void TQAtomDescriptor::loadDefaults()
     values.polyStyle.store(int32_t(defaults.integerForKey(kPolyStyleKey)));
     values.anionPolyStyle.store(int32_t(defaults.integerForKey(kAnionPolyStyleKey)));
     values.ellipsoidStyle.store(int32_t(defaults.integerForKey(kEllipsoidStyleKey)));
+    values.generation.fetch_add(1);
 }
 
 void TQAtomDescriptor::loadDefaultsOnce()
@@ -108,21 +113,50 @@ void TQAtomDescriptor::init()
     applyDefaults();
 }
 
+// The shown values of a new site or atom, in records each thread makes once
+// per load of the class-wide values: descriptors made on many threads at once
+// share their own thread's record rather than contend for one. The atom's
+// record adds a new atom's material to the descriptor's.
+std::shared_ptr<TQAtomAppearance> TQAtomDescriptor::newAppearance(bool forAtom)
+{
+    struct Made {
+        std::shared_ptr<TQAtomAppearance> descriptor;
+        std::shared_ptr<TQAtomAppearance> atom;
+        int generation = -1;
+    };
+    thread_local Made made;
+    const int generation = classDefaults().generation.load();
+    if (made.generation != generation) {
+        TQAtomAppearance appearance;
+        appearance.visible = true;
+        appearance.sphereStyle = defaultSphereStyle();
+        appearance.polyStyle = defaultPolyStyle();
+        appearance.ellipsoidStyle = defaultEllipsoidStyle();
+        appearance.color = ColorRec(1.0, 0.0, 0.0, 1.0);
+        appearance.radius = 1.0;
+        appearance.plotRadius = 1.0;
+        made.descriptor = std::make_shared<TQAtomAppearance>(appearance);
+        appearance.reflectivity = TQAtomAppearance::kNewAtomReflectivity;
+        made.atom = std::make_shared<TQAtomAppearance>(appearance);
+        made.generation = generation;
+    }
+    return forAtom ? made.atom : made.descriptor;
+}
+
 void TQAtomDescriptor::applyDefaults()
 {
     loadDefaultsOnce();
     setOccupants(nullptr);
     setLabel(QString());
     setFracCoordinates(VectorRec());
-    setVisible(true);
-    setShowLabel(false);
-    setSphereStyle(defaultSphereStyle());
-    setPolyStyle(defaultPolyStyle());
-    setEllipsoidStyle(defaultEllipsoidStyle());
-    setPlotEllipsoidAsSphere(false);
-    setColor(ColorRec(1.0, 0.0, 0.0, 1.0));
-    setRadius(1.0);
-    setPlotRadius(1.0);
+    // A new object takes the shared record as it is; otherwise only the
+    // descriptor's values change, and an atom's own keep what they hold.
+    const std::shared_ptr<TQAtomAppearance> defaults = newAppearance(false);
+    if (!m_appearance.load()) {
+        m_appearance.store(defaults);
+        return;
+    }
+    copyShownValues(*defaults);
 }
 
 void TQAtomDescriptor::initWithElement(const QString &symbol)
@@ -149,15 +183,7 @@ void TQAtomDescriptor::copyAtomDescriptor(const TQAtomDescriptor *descriptor)
         setOccupants(nullptr);
         setLabel(QString());
         setFracCoordinates(VectorRec());
-        setVisible(false);
-        setShowLabel(false);
-        setSphereStyle(0);
-        setPolyStyle(0);
-        setEllipsoidStyle(0);
-        setPlotEllipsoidAsSphere(false);
-        setColor(ColorRec());
-        setRadius(0.0);
-        setPlotRadius(0.0);
+        copyShownValues(TQAtomAppearance());
         return;
     }
     if (const TQOccupantListRef source = descriptor->occupants()) {
@@ -171,15 +197,22 @@ void TQAtomDescriptor::copyAtomDescriptor(const TQAtomDescriptor *descriptor)
     }
     setLabel(descriptor->label());
     setFracCoordinates(descriptor->fracCoordinates());
-    setVisible(descriptor->visible());
-    setShowLabel(descriptor->showLabel());
-    setSphereStyle(descriptor->sphereStyle());
-    setPolyStyle(descriptor->polyStyle());
-    setEllipsoidStyle(descriptor->ellipsoidStyle());
-    setPlotEllipsoidAsSphere(descriptor->plotEllipsoidAsSphere());
-    setColor(descriptor->color());
-    setRadius(descriptor->radius());
-    setPlotRadius(descriptor->plotRadius());
+    copyShownValues(descriptor->appearance());
+}
+
+void TQAtomDescriptor::copyShownValues(const TQAtomAppearance &source)
+{
+    m_appearance.update([&source](TQAtomAppearance &values) {
+        values.visible = source.visible;
+        values.showLabel = source.showLabel;
+        values.sphereStyle = source.sphereStyle;
+        values.polyStyle = source.polyStyle;
+        values.ellipsoidStyle = source.ellipsoidStyle;
+        values.plotEllipsoidAsSphere = source.plotEllipsoidAsSphere;
+        values.color = source.color;
+        values.radius = source.radius;
+        values.plotRadius = source.plotRadius;
+    });
 }
 
 bool TQAtomDescriptor::initWithAtomDescriptorA_atomDescriptorB_fractionA(const TQAtomDescriptor *a,
@@ -626,15 +659,15 @@ QVariantMap TQAtomDescriptor::dictionary() const
 
 void TQAtomDescriptor::optimizeForRedBlueStereo(bool greyscale)
 {
-    m_saveColorRec = color();
-    ColorRec remapped = m_saveColorRec;
-    stereoColorFromColor(remapped.components, greyscale);
-    setColor(remapped);
+    m_appearance.updateAlike(greyscale ? 1 : 0, [greyscale](TQAtomAppearance &values) {
+        values.saveColorRec = values.color;
+        stereoColorFromColor(values.color.components, greyscale);
+    });
 }
 
 void TQAtomDescriptor::restoreFromRedBlueStereo()
 {
-    setColor(m_saveColorRec);
+    m_appearance.updateAlike(2, [](TQAtomAppearance &values) { values.color = values.saveColorRec; });
 }
 
 // ---- Archive ----------------------------------------------------------------------------------

@@ -1,8 +1,10 @@
 #pragma once
 
 #include "foundation/ValueRecords.h"
+#include "model/TQAtomAppearance.h"
 #include "model/TQAtomicProperty.h"
 #include "model/TQRedBlueStereo.h"
+#include "model/TQSharedRecordProperty.h"
 #include "model/TQSiteOccupant.h"
 #include "platform/TQCodingObject.h"
 
@@ -151,24 +153,32 @@ public:
     void setLabel(const QString &label) { m_label.store(label); }
     VectorRec fracCoordinates() const { return m_fracCoordinates.load(); }
     void setFracCoordinates(VectorRec coordinates) { m_fracCoordinates.store(coordinates); }
-    bool visible() const { return m_visible.load(); }
-    void setVisible(bool visible) { m_visible.store(visible); }
-    bool showLabel() const { return m_showLabel.load(); }
-    void setShowLabel(bool showLabel) { m_showLabel.store(showLabel); }
-    int32_t sphereStyle() const { return m_sphereStyle.load(); }
-    void setSphereStyle(int32_t style) { m_sphereStyle.store(style); }
-    int32_t polyStyle() const { return m_polyStyle.load(); }
-    void setPolyStyle(int32_t style) { m_polyStyle.store(style); }
-    int32_t ellipsoidStyle() const { return m_ellipsoidStyle.load(); }
-    void setEllipsoidStyle(int32_t style) { m_ellipsoidStyle.store(style); }
-    bool plotEllipsoidAsSphere() const { return m_plotEllipsoidAsSphere.load(); }
-    void setPlotEllipsoidAsSphere(bool asSphere) { m_plotEllipsoidAsSphere.store(asSphere); }
-    ColorRec color() const { return m_color.load(); }
-    void setColor(ColorRec color) { m_color.store(color); }
-    double radius() const { return m_radius.load(); }
-    void setRadius(double radius) { m_radius.store(radius); }
-    double plotRadius() const { return m_plotRadius.load(); }
-    void setPlotRadius(double radius) { m_plotRadius.store(radius); }
+    bool visible() const { return m_appearance.get(&TQAtomAppearance::visible); }
+    void setVisible(bool visible) { m_appearance.set(&TQAtomAppearance::visible, visible); }
+    bool showLabel() const { return m_appearance.get(&TQAtomAppearance::showLabel); }
+    void setShowLabel(bool showLabel) { m_appearance.set(&TQAtomAppearance::showLabel, showLabel); }
+    int32_t sphereStyle() const { return m_appearance.get(&TQAtomAppearance::sphereStyle); }
+    void setSphereStyle(int32_t style) { m_appearance.set(&TQAtomAppearance::sphereStyle, style); }
+    int32_t polyStyle() const { return m_appearance.get(&TQAtomAppearance::polyStyle); }
+    void setPolyStyle(int32_t style) { m_appearance.set(&TQAtomAppearance::polyStyle, style); }
+    int32_t ellipsoidStyle() const { return m_appearance.get(&TQAtomAppearance::ellipsoidStyle); }
+    void setEllipsoidStyle(int32_t style) { m_appearance.set(&TQAtomAppearance::ellipsoidStyle, style); }
+    bool plotEllipsoidAsSphere() const { return m_appearance.get(&TQAtomAppearance::plotEllipsoidAsSphere); }
+    void setPlotEllipsoidAsSphere(bool asSphere)
+    {
+        m_appearance.set(&TQAtomAppearance::plotEllipsoidAsSphere, asSphere);
+    }
+    ColorRec color() const { return m_appearance.get(&TQAtomAppearance::color); }
+    void setColor(ColorRec color) { m_appearance.set(&TQAtomAppearance::color, color); }
+    double radius() const { return m_appearance.get(&TQAtomAppearance::radius); }
+    void setRadius(double radius) { m_appearance.set(&TQAtomAppearance::radius, radius); }
+    double plotRadius() const { return m_appearance.get(&TQAtomAppearance::plotRadius); }
+    void setPlotRadius(double radius) { m_appearance.set(&TQAtomAppearance::plotRadius, radius); }
+
+    // Every shown value at once: the document reader sets a site's or an
+    // atom's values in one step, and those that show alike share them.
+    TQAtomAppearance appearance() const { return m_appearance.value(); }
+    void setAppearance(const TQAtomAppearance &appearance) { m_appearance.setValue(appearance); }
 
     static bool supportsSecureCoding() { return true; }
     void encodeWithCoder(TQKeyedArchiver &coder) const override;
@@ -177,21 +187,22 @@ public:
 protected:
     // The class-wide values are read on the first defaults of the run.
     static void loadDefaultsOnce();
+    // The shared record of a new descriptor's shown values, or with forAtom
+    // those of a new atom (its material as well).
+    static std::shared_ptr<TQAtomAppearance> newAppearance(bool forAtom);
+    // The descriptor's own shown values from the source; the atom's
+    // selection and material and the stereo colour stay.
+    void copyShownValues(const TQAtomAppearance &source);
 
 private:
     TQAtomicProperty<TQOccupantListRef> m_occupants;
     TQAtomicProperty<QString> m_label;
     TQAtomicProperty<VectorRec> m_fracCoordinates;
-    TQAtomicProperty<bool> m_visible;
-    TQAtomicProperty<bool> m_showLabel;
-    TQAtomicProperty<int32_t> m_sphereStyle;
-    TQAtomicProperty<int32_t> m_polyStyle;
-    TQAtomicProperty<int32_t> m_ellipsoidStyle;
-    TQAtomicProperty<bool> m_plotEllipsoidAsSphere;
-    TQAtomicProperty<ColorRec> m_color;
-    TQAtomicProperty<double> m_radius;
-    TQAtomicProperty<double> m_plotRadius;
-    // The real colour while a red/blue stereo frame is drawn; never archived
-    // or copied.
-    ColorRec m_saveColorRec;
+
+protected:
+    // The flags, styles, colour and radii, the real colour while a red/blue
+    // stereo frame is drawn (never archived or copied), and the atom's
+    // selection and material; shared with the sites or atoms that hold the
+    // same.
+    TQSharedRecordProperty<TQAtomAppearance> m_appearance;
 };

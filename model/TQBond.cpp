@@ -11,6 +11,7 @@
 #include "foundation/StereoColorRemap.h"
 
 #include <atomic>
+#include <cstring>
 #include <mutex>
 
 namespace {
@@ -31,6 +32,9 @@ struct BondDefaults {
     std::atomic<bool> showLabel{false};
     std::atomic<double> radius{0.0};
     std::atomic<bool> loaded{false};
+    // Counts the loads, so each thread's record of the values is remade
+    // after a load.
+    std::atomic<int> generation{0};
 };
 
 BondDefaults &bondDefaults()
@@ -74,6 +78,7 @@ void TQBond::loadDefaults()
     values.showLabel.store(defaults.boolForKey(kBondShowLabelKey));
     values.radius.store(defaults.doubleForKey(kBondRadiusKey));
     values.loaded.store(true);
+    values.generation.fetch_add(1);
 }
 
 void TQBond::loadDefaultsOnce()
@@ -89,21 +94,47 @@ void TQBond::loadDefaultsOnce()
 
 // ---- Creation and copying -----------------------------------------------------
 
+namespace {
+
+// The values of a new bond, in a record each thread makes once per load of
+// the class-wide values: bonds made on many threads at once share their own
+// thread's record rather than contend for one.
+std::shared_ptr<TQBondAppearance> newBondAppearance()
+{
+    thread_local std::shared_ptr<TQBondAppearance> made;
+    thread_local int madeGeneration = -1;
+    const BondDefaults &values = bondDefaults();
+    const int generation = values.generation.load();
+    if (!made || madeGeneration != generation) {
+        TQBondAppearance appearance;
+        appearance.style = values.style.load();
+        appearance.color1 = values.color1.load();
+        appearance.color2 = values.color2.load();
+        appearance.reflectivity = values.reflectivity.load();
+        appearance.showLabel = values.showLabel.load();
+        appearance.radius = values.radius.load();
+        appearance.isPrimaryBond = true;
+        made = std::make_shared<TQBondAppearance>(appearance);
+        madeGeneration = generation;
+    }
+    return made;
+}
+
+bool bondHasSavedColours(const TQBondAppearance &appearance)
+{
+    const TQBondAppearance none;
+    return std::memcmp(&appearance.saveColor1, &none.saveColor1, sizeof none.saveColor1) != 0 ||
+           std::memcmp(&appearance.saveColor2, &none.saveColor2, sizeof none.saveColor2) != 0;
+}
+
+} // namespace
+
 void TQBond::init()
 {
     loadDefaultsOnce();
-    const BondDefaults &values = bondDefaults();
     setAtom1(nullptr);
     setAtom2(nullptr);
-    setSpec(nullptr);
-    setStyle(values.style.load());
-    setColor1(values.color1.load());
-    setColor2(values.color2.load());
-    setReflectivity(values.reflectivity.load());
-    setShowLabel(values.showLabel.load());
-    setRadius(values.radius.load());
-    setIsPrimaryBond(true);
-    setSelected(false);
+    m_appearance.store(newBondAppearance());
 }
 
 void TQBond::initWithBond(const TQBond *bond)
@@ -112,17 +143,18 @@ void TQBond::initWithBond(const TQBond *bond)
         *this = TQBond();
         return;
     }
-    setSpec(bond->spec());
     setAtom1(bond->atom1());
     setAtom2(bond->atom2());
-    setStyle(bond->style());
-    setColor1(bond->color1());
-    setColor2(bond->color2());
-    setReflectivity(bond->reflectivity());
-    setShowLabel(bond->showLabel());
-    setIsPrimaryBond(bond->isPrimaryBond());
-    setSelected(bond->selected());
-    setRadius(bond->radius());
+    // The same record, unless it holds stereo colours, which are not copied.
+    TQSharedRecordProperty<TQBondAppearance>::Ref shared = bond->m_appearance.load();
+    if (shared && bondHasSavedColours(*shared)) {
+        TQBondAppearance values = *shared;
+        values.saveColor1 = ColorRec();
+        values.saveColor2 = ColorRec();
+        m_appearance.setValue(values);
+        return;
+    }
+    m_appearance.store(std::move(shared));
 }
 
 std::shared_ptr<TQBond> TQBond::create()
@@ -148,20 +180,30 @@ std::shared_ptr<TQBond> TQBond::copyWithZone() const
 
 void TQBond::optimizeForRedBlueStereo(bool greyscale)
 {
-    m_saveColor1 = color1();
-    m_saveColor2 = color2();
-    ColorRec remapped1 = m_saveColor1;
-    ColorRec remapped2 = m_saveColor2;
-    stereoColorFromColor(remapped1, greyscale);
-    stereoColorFromColor(remapped2, greyscale);
-    setColor1(remapped1);
-    setColor2(remapped2);
+    m_appearance.updateAlike(greyscale ? 1 : 0, [greyscale](TQBondAppearance &values) {
+        values.saveColor1 = values.color1;
+        values.saveColor2 = values.color2;
+        stereoColorFromColor(values.color1, greyscale);
+        stereoColorFromColor(values.color2, greyscale);
+    });
 }
 
 void TQBond::restoreFromRedBlueStereo()
 {
-    setColor1(m_saveColor1);
-    setColor2(m_saveColor2);
+    m_appearance.updateAlike(2, [](TQBondAppearance &values) {
+        values.color1 = values.saveColor1;
+        values.color2 = values.saveColor2;
+    });
+}
+
+std::shared_ptr<TQBondSpecification> TQBond::spec() const
+{
+    return m_appearance.read([](const TQBondAppearance &values) { return values.spec.lock(); });
+}
+
+void TQBond::setSpec(const std::shared_ptr<TQBondSpecification> &spec)
+{
+    m_appearance.set(&TQBondAppearance::spec, std::weak_ptr<TQBondSpecification>(spec));
 }
 
 // ---- Colour objects and text ------------------------------------------------------
@@ -211,7 +253,7 @@ TQCodingClassList TQBond::codingClasses()
 
 void TQBond::encodeWithCoder(TQKeyedArchiver &coder) const
 {
-    coder.encodeConditionalObject(m_spec.load(), QStringLiteral("spec"));
+    coder.encodeConditionalObject(m_appearance.get(&TQBondAppearance::spec), QStringLiteral("spec"));
     coder.encodeConditionalObject(m_atom1.load(), QStringLiteral("atom1"));
     coder.encodeConditionalObject(m_atom2.load(), QStringLiteral("atom2"));
     coder.encodeInt32(style(), QStringLiteral("style"));

@@ -3,8 +3,10 @@
 #include "foundation/ValueRecords.h"
 #include "model/TQAtom.h"
 #include "model/TQAtomicProperty.h"
+#include "model/TQBondAppearance.h"
 #include "model/TQRedBlueStereo.h"
 #include "model/TQSelection.h"
+#include "model/TQSharedRecordProperty.h"
 #include "model/TQSite.h"
 #include "platform/TQCodingClass.h"
 #include "platform/TQCodingObject.h"
@@ -159,24 +161,32 @@ public:
     void setAtom1(const std::shared_ptr<TQAtom> &atom) { m_atom1.store(atom); }
     std::shared_ptr<TQAtom> atom2() const { return m_atom2.load().lock(); }
     void setAtom2(const std::shared_ptr<TQAtom> &atom) { m_atom2.store(atom); }
-    std::shared_ptr<TQBondSpecification> spec() const { return m_spec.load().lock(); }
-    void setSpec(const std::shared_ptr<TQBondSpecification> &spec) { m_spec.store(spec); }
-    bool showLabel() const { return m_showLabel.load(); }
-    void setShowLabel(bool showLabel) { m_showLabel.store(showLabel); }
-    bool isPrimaryBond() const { return m_isPrimaryBond.load(); }
-    void setIsPrimaryBond(bool isPrimary) { m_isPrimaryBond.store(isPrimary); }
-    bool selected() const { return m_selected.load(); }
-    void setSelected(bool selected) { m_selected.store(selected); }
-    int32_t style() const { return m_style.load(); }
-    void setStyle(int32_t style) { m_style.store(style); }
-    double radius() const { return m_radius.load(); }
-    void setRadius(double radius) { m_radius.store(radius); }
-    ColorRec color1() const { return m_color1.load(); }
-    void setColor1(ColorRec color) { m_color1.store(color); }
-    ColorRec color2() const { return m_color2.load(); }
-    void setColor2(ColorRec color) { m_color2.store(color); }
-    ReflectivityRec reflectivity() const { return m_reflectivity.load(); }
-    void setReflectivity(ReflectivityRec reflectivity) { m_reflectivity.store(reflectivity); }
+    std::shared_ptr<TQBondSpecification> spec() const;
+    void setSpec(const std::shared_ptr<TQBondSpecification> &spec);
+    bool showLabel() const { return m_appearance.get(&TQBondAppearance::showLabel); }
+    void setShowLabel(bool showLabel) { m_appearance.set(&TQBondAppearance::showLabel, showLabel); }
+    bool isPrimaryBond() const { return m_appearance.get(&TQBondAppearance::isPrimaryBond); }
+    void setIsPrimaryBond(bool isPrimary) { m_appearance.set(&TQBondAppearance::isPrimaryBond, isPrimary); }
+    bool selected() const { return m_appearance.get(&TQBondAppearance::selected); }
+    void setSelected(bool selected) { m_appearance.set(&TQBondAppearance::selected, selected); }
+    int32_t style() const { return m_appearance.get(&TQBondAppearance::style); }
+    void setStyle(int32_t style) { m_appearance.set(&TQBondAppearance::style, style); }
+    double radius() const { return m_appearance.get(&TQBondAppearance::radius); }
+    void setRadius(double radius) { m_appearance.set(&TQBondAppearance::radius, radius); }
+    ColorRec color1() const { return m_appearance.get(&TQBondAppearance::color1); }
+    void setColor1(ColorRec color) { m_appearance.set(&TQBondAppearance::color1, color); }
+    ColorRec color2() const { return m_appearance.get(&TQBondAppearance::color2); }
+    void setColor2(ColorRec color) { m_appearance.set(&TQBondAppearance::color2, color); }
+    ReflectivityRec reflectivity() const { return m_appearance.get(&TQBondAppearance::reflectivity); }
+    void setReflectivity(ReflectivityRec reflectivity)
+    {
+        m_appearance.set(&TQBondAppearance::reflectivity, reflectivity);
+    }
+
+    // Everything but the atoms at once: the document reader sets a bond's
+    // values in one step, and bonds with the same values share them.
+    TQBondAppearance appearance() const { return m_appearance.value(); }
+    void setAppearance(const TQBondAppearance &appearance) { m_appearance.setValue(appearance); }
 
     static bool supportsSecureCoding() { return true; }
     // The classes a bond's archive holds: its atoms (with their sites) and
@@ -190,17 +200,8 @@ private:
 
     TQAtomicProperty<std::weak_ptr<TQAtom>> m_atom1;
     TQAtomicProperty<std::weak_ptr<TQAtom>> m_atom2;
-    // The real colours while a red/blue stereo frame is drawn; never archived
-    // or copied.
-    ColorRec m_saveColor1;
-    ColorRec m_saveColor2;
-    TQAtomicProperty<bool> m_showLabel;
-    TQAtomicProperty<bool> m_isPrimaryBond;
-    TQAtomicProperty<bool> m_selected;
-    TQAtomicProperty<int32_t> m_style;
-    TQAtomicProperty<std::weak_ptr<TQBondSpecification>> m_spec;
-    TQAtomicProperty<double> m_radius;
-    TQAtomicProperty<ColorRec> m_color1;
-    TQAtomicProperty<ColorRec> m_color2;
-    TQAtomicProperty<ReflectivityRec> m_reflectivity;
+    // The rule, style, colours, radius, material, flags and the real colours
+    // while a red/blue stereo frame is drawn (never archived or copied),
+    // shared with the bonds that hold the same.
+    TQSharedRecordProperty<TQBondAppearance> m_appearance;
 };

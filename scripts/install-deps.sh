@@ -11,6 +11,7 @@ packages=(
   fonts-urw-base35 fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   libpoppler-qt6-dev
+  openssl
   zlib1g-dev gemmi-dev tao-pegtl-dev
   clang libclang-rt-14-dev
 )

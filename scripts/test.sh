@@ -1,8 +1,9 @@
 #!/usr/bin/env bash
 # Installs what is missing, checks that every include points down the layers,
 # builds and runs the whole test suite. Unit tests run
-# on Qt's offscreen platform; GL and widget tests need the X server that
-# xvfb-run provides (Mesa llvmpipe renders). Ends with CTest's summary.
+# on Qt's offscreen platform; each shard of GL and widget tests starts an X
+# server of its own (scripts/with-own-display.sh; Mesa llvmpipe renders), and
+# xvfb-run gives anything else a display. Ends with CTest's summary.
 #
 # Then the document reader's tests and the fuzz corpus replay run once more,
 # built with AddressSanitizer and UndefinedBehaviorSanitizer in their own small

@@ -14,6 +14,7 @@
 #include "platform/TQConcurrent.h"
 #include "platform/TQLog.h"
 #include "structure/SortedByKey.h"
+#include "structure/TQBondIndex.h"
 #include "structure/TQPolyhedron.h"
 
 #include <algorithm>
@@ -178,37 +179,31 @@ bool TQStructure::findBondWithAtom1_inSortedBondsArray_index(const TQAtom *atom,
 
 namespace {
 
+using TQBondIndexRef = std::shared_ptr<const TQBondIndex>;
+
 // The structure's bond index, built and kept when absent. The renderers ask
 // from many threads at once: one builds while the others wait for its index.
 // An index built from a `bonds` array that was replaced meanwhile is used
 // for this query but not kept.
-TQBondArrayRef bondIndexOf(TQStructure &structure)
+TQBondIndexRef bondIndexOf(TQStructure &structure)
 {
-    if (TQBondArrayRef index = structure.cachedBondsToSearch())
+    if (TQBondIndexRef index = structure.cachedBondsToSearch())
         return index;
     static std::mutex building;
     const std::lock_guard<std::mutex> guard(building);
-    if (TQBondArrayRef index = structure.cachedBondsToSearch())
+    if (TQBondIndexRef index = structure.cachedBondsToSearch())
         return index;
     const TQBondArrayRef source = structure.bonds();
-    TQBondArrayRef index = TQStructure::sortedArrayForSearchingBonds(source);
+    TQBondIndexRef index = TQBondIndex::indexWithBonds(source);
     if (index && structure.bonds() == source)
         structure.setCachedBondsToSearch(index);
     return index;
 }
 
-// The entries of the atom in the index, in index order.
-template <class Visit>
-void forEachEntryOfAtom(const TQObjectArray<TQBond> &index, const TQAtom *atom, Visit visit)
+// The partner of the atom an entry is listed under.
+std::shared_ptr<TQAtom> partnerInEntry(const TQBond &bond, bool turned)
 {
-    qint64 first = 0;
-    if (!TQStructure::findBondWithAtom1_inSortedBondsArray_index(atom, index, first))
-        return;
-    for (std::size_t i = static_cast<std::size_t>(first); i < index.size(); ++i) {
-        if (firstAtomOf(index[i]) != atom)
-            break;
-        visit(index[i]);
-    }
+    return turned ? bond.atom1() : bond.atom2();
 }
 
 } // namespace
@@ -219,15 +214,15 @@ TQAtomArrayRef TQStructure::bondedNeighboursForAtom_includeSecondary(const TQAto
 {
     if (atom == nullptr)
         return nullptr;
-    const TQBondArrayRef index = bondIndexOf(*this);
-    if (!index || index->empty())
+    const TQBondIndexRef index = bondIndexOf(*this);
+    if (!index)
         return nullptr;
     TQObjectArray<TQAtom> neighbours;
-    forEachEntryOfAtom(*index, atom, [&](const std::shared_ptr<TQBond> &entry) {
-        if (!includeSecondary && !entry->isPrimaryBond())
+    index->forEachEntryOfAtom(atom, [&](const std::shared_ptr<TQBond> &bond, bool turned) {
+        if (!includeSecondary && !bond->isPrimaryBond())
             return;
         // A partner that no longer exists is no neighbour.
-        if (std::shared_ptr<TQAtom> partner = entry->atom2())
+        if (std::shared_ptr<TQAtom> partner = partnerInEntry(*bond, turned))
             neighbours.push_back(std::move(partner));
     });
     return makeObjectArray(std::move(neighbours));
@@ -250,11 +245,20 @@ qint64 TQStructure::numPrimaryBondedNeighboursForAtom(const TQAtom *atom)
 
 TQBondArrayRef TQStructure::bondsContainingAtom(const TQAtom *atom)
 {
-    const TQBondArrayRef index = bondIndexOf(*this);
-    if (!index || index->empty())
+    const TQBondIndexRef index = bondIndexOf(*this);
+    if (!index)
         return nullptr;
     TQObjectArray<TQBond> entries;
-    forEachEntryOfAtom(*index, atom, [&entries](const std::shared_ptr<TQBond> &entry) { entries.push_back(entry); });
+    index->forEachEntryOfAtom(atom, [&entries](const std::shared_ptr<TQBond> &bond, bool turned) {
+        // Under its second atom a bond is answered turned, as a copy.
+        if (!turned) {
+            entries.push_back(bond);
+            return;
+        }
+        std::shared_ptr<TQBond> copy = TQBond::createWithBond(bond.get());
+        copy->swapAtoms();
+        entries.push_back(std::move(copy));
+    });
     return makeObjectArray(std::move(entries));
 }
 
@@ -277,11 +281,15 @@ bool TQStructure::containsBondFromAtom_toAtom(const TQAtom *a, const TQAtom *b)
 {
     if (a == nullptr || b == nullptr)
         return false;
-    const TQBondArrayRef entries = bondsContainingAtom(a);
-    if (!entries)
+    const TQBondIndexRef index = bondIndexOf(*this);
+    if (!index)
         return false;
-    return std::any_of(entries->begin(), entries->end(),
-                       [b](const std::shared_ptr<TQBond> &entry) { return entry->containsAtom(b); });
+    // A turned entry holds the same two atoms as its bond: no copy is needed.
+    bool found = false;
+    index->forEachEntryOfAtom(a, [&found, b](const std::shared_ptr<TQBond> &bond, bool) {
+        found = found || bond->containsAtom(b);
+    });
+    return found;
 }
 
 std::shared_ptr<TQBond> TQStructure::bondFromAtom_toAtom(const TQAtom *a, const TQAtom *b) const

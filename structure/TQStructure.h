@@ -35,6 +35,7 @@
 #include <vector>
 
 class QTimer;
+class TQBondIndex;
 class TQCrystalAxes;
 class TQDrawingView;
 class TQElement;
@@ -348,11 +349,15 @@ public:
 
     // ---- Bond index storage --------------------------------------------------
     //
-    // The sorted bond index of the topology queries: built on first use from
-    // `bonds` and dropped whenever `bonds` is replaced through setBonds.
+    // The sorted bond index of the topology queries (TQBondIndex): built on
+    // first use from `bonds` and dropped whenever `bonds` is replaced through
+    // setBonds.
 
-    TQBondArrayRef cachedBondsToSearch() const { return m_cachedBondsToSearch.load(); }
-    void setCachedBondsToSearch(TQBondArrayRef index) { m_cachedBondsToSearch.store(std::move(index)); }
+    std::shared_ptr<const TQBondIndex> cachedBondsToSearch() const { return m_cachedBondsToSearch.load(); }
+    void setCachedBondsToSearch(std::shared_ptr<const TQBondIndex> index)
+    {
+        m_cachedBondsToSearch.store(std::move(index));
+    }
     void clearCachedBondsToSearch() { m_cachedBondsToSearch.store(nullptr); }
 
     // ==== Topology, formula and element lists ==================================
@@ -364,12 +369,14 @@ public:
 
     // -- Sorted bond index and bonded neighbours (TQStructure+Topology.cpp) --
     //
-    // The index lists every bond twice, once under each of its atoms as first
-    // atom (the entry under the bond's second atom is a copy with the atoms
-    // exchanged), sorted by the identity of the first atom: an atom's entries
-    // stand together and their second atoms are its bonded partners. It is
+    // The sorted array lists every bond twice, once under each of its atoms as
+    // first atom (the entry under the bond's second atom is a copy with the
+    // atoms exchanged), sorted by the identity of the first atom: an atom's
+    // entries stand together and their second atoms are its bonded partners.
+    // Absent (nullptr) when there are no bonds. The queries answer from the
+    // structure's TQBondIndex, the same listing by reference to the bonds,
     // built by the first query that needs it and kept in cachedBondsToSearch
-    // until `bonds` is replaced. Absent (nullptr) when there are no bonds.
+    // until `bonds` is replaced.
 
     static TQBondArrayRef sortedArrayForSearchingBonds(const TQBondArrayRef &bonds);
     TQBondArrayRef sortedArrayForOneSidedBondSearch() const;
@@ -387,7 +394,7 @@ public:
     TQAtomArrayRef primaryBondedNeighboursForAtom(const TQAtom *atom);
     qint64 numPrimaryBondedNeighboursForAtom(const TQAtom *atom);
     // The index entries of the atom: where it is a bond's second atom the
-    // entry is the index's exchanged copy, not the bond of `bonds`.
+    // entry is a copy with the atoms exchanged, not the bond of `bonds`.
     TQBondArrayRef bondsContainingAtom(const TQAtom *atom);
     // nullptr when there are none.
     TQBondArrayRef primaryBondsContainingAtom(const TQAtom *atom);
@@ -1089,7 +1096,7 @@ private:
 
     TQAtomicProperty<bool> m_drawingPreview;
     TQAtomicProperty<double> m_minBallRadius;
-    TQAtomicProperty<TQBondArrayRef> m_cachedBondsToSearch;
+    TQAtomicProperty<std::shared_ptr<const TQBondIndex>> m_cachedBondsToSearch;
     TQAtomicProperty<std::shared_ptr<const std::vector<VectorRec>>> m_surfacePoints;
     TQAtomicProperty<MatrixRec> m_surfaceOriMat;
     TQAtomicProperty<QRectF> m_plotBounds;

@@ -1,6 +1,5 @@
 #include "view/TQGraphView.h"
 
-#include "display/TQGradient.h"
 #include "display/TQPlotSpecs.h"
 #include "foundation/TQImageHelpers.h"
 #include "foundation/TQScreen.h"
@@ -11,6 +10,7 @@
 #include "render/engine/TQPixelFormatAttributes.h"
 #include "structure/TQCrystal.h"
 #include "structure/TQStructure.h"
+#include "view/GraphViewContentFit.h"
 #include "view/GraphViewGeometry.h"
 #include "view/TQGraphViewContext.h"
 #include "view/TQGraphViewOverlayParent.h"
@@ -25,8 +25,6 @@
 #include <cmath>
 
 namespace {
-
-constexpr double kGraphViewRangeStart = 9.99e99;
 
 double graphViewSteadySeconds()
 {
@@ -250,11 +248,7 @@ void TQGraphView::fitUnfittedScale()
 {
     if (!m_plotSpecs || m_plotSpecs->scale() != 0.0)
         return;
-    double largest = 0.0;
-    for (const std::shared_ptr<TQStructure> &structure : m_contents) {
-        if (structure && structure->visible())
-            largest = std::max(largest, structure->maxDim());
-    }
+    const double largest = graphViewLargestVisibleMaxDim(m_contents);
     const double fitted = largest > 0.0 ? calculateScaleToFitLength(largest) : 0.0;
     m_plotSpecs->setScale(fitted > 0.0 ? fitted : graphViewDefaultScale(isRetinaDisplay()));
     emit scaleChanged(m_plotSpecs->scale());
@@ -280,7 +274,7 @@ double TQGraphView::resetScaleToFitContent()
     } else {
         RangeRec x, y, z;
         if (m_plotSpecs && calculateOrthoXRange_yRange_zRange(x, y, z)) {
-            const double diagonal = std::hypot(x.max - x.min, y.max - y.min, z.max - z.min);
+            const double diagonal = graphViewContentFitLength(x, y, z);
             const double fitted = diagonal > 0.0 ? calculateScaleToFitLength(diagonal) : 0.0;
             if (fitted > 0.0)
                 m_plotSpecs->setScale(fitted);
@@ -294,21 +288,7 @@ double TQGraphView::resetScaleToFitContent()
 
 bool TQGraphView::calculateOrthoXRange_yRange_zRange(RangeRec &x, RangeRec &y, RangeRec &z) const
 {
-    x = y = z = RangeRec{kGraphViewRangeStart, -kGraphViewRangeStart};
-    bool seen = false;
-    for (const std::shared_ptr<TQStructure> &structure : m_contents) {
-        if (!structure || !structure->visible())
-            continue;
-        seen = true;
-        RangeRec sx, sy, sz;
-        if (!structure->foundOrthoXRange_yRange_zRange(sx, sy, sz))
-            continue;
-        const VectorRec centre = structure->plotCentre();
-        x = RangeRec{std::min(x.min, sx.min - centre.x), std::max(x.max, sx.max - centre.x)};
-        y = RangeRec{std::min(y.min, sy.min - centre.y), std::max(y.max, sy.max - centre.y)};
-        z = RangeRec{std::min(z.min, sz.min - centre.z), std::max(z.max, sz.max - centre.z)};
-    }
-    return seen;
+    return graphViewContentRanges(m_contents, x, y, z);
 }
 
 VectorRec TQGraphView::centroidForVisibleStructures() const
@@ -405,25 +385,20 @@ double TQGraphView::calculateViewDistance() const
 
 QColor TQGraphView::backgroundColorForHilite()
 {
-    const std::optional<QByteArray> picture = m_plotSpecs->backPictureData();
-    if (picture) {
-        if (m_saveBackPictureData && m_saveBackPictureData->isSharedWith(*picture))
-            return m_backPictureColor;
-        const QImage image = QImage::fromData(*picture);
-        if (image.isNull())
-            return m_plotSpecs->backColor();
-        const std::optional<QColor> average = averageColorForImage(image);
-        if (!average)
-            return m_plotSpecs->backColor();
-        m_saveBackPictureData = picture;
-        m_backPictureColor = *average;
-        return *average;
+    // The picture's average colour is worked out once per picture data.
+    std::optional<QColor> pictureColor;
+    if (const std::optional<QByteArray> picture = m_plotSpecs->backPictureData()) {
+        if (m_saveBackPictureData && m_saveBackPictureData->isSharedWith(*picture)) {
+            pictureColor = m_backPictureColor;
+        } else if (const QImage image = QImage::fromData(*picture); !image.isNull()) {
+            pictureColor = averageColorForImage(image);
+            if (pictureColor) {
+                m_saveBackPictureData = picture;
+                m_backPictureColor = *pictureColor;
+            }
+        }
     }
-    if (m_plotSpecs->useBackGradient()) {
-        const std::shared_ptr<TQGradient> gradient = m_plotSpecs->backGradient();
-        return gradient ? gradient->averageColor() : m_plotSpecs->backColor();
-    }
-    return m_plotSpecs->backColor();
+    return graphViewHiliteBackgroundColor(*m_plotSpecs, pictureColor);
 }
 
 void TQGraphView::calculateHiliteColor()

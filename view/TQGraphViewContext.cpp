@@ -1,5 +1,7 @@
 #include "view/TQGraphViewContext.h"
 
+#include <epoxy/gl.h>
+
 #include <QOpenGLContext>
 #include <QOpenGLWidget>
 

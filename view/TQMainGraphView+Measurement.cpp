@@ -16,7 +16,7 @@ namespace {
 
 // An atom's place relative to its own structure's centre, so atoms of two
 // structures shown side by side are measured as they are shown.
-VectorRec measurementRelativePosition(const TQAtom &atom, const TQStructure *structure)
+VectorRec mainGraphViewRelativePosition(const TQAtom &atom, const TQStructure *structure)
 {
     return structure != nullptr ? structure->relativeCoordinatesForAtom(&atom) : atom.orthoCoordinates();
 }
@@ -105,8 +105,8 @@ void TQMainGraphView::highlightBondFromAtom_inStructure_toAtom_inStructure(const
     // A bond whose atoms have gone is not drawn.
     if (!atomA || !atomB || !m_overlayView)
         return;
-    const double distance = vectorDistance(measurementRelativePosition(*atomA, structureA),
-                                           measurementRelativePosition(*atomB, structureB));
+    const double distance = vectorDistance(mainGraphViewRelativePosition(*atomA, structureA),
+                                           mainGraphViewRelativePosition(*atomB, structureB));
     m_overlayView->highlightBondWithLabel_color_dots_fromAtom_atPoint_withArrow_toAtomID_atPoint_withArrow(
         mainGraphViewDistanceLabel(distance), hiliteQColor(), false, atomA,
         screenPointForAtom_inStructure(*atomA, structureA), true, atomB,
@@ -123,9 +123,9 @@ void TQMainGraphView::highlightAngleFromAtom_inStructure_throughAtom_inStructure
     const auto radiusOf = [this, showAtoms](const TQAtom &atom) {
         return showAtoms ? atom.plotRadius() * screenScaleAtDepth(atom.orthoCoordinates().z) : 0.0;
     };
-    const double angle = vertexAngleDegrees(measurementRelativePosition(*atomA, structureA),
-                                            measurementRelativePosition(*atomB, structureB),
-                                            measurementRelativePosition(*atomC, structureC));
+    const double angle = vertexAngleDegrees(mainGraphViewRelativePosition(*atomA, structureA),
+                                            mainGraphViewRelativePosition(*atomB, structureB),
+                                            mainGraphViewRelativePosition(*atomC, structureC));
     m_overlayView->highlightBondAngleWithColor_fromAtom_atPoint_withLabel_radius(
         hiliteQColor(), atomA, screenPointForAtom_inStructure(*atomA, structureA), atomA->labelForAtomOrSite(),
         radiusOf(*atomA));

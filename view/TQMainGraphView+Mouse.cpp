@@ -9,6 +9,9 @@
 
 #include <QMouseEvent>
 
+#include <algorithm>
+#include <utility>
+
 namespace {
 
 // The platform's alignment feedback, felt as the pointer reaches an object.
@@ -21,6 +24,23 @@ QCursor TQMainGraphView::viewCursor() const
     return QCursor(m_measurementMode ? Qt::ArrowCursor : Qt::OpenHandCursor);
 }
 
+void TQMainGraphView::forgetObjectsOfStructuresNotShown()
+{
+    // Contents replaced without the measurements being cleared: a selection
+    // from a structure the view no longer holds would be measured against
+    // marks that are not on the screen.
+    const auto held = [this](const PickedObject &picked) {
+        return picked.structure &&
+               std::find(contents().begin(), contents().end(), picked.structure) != contents().end();
+    };
+    for (PickedObject *picked : {&m_mouse, &m_selectedA, &m_selectedB}) {
+        if (picked->object && !held(*picked))
+            *picked = {};
+    }
+    if (!m_selectedA.object)
+        m_selectedA = std::exchange(m_selectedB, {});
+}
+
 // ---- Press -----------------------------------------------------------------------------------
 
 void TQMainGraphView::mouseDownAt(QPointF point)
@@ -29,6 +49,7 @@ void TQMainGraphView::mouseDownAt(QPointF point)
     if (pointInToolbarStrip(point) || !m_measurementMode)
         return;
     setCursor(Qt::ArrowCursor);
+    forgetObjectsOfStructuresNotShown();
     // The object under the press itself, whether or not a move was seen there.
     std::shared_ptr<TQStructure> structure;
     std::shared_ptr<TQSelection> object = objectAtPoint_inStructure(point, structure);
@@ -114,6 +135,7 @@ void TQMainGraphView::mouseMovedWithArrowToolAt(QPointF point)
 {
     if (!m_measurementMode || !windowIsKey())
         return;
+    forgetObjectsOfStructuresNotShown();
     std::shared_ptr<TQStructure> structure;
     const std::shared_ptr<TQSelection> object = objectAtPoint_inStructure(point, structure);
     if (object == m_mouse.object)

@@ -11,7 +11,6 @@
 
 TQMainGraphView::TQMainGraphView(QWidget *parent)
     : TQGraphView(parent)
-    , m_overlayHost(this)
 {
     setCursor(viewCursor());
 }

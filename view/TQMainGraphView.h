@@ -1,7 +1,7 @@
 #pragma once
 
 #include "view/TQGraphView.h"
-#include "view/TQMainGraphViewOverlayHost.h"
+#include "view/TQOverlayView.h"
 
 #include <QList>
 #include <QPointer>
@@ -11,7 +11,6 @@
 #include <typeinfo>
 
 class TQAtom;
-class TQOverlayView;
 class TQPolyhedron;
 class TQSelection;
 
@@ -49,9 +48,6 @@ public:
     // Once the window is put together: the saved size and scale, no
     // selection, measurement mode off.
     void awakeFromNib();
-
-    // The views over this one see it through this host.
-    TQOverlayParentView *overlayParentView() { return &m_overlayHost; }
 
     // ---- Fields ---------------------------------------------------------------------
 
@@ -139,9 +135,9 @@ private:
     void highlightNeighboursOfAtom_atPoint_inStructure(const std::shared_ptr<TQAtom> &atom, QPointF point,
                                                        TQStructure &structure);
     void shiftClickOn(const PickedObject &picked);
+    void forgetObjectsOfStructuresNotShown();
     void previewMeasurementForHover();
 
-    TQMainGraphViewOverlayHost m_overlayHost;
     QSizeF m_saveGraphSize;
     double m_saveScale = 1.0;
     PickedObject m_mouse;

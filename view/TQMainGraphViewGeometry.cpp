@@ -57,12 +57,15 @@ std::optional<std::size_t> mainGraphViewHighestHit(const std::vector<double> &re
 {
     if (relativeHeights.empty())
         return std::nullopt;
-    std::size_t best = 0;
-    for (std::size_t i = 1; i < relativeHeights.size(); ++i) {
-        if (relativeHeights[i] > relativeHeights[best])
+    // A height that is no number ranks below every other.
+    std::optional<std::size_t> best;
+    for (std::size_t i = 0; i < relativeHeights.size(); ++i) {
+        if (std::isnan(relativeHeights[i]))
+            continue;
+        if (!best || relativeHeights[i] > relativeHeights[*best])
             best = i;
     }
-    return best;
+    return best.value_or(0);
 }
 
 double mainGraphViewDeltaScale(double scale, double previousScale)

@@ -31,7 +31,8 @@ QString mainGraphViewDistanceLabel(double distance);
 QString mainGraphViewAngleLabel(double degrees);
 
 // Of several hits, the one highest above its own structure's centre; the
-// first of equal ones. None for no hits.
+// first of equal ones; a height that is no number only when all are. None
+// for no hits.
 std::optional<std::size_t> mainGraphViewHighestHit(const std::vector<double> &relativeHeights);
 
 // The zoom since the previous frame, by which the overlay's circles grow:

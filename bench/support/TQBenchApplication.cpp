@@ -1,7 +1,19 @@
 #include "bench/support/TQBenchApplication.h"
 
+#include "display/TQPlotSpecs.h"
+#include "display/TQVolumetricDataset.h"
+#include "model/TQAtomDescriptor.h"
+#include "model/TQBond.h"
+#include "model/TQBondSpecification.h"
+#include "model/TQCrystalAxes.h"
+#include "model/TQElementsController.h"
+#include "model/TQUnitCellFrame.h"
 #include "platform/TQUserDefaults.h"
+#include "render/engine/TQGraphicsContext.h"
+#include "render/engine/TQGraphicsEngine.h"
+#include "render/engine/TQGraphicsProtoShader.h"
 #include "render/engine/TQMasterGraphics.h"
+#include "structure/TQPolyhedron.h"
 #include "structure/TQStructure.h"
 
 #include <QGuiApplication>
@@ -65,6 +77,46 @@ void startWithGraphics(const char *programName)
     }();
     if (!created)
         std::abort();
+}
+
+void startWithGraphicsOnPath(const char *programName, bool use320Path)
+{
+    startApplication(programName, false);
+    TQUserDefaults::standardUserDefaults().setBool(!use320Path, QStringLiteral("UseLatestGraphics"));
+    startWithGraphics(programName);
+    if (TQGraphicsEngine::use320Profile() == use320Path)
+        return;
+    TQGraphicsEngine::setUse320Profile(use320Path);
+    TQMasterGraphics::masterContext()->makeCurrent();
+    for (const auto &[name, entry] : TQGraphicsEngine::shaderPrograms())
+        entry->deleteStages();
+    TQGraphicsEngine::shaderPrograms().clear();
+    TQMasterGraphics::masterGraphicsEngine()->compileShaderPrograms();
+}
+
+void startProgram(const char *programName, std::optional<bool> use320Path)
+{
+    startApplication(programName, false);
+    registerProgramFactoryDefaults();
+    if (use320Path)
+        startWithGraphicsOnPath(programName, *use320Path);
+    else
+        startWithGraphics(programName);
+}
+
+void registerProgramFactoryDefaults()
+{
+    QVariantMap defaults{{QStringLiteral("UseLatestGraphics"), false}};
+    for (const QVariantMap &classDefaults :
+         {TQElementsController::factoryDefaults(), TQStructure::factoryDefaults(), TQPlotSpecs::factoryDefaults(),
+          TQUnitCellFrame::factoryDefaults(), TQCrystalAxes::factoryDefaults(), TQAtomDescriptor::factoryDefaults(),
+          TQBond::factoryDefaults(), TQPolyhedron::factoryDefaults(), TQVolumetricDataset::factoryDefaults()})
+        defaults.insert(classDefaults);
+    TQUserDefaults &userDefaults = TQUserDefaults::standardUserDefaults();
+    userDefaults.registerDefaults(defaults);
+    userDefaults.synchronize();
+    TQBond::loadDefaults();
+    TQBondSpecification::loadDefaults();
 }
 
 std::int64_t residentBytes()

@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <optional>
 
 namespace TQBenchApplication {
 
@@ -15,6 +16,25 @@ void start(const char *programName);
 // benchmark needs a display) and the master graphics engine; aborts when no
 // context can be made, since no figure would mean anything.
 void startWithGraphics(const char *programName);
+
+// Starts as startWithGraphics does, on the drawing path asked for (3.2 or
+// 4.1): the user default that picks the pixel format is set first, and when
+// the renderer grants the other path anyway (the software renderer offers 4.1
+// before 3.2, and the 3.2 stages compile in it), the process flag is set and
+// the shader catalogue made again for the path asked for.
+void startWithGraphicsOnPath(const char *programName, bool use320Path);
+
+// Registers the factory values of every class the program registers at
+// start-up, merged in the program's order (a later class wins on a shared
+// key), and lets the bond classes read theirs: a document then opens with the
+// settings a fresh user of the program has.
+void registerProgramFactoryDefaults();
+
+// Starts as a user starts the program: the application on the platform the
+// environment names, the program's factory defaults, then the master
+// graphics engine on the path asked for, or on the path the program itself
+// would choose when none is asked for.
+void startProgram(const char *programName, std::optional<bool> use320Path);
 
 // Resident memory of this process now, and its peak so far.
 std::int64_t residentBytes();

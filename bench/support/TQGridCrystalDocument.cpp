@@ -1,5 +1,7 @@
 #include "bench/support/TQGridCrystalDocument.h"
 
+#include "foundation/MatrixMath.h"
+#include "foundation/OrientationMatrices.h"
 #include "tests/support/TQTestRecordWriter.h"
 
 #include <QList>
@@ -10,6 +12,9 @@
 namespace {
 
 using Writer = TQTestRecordWriter;
+
+// "Rendered": lit spheres, as documents usually show their atoms.
+constexpr int kGridSphereStyle = 14;
 
 struct GridIndexer {
     int edge;
@@ -69,17 +74,36 @@ QByteArray polyhedraPayload(int edge)
     return Writer::countedListPayload(std::uint32_t(polyhedra.size()), polyhedra);
 }
 
+// Cell fractions to the viewing frame: the 3 Å cubic cell turned a little
+// about x and y, so the grid is seen in depth as a saved view would show it.
+MatrixRec gridOrientation()
+{
+    const MatrixRec cell(3, 0, 0, 0, 3, 0, 0, 0, 3);
+    return matrixMultiply(rotationMatrixFromAngles(20.0, 30.0, 0.0), cell);
+}
+
 QByteArray structureRecord(const TQGridCrystalOptions &options)
 {
     const int edge = options.edge;
+    const MatrixRec orientation = gridOrientation();
+    const double middle = 0.5 * (edge - 1);
     Writer record;
     record.addText("TYPE", QStringLiteral("Crystal"))
         .addText("NAME", QStringLiteral("Generated grid"))
         .addBool("VISI", true)
-        .addMatrix("OMAT", MatrixRec(3, 0, 0, 0, 3, 0, 0, 0, 3))
+        .addMatrix("OMAT", orientation)
+        .addVector("PLTC", matrixTimesVector(orientation, vectorRecMake(middle, middle, middle)))
         .addDouble("MAXD", 6.0 * edge)
         .addInt32("MOD#", int(options.modelType))
+        // The ball-and-stick and stick proportions the program stores with
+        // every structure; without them atoms and bonds have no radius.
+        .addDouble("mBSR", 0.2)
+        .addDouble("BSSR", 0.4)
+        .addDouble("BRFr", 0.25)
+        .addDouble("SRFr", 0.4)
+        .addDouble("tBRF", 0.3)
         .addReflectivity("AREF", reflectivityRecMake(0.2, 0.6, 0.4, 30))
+        .addReflectivity("BREF", reflectivityRecMake(0.5, 0.9, 0.5, 30))
         .addDoubles("DCEL", {3, 3, 3, 90, 90, 90})
         .addMatrix("DMET", MatrixRec(9, 0, 0, 0, 9, 0, 0, 0, 9))
         .addVector("RMAX", vectorRecMake(edge, edge, edge))
@@ -91,6 +115,8 @@ QByteArray structureRecord(const TQGridCrystalOptions &options)
                                      .addText("SYM2", QStringLiteral("O"))
                                      .addDouble("maxD", 3.2)
                                      .addInt32("STYL", 1)
+                                     .addLegacyColor("COL1", colorRecMake(0.6, 0.6, 0.6, 1))
+                                     .addLegacyColor("COL2", colorRecMake(0.6, 0.6, 0.6, 1))
                                      .data()})
         .addRecord("BNDS", bondsPayload(edge, options.bondsPerAtom));
     if (options.polyhedra)
@@ -109,8 +135,9 @@ QByteArray siteRecord(const QString &label, double x)
         .addText("LABL", label)
         .addVector("FRAC", vectorRecMake(x, x, x))
         .addBool("VIS?", true)
-        .addInt32("SPH#", 3)
-        .addLegacyColor("COLR", colorRecMake(0.8, 0.2, 0.1, 1))
+        .addInt32("SPH#", kGridSphereStyle)
+        .addLegacyColor("COLR", label.startsWith(QLatin1Char('O')) ? colorRecMake(0.9, 0.2, 0.1, 1)
+                                                                   : colorRecMake(0.2, 0.4, 0.9, 1))
         .addDouble("SRAD", 1.1)
         .addDouble("PRAD", 0.5)
         .data();
@@ -134,7 +161,13 @@ QByteArray atomsPayload(int edge)
 
 QByteArray document(const TQGridCrystalOptions &options)
 {
-    return Writer().addInt32("FVER", 10).addBlockList("STRS", {structureRecord(options)}).data();
+    // The window state names the grid as the structure shown first; it
+    // stores no window frame, so the viewer fits the grid to its view.
+    return Writer()
+        .addInt32("FVER", 10)
+        .addContainer("WINS", Writer().addInt64("PRMS", 0))
+        .addBlockList("STRS", {structureRecord(options)})
+        .data();
 }
 
 } // namespace TQGridCrystalDocument

@@ -8,6 +8,7 @@
 #include "render/atoms_bonds/TQGraphicsAtomLabelBuffers.h"
 #include "render/atoms_bonds/TQGraphicsLabel.h"
 #include "render/atoms_bonds/TQLabelAtlas.h"
+#include "render/atoms_bonds/TQLabelAtlasTexture.h"
 #include "render/atoms_bonds/TQLabelPlacement.h"
 #include "render/engine/TQGraphicsEngine.h"
 #include "structure/TQStructure.h"
@@ -29,19 +30,6 @@ float labelsFinite(double value)
 bool labelsKeyedBySite(const TQStructure &structure)
 {
     return !structure.isMolecule() && (structure.atomLabelType() == 1 || structure.atomLabelType() == 2);
-}
-
-void uploadLabelAtlas(const QImage &bitmap)
-{
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, int(bitmap.bytesPerLine() / 4));
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, bitmap.width(), bitmap.height(), 0,
-                 bitmap.hasAlphaChannel() ? GL_RGBA : GL_RGB, GL_UNSIGNED_BYTE, bitmap.constBits());
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
 }
 
 } // namespace
@@ -107,7 +95,7 @@ void TQGraphicsAtomsManager::generateLabelsForAtoms_inStructure_withFont_atSize_
         glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
     const QImage image = atlas.image(backing);
-    uploadLabelAtlas(engine ? engine->rgbaBitmapImageRefForImage(image)
+    uploadLabelAtlasToBoundTexture(engine ? engine->rgbaBitmapImageRefForImage(image)
                             : image.convertToFormat(QImage::Format_RGBA8888_Premultiplied));
     glBindTexture(GL_TEXTURE_2D, 0);
 

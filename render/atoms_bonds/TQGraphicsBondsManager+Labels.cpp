@@ -6,6 +6,7 @@
 #include "display/TQPlotSpecs.h"
 #include "model/TQBond.h"
 #include "platform/TQLog.h"
+#include "render/atoms_bonds/TQLabelAtlasTexture.h"
 #include "render/engine/TQPassUniforms.h"
 #include "render/atoms_bonds/TQBondLabelContent.h"
 #include "render/atoms_bonds/TQGraphicsBondLabelBuffers.h"
@@ -33,19 +34,6 @@ bool bondLabelCardsEqual(const BondLabelCards &queued, const BondLabelCards &pre
 {
     return std::equal(queued.begin(), queued.end(), previous.begin(), previous.end(),
                       [](const auto &a, const auto &b) { return a && b && a->isEqual(*b); });
-}
-
-void uploadBondLabelAtlas(const QImage &bitmap)
-{
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, int(bitmap.bytesPerLine() / 4));
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, bitmap.width(), bitmap.height(), 0,
-                 bitmap.hasAlphaChannel() ? GL_RGBA : GL_RGB, GL_UNSIGNED_BYTE, bitmap.constBits());
-    glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);
 }
 
 TQGraphicsBondsManager::Bonds bondsOfLabelCards(const BondLabelCards &cards)
@@ -248,7 +236,7 @@ void TQGraphicsBondsManager::generateLabelsForBonds_withFont_atSize(const Bonds 
     if (!atlas.degradationMessage().isEmpty())
         TQLog::processLog(QStringLiteral("TQGraphicsBondsManager: bond labels: %1").arg(atlas.degradationMessage()));
     const QImage image = atlas.image(backing);
-    uploadBondLabelAtlas(engine ? engine->rgbaBitmapImageRefForImage(image)
+    uploadLabelAtlasToBoundTexture(engine ? engine->rgbaBitmapImageRefForImage(image)
                                 : image.convertToFormat(QImage::Format_RGBA8888_Premultiplied));
     glBindTexture(GL_TEXTURE_2D, 0);
 

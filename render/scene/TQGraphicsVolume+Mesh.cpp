@@ -62,20 +62,7 @@ public:
             const double w0 = node(first), w1 = node(first + 1), w2 = node(first + 2), w3 = node(first + 3);
             out[f * j] = nodes[j];
             for (int32_t k = 1; k < f; ++k) {
-                const Point &point = m_points[interval][std::size_t(k - 1)];
-                double p0 = w1, p1 = w2, m0 = (w2 - w0) / 2.0, m1 = (w3 - w1) / 2.0;
-                if (point.branch == 0) {
-                    p0 = w0;
-                    p1 = w1;
-                    m0 = w1 - w0;
-                    m1 = (w2 - w0) / 2.0;
-                } else if (point.branch == 2) {
-                    p0 = w2;
-                    p1 = w3;
-                    m0 = (w3 - w1) / 2.0;
-                    m1 = w3 - w2;
-                }
-                out[f * j + k] = float(point.c[0] * p0 + point.c[1] * m0 + point.c[2] * p1 + point.c[3] * m1);
+                out[f * j + k] = valueOfPoint(m_points[interval][std::size_t(k - 1)], w0, w1, w2, w3);
             }
         }
         out[f * (m - 1)] = nodes[m - 1];
@@ -102,7 +89,19 @@ public:
         }
         const auto at = [&](int64_t index) { return double(node(std::clamp<int64_t>(index, 0, m - 1))); };
         const double w0 = at(first), w1 = at(first + 1), w2 = at(first + 2), w3 = at(first + 3);
-        const Point &point = m_points[interval][std::size_t(k - 1)];
+        return valueOfPoint(m_points[interval][std::size_t(k - 1)], w0, w1, w2, w3);
+    }
+
+private:
+    struct Point {
+        int branch; // 0 first interval's formula, 1 middle, 2 last
+        double c[4];
+    };
+
+    // The cubic Hermite value at a mesh point from the four nodes around its
+    // interval: the outer intervals use one-sided end tangents.
+    static float valueOfPoint(const Point &point, double w0, double w1, double w2, double w3)
+    {
         double p0 = w1, p1 = w2, m0 = (w2 - w0) / 2.0, m1 = (w3 - w1) / 2.0;
         if (point.branch == 0) {
             p0 = w0;
@@ -117,12 +116,6 @@ public:
         }
         return float(point.c[0] * p0 + point.c[1] * m0 + point.c[2] * p1 + point.c[3] * m1);
     }
-
-private:
-    struct Point {
-        int branch; // 0 first interval's formula, 1 middle, 2 last
-        double c[4];
-    };
 
     static Point pointAtFraction(double x)
     {

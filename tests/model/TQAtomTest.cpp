@@ -3,6 +3,7 @@
 #include "foundation/MatrixMath.h"
 #include "model/TQAtom.h"
 #include "model/TQSite.h"
+#include "platform/TQConcurrent.h"
 #include "platform/TQKeyedArchiver.h"
 #include "platform/TQKeyedUnarchiver.h"
 
@@ -259,3 +260,65 @@ TEST_F(TQAtomTest, DescriptionShowsLabelPositionsAndFlags)
     EXPECT_EQ(atom->description(), QStringLiteral("\nLabel: O1; x: {  0.5000,   0.2500,   0.1250}; xo: {  1.0000,   "
                                                   "2.0000,   3.0000}\n    Visible = 1; Selected = 0"));
 }
+
+namespace {
+
+TEST_F(TQAtomTest, AtomsMadeAlikeChangeOneAtATime)
+{
+    // Copies of one atom, and atoms given the same shown values, start alike;
+    // a change to any of them reaches that atom alone, also when many threads
+    // turn their axis ends at once as the view side does after a rotation.
+    auto original = TQAtom::create();
+    original->setColor(ColorRec(0.2, 0.4, 0.6, 1.0));
+    original->setPlotRadius(0.7);
+    std::vector<std::shared_ptr<TQAtom>> atoms;
+    for (int i = 0; i < 64; ++i) {
+        atoms.push_back(i % 2 ? TQAtom::createWithAtom(original.get()) : TQAtom::create());
+        if (i % 2 == 0)
+            atoms.back()->setAppearance(original->appearance());
+    }
+    const auto turned = [](std::size_t i) { return MatrixRec(double(i), 0, 0, 0, 1, 0, 0, 0, 1); };
+    TQConcurrent::concurrentFor(atoms.size(), [&](std::size_t i) {
+        TQAtom &atom = *atoms[i];
+        atom.setOrthoAxes(turned(i));
+        if (i % 3 == 0)
+            atom.setSelected(true);
+        if (i % 3 == 1)
+            atom.optimizeForRedBlueStereo(true);
+    });
+    for (std::size_t i = 0; i < atoms.size(); ++i) {
+        const TQAtom &atom = *atoms[i];
+        SCOPED_TRACE(i);
+        EXPECT_EQ(atom.orthoAxes().m11, double(i));
+        EXPECT_EQ(atom.xpa().m11, 1.0);
+        EXPECT_EQ(atom.selected(), i % 3 == 0);
+        EXPECT_DOUBLE_EQ(atom.plotRadius(), 0.7);
+        const double grey = 0.3 * 0.2 + 0.59 * 0.4 + 0.11 * 0.6;
+        EXPECT_DOUBLE_EQ(atom.color().red, i % 3 == 1 ? grey : 0.2);
+    }
+    EXPECT_FALSE(original->selected());
+    EXPECT_EQ(original->orthoAxes().m11, 1.0);
+    for (std::size_t i = 1; i < atoms.size(); i += 3) {
+        atoms[i]->restoreFromRedBlueStereo();
+        EXPECT_DOUBLE_EQ(atoms[i]->color().green, 0.4);
+    }
+
+    // A copy takes its own axis ends, and no label bearing; ends set back to
+    // a new atom's read as such.
+    atoms[5]->setLabelBearing(45.0);
+    const auto copy = TQAtom::createWithAtom(atoms[5].get());
+    EXPECT_EQ(copy->orthoAxes().m11, 5.0);
+    EXPECT_EQ(copy->labelBearing(), 0.0);
+    atoms[5]->setOrthoAxes(matrixIdentity());
+    EXPECT_EQ(atoms[5]->orthoAxes().m22, 1.0);
+    EXPECT_EQ(atoms[5]->labelBearing(), 45.0);
+    EXPECT_EQ(copy->orthoAxes().m11, 5.0);
+
+    // A root atom reads all zero, whatever new atoms share.
+    const TQAtom root;
+    EXPECT_EQ(root.xpa().m11, 0.0);
+    EXPECT_FALSE(root.visible());
+    EXPECT_EQ(root.reflectivity().focus, 0);
+}
+
+} // namespace

@@ -574,6 +574,62 @@ TEST_F(TQBondTest, RedBlueStereoRestoresTheColoursExactly)
     expectSameColor(bond->color2(), second);
 }
 
+TEST_F(TQBondTest, BondsMadeAlikeChangeOneAtATime)
+{
+    // Copies of one bond, and bonds given the same values, start alike; a
+    // change to any of them, from any thread, reaches that bond alone.
+    auto rule = TQBondSpecification::create();
+    auto original = bondBetween(atomAt(0, 0, 0), atomAt(1, 0, 0), 3);
+    original->setSpec(rule);
+    original->setColor1(ColorRec(0.1, 0.2, 0.3, 1.0));
+    original->setColor2(ColorRec(0.4, 0.5, 0.6, 1.0));
+    std::vector<std::shared_ptr<TQBond>> bonds;
+    for (int i = 0; i < 64; ++i) {
+        bonds.push_back(i % 2 ? original->copyWithZone() : TQBond::create());
+        if (i % 2 == 0)
+            bonds.back()->setAppearance(original->appearance());
+    }
+    TQConcurrent::concurrentFor(bonds.size(), [&](std::size_t i) {
+        TQBond &bond = *bonds[i];
+        switch (i % 4) {
+        case 0: bond.setSelected(true); break;
+        case 1: bond.setColor1(ColorRec(double(i) / 64.0, 0, 0, 1)); break;
+        case 2: bond.optimizeForRedBlueStereo(true); break;
+        default: bond.setSpec(nullptr); break;
+        }
+    });
+    for (std::size_t i = 0; i < bonds.size(); ++i) {
+        const TQBond &bond = *bonds[i];
+        SCOPED_TRACE(i);
+        EXPECT_EQ(bond.selected(), i % 4 == 0);
+        EXPECT_EQ(bond.spec(), i % 4 == 3 ? nullptr : rule);
+        EXPECT_EQ(bond.style(), 3);
+        expectSameColor(bond.color2(), i % 4 == 2 ? ColorRec(0.481, 0.481, 0.481, 1.0) : ColorRec(0.4, 0.5, 0.6, 1.0));
+        expectSameColor(bond.color1(), i % 4 == 1   ? ColorRec(double(i) / 64.0, 0, 0, 1)
+                                       : i % 4 == 2 ? ColorRec(0.181, 0.181, 0.181, 1.0)
+                                                    : ColorRec(0.1, 0.2, 0.3, 1.0));
+    }
+    EXPECT_FALSE(original->selected());
+    expectSameColor(original->color1(), ColorRec(0.1, 0.2, 0.3, 1.0));
+
+    // A copy made during a stereo frame takes the shown colours, not the
+    // saved ones: restoring it gives what a bond that never saved holds.
+    auto copy = bonds[2]->copyWithZone();
+    expectSameColor(copy->color1(), bonds[2]->color1());
+    copy->restoreFromRedBlueStereo();
+    expectSameColor(copy->color1(), ColorRec());
+    // Every bond turned alike comes back to its own colours, twice over.
+    for (int frame = 0; frame < 2; ++frame) {
+        for (std::size_t i = 2; i < bonds.size(); i += 4) {
+            if (frame > 0)
+                bonds[i]->optimizeForRedBlueStereo(false);
+            bonds[i]->restoreFromRedBlueStereo();
+            expectSameColor(bonds[i]->color1(), ColorRec(0.1, 0.2, 0.3, 1.0));
+            expectSameColor(bonds[i]->color2(), ColorRec(0.4, 0.5, 0.6, 1.0));
+        }
+    }
+}
+
 TEST_F(TQBondTest, ColourObjects)
 {
     auto bond = TQBond::create();

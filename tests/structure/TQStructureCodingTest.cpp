@@ -3,6 +3,7 @@
 #include "platform/TQKeyedArchiver.h"
 #include "platform/TQKeyedUnarchiver.h"
 #include "foundation/TQReflectivity.h"
+#include "structure/TQBondIndex.h"
 #include "tests/support/ArchiveInspection.h"
 #include "tests/support/RecordMatchers.h"
 
@@ -105,7 +106,7 @@ TEST_F(TQStructureCodingTest, DecodedStructureIsAsUsableAsABuiltOne)
     EXPECT_EQ(atomNotices.count(), 1);
     EXPECT_EQ(polyhedronNotices.count(), 1);
 
-    structure->setCachedBondsToSearch(structure->bonds());
+    structure->setCachedBondsToSearch(TQBondIndex::indexWithBonds(structure->bonds()));
     structure->setBonds(nullptr);
     EXPECT_EQ(structure->cachedBondsToSearch(), nullptr);
 }

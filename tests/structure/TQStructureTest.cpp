@@ -4,6 +4,7 @@
 #include "platform/TQInternalInconsistency.h"
 #include "foundation/TQReflectivity.h"
 #include "tests/support/RecordMatchers.h"
+#include "structure/TQBondIndex.h"
 #include "tests/support/TQTestLogCapture.h"
 
 #include <QColor>
@@ -101,9 +102,10 @@ TEST_F(TQStructureTest, ReplacingTheBondsDropsTheBondIndex)
     const auto a = atomAt("A", 0, 0, 0);
     const auto b = atomAt("B", 1, 0, 0);
     const TQBondArrayRef bonds = makeObjectArray<TQBond>({bondBetween(a, b)});
-    structure->setCachedBondsToSearch(bonds);
+    const auto index = TQBondIndex::indexWithBonds(bonds);
+    structure->setCachedBondsToSearch(index);
     structure->setBondSpecs(nullptr);
-    EXPECT_EQ(structure->cachedBondsToSearch(), bonds);
+    EXPECT_EQ(structure->cachedBondsToSearch(), index);
     structure->setBonds(bonds);
     EXPECT_EQ(structure->cachedBondsToSearch(), nullptr);
 }
@@ -119,7 +121,8 @@ TEST_F(TQStructureTest, StoppedObservationsStayQuietAndStoppingTwiceIsHarmless)
     EXPECT_EQ(atomNotices.count(), 0);
 
     structure->stopObservingBonds();
-    const TQBondArrayRef index = makeObjectArray<TQBond>({});
+    const auto index = TQBondIndex::indexWithBonds(
+        makeObjectArray<TQBond>({bondBetween(atomAt("A", 0, 0, 0), atomAt("B", 1, 0, 0))}));
     structure->setCachedBondsToSearch(index);
     structure->setBonds(nullptr);
     EXPECT_EQ(structure->cachedBondsToSearch(), index);

@@ -8,6 +8,7 @@
 #include "platform/TQKeyedArchiver.h"
 #include "platform/TQKeyedUnarchiver.h"
 #include "platform/TQNotificationCenter.h"
+#include "structure/TQBondIndex.h"
 #include "tests/support/TQTestLogCapture.h"
 
 #include <gtest/gtest.h>
@@ -199,6 +200,76 @@ TEST_F(TQStructureTopologyTest, IndexIsRebuiltWhenBondsAreReplaced)
     EXPECT_EQ(structure->bondedNeighboursForAtom(a.get()), nullptr);
 }
 
+// The neighbours of an atom by a plain scan of the bonds: what the index must
+// answer.
+std::multiset<const TQAtom *> scannedNeighbours(const TQObjectArray<TQBond> &bonds, const TQAtom *atom,
+                                                bool includeSecondary)
+{
+    std::multiset<const TQAtom *> partners;
+    for (const std::shared_ptr<TQBond> &bond : bonds) {
+        if (!includeSecondary && !bond->isPrimaryBond())
+            continue;
+        if (bond->atom1().get() == atom)
+            partners.insert(bond->atom2().get());
+        if (bond->atom2().get() == atom)
+            partners.insert(bond->atom1().get());
+    }
+    return partners;
+}
+
+TEST_F(TQStructureTopologyTest, QueriesFollowBondsAddedAndRemoved)
+{
+    // A ring of six atoms with a secondary chord, then bonds added (one
+    // closing a triangle, one secondary, one joining a lone atom) and removed
+    // (the ring bond of the first atom, then all but one): after each change
+    // every query answers as a scan of the current bonds does.
+    TQObjectArray<TQAtom> atoms;
+    for (int i = 0; i < 7; ++i)
+        atoms.push_back(atom(i % 2 ? "O" : "Si"));
+    structure->setAtoms(makeObjectArray(atoms));
+    TQObjectArray<TQBond> bonds;
+    for (int i = 0; i < 6; ++i)
+        bonds.push_back(bond(atoms[i], atoms[(i + 1) % 6]));
+    bonds.push_back(bond(atoms[0], atoms[3], false));
+
+    const std::vector<std::function<void(TQObjectArray<TQBond> &)>> changes = {
+        [](TQObjectArray<TQBond> &) {},
+        [&](TQObjectArray<TQBond> &list) { list.push_back(bond(atoms[0], atoms[2])); },
+        [&](TQObjectArray<TQBond> &list) { list.push_back(bond(atoms[1], atoms[4], false)); },
+        [&](TQObjectArray<TQBond> &list) { list.push_back(bond(atoms[6], atoms[5])); },
+        [](TQObjectArray<TQBond> &list) { list.erase(list.begin()); },
+        [](TQObjectArray<TQBond> &list) { list.resize(1); },
+    };
+    for (std::size_t step = 0; step < changes.size(); ++step) {
+        changes[step](bonds);
+        structure->setBonds(makeObjectArray(bonds));
+        for (std::size_t i = 0; i < atoms.size(); ++i) {
+            const TQAtom *centre = atoms[i].get();
+            SCOPED_TRACE(testing::Message() << "step " << step << ", atom " << i);
+            EXPECT_EQ(identities(structure->bondedNeighboursForAtom(centre)), scannedNeighbours(bonds, centre, true));
+            EXPECT_EQ(identities(structure->primaryBondedNeighboursForAtom(centre)),
+                      scannedNeighbours(bonds, centre, false));
+            // Every entry is listed under the atom, turned where the atom is
+            // the bond's second, and is the stored bond itself otherwise.
+            const TQBondArrayRef entries = structure->bondsContainingAtom(centre);
+            ASSERT_TRUE(entries);
+            EXPECT_EQ(entries->size(), scannedNeighbours(bonds, centre, true).size());
+            for (const std::shared_ptr<TQBond> &entry : *entries) {
+                EXPECT_EQ(entry->atom1().get(), centre);
+                const bool stored = std::find(bonds.begin(), bonds.end(), entry) != bonds.end();
+                EXPECT_EQ(stored, structure->bondFromAtom_toAtom(centre, entry->atom2().get())->atom1().get() == centre);
+            }
+            // An atom with bonds is in its own entries.
+            for (std::size_t j = 0; j < atoms.size(); ++j) {
+                const bool partner = scannedNeighbours(bonds, centre, true).count(atoms[j].get()) > 0;
+                EXPECT_EQ(structure->containsBondFromAtom_toAtom(centre, atoms[j].get()),
+                          partner || (i == j && !entries->empty()))
+                    << "to atom " << j;
+            }
+        }
+    }
+}
+
 TEST_F(TQStructureTopologyTest, NeighboursAskedFromManyThreadsAtOnce)
 {
     // The renderers query while drawing on the pool; the first queries find
@@ -218,9 +289,9 @@ TEST_F(TQStructureTopologyTest, NeighboursAskedFromManyThreadsAtOnce)
     });
     for (std::size_t i = 0; i < chain.size(); ++i)
         EXPECT_EQ(counts[i], (i == 0 || i + 1 == chain.size()) ? 1 : 2) << i;
-    const TQBondArrayRef kept = structure->cachedBondsToSearch();
+    const auto kept = structure->cachedBondsToSearch();
     ASSERT_TRUE(kept);
-    EXPECT_EQ(kept->size(), 2 * links.size());
+    EXPECT_EQ(kept->entryCount(), 2 * links.size());
 }
 
 TEST_F(TQStructureTopologyTest, DecodedStructureAnswersFromItsOwnBonds)

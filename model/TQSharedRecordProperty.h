@@ -1,0 +1,162 @@
+#pragma once
+
+#include "model/TQPropertyLock.h"
+
+#include <array>
+#include <cstddef>
+#include <memory>
+#include <utility>
+
+// A group of property values that many model objects hold alike (a bond's
+// rule, style, colours and material; an atom's flags, styles, colour and
+// radii), kept in one record that the objects share instead of a copy each.
+//
+// Reads and writes are whole under the property lock of the holder, as with
+// TQAtomicProperty. A change writes into the record when the holder has the
+// only reference to it; otherwise the changed values go into another record,
+// looked up first among the records this thread made or shared last, so
+// objects changed alike (the bonds of one rule read from a document, the atoms
+// of one site, every bond turned to red/blue stereo colours) go on sharing.
+//
+// R is a plain record whose default is all zero, with sameAs(other): every
+// value the same, bit for bit. No record (the root state) reads as that
+// default.
+template <class R>
+class TQSharedRecordProperty
+{
+public:
+    using Ref = std::shared_ptr<R>;
+
+    TQSharedRecordProperty() = default;
+    TQSharedRecordProperty(const TQSharedRecordProperty &other) : m_record(other.load()) {}
+    TQSharedRecordProperty &operator=(const TQSharedRecordProperty &other)
+    {
+        if (this != &other)
+            store(other.load());
+        return *this;
+    }
+
+    // f(record) under the lock; f must only read and take no other lock.
+    template <class Read>
+    auto read(Read f) const
+    {
+        TQPropertyLock::Guard guard(this);
+        return f(m_record ? *m_record : zeroRecord());
+    }
+
+    template <class T>
+    T get(T R::*field) const
+    {
+        return read([field](const R &record) { return record.*field; });
+    }
+
+    template <class T>
+    void set(T R::*field, const T &value)
+    {
+        update([field, &value](R &record) { record.*field = value; });
+    }
+
+    // Applies change(record) to this holder's values.
+    template <class Change>
+    void update(Change change)
+    {
+        Ref released;
+        TQPropertyLock::Guard guard(this);
+        // Nobody else can take a reference without this lock: the record is
+        // this holder's alone.
+        if (m_record && m_record.use_count() == 1) {
+            change(*m_record);
+            return;
+        }
+        R changed = m_record ? *m_record : zeroRecord();
+        change(changed);
+        if (changed.sameAs(m_record ? *m_record : zeroRecord()))
+            return;
+        released = std::exchange(m_record, sharedRecord(std::move(changed)));
+    }
+
+    // The same change applied to many holders in a row (every atom and bond
+    // turned to red/blue stereo colours and back, each frame): a holder whose
+    // record is the one the last change of this kind on this thread started
+    // from takes that change's result without copying. `kind` names the
+    // change and every argument it depends on.
+    template <class Change>
+    void updateAlike(int kind, Change change)
+    {
+        struct LastChange {
+            int kind = -1;
+            Ref from;
+            Ref to;
+        };
+        thread_local LastChange last;
+        Ref released;
+        TQPropertyLock::Guard guard(this);
+        if (m_record && last.kind == kind && m_record == last.from) {
+            released = std::exchange(m_record, last.to);
+            return;
+        }
+        if (!m_record || m_record.use_count() > 1) {
+            Ref from = m_record;
+            R changed = m_record ? *m_record : zeroRecord();
+            change(changed);
+            released = std::exchange(m_record, sharedRecord(std::move(changed)));
+            last = LastChange{kind, std::move(from), m_record};
+            return;
+        }
+        change(*m_record);
+    }
+
+    // The values whole.
+    R value() const
+    {
+        return read([](const R &record) { return record; });
+    }
+    void setValue(R values)
+    {
+        Ref released;
+        Ref record = sharedRecord(std::move(values));
+        TQPropertyLock::Guard guard(this);
+        released = std::exchange(m_record, std::move(record));
+    }
+
+    // The record itself, for another holder to share.
+    Ref load() const
+    {
+        TQPropertyLock::Guard guard(this);
+        return m_record;
+    }
+    void store(Ref record)
+    {
+        TQPropertyLock::Guard guard(this);
+        std::swap(m_record, record);
+    }
+
+    // A record holding the values: one this thread made or shared lately
+    // when it holds the same, else a new one.
+    static Ref sharedRecord(R values)
+    {
+        thread_local RecentRecords recent;
+        for (const Ref &record : recent.records) {
+            if (record && record->sameAs(values))
+                return record;
+        }
+        Ref made = std::make_shared<R>(std::move(values));
+        recent.records[recent.next] = made;
+        recent.next = (recent.next + 1) % recent.records.size();
+        return made;
+    }
+
+private:
+    struct RecentRecords {
+        std::array<Ref, 4> records;
+        std::size_t next = 0;
+    };
+
+    static const R &zeroRecord()
+    {
+        static const R zero{};
+        return zero;
+    }
+
+    Ref m_record;
+};
