@@ -64,6 +64,15 @@ void TQExpandedOutlineView::drawBranches(QPainter *painter, const QRect &rect, c
     QTreeView::drawBranches(painter, rect.translated(kOutlineCellShift, 0), index);
 }
 
+// A click on a row that cannot be chosen (a header) keeps the selection.
+QItemSelectionModel::SelectionFlags TQExpandedOutlineView::selectionCommand(const QModelIndex &index,
+                                                                           const QEvent *event) const
+{
+    if (index.isValid() && !(index.flags() & Qt::ItemIsSelectable))
+        return QItemSelectionModel::NoUpdate;
+    return QTreeView::selectionCommand(index, event);
+}
+
 void TQExpandedOutlineView::startDrag(Qt::DropActions supportedActions)
 {
     if (!m_controller) {

@@ -352,6 +352,9 @@ void TQSidebarContentViewController::selectParentObject()
         m_sourceList->selectionModel()->select(index, QItemSelectionModel::Deselect);
         return;
     }
+    // A header row cannot be chosen.
+    if (isHeaderItem(m_treeController->nodeForIndex(parent)))
+        return;
     if (parent.parent().isValid())
         m_sourceList->expand(parent.parent());
     selectIndex(parent);

@@ -21,6 +21,44 @@ TQCollectionView::TQCollectionView(QWidget *parent) : QListView(parent)
     setContextMenuPolicy(Qt::DefaultContextMenu);
 }
 
+void TQCollectionView::setSectionInset(const QMargins &inset)
+{
+    m_sectionInset = inset;
+    placePinnedHeader();
+}
+
+void TQCollectionView::setPinnedHeader(QWidget *header, int height)
+{
+    if (m_pinnedHeader && m_pinnedHeader != header)
+        delete m_pinnedHeader.data();
+    m_pinnedHeader = header;
+    m_pinnedHeaderHeight = header ? height : 0;
+    if (header)
+        header->setParent(this);
+    placePinnedHeader();
+}
+
+// The header stays above the cells as they scroll; the cells start below it.
+void TQCollectionView::placePinnedHeader()
+{
+    QMargins margins = m_sectionInset;
+    margins.setTop(margins.top() + m_pinnedHeaderHeight);
+    setViewportMargins(margins);
+    if (m_pinnedHeader) {
+        const QRect frame = contentsRect();
+        m_pinnedHeader->setGeometry(frame.x(), frame.y(), frame.width(), m_pinnedHeaderHeight);
+        m_pinnedHeader->show();
+    }
+}
+
+void TQCollectionView::resizeEvent(QResizeEvent *event)
+{
+    QListView::resizeEvent(event);
+    if (m_pinnedHeader)
+        m_pinnedHeader->setGeometry(contentsRect().x(), contentsRect().y(), contentsRect().width(),
+                                    m_pinnedHeaderHeight);
+}
+
 bool TQCollectionView::event(QEvent *event)
 {
     if (event->type() == QEvent::NativeGesture && m_delegate) {
@@ -48,6 +86,14 @@ void TQCollectionView::keyPressEvent(QKeyEvent *event)
     keyDown(event);
 }
 
+// Taking the focus chooses nothing: the list view's own focus handling would
+// make its first item current and selected, dropping the selection made.
+void TQCollectionView::focusInEvent(QFocusEvent *event)
+{
+    QAbstractScrollArea::focusInEvent(event);
+    viewport()->update();
+}
+
 void TQCollectionView::rightMouseDown(QMouseEvent *event)
 {
     if (m_delegate)
@@ -62,6 +108,16 @@ void TQCollectionView::mousePressEvent(QMouseEvent *event)
         return;
     }
     QListView::mousePressEvent(event);
+}
+
+void TQCollectionView::mouseReleaseEvent(QMouseEvent *event)
+{
+    // The right button's selection was decided when it went down.
+    if (event->button() == Qt::RightButton) {
+        event->accept();
+        return;
+    }
+    QListView::mouseReleaseEvent(event);
 }
 
 void TQCollectionView::dragEnterEvent(QDragEnterEvent *event)

@@ -182,10 +182,7 @@ bool TQCollectionViewController::acceptDropFromThisGrid(const TQCollectionIndexP
         }
         return moved;
     }
-    const TQLibraryObjectRef target = m_libraryObjectDragTarget;
-    if (TQBrowserController::target_isInsideObjects(target, *dragged))
-        return false;
-    return m_browserController->moveLibraryObjects_intoLibraryObject(*dragged, target);
+    return m_browserController->moveLibraryObjects_intoLibraryObject(*dragged, m_libraryObjectDragTarget);
 }
 
 bool TQCollectionViewController::acceptDropOfFiles(const QMimeData *data, const TQCollectionIndexPath &path)

@@ -19,6 +19,7 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
 
 const QString TQCollectionViewController::selectionChangedNotification =
     QStringLiteral("CollectionViewSelectionChanged");
@@ -89,6 +90,7 @@ void TQCollectionViewController::awakeFromNib()
     const int edge = int(m_itemHeight);
     m_collectionView->setGridSize(QSize(edge, edge));
     m_collectionView->setIconSize(QSize(edge, edge));
+    m_model->setCellSize(QSize(edge, edge));
     m_collectionView->setSpacing(int(m_gridSpacing));
     m_collectionView->setSectionInset(m_sectionInset);
 }
@@ -147,6 +149,15 @@ void TQCollectionViewController::reloadData()
     m_model->setSections(m_itemArrays ? *m_itemArrays : TQCollectionViewModel::Sections());
     installItems();
     setHasSelection(false);
+    // A current item keeps the view from choosing one (and selecting it) when
+    // it takes the focus.
+    if (m_model->rowCount() > 0)
+        m_collectionView->selectionModel()->setCurrentIndex(m_model->index(0), QItemSelectionModel::NoUpdate);
+    if (m_showHeader && numberOfSections() > 0)
+        m_collectionView->setPinnedHeader(makeHeaderViewForSection(0, m_collectionView),
+                                          int(std::ceil(referenceSizeForHeaderInSection(0).height())));
+    else
+        m_collectionView->setPinnedHeader(nullptr, 0);
     m_collectionView->verticalScrollBar()->setValue(0);
     QTimer::singleShot(0, m_collectionView, [view = m_collectionView] {
         if (view)
@@ -356,8 +367,10 @@ void TQCollectionViewController::selectRowsDirectly(const QList<int> &rows, bool
     m_selectingDirectly = true;
     if (clearFirst)
         selection->clearSelection();
-    for (int row : rows)
+    for (int row : rows) {
         selection->select(m_model->index(row), QItemSelectionModel::Select);
+        selection->setCurrentIndex(m_model->index(row), QItemSelectionModel::NoUpdate);
+    }
     m_selectingDirectly = false;
 }
 
@@ -441,6 +454,7 @@ void TQCollectionViewController::itemSizeChanged()
     const int edge = int(m_itemHeight);
     m_collectionView->setGridSize(QSize(edge, edge));
     m_collectionView->setIconSize(QSize(edge, edge));
+    m_model->setCellSize(QSize(edge, edge));
     for (const QPointer<TQCollectionViewItem> &item : m_items) {
         if (item && item->view())
             item->view()->resize(edge, edge);

@@ -47,6 +47,9 @@ TQCollectionViewItem::TQCollectionViewItem(QWidget *view) : QObject(view), m_vie
 TQCollectionViewItem *TQCollectionViewItem::createFromInterfaceFile(QWidget *parent)
 {
     auto *view = new TQCollectionViewItemView(parent);
+    // The cell covers what the list view itself would draw there.
+    view->setAutoFillBackground(true);
+    view->setBackgroundRole(QPalette::Base);
     Ui::CollectionViewItem form;
     form.setupUi(view);
     auto *item = new TQCollectionViewItem(view);

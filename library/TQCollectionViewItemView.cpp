@@ -8,11 +8,18 @@
 
 TQCollectionViewItemView::TQCollectionViewItemView(QWidget *parent) : QWidget(parent)
 {
-    setFocusPolicy(Qt::ClickFocus);
+    // The grid keeps the focus (and takes the keys): a cell that took it would
+    // make the list view choose that cell alone.
+    setFocusPolicy(Qt::NoFocus);
 }
 
 void TQCollectionViewItemView::mousePressEvent(QMouseEvent *event)
 {
+    // The right button belongs to the grid (its selection rule and menu).
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
     m_pressPosition = event->position().toPoint();
     m_dragRequested = false;
     if (m_item)
@@ -34,6 +41,10 @@ void TQCollectionViewItemView::mouseMoveEvent(QMouseEvent *event)
 
 void TQCollectionViewItemView::mouseReleaseEvent(QMouseEvent *event)
 {
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
     if (m_item)
         m_item->mouseUp(event);
     event->accept();
@@ -41,6 +52,10 @@ void TQCollectionViewItemView::mouseReleaseEvent(QMouseEvent *event)
 
 void TQCollectionViewItemView::mouseDoubleClickEvent(QMouseEvent *event)
 {
+    if (event->button() != Qt::LeftButton) {
+        event->ignore();
+        return;
+    }
     if (m_item)
         m_item->mouseDoubleClick(event);
     event->accept();

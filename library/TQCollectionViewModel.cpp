@@ -11,6 +11,15 @@ void TQCollectionViewModel::setSections(const Sections &sections)
     endResetModel();
 }
 
+void TQCollectionViewModel::setCellSize(const QSize &size)
+{
+    if (size == m_cellSize)
+        return;
+    m_cellSize = size;
+    if (rowCount() > 0)
+        emit dataChanged(index(0), index(rowCount() - 1), {Qt::SizeHintRole});
+}
+
 int TQCollectionViewModel::rowCount(const QModelIndex &parent) const
 {
     if (parent.isValid())
@@ -26,8 +35,11 @@ QVariant TQCollectionViewModel::data(const QModelIndex &index, int role) const
     const TQLibraryObjectRef object = objectAtRow(index.row());
     if (!object)
         return QVariant();
-    if (role == Qt::DisplayRole || role == Qt::ToolTipRole)
+    // The cell's widget shows the title and the picture.
+    if (role == Qt::ToolTipRole)
         return object->title();
+    if (role == Qt::SizeHintRole && m_cellSize.isValid())
+        return m_cellSize;
     return QVariant();
 }
 

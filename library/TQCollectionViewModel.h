@@ -3,6 +3,7 @@
 #include "library/TQLibraryObject.h"
 
 #include <QAbstractListModel>
+#include <QSize>
 
 #include <vector>
 
@@ -20,6 +21,8 @@ public:
     // Replaces every row (a reset of the model).
     void setSections(const Sections &sections);
     const Sections &sections() const { return m_sections; }
+    // The size of every (square) cell.
+    void setCellSize(const QSize &size);
 
     int rowCount(const QModelIndex &parent = QModelIndex()) const override;
     QVariant data(const QModelIndex &index, int role) const override;
@@ -34,4 +37,5 @@ public:
 
 private:
     Sections m_sections;
+    QSize m_cellSize;
 };
