@@ -106,8 +106,11 @@ Frame calculateFrame(const FrameInput &input)
     Frame frame;
     if (input.count <= 0)
         return frame;
-    frame.thumbnail = imageStripCappedSize(input.firstImageSize,
-                                           input.slides ? kSlidingThumbnailCap : kFittedThumbnailCap);
+    const double cap = input.slides ? kSlidingThumbnailCap : kFittedThumbnailCap;
+    // An image without size (a preview still to come) is laid out as a
+    // square thumbnail, so the strip keeps a place to show it in.
+    const QSizeF image = input.firstImageSize.isEmpty() ? QSizeF(cap, cap) : input.firstImageSize;
+    frame.thumbnail = imageStripCappedSize(image, cap);
     if (!input.slides)
         imageStripFitThumbnails(input, frame);
     const double n = double(input.count);

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QPainter>
+#include <QPaintEvent>
 #include <QPainterPath>
 #include <QPalette>
 
@@ -25,7 +26,7 @@ QColor TQImageStripView::accentColor()
     return QApplication::palette().color(QPalette::Highlight);
 }
 
-void TQImageStripView::paintEvent(QPaintEvent *)
+void TQImageStripView::paintEvent(QPaintEvent *event)
 {
     if (m_imageArrays.isEmpty())
         return;
@@ -33,8 +34,14 @@ void TQImageStripView::paintEvent(QPaintEvent *)
     painter.setRenderHint(QPainter::Antialiasing, true);
     painter.setRenderHint(QPainter::SmoothPixmapTransform, true);
     painter.fillRect(rect(), QColor::fromRgbF(0.5f, 0.5f, 0.5f, 1.0f));
-    for (std::int64_t index = 0; index < std::int64_t(m_imageArrays.size()); ++index)
-        drawItem(painter, index, widgetRect(rectOfThumbnailWithIndex(index)));
+    // A long file strip mostly lies beyond its parent: only the thumbnails
+    // in the area being painted are drawn.
+    const QRectF exposed(event->rect());
+    for (std::int64_t index = 0; index < std::int64_t(m_imageArrays.size()); ++index) {
+        const QRectF thumbnail = widgetRect(rectOfThumbnailWithIndex(index));
+        if (thumbnail.intersects(exposed))
+            drawItem(painter, index, thumbnail);
+    }
 }
 
 void TQImageStripView::drawItem(QPainter &painter, std::int64_t index, const QRectF &rect)

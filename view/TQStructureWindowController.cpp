@@ -9,6 +9,8 @@
 #include "view/TQStructureWindowGraphView.h"
 #include "view/TQViewerController.h"
 
+#include "ui_StructureWindow.h"
+
 #include <QCloseEvent>
 #include <QGuiApplication>
 #include <QTextCursor>
@@ -108,20 +110,21 @@ TQAttributedString TQStructureWindowController::notesCutAtFirstMarker(TQAttribut
 TQStructureWindowController::TQStructureWindowController(QObject *parent)
     : QObject(parent)
 {
+    // The window comes from its interface file; the viewer's pane goes into
+    // the split view's first pane.
     m_window = std::make_unique<QMainWindow>();
-    m_window->setObjectName(QStringLiteral("StructureWindow"));
+    Ui::StructureWindow form;
+    form.setupUi(m_window.get());
     m_window->installEventFilter(this);
+    m_splitView = form.splitView;
+    m_notesView = form.notesView;
+    m_toolbar = form.toolbar;
     m_viewerController = std::make_unique<TQViewerController>(TQViewerController::GraphViewKind::StructureWindow);
-    m_splitView = new QSplitter(Qt::Horizontal, m_window.get());
-    m_splitView->addWidget(m_viewerController->view());
-    m_notesView = new QTextEdit(m_splitView);
-    m_notesView->setObjectName(QStringLiteral("notesView"));
-    m_notesView->setReadOnly(true);
-    m_splitView->addWidget(m_notesView);
+    m_viewerController->view()->setMinimumSize(200, 150);
+    form.viewerLayout->addWidget(m_viewerController->view());
     m_splitView->setStretchFactor(0, 3);
     m_splitView->setStretchFactor(1, 1);
-    m_window->setCentralWidget(m_splitView);
-    buildToolbar();
+    connectToolbar(form);
     windowDidLoad();
 }
 
@@ -132,34 +135,26 @@ TQStructureWindowController::~TQStructureWindowController()
     m_viewerController.reset();
 }
 
-void TQStructureWindowController::buildToolbar()
+void TQStructureWindowController::connectToolbar(Ui::StructureWindow &form)
 {
-    m_toolbar = m_window->addToolBar(QStringLiteral("Structure of the Day"));
-    m_toolbar->setObjectName(QStringLiteral("toolbar"));
-    m_toolbar->setMovable(false);
     m_titleField = new QLabel(m_toolbar);
     m_titleField->setObjectName(QStringLiteral("titleField"));
     auto *titleItem = new QWidgetAction(m_toolbar);
     titleItem->setObjectName(QStringLiteral("PKTitleToolbarItem"));
     titleItem->setDefaultWidget(m_titleField);
-    m_toolbar->addAction(titleItem);
+    QAction *first = m_toolbar->actions().value(0);
+    m_toolbar->insertAction(first, titleItem);
     auto *spacer = new QWidget(m_toolbar);
     spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
-    m_toolbar->addWidget(spacer);
-    QAction *random = m_toolbar->addAction(QStringLiteral("Random Structure"), this,
-                                           [this] { showRandomStructure(m_toolbar); });
-    random->setObjectName(QStringLiteral("PKRandomStructureToolbarItem"));
-    m_playAction = m_toolbar->addAction(QStringLiteral("Play"), this,
-                                        [this](bool checked) { setIsPlayingRandomStructures(checked); });
-    m_playAction->setObjectName(QStringLiteral("PKPlayRandomStructuresToolbarItem"));
-    m_playAction->setCheckable(true);
+    m_toolbar->insertWidget(first, spacer);
+    connect(form.PKRandomStructureToolbarItem, &QAction::triggered, this, [this] { showRandomStructure(m_toolbar); });
+    m_playAction = form.PKPlayRandomStructuresToolbarItem;
+    connect(m_playAction, &QAction::triggered, this, [this](bool checked) { setIsPlayingRandomStructures(checked); });
     connect(this, &TQStructureWindowController::isPlayingRandomStructuresChanged, m_playAction,
             &QAction::setChecked);
-    QAction *output = m_toolbar->addAction(QStringLiteral("Copy Picture"), this,
-                                           [this] { m_viewerController->graphView()->copyImage(); });
-    output->setObjectName(QStringLiteral("PKOutputToolbarItem"));
-    QAction *inspector = m_toolbar->addAction(QStringLiteral("Info"), this, [this] { toggleInspector(); });
-    inspector->setObjectName(QStringLiteral("PKToggleInfoToolbarItem"));
+    connect(form.PKOutputToolbarItem, &QAction::triggered, this,
+            [this] { m_viewerController->graphView()->copyImage(); });
+    connect(form.PKToggleInfoToolbarItem, &QAction::triggered, this, [this] { toggleInspector(); });
 }
 
 void TQStructureWindowController::windowDidLoad()
@@ -172,6 +167,9 @@ void TQStructureWindowController::windowDidLoad()
         m_window->move(QPointF(screen.width() / 2.0 - target.width() / 2.0,
                                screen.height() / 2.0 - target.height() / 2.0).toPoint());
     }
+    // The 3-D view takes three quarters of the window, the notes the rest.
+    const int width = m_window->width();
+    m_splitView->setSizes({width * 3 / 4, width - width * 3 / 4});
     // 8 points of inset beside the text and 12 above and below it.
     m_notesView->document()->setDocumentMargin(8);
     m_notesView->setContentsMargins(0, 4, 0, 4);

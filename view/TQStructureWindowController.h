@@ -23,6 +23,10 @@ class TQStructure;
 class TQStructureWindowGraphView;
 class TQViewerController;
 
+namespace Ui {
+class StructureWindow;
+}
+
 // The window beside the main window that shows a randomly chosen structure
 // of the library: its own viewer over a Structure-of-the-Day graph view, an
 // inspector pane with the structure's notes, and a toolbar with a title,
@@ -99,7 +103,7 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void buildToolbar();
+    void connectToolbar(Ui::StructureWindow &form);
     void setNotesString(const TQAttributedString &notes);
     QString positionText(const char *format) const;
 

@@ -25,6 +25,8 @@ namespace {
 constexpr double kViewerViewStripInset = 30.0;
 constexpr double kViewerFileStripInset = 0.0;
 constexpr int kViewerLayoutSettleMilliseconds = 500;
+// The navigation buttons' distance from the pane's sides.
+constexpr int kViewerButtonMargin = 12;
 
 QColor viewerBlend(const QColor &from, const QColor &to, double fraction)
 {
@@ -120,8 +122,16 @@ void TQViewerController::viewDidLoad()
             [this](const TQNotification &notification) { respondToGraphViewAnimationFrameChanged(notification); }));
 }
 
+void TQViewerController::layoutNavigationButtons()
+{
+    const int top = (m_view->height() - m_leftButton->height()) / 2;
+    m_leftButton->move(kViewerButtonMargin, top);
+    m_rightButton->move(m_view->width() - kViewerButtonMargin - m_rightButton->width(), top);
+}
+
 void TQViewerController::viewDidLayout()
 {
+    layoutNavigationButtons();
     if (!visible())
         return;
     m_graphView->respondToBoundsChanged();

@@ -220,6 +220,7 @@ private:
     void loadObject_withAnimation_direction(const TQLibraryObjectRef &object, bool animate, double direction);
     bool stepWithArrow(bool next);
     void updateNavigationButtons(QPointF panePoint);
+    void layoutNavigationButtons();
     void revealStripsForPoint(QPointF panePoint);
     void redrawGraphView();
     void applyToStructuresOfGraphView(const std::function<void(TQStructure &)> &change) const;

@@ -201,4 +201,35 @@ TEST_P(ViewerInput, ModelTypesFollowTheMenusRuleAndReachEveryFrameDuringAnAnimat
     frame.graphView()->stopAnimation();
 }
 
+TEST_P(ViewerInput, ThePointerShowsAButtonNearItsSideAndTheFileStripNearTheBottom)
+{
+    frame.viewer->loadLibraryObject(copper);
+    const QSize pane = frame.viewer->view()->size();
+    const double middle = pane.height() / 2.0;
+    frame.viewer->mouseMovedAt(QPointF(20, middle));
+    EXPECT_FALSE(frame.viewer->leftButton()->isHidden());
+    EXPECT_TRUE(frame.viewer->rightButton()->isHidden());
+    frame.viewer->mouseMovedAt(QPointF(pane.width() - 20, middle));
+    EXPECT_TRUE(frame.viewer->leftButton()->isHidden());
+    EXPECT_FALSE(frame.viewer->rightButton()->isHidden());
+    frame.viewer->mouseExited();
+    EXPECT_TRUE(frame.viewer->rightButton()->isHidden());
+
+    // On the first file the previous-file button stays hidden.
+    frame.viewer->loadLibraryObject(halite);
+    frame.viewer->mouseMovedAt(QPointF(20, middle));
+    EXPECT_TRUE(frame.viewer->leftButton()->isHidden());
+
+    TQImageStripView *strip = frame.viewer->fileStrip();
+    strip->setAnimationDuration(10);
+    ASSERT_TRUE(strip->isHidden());
+    frame.viewer->mouseMovedAt(QPointF(pane.width() / 2.0, pane.height() - 5.0));
+    EXPECT_TRUE(QTest::qWaitFor([strip] { return !strip->isAnimating(); }, 2000));
+    EXPECT_FALSE(strip->isHidden()) << "the strip slides in under the pointer";
+    EXPECT_EQ(strip->geometry().bottom(), pane.height() - 1);
+    frame.viewer->mouseMovedAt(QPointF(pane.width() / 2.0, middle));
+    EXPECT_TRUE(QTest::qWaitFor([strip] { return !strip->isAnimating(); }, 2000));
+    EXPECT_TRUE(strip->isHidden()) << "and out again when the pointer leaves the band";
+}
+
 } // namespace viewer_input_test

@@ -116,8 +116,12 @@ TEST_P(ViewerLoad, AMultiStructureDocumentStartsItsAnimationAfterTheFirstFrame)
     const auto &contents = frame.graphView()->contents();
     const auto shown = std::count_if(contents.begin(), contents.end(), [](const auto &s) { return s->visible(); });
     EXPECT_FALSE(frame.graphView()->isAnimating()) << "the start waits for the first frame";
-    QTest::qWait(250);
-    EXPECT_EQ(frame.graphView()->isAnimating(), contents.size() >= 2 && shown == 1);
+    const bool animates = contents.size() >= 2 && shown == 1;
+    if (animates)
+        EXPECT_TRUE(QTest::qWaitFor([this] { return frame.graphView()->isAnimating(); }, 5000));
+    else
+        QTest::qWait(250);
+    EXPECT_EQ(frame.graphView()->isAnimating(), animates);
     EXPECT_FALSE(frame.viewer->viewStrip()->isHidden() && shown == 1) << "the view strip lists the frames";
 }
 

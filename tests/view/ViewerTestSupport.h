@@ -14,6 +14,7 @@
 
 #include <QDir>
 #include <QDirIterator>
+#include <QThreadPool>
 #include <QWidget>
 
 namespace viewer_test {
@@ -159,6 +160,10 @@ public:
     }
     ~ViewerWindow()
     {
+        // The file strip's previews are made in the background: none is left
+        // running into the next test.
+        QThreadPool::globalInstance()->waitForDone();
+        QCoreApplication::processEvents();
         viewer.reset();
         m_window.reset();
     }
