@@ -2,6 +2,8 @@
 
 #include "app/TQAppController.h"
 
+#include "app/TQSiblingBridge.h"
+#include "app/TQUpdateCheck.h"
 #include "app/TQWindowController.h"
 #include "app/TQMainSplitViewController.h"
 #include "library/TQBrowserController.h"
@@ -53,8 +55,12 @@ QVariantMap TQAppController::factoryDefaults()
 
 QVariantMap TQAppController::mergedFactoryDefaults()
 {
+    // The update check's server address and the sibling programs' identifiers
+    // are settings here; the automatic-check flag is the application's own and
+    // takes the same factory value.
     const QList<QVariantMap> inOrder{
-        TQAppController::factoryDefaults(),     TQElementsController::factoryDefaults(),
+        TQAppController::factoryDefaults(),     TQUpdateCheck::factoryDefaults(), TQSiblingBridge::factoryDefaults(),
+        TQElementsController::factoryDefaults(),
         TQWindowController::factoryDefaults(),  TQStructure::factoryDefaults(),
         TQPlotSpecs::factoryDefaults(),         TQUnitCellFrame::factoryDefaults(),
         TQCrystalAxes::factoryDefaults(),       TQAtomDescriptor::factoryDefaults(),

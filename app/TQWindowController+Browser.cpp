@@ -3,6 +3,7 @@
 #include "app/TQWindowController.h"
 
 #include "app/TQAppController.h"
+#include "app/TQSiblingBridge.h"
 #include "app/TQSidebarContentViewController.h"
 #include "library/TQBrowserController.h"
 #include "library/TQCollectionView.h"
@@ -199,10 +200,11 @@ void TQWindowController::showViewerForLibraryObject(const TQLibraryObjectRef &ob
 
 void TQWindowController::openInVellorantide(QObject *)
 {
-    // The sibling-program bridge hands the files over; until it is connected
-    // the browser finds no flagship program and opens files here.
-    if (m_browserController)
-        showViewerForLibraryObject(m_browserController->firstSelectedStructureObject());
+    if (!m_browserController)
+        return;
+    const std::optional<QUrl> flagship = TQSiblingBridge::urlForVellorantide();
+    for (const QUrl &file : m_browserController->selectedStructureURLs())
+        TQSiblingBridge::openCrystalFile_withApplicationURL(file, flagship);
 }
 
 void TQWindowController::showViewer()

@@ -3,6 +3,8 @@
 #include "app/TQWindowController.h"
 
 #include "app/TQAppController.h"
+#include "app/TQSiblingBridge.h"
+#include "library/TQBrowserSiblingCheck.h"
 #include "app/TQInspectorViewController.h"
 #include "app/TQMainSplitViewController.h"
 #include "app/TQSidebarContentViewController.h"
@@ -173,9 +175,21 @@ void TQWindowController::buildPanes()
     connect(split, &QSplitter::splitterMoved, this, [this, split] { respondToSplitViewResizedSubviews(split); });
 }
 
+namespace {
+
+// The flagship sibling program counts as installed when its desktop file is found.
+class WindowFlagshipCheck final : public TQBrowserSiblingCheck
+{
+public:
+    bool isFlagshipInstalled() const override { return TQSiblingBridge::urlForVellorantide().has_value(); }
+};
+
+} // namespace
+
 void TQWindowController::buildBrowserContainer()
 {
     m_browserController = new TQBrowserController(this);
+    m_browserController->setSiblingCheck(std::make_shared<WindowFlagshipCheck>());
     m_browserController->setLibraryController(m_libraryController);
     m_browserController->setWindowController(std::weak_ptr<TQBrowserHost>(shared_from_this()));
 

@@ -1,6 +1,7 @@
 #include <epoxy/gl.h>
 
 #include "app/TQAppController.h"
+#include "app/TQUpdateCheck.h"
 #include "app/TQWindowController.h"
 #include "library/TQLibraryController.h"
 #include "view/TQViewerController.h"
@@ -23,6 +24,9 @@ int main(int argc, char *argv[])
         TQAppController controller;
         if (!controller.init())
             return result;
+        TQUpdateCheck updateCheck;
+        updateCheck.setAppVersionString(controller.appVersionString());
+        controller.setUpdateCheckScheduler([&updateCheck] { updateCheck.scheduleUpdateCheck(); });
         QObject::connect(&application, &QCoreApplication::aboutToQuit, &controller, [&controller] {
             if (controller.applicationShouldTerminate())
                 controller.applicationWillTerminate();
