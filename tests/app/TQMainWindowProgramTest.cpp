@@ -140,6 +140,10 @@ TEST_P(MainWindowPathTest, DoubleClickingAGridItemOpensItInTheViewerAndGoingBack
     const QImage frame = view->grabFramebuffer();
     const QPoint atom = framebufferPointOfCentralAtom(*view, *primary);
     EXPECT_TRUE(differsFromBackground(frame, atom)) << "nothing drawn at the primary structure's centre";
+    const QString artefacts = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("artefacts"));
+    QDir().mkpath(artefacts);
+    window->window()->grab().save(
+        QDir(artefacts).filePath(QStringLiteral("main-window-viewer-%1.png").arg(GetParam() ? "410" : "320")));
     EXPECT_EQ(window->window()->windowTitle().section(QStringLiteral(" \u2014 "), 0, 0), object->title());
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 
