@@ -28,6 +28,8 @@
 
 #include <QGuiApplication>
 #include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QScreen>
 
 namespace {
@@ -107,6 +109,10 @@ void TQAppController::applicationDidFinishLaunching()
     setLaunchDate(QDateTime::currentDateTimeUtc());
     setLibraryController(TQLibraryController::create());
     setWindowController(TQWindowController::create());
+    if (QMainWindow *window = windowController()->window(); window && window->menuBar()) {
+        for (QAction *item : window->menuBar()->actions())
+            resizeIconsForMenu(item->menu());
+    }
     showFileBrowser(this);
     if (TQPreferencesController::showStructureOfTheDay())
         showStructureOfTheDay(this);

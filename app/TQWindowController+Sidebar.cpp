@@ -14,6 +14,7 @@
 #include "view/TQViewerController.h"
 
 #include <QAction>
+#include <QMainWindow>
 #include <QSplitter>
 #include <QTimer>
 
@@ -242,4 +243,9 @@ void TQWindowController::windowWillClose()
 void TQWindowController::windowDidResize()
 {
     updateBrowserBottomBar();
+}
+
+bool TQWindowController::inFullScreenMode() const
+{
+    return m_window && m_window->isFullScreen();
 }

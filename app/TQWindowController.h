@@ -111,6 +111,7 @@ public:
     void respondToSplitViewResizedSubviews(QSplitter *splitView);
     void windowWillClose();
     void windowDidResize();
+    bool inFullScreenMode() const;
 
     // ---- Browser (TQWindowController+Browser.cpp) -----------------------------------------
 
