@@ -242,6 +242,12 @@ TEST_P(MainWindowPathTest, LoadingIntoANeverShownWindowDrawsAndCompletesTheLegen
     ASSERT_TRUE(primary);
     EXPECT_TRUE(differsFromBackground(frame, framebufferPointOfCentralAtom(*window->graphView(), *primary)));
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
+
+    // Fitted as if it had been loaded into the shown window.
+    const double scaleLoadedHidden = window->graphView()->scale();
+    window->viewerController()->loadLibraryObject(object);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->graphView()->scale() > 0.0; }, kStartTimeoutMs));
+    EXPECT_NEAR(scaleLoadedHidden, window->graphView()->scale(), 0.02 * window->graphView()->scale());
 }
 
 } // namespace main_window_test
