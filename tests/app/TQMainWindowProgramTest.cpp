@@ -278,3 +278,41 @@ TEST_F(MainWindowTest, TheLibraryFinishingItsLoadingKeepsTheChoiceAndTheViewer)
 }
 
 } // namespace main_window_test
+
+namespace main_window_test {
+
+// A slide to the next structure keeps the old picture in front until this
+// window's view has drawn the new one (another view's redraw does not count),
+// then moves both pictures and uncovers the live view.
+TEST_F(MainWindowTest, ASlideWaitsForThisViewsRedrawThenUncoversTheNewStructure)
+{
+    storeBeforeStart(QStringLiteral("ShowStructureOfTheDay"), false);
+    ProgramRun run(settingsFile());
+    ASSERT_TRUE(run.start());
+    const std::shared_ptr<TQWindowController> window = run.window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window->window()));
+    ASSERT_TRUE(waitForListing(*window));
+    QTest::qWait(700);
+    const TQLibraryObjectRef first = firstListedStructure(*window);
+    const TQLibraryObjectRef second = window->structureObjectAfter(first);
+    ASSERT_TRUE(first && second);
+    window->showViewerForLibraryObject(first);
+    ASSERT_TRUE(waitForFirstFrame(*window));
+    const auto pictures = [&window] { return window->viewerContainerView()->findChildren<QLabel *>().size(); };
+    const qsizetype before = pictures();
+
+    QWidget otherView;
+    TQNotificationCenter::defaultCenter().postNotification(QStringLiteral("GraphViewRedrawn"), &otherView);
+    window->slideInLibraryObject_fromDirection(second, QPointF(1, 0));
+    EXPECT_TRUE(window->isWaitingForRedraw());
+    EXPECT_EQ(pictures(), before + 1) << "the old picture covers the view";
+    TQNotificationCenter::defaultCenter().postNotification(QStringLiteral("GraphViewRedrawn"), &otherView);
+    EXPECT_TRUE(window->isWaitingForRedraw()) << "another view's redraw ended the wait";
+
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isWaitingForRedraw(); }, kStartTimeoutMs));
+    EXPECT_EQ(window->viewerController()->curLibraryObject(), second);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return pictures() == before; }, kStartTimeoutMs))
+        << "the slide's pictures stay over the view";
+}
+
+} // namespace main_window_test
