@@ -36,6 +36,7 @@ class TQGraphicsEngine;
 class TQHandTracker;
 class TQLibraryController;
 class TQPreferencesController;
+class TQStructureWindowController;
 class TQWindowController;
 
 // The single application controller: the application's delegate and the
@@ -238,7 +239,41 @@ public:
     static int applyCompatibilityMode();
     static void releaseMasterGraphics();
 
-    // ---- Application delegate: start-up, menus, shutdown (app/) ----------
+    // ---- Application delegate: start-up, menus, shutdown ----------------
+    //      (TQAppController+Launch.cpp)
+
+    // The application's own user-defaults keys and factory values.
+    static QVariantMap factoryDefaults();
+    // Every class's factory defaults merged in start-up order, a later class
+    // winning on a shared key.
+    static QVariantMap mergedFactoryDefaults();
+    // Registers the merged factory defaults and has the bond classes read
+    // their values. Run once before the controller is made.
+    static void initialize();
+
+    // Opens the log, records the versions, makes the element table, the
+    // preferences and the master graphics. NO when no graphics could be had
+    // (the user was told); the program then quits.
+    [[nodiscard]] bool init();
+    // The library, the main window, the Structure of the Day and the update
+    // check, in that order.
+    void applicationDidFinishLaunching();
+    bool applicationShouldOpenUntitledFile() const { return false; }
+    // Saves the library's lists and closes the main window; YES: terminate now.
+    bool applicationShouldTerminate();
+    void applicationWillTerminate();
+    bool applicationShouldTerminateAfterLastWindowClosed() const { return true; }
+
+    void showFileBrowser(QObject *sender);
+    void hideFileBrowser(QObject *sender);
+    void showStructureOfTheDay(QObject *sender);
+    void closeStructureOfTheDay();
+    std::shared_ptr<TQStructureWindowController> structureWindowController() const;
+
+    // What schedules the update check at launch; without one, none is made.
+    using UpdateCheckScheduler = std::function<void()>;
+    void setUpdateCheckScheduler(UpdateCheckScheduler scheduler) { m_updateCheckScheduler = std::move(scheduler); }
+    bool hasCleanedViewMenu() const { return m_hasCleanedViewMenu; }
 
 private:
     // The modal box every alert shows in a running application, and the bell.
@@ -272,4 +307,7 @@ private:
     QString m_sysVersionString;
     QDateTime m_launchDate;
     std::shared_ptr<TQHandTracker> m_handTracker;
+    std::shared_ptr<TQStructureWindowController> m_structureWindowController;
+    UpdateCheckScheduler m_updateCheckScheduler;
+    bool m_hasCleanedViewMenu = false;
 };

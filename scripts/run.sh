@@ -6,7 +6,7 @@ root=$(cd "$(dirname "$0")/.." && pwd)
 "$root/scripts/build.sh"
 viewer="${TQ_BUILD_DIR:-$root/build}/pavrolinsketh"
 if [[ ! -x "$viewer" ]]; then
-    echo "The viewer's window is not built yet: the build holds its libraries, tests and tools." >&2
+    echo "The program was not built: see the build's messages above." >&2
     exit 1
 fi
 exec "$viewer" "$@"

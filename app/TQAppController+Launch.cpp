@@ -1,0 +1,205 @@
+#include <epoxy/gl.h>
+
+#include "app/TQAppController.h"
+
+#include "app/TQSiblingBridge.h"
+#include "app/TQUpdateCheck.h"
+#include "app/TQWindowController.h"
+#include "app/TQMainSplitViewController.h"
+#include "library/TQBrowserController.h"
+#include "view/TQViewerController.h"
+#include "display/TQPlotSpecs.h"
+#include "display/TQVolumetricDataset.h"
+#include "library/TQLibraryController.h"
+#include "library/TQPreferencesController.h"
+#include "model/TQAtomDescriptor.h"
+#include "model/TQBond.h"
+#include "model/TQBondSpecification.h"
+#include "model/TQCrystalAxes.h"
+#include "model/TQElementsController.h"
+#include "model/TQUnitCellFrame.h"
+#include "platform/TQLog.h"
+#include "platform/TQResources.h"
+#include "platform/TQUserDefaults.h"
+#include "structure/TQPolyhedron.h"
+#include "structure/TQStructure.h"
+#include "view/TQScaleBar.h"
+#include "view/TQStructureWindowController.h"
+
+#include <QGuiApplication>
+#include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
+#include <QScreen>
+
+namespace {
+
+const QString kLaunchBannerRule = QString(56, QLatin1Char('*'));
+
+} // namespace
+
+QVariantMap TQAppController::factoryDefaults()
+{
+    return {
+        {QStringLiteral("UseLatestGraphics"), false},
+        {QStringLiteral("UseFastRotation"), true},
+        {QStringLiteral("ShowStructureOfTheDay"), true},
+        {QStringLiteral("OpenInVellorantide"), true},
+        {QStringLiteral("ShowLibraryHighlights"), true},
+        {QStringLiteral("ShowLibraryQuiz"), true},
+        {QStringLiteral("ShowReferenceKeywords"), true},
+        {QStringLiteral("ShowUserKeywords"), false},
+        {QStringLiteral("AddSymmetryKeywords"), true},
+        {QStringLiteral("AutoUpdateCheck"), true},
+        {QStringLiteral("UpdateCheckLastCheck"), 0.0},
+    };
+}
+
+QVariantMap TQAppController::mergedFactoryDefaults()
+{
+    // The update check's server address and the sibling programs' identifiers
+    // are settings here; the automatic-check flag is the application's own and
+    // takes the same factory value.
+    const QList<QVariantMap> inOrder{
+        TQAppController::factoryDefaults(),     TQUpdateCheck::factoryDefaults(), TQSiblingBridge::factoryDefaults(),
+        TQElementsController::factoryDefaults(),
+        TQWindowController::factoryDefaults(),  TQStructure::factoryDefaults(),
+        TQPlotSpecs::factoryDefaults(),         TQUnitCellFrame::factoryDefaults(),
+        TQCrystalAxes::factoryDefaults(),       TQAtomDescriptor::factoryDefaults(),
+        TQBond::factoryDefaults(),              TQPolyhedron::factoryDefaults(),
+        TQVolumetricDataset::factoryDefaults(), TQScaleBar::factoryDefaults(),
+    };
+    QVariantMap merged;
+    for (const QVariantMap &defaults : inOrder)
+        merged.insert(defaults);
+    return merged;
+}
+
+void TQAppController::initialize()
+{
+    TQUserDefaults &defaults = TQUserDefaults::standardUserDefaults();
+    defaults.registerDefaults(mergedFactoryDefaults());
+    defaults.synchronize();
+    TQBond::loadDefaults();
+    TQBondSpecification::loadDefaults();
+}
+
+bool TQAppController::init()
+{
+    m_hasCleanedViewMenu = false;
+    setAppVersionString(programVersionString());
+    setSysVersionString(systemVersionString());
+    setAboutController(nullptr);
+    setWindowController(nullptr);
+    m_structureWindowController.reset();
+    setElementsController(TQElementsController::create());
+    auto preferences = std::make_shared<TQPreferencesController>();
+    preferences->init();
+    setPreferencesController(std::move(preferences));
+    setCrystalImage(TQResources::imageNamed(QStringLiteral("TQCrystalLogo")));
+    setMoleculeImage(TQResources::imageNamed(QStringLiteral("TQMoleculeLogo")));
+    if (!createMasterGraphicsEngine())
+        return false;
+    TQUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("NSDisabledCharacterPaletteMenuItem"));
+    return true;
+}
+
+void TQAppController::applicationDidFinishLaunching()
+{
+    setLaunchDate(QDateTime::currentDateTimeUtc());
+    setLibraryController(TQLibraryController::create());
+    setWindowController(TQWindowController::create());
+    if (QMainWindow *window = windowController()->window(); window && window->menuBar()) {
+        for (QAction *item : window->menuBar()->actions())
+            resizeIconsForMenu(item->menu());
+    }
+    showFileBrowser(this);
+    if (TQPreferencesController::showStructureOfTheDay())
+        showStructureOfTheDay(this);
+    if (m_updateCheckScheduler)
+        m_updateCheckScheduler();
+
+    TQLog::systemLog(kLaunchBannerRule);
+    TQLog::systemLog(QStringLiteral("***  Starting Pavrolinsketh %1%2 on macOS %3  ***")
+                         .arg(QString(), appVersionString(), sysVersionString()));
+    TQLog::systemLog(kLaunchBannerRule);
+    const QScreen *screen = QGuiApplication::primaryScreen();
+    const double scale = screen ? screen->devicePixelRatio() : 1.0;
+    const QSizeF pixels = screen ? QSizeF(screen->size()) * scale : QSizeF();
+    TQLog::systemLog(QString::asprintf("Display resolution: %.0f x %.0f px (backing scale factor: %.0f)",
+                                       pixels.width(), pixels.height(), scale));
+}
+
+bool TQAppController::applicationShouldTerminate()
+{
+    if (const std::shared_ptr<TQLibraryController> library = libraryController()) {
+        library->saveRecentFilePaths();
+        library->saveRecentFileBookmarks();
+        library->saveFavouriteFilePaths();
+        library->saveFavouriteFileBookmarks();
+        library->saveUserFileBookmarks();
+    }
+    hideFileBrowser(this);
+    return true;
+}
+
+void TQAppController::applicationWillTerminate()
+{
+    // Hand tracking stops here once the tracker is part of the program.
+    TQUserDefaults::standardUserDefaults().synchronize();
+}
+
+void TQAppController::showFileBrowser(QObject *)
+{
+    std::shared_ptr<TQWindowController> controller = windowController();
+    if (!controller) {
+        controller = TQWindowController::create();
+        setWindowController(controller);
+    }
+    QMainWindow *window = controller->window();
+    if (!window)
+        return;
+    window->show();
+    window->raise();
+    window->activateWindow();
+}
+
+void TQAppController::hideFileBrowser(QObject *)
+{
+    if (const std::shared_ptr<TQWindowController> controller = windowController()) {
+        if (QMainWindow *window = controller->window(); window && window->isVisible())
+            window->close();
+    }
+}
+
+void TQAppController::showStructureOfTheDay(QObject *)
+{
+    const std::shared_ptr<TQLibraryController> library = libraryController();
+    const TQLibraryObjectRef object = library ? library->randomStructureObject() : nullptr;
+    if (!object) {
+        TQLog::systemLog(QStringLiteral("Error creating a random library object"), TQLog::Level::Error);
+        return;
+    }
+    if (!m_structureWindowController) {
+        auto controller = std::make_shared<TQStructureWindowController>();
+        controller->init();
+        controller->windowDidLoad();
+        controller->setLibraryController(library);
+        controller->setRandomStructureRequest([this](QObject *sender) { showStructureOfTheDay(sender); });
+        m_structureWindowController = std::move(controller);
+    }
+    if (QMainWindow *window = m_structureWindowController->window(); window && !window->isVisible())
+        window->show();
+    m_structureWindowController->loadLibraryObject(object);
+}
+
+void TQAppController::closeStructureOfTheDay()
+{
+    if (m_structureWindowController && m_structureWindowController->window())
+        m_structureWindowController->window()->close();
+}
+
+std::shared_ptr<TQStructureWindowController> TQAppController::structureWindowController() const
+{
+    return m_structureWindowController;
+}

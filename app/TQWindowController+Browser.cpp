@@ -1,0 +1,288 @@
+#include <epoxy/gl.h>
+
+#include "app/TQWindowController.h"
+
+#include "app/TQAppController.h"
+#include "app/TQSiblingBridge.h"
+#include "app/TQSidebarContentViewController.h"
+#include "library/TQBrowserController.h"
+#include "library/TQCollectionView.h"
+#include "library/TQCollectionViewController.h"
+#include "library/TQLibraryController.h"
+#include "view/TQViewerController.h"
+#include "app/TQMainSplitViewController.h"
+
+#include <QAbstractScrollArea>
+#include <QLineEdit>
+#include <QScrollBar>
+#include <QTimer>
+
+#include <algorithm>
+
+namespace {
+
+constexpr int kBrowserBottomBarDelayMs = 500;
+
+void browserSortByChildrenAndTitle(TQLibraryObjectList &list)
+{
+    if (list.size() <= 1)
+        return;
+    std::stable_sort(list.begin(), list.end(), [](const TQLibraryObjectRef &a, const TQLibraryObjectRef &b) {
+        return a && b && a->compareByChildrenAndTitle(b) < 0;
+    });
+}
+
+} // namespace
+
+void TQWindowController::updateBrowserViewWithSelection()
+{
+    updateBrowserViewWithLibraryObject(selectedLibraryObject());
+}
+
+void TQWindowController::updateBrowserViewWithLibraryObject(const TQLibraryObjectRef &object)
+{
+    TQLibraryObjectList list;
+    if (object) {
+        const bool index = m_sidebarContentViewController && m_sidebarContentViewController->isIndexVisible();
+        const bool folders = m_browserController && m_browserController->showFolders();
+        if (index || !folders) {
+            list = object->descendants();
+        } else if (const TQLibraryObjectArray children = object->children()) {
+            list = *children;
+        }
+        browserSortByChildrenAndTitle(list);
+    }
+    updateBrowserViewWithLibraryObjects(list);
+}
+
+void TQWindowController::updateBrowserViewWithLibraryObjects(const TQLibraryObjectList &objects)
+{
+    if (!m_browserController)
+        return;
+    m_browserController->showLibraryObjects(objects);
+    resetBrowserTitle();
+    m_browserController->countNumSelectedItems();
+    browserBottomBarStringChanged();
+}
+
+bool TQWindowController::searchActive() const
+{
+    const QLineEdit *field = m_browserController ? m_browserController->searchField() : nullptr;
+    return field && !field->text().isEmpty();
+}
+
+TQLibraryObjectArray TQWindowController::libraryObjectsBeingDragged() const
+{
+    return m_browserController ? m_browserController->libraryObjectsBeingDragged() : nullptr;
+}
+
+std::optional<QString> TQWindowController::currentFolderName() const
+{
+    const TQLibraryObjectRef selected = selectedLibraryObject();
+    if (!selected)
+        return QStringLiteral("undefined");
+    const QString title = selected->title();
+    if (title == QStringLiteral("Reference") || title == QStringLiteral("Favourites") ||
+        title == QStringLiteral("Collections"))
+        return std::nullopt;
+    return title;
+}
+
+void TQWindowController::updateRecentFilesForLibraryObject(const TQLibraryObjectRef &object)
+{
+    if (m_libraryController)
+        m_libraryController->updateRecentsForLibraryObject(object);
+    refreshRecentFiles();
+}
+
+void TQWindowController::refreshRecentFiles()
+{
+    if (isRecentFilesSelected() && !searchActive())
+        TQAppController::runBlockOnMainThread([this] { updateBrowserViewWithSelection(); });
+}
+
+void TQWindowController::removeObjectsFromSelection(const TQLibraryObjectList &objects)
+{
+    const TQLibraryObjectRef selected = selectedLibraryObject();
+    if (!selected)
+        return;
+    willChangeContents();
+    for (const TQLibraryObjectRef &object : objects) {
+        const TQLibraryObjectRef parent = selected->parentOfChild(object);
+        const TQLibraryObjectArray children = parent ? parent->children() : nullptr;
+        if (!children)
+            continue;
+        TQLibraryObjectList kept;
+        std::copy_if(children->begin(), children->end(), std::back_inserter(kept),
+                     [&object](const TQLibraryObjectRef &child) { return child != object; });
+        parent->setChildren(std::make_shared<const TQLibraryObjectList>(std::move(kept)));
+    }
+    didChangeContents();
+    if (selectedLibraryObject() == selected)
+        updateBrowserViewWithSelection();
+}
+
+void TQWindowController::applyViewMode()
+{
+    // Without a list view the grid stands in for the list.
+    const bool list = m_browserViewMode == 2 && m_browserListScrollView;
+    if (list) {
+        if (m_browserIconScrollView)
+            m_browserIconScrollView->hide();
+        m_browserListScrollView->show();
+        if (m_browserController)
+            m_browserController->setSelectedObjects();
+        m_browserListScrollView->setFocus();
+    } else {
+        if (m_browserListScrollView)
+            m_browserListScrollView->hide();
+        if (m_browserIconScrollView) {
+            m_browserIconScrollView->show();
+            m_browserIconScrollView->setFocus();
+        }
+    }
+    updateBrowserBottomBar();
+}
+
+QString TQWindowController::browserBottomBarString() const
+{
+    qint64 count = 0;
+    if (searchActive()) {
+        count = m_browserController ? qint64(m_browserController->libraryObjects().size()) : 0;
+    } else if (const TQLibraryObjectRef selected = selectedLibraryObject()) {
+        if (m_browserController && m_browserController->showFolders()) {
+            const TQLibraryObjectArray children = selected->children();
+            count = children ? qint64(children->size()) : 0;
+        } else {
+            count = qint64(selected->descendants().size());
+        }
+    }
+    const qint64 selectedCount = m_browserController ? m_browserController->numSelectedItems() : 0;
+    if (count < 1)
+        return QStringLiteral("No items");
+    if (selectedCount >= 1)
+        return QString::asprintf("%lld of %lld selected", static_cast<long long>(selectedCount),
+                                 static_cast<long long>(count));
+    if (count == 1)
+        return QStringLiteral("1 item");
+    return QString::asprintf("%lld items", static_cast<long long>(count));
+}
+
+void TQWindowController::updateBrowserBottomBar()
+{
+    double alpha = 0.0;
+    if (m_browserViewMode != 2 && m_browserIconScrollView) {
+        const QScrollBar *scroller = m_browserIconScrollView->verticalScrollBar();
+        if (scroller && scroller->maximum() > scroller->minimum() && scroller->value() < scroller->maximum())
+            alpha = 0.5;
+    }
+    setBottomBarShadowAlpha(alpha);
+}
+
+void TQWindowController::deferUpdateBrowserBottomBar()
+{
+    QTimer::singleShot(kBrowserBottomBarDelayMs, this, [this] { updateBrowserBottomBar(); });
+}
+
+void TQWindowController::browserBottomBarStringChanged()
+{
+    emit browserBottomBarStringDidChange(browserBottomBarString());
+}
+
+void TQWindowController::showViewerForLibraryObject(const TQLibraryObjectRef &object)
+{
+    if (!object || !object->isLeaf())
+        return;
+    showViewer();
+    if (m_viewerController)
+        m_viewerController->loadLibraryObject(object);
+}
+
+void TQWindowController::openInVellorantide(QObject *)
+{
+    if (!m_browserController)
+        return;
+    const std::optional<QUrl> flagship = TQSiblingBridge::urlForVellorantide();
+    for (const QUrl &file : m_browserController->selectedStructureURLs())
+        TQSiblingBridge::openCrystalFile_withApplicationURL(file, flagship);
+}
+
+void TQWindowController::showViewer()
+{
+    if (isViewerVisible())
+        return;
+    loadDisplayView();
+    unloadBrowserView();
+}
+
+void TQWindowController::removeSelectedItems()
+{
+    if (m_browserController)
+        removeObjectsFromSelection(m_browserController->selectedLibraryObjects());
+}
+
+void TQWindowController::openSelection()
+{
+    if (m_browserController)
+        m_browserController->openLibraryObject(m_browserController->firstSelectedLibraryObject());
+}
+
+void TQWindowController::selectParentObject()
+{
+    if (m_sidebarContentViewController)
+        m_sidebarContentViewController->selectParentObject();
+}
+
+void TQWindowController::willChangeContents()
+{
+}
+
+void TQWindowController::didChangeContents()
+{
+    emit contentsChanged();
+    if (m_sidebarContentViewController)
+        m_sidebarContentViewController->reloadData();
+}
+
+// ---- The browser's list as the viewer steps through it --------------------------------------------
+
+TQLibraryObjectList TQWindowController::libraryObjects() const
+{
+    return m_browserController ? m_browserController->libraryObjects() : TQLibraryObjectList();
+}
+
+TQLibraryObjectRef TQWindowController::firstStructureObject() const
+{
+    return m_browserController ? m_browserController->firstStructureObject() : nullptr;
+}
+
+TQLibraryObjectRef TQWindowController::lastStructureObject() const
+{
+    return m_browserController ? m_browserController->lastStructureObject() : nullptr;
+}
+
+TQLibraryObjectRef TQWindowController::firstSelectedStructureObject() const
+{
+    return m_browserController ? m_browserController->firstSelectedStructureObject() : nullptr;
+}
+
+TQLibraryObjectRef TQWindowController::structureObjectBefore(const TQLibraryObjectRef &object) const
+{
+    return m_browserController ? m_browserController->structureObjectBefore(object) : nullptr;
+}
+
+TQLibraryObjectRef TQWindowController::structureObjectAfter(const TQLibraryObjectRef &object) const
+{
+    return m_browserController ? m_browserController->structureObjectAfter(object) : nullptr;
+}
+
+bool TQWindowController::hasSearchField() const
+{
+    return m_browserController && m_browserController->searchField();
+}
+
+void TQWindowController::focusSearchField()
+{
+    if (hasSearchField())
+        m_browserController->searchField()->setFocus();
+}

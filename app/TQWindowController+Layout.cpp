@@ -1,0 +1,353 @@
+#include <epoxy/gl.h>
+
+#include "app/TQWindowController.h"
+
+#include "app/TQAppController.h"
+#include "app/TQSiblingBridge.h"
+#include "library/TQBrowserSiblingCheck.h"
+#include "app/TQInspectorViewController.h"
+#include "app/TQMainSplitViewController.h"
+#include "app/TQSidebarContentViewController.h"
+#include "app/TQExpandedOutlineView.h"
+#include "app/TQViewerLegendBridge.h"
+#include "app/TQViewerScaleBarBridge.h"
+#include "library/TQBrowserContainerView.h"
+#include "library/TQBrowserController.h"
+#include "library/TQLibraryController.h"
+#include "library/TQCollectionView.h"
+#include "library/TQCollectionViewController.h"
+#include "platform/TQResources.h"
+#include "platform/TQUserDefaults.h"
+#include "view/TQLegendView.h"
+#include "view/TQMainGraphView.h"
+#include "view/TQScaleBarView.h"
+#include "view/TQViewerController.h"
+
+#include "ui_MainWindow.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QFrame>
+#include <QGuiApplication>
+#include <QHBoxLayout>
+#include <QIcon>
+#include <QLabel>
+#include <QMainWindow>
+#include <QScreen>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QTimer>
+#include <QToolBar>
+#include <QVBoxLayout>
+#include <QWidgetAction>
+
+namespace {
+
+constexpr int kWindowBottomBarHeight = 24;
+constexpr int kWindowSelectionRestoreDelayMs = 500;
+
+QIcon windowToolbarIcon(const QString &name)
+{
+    return QIcon(TQResources::pathForResource(QStringLiteral("images/toolbar/%1.png").arg(name)));
+}
+
+} // namespace
+
+QStringList TQWindowController::browserToolbarItemIdentifiers()
+{
+    return {QStringLiteral("ToggleSidebar"), QStringLiteral("Title"), TQAppController::flexibleSpaceItemIdentifier,
+            QStringLiteral("ShowIcons"), QStringLiteral("ShowList"), QStringLiteral("ToggleInspector")};
+}
+
+QStringList TQWindowController::viewerToolbarItemIdentifiers()
+{
+    return {QStringLiteral("ToggleSidebar"), QStringLiteral("HideViewer"), QStringLiteral("Title"),
+            TQAppController::flexibleSpaceItemIdentifier, QStringLiteral("ToggleInspector")};
+}
+
+void TQWindowController::buildWindow()
+{
+    m_window = std::make_unique<QMainWindow>();
+    m_form = std::make_unique<Ui::MainWindow>();
+    m_form->setupUi(m_window.get());
+    m_window->installEventFilter(this);
+    m_toolbar = m_form->toolbar;
+    buildToolbar();
+    buildPanes();
+    awakeFromNib();
+}
+
+void TQWindowController::awakeFromNib()
+{
+    if (m_toolbar)
+        m_toolbar->setToolButtonStyle(Qt::ToolButtonIconOnly);
+}
+
+void TQWindowController::buildToolbar()
+{
+    const auto makeItem = [this](const QString &identifier, const QString &text, const QString &icon) {
+        auto *item = new QAction(windowToolbarIcon(icon), text, m_toolbar);
+        item->setObjectName(identifier);
+        item->setToolTip(text);
+        return item;
+    };
+    m_toggleSidebarToolbarItem = makeItem(QStringLiteral("ToggleSidebar"), QStringLiteral("Sidebar"),
+                                          QStringLiteral("sidebar"));
+    connect(m_toggleSidebarToolbarItem, &QAction::triggered, this, [this] { toggleShowSidebar(); });
+    m_sidebarToolbarItem = makeItem(QStringLiteral("HideViewer"), QStringLiteral("Library"), QStringLiteral("library"));
+    connect(m_sidebarToolbarItem, &QAction::triggered, this, [this] { hideViewer(this); });
+    QAction *icons = makeItem(QStringLiteral("ShowIcons"), QStringLiteral("Icons"), QStringLiteral("icons"));
+    connect(icons, &QAction::triggered, this, [this] {
+        m_browserViewMode = 1;
+        applyViewMode();
+    });
+    QAction *list = makeItem(QStringLiteral("ShowList"), QStringLiteral("List"), QStringLiteral("list"));
+    connect(list, &QAction::triggered, this, [this] {
+        m_browserViewMode = 2;
+        applyViewMode();
+    });
+    QAction *inspector =
+        makeItem(QStringLiteral("ToggleInspector"), QStringLiteral("Inspector"), QStringLiteral("inspector"));
+    connect(inspector, &QAction::triggered, this, [this] {
+        if (m_mainSplitViewController)
+            m_mainSplitViewController->toggleInspectorWithAnimation(true);
+    });
+
+    auto *title = new QLabel(m_toolbar);
+    title->setObjectName(QStringLiteral("titleField"));
+    title->setTextFormat(Qt::PlainText);
+    title->setContentsMargins(12, 0, 12, 0);
+    auto *titleItem = new QWidgetAction(m_toolbar);
+    titleItem->setObjectName(QStringLiteral("Title"));
+    titleItem->setDefaultWidget(title);
+    m_titleToolbarItem = titleItem;
+
+    // The menu forms of the same commands.
+    connect(m_form->toggleSidebarAction, &QAction::triggered, this, [this] { toggleShowSidebar(); });
+    connect(m_form->toggleInspectorAction, &QAction::triggered, inspector, &QAction::trigger);
+    connect(m_form->showIconsAction, &QAction::triggered, icons, &QAction::trigger);
+    connect(m_form->showListAction, &QAction::triggered, list, &QAction::trigger);
+    connect(m_form->hideViewerAction, &QAction::triggered, this, [this] { hideViewer(this); });
+    connect(m_form->closeWindowAction, &QAction::triggered, m_window.get(), &QWidget::close);
+    connect(m_form->quitAction, &QAction::triggered, qApp, &QApplication::closeAllWindows);
+    connect(m_form->viewMenu, &QMenu::aboutToShow, this, [this] {
+        m_form->toggleSidebarAction->setChecked(isSidebarVisible());
+        m_form->toggleInspectorAction->setChecked(isInspectorVisible());
+        m_form->showIconsAction->setChecked(m_browserViewMode != 2);
+        m_form->showListAction->setChecked(m_browserViewMode == 2);
+    });
+    connect(m_form->goMenu, &QMenu::aboutToShow, this,
+            [this] { m_form->hideViewerAction->setEnabled(isViewerVisible()); });
+}
+
+void TQWindowController::buildPanes()
+{
+    const std::weak_ptr<TQWindowController> self = weak_from_this();
+
+    m_sidebarContentViewController = new TQSidebarContentViewController(this);
+    m_sidebarContentViewController->initWithCoder();
+    m_sidebarContentViewController->setLibraryController(m_libraryController);
+    m_sidebarContentViewController->setWindowController(std::weak_ptr<TQSidebarHost>(self.lock()));
+    m_sidebarContentView = m_sidebarContentViewController->view();
+    m_sidebarViewController = m_sidebarContentView;
+
+    m_inspectorViewController = new TQInspectorViewController(this);
+    m_inspectorViewController->setWindowController(std::weak_ptr<TQInspectorHost>(self.lock()));
+    m_inspectorViewController->view()->setMinimumWidth(180);
+
+    auto *detail = new QWidget();
+    detail->setObjectName(QStringLiteral("detailView"));
+    auto *detailLayout = new QVBoxLayout(detail);
+    detailLayout->setContentsMargins(0, 0, 0, 0);
+    detailLayout->setSpacing(0);
+    m_detailViewController = detail;
+
+    buildBrowserContainer();
+    buildViewerContainer();
+
+    m_mainSplitViewController = new TQMainSplitViewController(this);
+    m_mainSplitViewController->setSidebarViewController(m_sidebarContentViewController);
+    m_mainSplitViewController->setDetailViewController(detail);
+    m_mainSplitViewController->setInspectorViewController(m_inspectorViewController);
+    m_mainSplitViewController->awakeFromNib();
+    QSplitter *split = m_mainSplitViewController->view();
+    connect(split, &QSplitter::splitterMoved, this, [this, split] { respondToSplitViewResizedSubviews(split); });
+}
+
+namespace {
+
+// The flagship sibling program counts as installed when its desktop file is found.
+class WindowFlagshipCheck final : public TQBrowserSiblingCheck
+{
+public:
+    bool isFlagshipInstalled() const override { return TQSiblingBridge::urlForVellorantide().has_value(); }
+};
+
+} // namespace
+
+void TQWindowController::buildBrowserContainer()
+{
+    m_browserController = new TQBrowserController(this);
+    m_browserController->setSiblingCheck(std::make_shared<WindowFlagshipCheck>());
+    m_browserController->setLibraryController(m_libraryController);
+    m_browserController->setWindowController(std::weak_ptr<TQBrowserHost>(shared_from_this()));
+
+    auto *container = new QWidget();
+    container->setObjectName(QStringLiteral("browserContainerView"));
+    auto *layout = new QVBoxLayout(container);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    m_browserContentView = m_browserController->view();
+    layout->addWidget(m_browserContentView, 1);
+
+    m_browserBottomBar = new QFrame(container);
+    m_browserBottomBar->setObjectName(QStringLiteral("browserBottomBar"));
+    m_browserBottomBar->setFixedHeight(kWindowBottomBarHeight);
+    m_browserBottomBar->setFrameShape(QFrame::NoFrame);
+    auto *barLayout = new QHBoxLayout(m_browserBottomBar);
+    barLayout->setContentsMargins(8, 0, 8, 0);
+    m_browserBottomBarLabel = new QLabel(m_browserBottomBar);
+    m_browserBottomBarLabel->setObjectName(QStringLiteral("browserBottomBarLabel"));
+    m_browserBottomBarLabel->setAlignment(Qt::AlignCenter);
+    barLayout->addWidget(m_browserBottomBarLabel);
+    layout->addWidget(m_browserBottomBar);
+    connect(this, &TQWindowController::browserBottomBarStringDidChange, m_browserBottomBarLabel, &QLabel::setText);
+
+    TQCollectionViewController *grid = m_browserController->collectionViewController();
+    m_browserIconScrollView = grid ? grid->collectionView() : nullptr;
+    // The list mode's view joins here when the browser offers one.
+    m_browserListScrollView = nullptr;
+    m_browserContainerView = container;
+}
+
+void TQWindowController::buildViewerContainer()
+{
+    m_viewerController = new TQViewerController(TQViewerController::GraphViewKind::Main, this);
+    m_viewerController->setWindowController(this);
+    m_viewerController->setBrowserController(this);
+    m_viewerController->setLibraryController(m_libraryController);
+
+    auto *container = new QWidget();
+    container->setObjectName(QStringLiteral("viewerContainerView"));
+    auto *layout = new QVBoxLayout(container);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->addWidget(m_viewerController->view());
+
+    TQMainGraphView *view = m_viewerController->graphView();
+    auto *legend = new TQLegendView(view);
+    legend->awakeFromNib();
+    legend->setParentView(view);
+    legend->hide();
+    m_legendBridge = std::make_unique<TQViewerLegendBridge>(legend, view);
+    m_viewerController->setLegendView(m_legendBridge.get());
+
+    auto *scaleBar = new TQScaleBarView(view);
+    scaleBar->awakeFromNib();
+    m_scaleBarBridge = std::make_unique<TQViewerScaleBarBridge>(scaleBar, view);
+    scaleBar->setGraphView(m_scaleBarBridge.get());
+    scaleBar->setParentView(view);
+    scaleBar->hide();
+    m_viewerController->setScaleBarView(m_scaleBarBridge.get());
+    if (TQUserDefaults::standardUserDefaults().boolForKey(QStringLiteral("ShowScaleBarInViewer")))
+        m_scaleBarBridge->show();
+    m_viewerController->viewDidLoad();
+    m_viewerContainerView = container;
+}
+
+void TQWindowController::windowDidLoad()
+{
+    QSplitter *split = m_mainSplitViewController->view();
+    m_window->setCentralWidget(split);
+    m_form->centralWidget = split;
+    applyWindowFrame();
+    if (m_setupDone)
+        return;
+    restorePaneState();
+    {
+        std::lock_guard lock(m_textMutex);
+        m_notesString = TQAttributedString();
+        m_infoString = TQAttributedString();
+    }
+    if (!TQUserDefaults::standardUserDefaults().boolForKey(TQMainSplitViewController::showInspectorKey) &&
+        m_mainSplitViewController->isInspectorVisible())
+        m_mainSplitViewController->toggleInspectorWithAnimation(false);
+    loadBrowserView();
+    unloadDisplayView();
+    applyViewMode();
+    registerObservations();
+    QPointer<TQSidebarContentViewController> sidebar = m_sidebarContentViewController;
+    QTimer::singleShot(kWindowSelectionRestoreDelayMs, this, [sidebar] {
+        if (sidebar)
+            sidebar->restoreSavedIndexPath();
+    });
+    m_setupDone = true;
+}
+
+void TQWindowController::applyWindowFrame()
+{
+    QRect frame;
+    QScreen *screen = QGuiApplication::primaryScreen();
+    const QRect visible = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
+    if (!getSavedWindowFrame(&frame))
+        frame = defaultWindowFrameForVisibleSize(visible.size());
+    // Kept on the screen: a frame larger than it shrinks, one outside it moves in.
+    frame.setWidth(std::min(frame.width(), visible.width()));
+    frame.setHeight(std::min(frame.height(), visible.height()));
+    frame.moveLeft(std::clamp(frame.left(), visible.left(), visible.right() - frame.width() + 1));
+    frame.moveTop(std::clamp(frame.top(), visible.top(), visible.bottom() - frame.height() + 1));
+    m_window->setGeometry(frame);
+}
+
+void TQWindowController::restorePaneState()
+{
+    const TQUserDefaults &defaults = TQUserDefaults::standardUserDefaults();
+    if (defaults.objectForKey(QStringLiteral("ShowSidebar")).isValid())
+        showSidebar(defaults.boolForKey(QStringLiteral("ShowSidebar")));
+    QSplitter *split = m_mainSplitViewController->view();
+    if (defaults.objectForKey(QStringLiteral("SidebarWidth")).isValid() && split->count() == 3) {
+        const int sidebar = int(defaults.doubleForKey(QStringLiteral("SidebarWidth")));
+        const int inspector = m_inspectorViewController ? 260 : 0;
+        const int width = m_window->width();
+        split->setSizes({sidebar, std::max(width - sidebar - inspector, 100), inspector});
+    }
+}
+
+void TQWindowController::registerObservations()
+{
+    TQNotificationCenter &center = TQNotificationCenter::defaultCenter();
+    m_redrawObservation = TQNotificationObservation(
+        center, center.addObserver(QStringLiteral("GraphViewRedrawn"), nullptr,
+                                   [this](const TQNotification &notice) { handleGraphViewRedrawNotification(notice); }));
+    m_libraryObservation = TQNotificationObservation(
+        center, center.addObserver(TQLibraryController::finishedLoadingNotification, nullptr,
+                                   [this](const TQNotification &) { respondToLibraryLoadedNotification(); }));
+    if (m_browserIconScrollView) {
+        connect(m_browserIconScrollView->verticalScrollBar(), &QScrollBar::valueChanged, this,
+                [this] { updateBrowserBottomBar(); });
+        connect(m_browserIconScrollView->verticalScrollBar(), &QScrollBar::rangeChanged, this,
+                [this] { updateBrowserBottomBar(); });
+    }
+}
+
+void TQWindowController::setBottomBarShadowAlpha(double alpha)
+{
+    if (alpha == m_bottomBarShadowAlpha || !m_browserBottomBar)
+        return;
+    m_bottomBarShadowAlpha = alpha;
+    // A line along the bar's top edge stands for the shadow of more content above it.
+    m_browserBottomBar->setStyleSheet(
+        QStringLiteral("#browserBottomBar { border-top: 1px solid rgba(0, 0, 0, %1); }").arg(int(alpha * 255)));
+    m_browserBottomBar->update();
+}
+
+bool TQWindowController::eventFilter(QObject *watched, QEvent *event)
+{
+    if (watched == m_window.get()) {
+        if (event->type() == QEvent::Close)
+            windowWillClose();
+        else if (event->type() == QEvent::Resize)
+            windowDidResize();
+    }
+    return QObject::eventFilter(watched, event);
+}

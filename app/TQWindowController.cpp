@@ -1,0 +1,175 @@
+#include <epoxy/gl.h>
+
+#include "app/TQWindowController.h"
+#include "app/TQMainSplitViewController.h"
+#include "library/TQBrowserController.h"
+#include "view/TQViewerController.h"
+
+#include "app/TQAppController.h"
+#include "app/TQViewerLegendBridge.h"
+#include "app/TQViewerScaleBarBridge.h"
+#include "library/TQLibraryController.h"
+#include "platform/TQUserDefaults.h"
+#include "view/TQViewerController.h"
+
+#include "ui_MainWindow.h"
+
+#include <QCborMap>
+#include <QCborValue>
+#include <QMainWindow>
+
+namespace {
+
+const QString kWindowFrameKey = QStringLiteral("WindowFrame");
+const QString kBrowserViewModeKey = QStringLiteral("BrowserViewMode");
+const QString kAnimationTimePerFileKey = QStringLiteral("AnimationTimePerFile");
+
+} // namespace
+
+QVariantMap TQWindowController::factoryDefaults()
+{
+    return {
+        {QStringLiteral("ShowSidebar"), true},
+        {QStringLiteral("SidebarWidth"), 241.0},
+        {QStringLiteral("ShowInspector"), true},
+        {QStringLiteral("ShowFolders"), true},
+        {QStringLiteral("ShowScaleBarInViewer"), true},
+        {QStringLiteral("ShowLegend"), true},
+        {QStringLiteral("LegendDockChoice"), qint32(3)},
+        {QStringLiteral("LegendShowFrame"), false},
+        {QStringLiteral("LegendShowBackground"), false},
+        {QStringLiteral("WindowFrameWidth"), 1280.0f},
+        {QStringLiteral("WindowFrameHeight"), 800.0f},
+        {QStringLiteral("ThumbnailHeight"), 150.0},
+        {kBrowserViewModeKey, qint32(1)},
+        {kAnimationTimePerFileKey, 6.0},
+        {QStringLiteral("AnimationTimePerStructure"), 0.05},
+        {QStringLiteral("AnimationLoopBackAndForth"), true},
+        {QStringLiteral("AnimationSyncScale"), true},
+        {QStringLiteral("AnimationSyncRotation"), true},
+        {QStringLiteral("AnimationAutoRotate"), false},
+        {QStringLiteral("SpinAboutNearestAxialVector"), true},
+        {QStringLiteral("AutoRotationAngleStep"), 0.2},
+    };
+}
+
+std::shared_ptr<TQWindowController> TQWindowController::create()
+{
+    auto controller = std::make_shared<TQWindowController>();
+    controller->init();
+    return controller;
+}
+
+TQWindowController::TQWindowController() = default;
+
+TQWindowController::~TQWindowController()
+{
+    m_redrawObservation.reset();
+    m_libraryObservation.reset();
+    // The container not shown sits in no window: both go here, with the
+    // legend and scale bar they hold, before the bridges those views use.
+    delete m_viewerController.data();
+    delete m_viewerContainerView.data();
+    delete m_browserContainerView.data();
+    m_legendBridge.reset();
+    m_scaleBarBridge.reset();
+    m_window.reset();
+}
+
+void TQWindowController::init()
+{
+    const TQUserDefaults &defaults = TQUserDefaults::standardUserDefaults();
+    m_animationTimePerFile = defaults.doubleForKey(kAnimationTimePerFileKey);
+    m_browserViewMode = int(defaults.integerForKey(kBrowserViewModeKey));
+    m_backBuffer.clear();
+    m_forwardBuffer.clear();
+    m_isWaitingForRedraw = false;
+    m_setupDone = false;
+    m_rotatorAngle = 90.0;
+    if (const TQAppController *app = TQAppController::appController())
+        m_libraryController = app->libraryController();
+    buildWindow();
+    updateSidebarContent();
+    windowDidLoad();
+}
+
+QMainWindow *TQWindowController::window() const
+{
+    return m_window.get();
+}
+
+TQMainGraphView *TQWindowController::graphView() const
+{
+    return m_viewerController ? m_viewerController->graphView() : nullptr;
+}
+
+void TQWindowController::setLibraryController(std::shared_ptr<TQLibraryController> controller)
+{
+    m_libraryController = std::move(controller);
+}
+
+TQAttributedString TQWindowController::notesString() const
+{
+    std::lock_guard lock(m_textMutex);
+    return m_notesString;
+}
+
+TQAttributedString TQWindowController::infoString() const
+{
+    std::lock_guard lock(m_textMutex);
+    return m_infoString;
+}
+
+// ---- Saving -------------------------------------------------------------------------------------
+
+void TQWindowController::saveWindowFrame() const
+{
+    TQUserDefaults &defaults = TQUserDefaults::standardUserDefaults();
+    if (m_window) {
+        const QRect frame = m_window->geometry();
+        QCborMap rect;
+        rect.insert(QStringLiteral("x"), frame.x());
+        rect.insert(QStringLiteral("y"), frame.y());
+        rect.insert(QStringLiteral("width"), frame.width());
+        rect.insert(QStringLiteral("height"), frame.height());
+        defaults.setData(QCborValue(rect).toCbor(), kWindowFrameKey);
+    }
+    defaults.setInteger(qint32(m_browserViewMode), kBrowserViewModeKey);
+}
+
+bool TQWindowController::getSavedWindowFrame(QRect *frame) const
+{
+    const QByteArray data = TQUserDefaults::standardUserDefaults().dataForKey(kWindowFrameKey);
+    if (data.isEmpty())
+        return false;
+    const QCborValue value = QCborValue::fromCbor(data);
+    if (!value.isMap())
+        return false;
+    const QCborMap rect = value.toMap();
+    const QStringList keys{QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("width"),
+                           QStringLiteral("height")};
+    for (const QString &key : keys) {
+        if (!rect.value(key).isInteger())
+            return false;
+    }
+    const QRect result(int(rect.value(keys[0]).toInteger()), int(rect.value(keys[1]).toInteger()),
+                       int(rect.value(keys[2]).toInteger()), int(rect.value(keys[3]).toInteger()));
+    if (result.width() <= 0 || result.height() <= 0)
+        return false;
+    if (frame)
+        *frame = result;
+    return true;
+}
+
+void TQWindowController::saveAnimationSettings() const
+{
+    TQUserDefaults::standardUserDefaults().setDouble(m_animationTimePerFile, kAnimationTimePerFileKey);
+}
+
+QRect TQWindowController::defaultWindowFrameForVisibleSize(QSize visibleSize)
+{
+    const TQUserDefaults &defaults = TQUserDefaults::standardUserDefaults();
+    const int width = int(defaults.doubleForKey(QStringLiteral("WindowFrameWidth")));
+    const int height = int(defaults.doubleForKey(QStringLiteral("WindowFrameHeight")));
+    return QRect((visibleSize.width() - width) / 2, (visibleSize.height() - height) / 2, width, height);
+}

@@ -1,0 +1,298 @@
+#pragma once
+
+#include "app/TQInspectorHost.h"
+#include "app/TQInspectorViewController.h"
+#include "app/TQMainSplitViewController.h"
+#include "app/TQExpandedOutlineView.h"
+#include "app/TQSidebarContentViewController.h"
+#include "library/TQBrowserController.h"
+#include "view/TQViewerController.h"
+#include "app/TQSidebarHost.h"
+#include "foundation/TQAttributedString.h"
+#include "library/TQBrowserHost.h"
+#include "library/TQLibraryObject.h"
+#include "platform/TQNotificationCenter.h"
+#include "view/TQViewerBrowser.h"
+#include "view/TQViewerHost.h"
+
+#include <QAbstractScrollArea>
+#include <QAction>
+#include <QColor>
+#include <QFrame>
+#include <QLabel>
+#include <QToolBar>
+#include <QObject>
+#include <QPointF>
+#include <QPointer>
+#include <QRect>
+#include <QStringList>
+#include <QVariantMap>
+
+#include <memory>
+#include <mutex>
+#include <optional>
+
+class QMainWindow;
+class QSplitter;
+class QWidget;
+class TQBrowserController;
+class TQInspectorViewController;
+class TQLibraryController;
+class TQMainGraphView;
+class TQMainSplitViewController;
+class TQSidebarContentViewController;
+class TQViewerController;
+class TQViewerLegendBridge;
+class TQViewerScaleBarBridge;
+
+namespace Ui {
+class MainWindow;
+}
+
+// The controller of the program's single main window: the sidebar, the detail
+// pane that shows either the browser or the viewer, and the inspector, side by
+// side. It turns a choice in the sidebar into a browser listing or a structure
+// in the viewer, swaps the two containers (with a slide between structures),
+// keeps the window's title, bottom bar and inspector colours, and stores its
+// frame and layout in the user defaults.
+//
+// The panes talk back to it through their host interfaces; it owns none of
+// the panes' controllers beyond the window that holds them.
+//
+// Split by concern:
+//   TQWindowController.cpp           creation, outlets, defaults, saving
+//   TQWindowController+Layout.cpp    the window, its panes and windowDidLoad
+//   TQWindowController+Sidebar.cpp   sidebar content, selection, visibility, notices
+//   TQWindowController+Browser.cpp   listings, bottom bar, browser host
+//   TQWindowController+Viewer.cpp    swapping panes, slides, titles, inspector
+class TQWindowController : public QObject,
+                           public std::enable_shared_from_this<TQWindowController>,
+                           public TQSidebarHost,
+                           public TQInspectorHost,
+                           public TQBrowserHost,
+                           public TQViewerHost,
+                           public TQViewerBrowser
+{
+    Q_OBJECT
+
+public:
+    static QVariantMap factoryDefaults();
+
+    // Makes the controller and its window (`init`); the window is not shown.
+    static std::shared_ptr<TQWindowController> create();
+
+    TQWindowController();
+    ~TQWindowController() override;
+
+    void init();
+    void awakeFromNib();
+    void windowDidLoad();
+    QMainWindow *window() const;
+
+    // ---- Sidebar (TQWindowController+Sidebar.cpp) ---------------------------------------
+
+    void updateSidebarContent();
+    TQLibraryObjectList sidebarIndex() const;
+    TQLibraryObjectList contents() const override;
+    void respondToSelectionChangedInOutlineView() override;
+    TQLibraryObjectRef selectedLibraryObject() const override;
+    void selectLibraryObject(const TQLibraryObjectRef &object) override;
+    void setSelectionForLibraryObject(const TQLibraryObjectRef &object);
+    bool isRootSelected() const;
+    bool isUserFilesSelected() const;
+    bool isFavouritesSelected() const override;
+    bool isRecentFilesSelected() const;
+    void showSidebar(bool show);
+    void toggleShowSidebar();
+    bool isSidebarVisible() const;
+    bool isInspectorVisible() const;
+    void handleGraphViewRedrawNotification(const TQNotification &notification);
+    void respondToLibraryLoadedNotification();
+    void respondToSplitViewResizedSubviews(QSplitter *splitView);
+    void windowWillClose();
+    void windowDidResize();
+    bool inFullScreenMode() const;
+
+    // ---- Browser (TQWindowController+Browser.cpp) -----------------------------------------
+
+    void updateBrowserViewWithSelection() override;
+    void updateBrowserViewWithLibraryObject(const TQLibraryObjectRef &object);
+    void updateBrowserViewWithLibraryObjects(const TQLibraryObjectList &objects);
+    bool searchActive() const;
+    TQLibraryObjectArray libraryObjectsBeingDragged() const override;
+    std::optional<QString> currentFolderName() const;
+    void updateRecentFilesForLibraryObject(const TQLibraryObjectRef &object);
+    void refreshRecentFiles();
+    void removeObjectsFromSelection(const TQLibraryObjectList &objects);
+    void applyViewMode();
+    QString browserBottomBarString() const;
+    void updateBrowserBottomBar() override;
+    void deferUpdateBrowserBottomBar();
+    void browserBottomBarStringChanged() override;
+    int browserViewMode() const override { return m_browserViewMode; }
+    void setBrowserViewMode(int mode) { m_browserViewMode = mode; }
+    void showViewerForLibraryObject(const TQLibraryObjectRef &object) override;
+    void openInVellorantide(QObject *sender) override;
+    void showViewer() override;
+    void removeSelectedItems() override;
+    void openSelection() override;
+    void selectParentObject() override;
+    void willChangeContents() override;
+    void didChangeContents() override;
+
+    // The browser's list as the viewer steps through it.
+    TQLibraryObjectList libraryObjects() const override;
+    TQLibraryObjectRef firstStructureObject() const override;
+    TQLibraryObjectRef lastStructureObject() const override;
+    TQLibraryObjectRef firstSelectedStructureObject() const override;
+    TQLibraryObjectRef structureObjectBefore(const TQLibraryObjectRef &object) const override;
+    TQLibraryObjectRef structureObjectAfter(const TQLibraryObjectRef &object) const override;
+    bool hasSearchField() const override;
+    void focusSearchField() override;
+
+    // ---- Detail pane, titles and inspector (TQWindowController+Viewer.cpp) ---------------
+
+    void loadView(QWidget *view);
+    void loadDisplayView();
+    void unloadDisplayView();
+    void loadBrowserView();
+    void unloadBrowserView();
+    void loadToolbarForViewer(bool viewer);
+    bool isViewerVisible() const;
+    bool isBrowserVisible() const;
+    void hideViewer(QObject *sender) override;
+    void exitPresentationMode(QObject *sender) override;
+    void slideInLibraryObject_fromDirection(const TQLibraryObjectRef &object, QPointF direction) override;
+    // The start rectangle of the new picture and the end rectangle of the old
+    // one for a slide over `bounds` from `direction`.
+    static void slideRectsForBounds_direction(const QRect &bounds, QPointF direction, QRect *newStart,
+                                              QRect *oldEnd);
+    void setWindowTitle_subtitle_color(const QString &title, const QString &subtitle,
+                                       const std::optional<QColor> &color);
+    void resetBrowserTitle();
+    void resetViewerTitle() override;
+    QString windowSubtitle() const { return m_windowSubtitle; }
+    void setInspectorBackgroundColor(const QColor &color) override;
+    void resizeInfoPane() override;
+    double animationTimePerFile() const override { return m_animationTimePerFile; }
+    void setAnimationTimePerFile(double seconds) { m_animationTimePerFile = seconds; }
+    bool isAnimationTimePopoverVisible() const override { return false; }
+    void search(QObject *sender) override;
+
+    // ---- Saving (TQWindowController.cpp) ---------------------------------------------------
+
+    void saveWindowFrame() const;
+    bool getSavedWindowFrame(QRect *frame) const;
+    void saveAnimationSettings() const;
+    // The frame a window without a saved one takes on a screen of that
+    // visible size: the stored default size, centred.
+    static QRect defaultWindowFrameForVisibleSize(QSize visibleSize);
+
+    // ---- Fields and outlets -------------------------------------------------------------------
+
+    bool setupDone() const { return m_setupDone; }
+    bool isWaitingForRedraw() const { return m_isWaitingForRedraw; }
+    void setIsWaitingForRedraw(bool waiting) { m_isWaitingForRedraw = waiting; }
+    const TQLibraryObjectList &backBuffer() const { return m_backBuffer; }
+    const TQLibraryObjectList &forwardBuffer() const { return m_forwardBuffer; }
+    std::shared_ptr<TQLibraryController> libraryController() const { return m_libraryController; }
+    void setLibraryController(std::shared_ptr<TQLibraryController> controller);
+    double rotatorAngle() const { return m_rotatorAngle; }
+    void setRotatorAngle(double angle) { m_rotatorAngle = angle; }
+    TQAttributedString notesString() const;
+    void setNotesString(const TQAttributedString &notes) override;
+    TQAttributedString infoString() const override;
+    void setInfoString(const TQAttributedString &info) override;
+
+    QAction *sidebarToolbarItem() const { return m_sidebarToolbarItem; }
+    QAction *toggleSidebarToolbarItem() const { return m_toggleSidebarToolbarItem; }
+    QAction *titleToolbarItem() const { return m_titleToolbarItem; }
+    QToolBar *toolbar() const { return m_toolbar; }
+    TQMainSplitViewController *mainSplitViewController() const { return m_mainSplitViewController; }
+    QWidget *sidebarViewController() const { return m_sidebarViewController; }
+    QWidget *detailViewController() const { return m_detailViewController; }
+    TQInspectorViewController *inspectorViewController() const { return m_inspectorViewController; }
+    QWidget *sidebarContentView() const { return m_sidebarContentView; }
+    TQSidebarContentViewController *sidebarContentViewController() const { return m_sidebarContentViewController; }
+    QWidget *browserContainerView() const { return m_browserContainerView; }
+    QWidget *browserContentView() const { return m_browserContentView; }
+    QAbstractScrollArea *browserIconScrollView() const { return m_browserIconScrollView; }
+    QAbstractScrollArea *browserListScrollView() const { return m_browserListScrollView; }
+    QFrame *browserBottomBar() const { return m_browserBottomBar; }
+    QLabel *browserBottomBarLabel() const { return m_browserBottomBarLabel; }
+    QWidget *viewerContainerView() const { return m_viewerContainerView; }
+    TQMainGraphView *graphView() const;
+    TQViewerController *viewerController() const { return m_viewerController; }
+    TQBrowserController *browserController() const { return m_browserController; }
+    TQViewerLegendBridge *legendBridge() const { return m_legendBridge.get(); }
+    TQViewerScaleBarBridge *scaleBarBridge() const { return m_scaleBarBridge.get(); }
+    // The alpha of the bottom bar's shadow: 0.5 while more of the grid lies
+    // below, 0 otherwise.
+    double browserBottomBarShadowAlpha() const { return m_bottomBarShadowAlpha; }
+
+    static QStringList browserToolbarItemIdentifiers();
+    static QStringList viewerToolbarItemIdentifiers();
+
+signals:
+    void contentsChanged();
+    void browserBottomBarStringDidChange(const QString &text);
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    // TQWindowController+Layout.cpp
+    void buildWindow();
+    void buildPanes();
+    void buildBrowserContainer();
+    void buildViewerContainer();
+    void buildToolbar();
+    void applyWindowFrame();
+    void restorePaneState();
+    void registerObservations();
+    void setBottomBarShadowAlpha(double alpha);
+    // TQWindowController+Viewer.cpp
+    void finishSlide(const QRect &bounds, const QRect &newStart, const QRect &oldEnd, QWidget *oldPicture);
+
+    bool m_setupDone = false;
+    TQLibraryObjectList m_backBuffer;
+    TQLibraryObjectList m_forwardBuffer;
+    std::shared_ptr<TQLibraryController> m_libraryController;
+    bool m_isWaitingForRedraw = false;
+    bool m_isReloadingSidebar = false;
+    int m_browserViewMode = 1;
+    QPointer<QAction> m_sidebarToolbarItem;
+    QPointer<QAction> m_toggleSidebarToolbarItem;
+    QPointer<QAction> m_titleToolbarItem;
+    QPointer<QToolBar> m_toolbar;
+    QPointer<TQMainSplitViewController> m_mainSplitViewController;
+    QPointer<QWidget> m_sidebarViewController;
+    QPointer<QWidget> m_detailViewController;
+    QPointer<TQInspectorViewController> m_inspectorViewController;
+    QPointer<QWidget> m_sidebarContentView;
+    QPointer<TQSidebarContentViewController> m_sidebarContentViewController;
+    QPointer<QWidget> m_browserContainerView;
+    QPointer<QWidget> m_browserContentView;
+    QPointer<QAbstractScrollArea> m_browserIconScrollView;
+    QPointer<QAbstractScrollArea> m_browserListScrollView;
+    QPointer<QFrame> m_browserBottomBar;
+    QPointer<QLabel> m_browserBottomBarLabel;
+    QPointer<QWidget> m_viewerContainerView;
+    QPointer<TQViewerController> m_viewerController;
+    QPointer<TQBrowserController> m_browserController;
+    mutable std::mutex m_textMutex;
+    TQAttributedString m_notesString;
+    TQAttributedString m_infoString;
+    TQLibraryObjectList m_contents;
+    double m_animationTimePerFile = 0.0;
+    double m_rotatorAngle = 90.0;
+    QString m_windowSubtitle;
+    double m_bottomBarShadowAlpha = -1.0;
+
+    std::unique_ptr<QMainWindow> m_window;
+    std::unique_ptr<Ui::MainWindow> m_form;
+    std::unique_ptr<TQViewerLegendBridge> m_legendBridge;
+    std::unique_ptr<TQViewerScaleBarBridge> m_scaleBarBridge;
+    TQNotificationObservation m_redrawObservation;
+    TQNotificationObservation m_libraryObservation;
+};
