@@ -8,6 +8,7 @@
 #include "display/TQPlotSpecs.h"
 #include "foundation/TQReflectivity.h"
 #include "render/engine/TQPassUniforms.h"
+#include "render/atoms_bonds/TQBondDetail.h"
 #include "render/atoms_bonds/TQBondPassValues.h"
 #include "render/atoms_bonds/TQGraphicsBondBuffers.h"
 #include "render/engine/TQGraphicsBondShader.h"
@@ -137,13 +138,29 @@ void setSolidBondUniforms(GLuint program, const BondPass &pass, const TQStructur
     TQPassUniforms::setLights(program, *pass.plotSpecs);
 }
 
+// The holder's widest bond in pixels at this frame's projection and scale;
+// 0, which asks for full detail, while exporting (pictures are kept at
+// their best) and under a perspective projection.
+double widestBondInPixels(const TQGraphicsBondBuffers &holder, const BondPass &pass, const TQStructure &structure)
+{
+    if (pass.engine.isExportingGraphics())
+        return 0.0;
+    const double pixelsPerUnit = TQBondDetail::pixelsPerUnit(
+        pass.plotSpecs->projectionMatrix(), pass.engine.viewportWidth(), pass.engine.viewportHeight());
+    const GLMatrix4 rotation = structure.glRotationMat();
+    const double stretch = std::max(TQBondDetail::largestAxisScale(rotation),
+                                    TQBondDetail::largestAxisScale(glMatrixTranspose(rotation)));
+    return double(holder.largestBondRadius()) * stretch * pixelsPerUnit;
+}
+
 void drawSolidBondsOfHolder(TQGraphicsBondsManager &manager, TQGraphicsBondBuffers &holder, const BondPass &pass)
 {
     const std::shared_ptr<TQStructure> structure = holder.structure();
     if (!structure || !structure->visible())
         return;
-    const int detail =
-        pass.use320 ? TQGraphicsCylinder::kSolid320Detail : TQGraphicsCylinder::kPatchCylinderDetail;
+    const double radiusPixels = widestBondInPixels(holder, pass, *structure);
+    const int detail = pass.use320 ? TQBondDetail::prefabSidesForRadius(radiusPixels)
+                                   : TQGraphicsCylinder::kPatchCylinderDetail;
     for (const TQGraphicsBondRenderRec &batch : bondBatchesForCall(holder, pass)) {
         if (batch.total() == 0)
             continue;
@@ -152,6 +169,8 @@ void drawSolidBondsOfHolder(TQGraphicsBondsManager &manager, TQGraphicsBondBuffe
             continue;
         const GLuint program = pass.engine.setActiveShaderProgram(entry->name());
         setSolidBondUniforms(program, pass, *structure);
+        if (!pass.use320)
+            glUniform1i(bondUniform(program, "sideDivisions"), TQBondDetail::patchDivisionsForRadius(radiusPixels));
         if (!manager.bondPrefab()->bindAtDetail(detail))
             continue;
         if (pass.use320)

@@ -2,6 +2,7 @@
 // central atom and stick bonds as the style shows them.
 #include "render/engine/TQGraphicsEngine.h"
 
+#include "display/TQPlotSpecs.h"
 #include "foundation/TQAlerts.h"
 #include "model/TQAtomDescriptor.h"
 #include "platform/TQLog.h"

@@ -1,5 +1,7 @@
 #include "render/engine/TQOffscreenGraphicsContext.h"
 
+#include <epoxy/gl.h>
+
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 
