@@ -130,6 +130,17 @@ BondDetailPicture bondDetailPicture(int profile, const BondDetailScene &setting)
     return picture;
 }
 
+// The scene at full detail, then at the detail the passes choose.
+std::pair<BondDetailPicture, BondDetailPicture> bondDetailFullAndChosen(int profile, const BondDetailScene &setting)
+{
+    BondDetailPicture full;
+    {
+        BondDetailFullScope scope;
+        full = bondDetailPicture(profile, setting);
+    }
+    return {std::move(full), bondDetailPicture(profile, setting)};
+}
+
 struct BondDetailDifference {
     int drawn = 0;
     int differing = 0;
@@ -159,6 +170,8 @@ BondDetailDifference bondDetailDifference(const std::vector<Rgba> &one, const st
 // crowd of 10 x 10 x 10 small balls whose bonds are about 1.6 pixels.
 const BondDetailScene kBigBond{1, 120.0, 0.5};
 const BondDetailScene kThinCrowd{10, 20.0, 0.1};
+// One bond just under the width from which the 3.2 path draws sixteen sides.
+const BondDetailScene kBondBelowFullWidth{1, 24.0, 0.5};
 
 class BondDetailPixels : public ::testing::TestWithParam<int>
 {
@@ -169,12 +182,7 @@ INSTANTIATE_TEST_SUITE_P(BothPaths, BondDetailPixels, ::testing::Values(kTQProfi
 
 TEST_P(BondDetailPixels, ABondBigOnTheScreenLooksExactlyAsAtFullDetail)
 {
-    BondDetailPicture full;
-    {
-        BondDetailFullScope scope;
-        full = bondDetailPicture(GetParam(), kBigBond);
-    }
-    const BondDetailPicture chosen = bondDetailPicture(GetParam(), kBigBond);
+    const auto [full, chosen] = bondDetailFullAndChosen(GetParam(), kBigBond);
     ASSERT_GT(chosen.bondRadiusPixels, 40.0) << "the bond is wide enough for any path to draw it in full";
     ASSERT_EQ(chosen.pixels.size(), full.pixels.size());
     const BondDetailDifference difference = bondDetailDifference(chosen.pixels, full.pixels);
@@ -183,14 +191,22 @@ TEST_P(BondDetailPixels, ABondBigOnTheScreenLooksExactlyAsAtFullDetail)
     EXPECT_EQ(chosen.primitives, full.primitives);
 }
 
+TEST_P(BondDetailPixels, ABondJustUnderTheFullDetailWidthDiffersOnlyFaintly)
+{
+    const auto [full, chosen] = bondDetailFullAndChosen(GetParam(), kBondBelowFullWidth);
+    ASSERT_LT(chosen.bondRadiusPixels, 9.9);
+    ASSERT_GT(chosen.bondRadiusPixels, 9.0);
+    EXPECT_LT(chosen.primitives, full.primitives);
+    const BondDetailDifference difference = bondDetailDifference(chosen.pixels, full.pixels);
+    // A side strays less than a quarter pixel from the circle: what moves is
+    // the odd pixel along the silhouette and where the bond meets the ball.
+    EXPECT_LT(difference.differing, difference.drawn / 100)
+        << difference.differing << " of " << difference.drawn << " drawn pixels differ";
+}
+
 TEST_P(BondDetailPixels, ACrowdOfThinBondsDrawsFewerSidesAndNearlyTheSamePixels)
 {
-    BondDetailPicture full;
-    {
-        BondDetailFullScope scope;
-        full = bondDetailPicture(GetParam(), kThinCrowd);
-    }
-    const BondDetailPicture chosen = bondDetailPicture(GetParam(), kThinCrowd);
+    const auto [full, chosen] = bondDetailFullAndChosen(GetParam(), kThinCrowd);
     ASSERT_LT(chosen.bondRadiusPixels, 3.0) << "the bonds are thin on the screen";
     ASSERT_GT(chosen.bondRadiusPixels, 0.5);
     EXPECT_LT(chosen.primitives, full.primitives * 3 / 4) << chosen.primitives << " of " << full.primitives;
