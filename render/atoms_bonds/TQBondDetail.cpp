@@ -11,19 +11,23 @@ std::atomic<bool> bondDetailAlwaysFull{false};
 
 } // namespace
 
-double TQBondDetail::pixelsPerUnit(const GLMatrix4 &projection, int viewportWidth, int viewportHeight)
+double TQBondDetail::pixelsPerUnit(const GLMatrix4 &projection, int viewportWidth, int viewportHeight,
+                                   double reach)
 {
-    // Column-major: a perspective projection puts -z into w through m[11].
-    const float *m = projection.m;
-    if (m[3] != 0.0f || m[7] != 0.0f || m[11] != 0.0f || m[15] == 0.0f)
+    if (viewportWidth <= 0 || viewportHeight <= 0 || !(reach >= 0.0))
         return 0.0;
-    if (viewportWidth <= 0 || viewportHeight <= 0)
+    // Column-major: w = m[3] x + m[7] y + m[11] z + m[15], whose least value
+    // within reach divides what the point's x and y become on the screen.
+    const float *m = projection.m;
+    const double nearestW =
+        double(m[15]) - (std::fabs(m[3]) + std::fabs(m[7]) + std::fabs(m[11])) * reach;
+    if (!(nearestW > 1e-6 * std::fabs(m[15])) || !(nearestW > 0.0))
         return 0.0;
     // The length in pixels of a unit step along x or y, whichever way the
     // projection turns it.
     const double alongX = std::hypot(m[0], m[1]) * 0.5 * viewportWidth;
     const double alongY = std::hypot(m[4], m[5]) * 0.5 * viewportHeight;
-    const double pixels = std::max(alongX, alongY) / std::fabs(m[15]);
+    const double pixels = std::max(alongX, alongY) / nearestW;
     return std::isfinite(pixels) ? pixels : 0.0;
 }
 

@@ -20,11 +20,13 @@ public:
     // The largest gap, in pixels, allowed between the drawn and the true silhouette.
     static constexpr double kSilhouetteTolerancePixels = 0.25;
 
-    // Pixels on the screen per unit of view length under an orthographic
-    // projection into a viewport of the given size (the larger of the two
-    // axes' figures); 0 when the projection has perspective or the figures
-    // make no sense, which the choosers take as "draw in full".
-    static double pixelsPerUnit(const GLMatrix4 &projection, int viewportWidth, int viewportHeight);
+    // Pixels on the screen per unit of view length, at most, for points
+    // within `reach` of the view's origin projected into a viewport of the
+    // given size (the larger of the two axes' figures). Under perspective
+    // the nearest such point counts; 0 when a point within reach may lie at
+    // or behind the eye, or the figures make no sense, which the choosers
+    // take as "draw in full".
+    static double pixelsPerUnit(const GLMatrix4 &projection, int viewportWidth, int viewportHeight, double reach);
 
     // How much a view matrix stretches lengths at most (its longest axis).
     static double largestAxisScale(const GLMatrix4 &matrix);

@@ -138,18 +138,20 @@ void setSolidBondUniforms(GLuint program, const BondPass &pass, const TQStructur
     TQPassUniforms::setLights(program, *pass.plotSpecs);
 }
 
-// The holder's widest bond in pixels at this frame's projection and scale;
-// 0, which asks for full detail, while exporting (pictures are kept at
-// their best) and under a perspective projection.
+// The holder's widest bond in pixels at this frame's projection and scale,
+// as near the eye as any part of the structure comes; 0, which asks for
+// full detail, while exporting (pictures are kept at their best).
 double widestBondInPixels(const TQGraphicsBondBuffers &holder, const BondPass &pass, const TQStructure &structure)
 {
     if (pass.engine.isExportingGraphics())
         return 0.0;
-    const double pixelsPerUnit = TQBondDetail::pixelsPerUnit(
-        pass.plotSpecs->projectionMatrix(), pass.engine.viewportWidth(), pass.engine.viewportHeight());
     const GLMatrix4 rotation = structure.glRotationMat();
     const double stretch = std::max(TQBondDetail::largestAxisScale(rotation),
                                     TQBondDetail::largestAxisScale(glMatrixTranspose(rotation)));
+    // Every bond lies within the structure's largest dimension of its centre.
+    const double reach = structure.maxDim() * std::max(stretch, 1.0);
+    const double pixelsPerUnit = TQBondDetail::pixelsPerUnit(
+        pass.plotSpecs->projectionMatrix(), pass.engine.viewportWidth(), pass.engine.viewportHeight(), reach);
     return double(holder.largestBondRadius()) * stretch * pixelsPerUnit;
 }
 

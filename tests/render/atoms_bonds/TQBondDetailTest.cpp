@@ -70,16 +70,25 @@ TEST(BondDetail, AnUnknownRadiusOrTheTestSwitchDrawsInFull)
     EXPECT_EQ(divisions, TQBondDetail::kFullPatchDivisions);
 }
 
-TEST(BondDetail, PixelsPerUnitFollowTheOrthographicProjectionOnly)
+TEST(BondDetail, PixelsPerUnitAreCountedWhereTheStructureComesNearest)
 {
     // 20 units across a 400-pixel-wide view: 20 pixels a unit; the taller
     // axis shows 10 units in 300 pixels, 30 a unit, and the larger counts.
     const GLMatrix4 ortho = glMatrixMakeOrtho(-10.0f, 10.0f, -5.0f, 5.0f, -100.0f, 100.0f);
-    EXPECT_NEAR(TQBondDetail::pixelsPerUnit(ortho, 400, 300), 30.0, 1e-4);
-    EXPECT_NEAR(TQBondDetail::pixelsPerUnit(ortho, 400, 100), 20.0, 1e-4);
-    EXPECT_EQ(TQBondDetail::pixelsPerUnit(ortho, 0, 300), 0.0);
-    const GLMatrix4 frustum = glMatrixMakeFrustum(-1.0f, 1.0f, -1.0f, 1.0f, 1.0f, 100.0f);
-    EXPECT_EQ(TQBondDetail::pixelsPerUnit(frustum, 400, 300), 0.0);
+    EXPECT_NEAR(TQBondDetail::pixelsPerUnit(ortho, 400, 300, 50.0), 30.0, 1e-4);
+    EXPECT_NEAR(TQBondDetail::pixelsPerUnit(ortho, 400, 100, 50.0), 20.0, 1e-4);
+    EXPECT_EQ(TQBondDetail::pixelsPerUnit(ortho, 0, 300, 50.0), 0.0);
+
+    // An eye 40 units from the origin: a point 10 units nearer is 40/30
+    // times larger on the screen than one at the origin.
+    const GLMatrix4 frustum = glMatrixMultiply(glMatrixMakeFrustum(-1.0f, 1.0f, -1.0f, 1.0f, 4.0f, 400.0f),
+                                               glMatrixMakeTranslation(0.0f, 0.0f, -40.0f));
+    const double atOrigin = TQBondDetail::pixelsPerUnit(frustum, 400, 400, 0.0);
+    EXPECT_NEAR(atOrigin, 4.0 / 40.0 * 200.0, 1e-3);
+    EXPECT_NEAR(TQBondDetail::pixelsPerUnit(frustum, 400, 400, 10.0), atOrigin * 40.0 / 30.0, 1e-3);
+    // A structure reaching the eye is drawn in full.
+    EXPECT_EQ(TQBondDetail::pixelsPerUnit(frustum, 400, 400, 40.0), 0.0);
+    EXPECT_EQ(TQBondDetail::pixelsPerUnit(frustum, 400, 400, 90.0), 0.0);
 }
 
 TEST(BondDetail, LargestAxisScaleIsTheLongestColumn)
