@@ -148,8 +148,8 @@ double widestBondInPixels(const TQGraphicsBondBuffers &holder, const BondPass &p
     const GLMatrix4 rotation = structure.glRotationMat();
     const double stretch = std::max(TQBondDetail::largestAxisScale(rotation),
                                     TQBondDetail::largestAxisScale(glMatrixTranspose(rotation)));
-    // Every bond lies within the structure's largest dimension of its centre.
-    const double reach = structure.maxDim() * std::max(stretch, 1.0);
+    // The plot size is twice the reach of the shown content about its centre.
+    const double reach = 0.5 * structure.maxDim() * std::max(stretch, 1.0);
     const double pixelsPerUnit = TQBondDetail::pixelsPerUnit(
         pass.plotSpecs->projectionMatrix(), pass.engine.viewportWidth(), pass.engine.viewportHeight(), reach);
     return double(holder.largestBondRadius()) * stretch * pixelsPerUnit;

@@ -91,6 +91,8 @@ struct BondDetailScene {
     int gridSize = 1;
     double scale = 1.0;
     double ballFraction = 0.5;
+    bool perspective = false;
+    double viewDistance = 0.0;
 };
 
 // Draws the grid at the scale and counts the primitives of the second of
@@ -101,6 +103,8 @@ BondDetailPicture bondDetailPicture(int profile, const BondDetailScene &setting)
     const double scale = setting.scale;
     Scene scene(profile, kBondDetailViewSize, kBondDetailViewSize);
     scene.plotSpecs->setScale(scale);
+    scene.plotSpecs->setUsePerspective(setting.perspective);
+    scene.plotSpecs->setViewDistance(setting.viewDistance);
     auto crystal = cubicCrystal(scene.plotSpecs, 25.0, -35.0, 10.0);
     crystal->setBondReflectivity(TQReflectivity::createWithAmbient_diffuse_specular_focus(0.6, 0.6, 0.2, 10));
     crystal->setBsSphereRadiusFrac(setting.ballFraction);
@@ -170,6 +174,8 @@ BondDetailDifference bondDetailDifference(const std::vector<Rgba> &one, const st
 // crowd of 10 x 10 x 10 small balls whose bonds are about 1.6 pixels.
 const BondDetailScene kBigBond{1, 120.0, 0.5};
 const BondDetailScene kThinCrowd{10, 20.0, 0.1};
+// The eye 60 A in front of the crowd, whose nearest bonds are a sixth wider.
+const BondDetailScene kThinCrowdInPerspective{10, 20.0, 0.1, true, 60.0};
 // One bond just under the width from which the 3.2 path draws sixteen sides.
 const BondDetailScene kBondBelowFullWidth{1, 24.0, 0.5};
 
@@ -206,15 +212,18 @@ TEST_P(BondDetailPixels, ABondJustUnderTheFullDetailWidthDiffersOnlyFaintly)
 
 TEST_P(BondDetailPixels, ACrowdOfThinBondsDrawsFewerSidesAndNearlyTheSamePixels)
 {
-    const auto [full, chosen] = bondDetailFullAndChosen(GetParam(), kThinCrowd);
-    ASSERT_LT(chosen.bondRadiusPixels, 3.0) << "the bonds are thin on the screen";
-    ASSERT_GT(chosen.bondRadiusPixels, 0.5);
-    EXPECT_LT(chosen.primitives, full.primitives * 3 / 4) << chosen.primitives << " of " << full.primitives;
-    const BondDetailDifference difference = bondDetailDifference(chosen.pixels, full.pixels);
-    EXPECT_GT(difference.drawn, int(full.pixels.size()) / 10) << "the crowd covers a good part of the view";
-    // The bar the two drawing paths meet against each other.
-    EXPECT_LT(difference.differing, difference.drawn / 50)
-        << difference.differing << " of " << difference.drawn << " drawn pixels differ";
+    for (const BondDetailScene &setting : {kThinCrowd, kThinCrowdInPerspective}) {
+        SCOPED_TRACE(setting.perspective ? "perspective" : "orthographic");
+        const auto [full, chosen] = bondDetailFullAndChosen(GetParam(), setting);
+        ASSERT_LT(chosen.bondRadiusPixels, 3.0) << "the bonds are thin on the screen";
+        ASSERT_GT(chosen.bondRadiusPixels, 0.5);
+        EXPECT_LT(chosen.primitives, full.primitives * 3 / 4) << chosen.primitives << " of " << full.primitives;
+        const BondDetailDifference difference = bondDetailDifference(chosen.pixels, full.pixels);
+        EXPECT_GT(difference.drawn, int(full.pixels.size()) / 10) << "the crowd covers a good part of the view";
+        // The bar the two drawing paths meet against each other.
+        EXPECT_LT(difference.differing, difference.drawn / 50)
+            << difference.differing << " of " << difference.drawn << " drawn pixels differ";
+    }
 }
 
 } // namespace
