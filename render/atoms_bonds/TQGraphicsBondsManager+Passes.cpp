@@ -171,8 +171,6 @@ void drawSolidBondsOfHolder(TQGraphicsBondsManager &manager, TQGraphicsBondBuffe
             continue;
         const GLuint program = pass.engine.setActiveShaderProgram(entry->name());
         setSolidBondUniforms(program, pass, *structure);
-        if (!pass.use320)
-            glUniform1i(bondUniform(program, "sideDivisions"), TQBondDetail::patchDivisionsForRadius(radiusPixels));
         if (!manager.bondPrefab()->bindAtDetail(detail))
             continue;
         if (pass.use320)
@@ -181,7 +179,13 @@ void drawSolidBondsOfHolder(TQGraphicsBondsManager &manager, TQGraphicsBondBuffe
         else
             manager.bufferForShader_modelType_withOffset_buffers(program, structure->modelType(), batch.offset(),
                                                                  holder);
+        const GLint divisions = pass.use320 ? -1 : bondUniform(program, "sideDivisions");
+        if (divisions != -1)
+            glUniform1i(divisions, TQBondDetail::patchDivisionsForRadius(radiusPixels));
         manager.bondPrefab()->drawInstancesAtDetail_Shader_instances(detail, program, GLuint(batch.total()));
+        // Whoever draws with the program next without choosing gets full detail.
+        if (divisions != -1)
+            glUniform1i(divisions, 0);
         TQGraphicsBondsManager::checkGLError();
     }
 }
