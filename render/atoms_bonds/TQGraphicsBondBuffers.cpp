@@ -139,6 +139,9 @@ void TQGraphicsBondBuffers::uploadToBuffers(GLuint one, GLuint two, const void *
 void TQGraphicsBondBuffers::uploadBondRecords(std::span<const BondInstanceRec> records)
 {
     m_total = unsigned(records.size());
+    m_largestBondRadius = 0.0f;
+    for (const BondInstanceRec &record : records)
+        m_largestBondRadius = std::max(m_largestBondRadius, record.radius);
     if (records.empty())
         return;
     uploadToBuffers(m_bondDataBufferOne, m_bondDataBufferTwo, records.data(), GLsizeiptr(records.size_bytes()));

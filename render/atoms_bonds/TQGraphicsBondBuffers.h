@@ -82,6 +82,8 @@ public:
     GLuint bondOutlineDataBufferOne() const { return m_bondOutlineDataBufferOne; }
     GLuint bondOutlineDataBufferTwo() const { return m_bondOutlineDataBufferTwo; }
     GLuint bondLabelBuffer() const { return m_bondLabelBuffer; }
+    // The widest cylinder among the uploaded bond records.
+    float largestBondRadius() const { return m_largestBondRadius; }
     unsigned total() const { return m_total; }
     void setTotal(unsigned total) { m_total = total; }
     unsigned transparent() const { return m_transparent; }
@@ -125,6 +127,7 @@ private:
     GLuint m_bondOutlineDataBufferOne = 0;
     GLuint m_bondOutlineDataBufferTwo = 0;
     GLuint m_bondLabelBuffer = 0;
+    float m_largestBondRadius = 0.0f;
     unsigned m_total = 0;
     unsigned m_transparent = 0;
     unsigned m_opaque = 0;

@@ -8,6 +8,7 @@
 #include "display/TQPlotSpecs.h"
 #include "foundation/TQReflectivity.h"
 #include "render/engine/TQPassUniforms.h"
+#include "render/atoms_bonds/TQBondDetail.h"
 #include "render/atoms_bonds/TQBondPassValues.h"
 #include "render/atoms_bonds/TQGraphicsBondBuffers.h"
 #include "render/engine/TQGraphicsBondShader.h"
@@ -137,13 +138,31 @@ void setSolidBondUniforms(GLuint program, const BondPass &pass, const TQStructur
     TQPassUniforms::setLights(program, *pass.plotSpecs);
 }
 
+// The holder's widest bond in pixels at this frame's projection and scale,
+// as near the eye as any part of the structure comes; 0, which asks for
+// full detail, while exporting (pictures are kept at their best).
+double widestBondInPixels(const TQGraphicsBondBuffers &holder, const BondPass &pass, const TQStructure &structure)
+{
+    if (pass.engine.isExportingGraphics())
+        return 0.0;
+    const GLMatrix4 rotation = structure.glRotationMat();
+    const double stretch = std::max(TQBondDetail::largestAxisScale(rotation),
+                                    TQBondDetail::largestAxisScale(glMatrixTranspose(rotation)));
+    // The plot size is twice the reach of the shown content about its centre.
+    const double reach = 0.5 * structure.maxDim() * std::max(stretch, 1.0);
+    const double pixelsPerUnit = TQBondDetail::pixelsPerUnit(
+        pass.plotSpecs->projectionMatrix(), pass.engine.viewportWidth(), pass.engine.viewportHeight(), reach);
+    return double(holder.largestBondRadius()) * stretch * pixelsPerUnit;
+}
+
 void drawSolidBondsOfHolder(TQGraphicsBondsManager &manager, TQGraphicsBondBuffers &holder, const BondPass &pass)
 {
     const std::shared_ptr<TQStructure> structure = holder.structure();
     if (!structure || !structure->visible())
         return;
-    const int detail =
-        pass.use320 ? TQGraphicsCylinder::kSolid320Detail : TQGraphicsCylinder::kPatchCylinderDetail;
+    const double radiusPixels = widestBondInPixels(holder, pass, *structure);
+    const int detail = pass.use320 ? TQBondDetail::prefabSidesForRadius(radiusPixels)
+                                   : TQGraphicsCylinder::kPatchCylinderDetail;
     for (const TQGraphicsBondRenderRec &batch : bondBatchesForCall(holder, pass)) {
         if (batch.total() == 0)
             continue;
@@ -160,7 +179,13 @@ void drawSolidBondsOfHolder(TQGraphicsBondsManager &manager, TQGraphicsBondBuffe
         else
             manager.bufferForShader_modelType_withOffset_buffers(program, structure->modelType(), batch.offset(),
                                                                  holder);
+        const GLint divisions = pass.use320 ? -1 : bondUniform(program, "sideDivisions");
+        if (divisions != -1)
+            glUniform1i(divisions, TQBondDetail::patchDivisionsForRadius(radiusPixels));
         manager.bondPrefab()->drawInstancesAtDetail_Shader_instances(detail, program, GLuint(batch.total()));
+        // Whoever draws with the program next without choosing gets full detail.
+        if (divisions != -1)
+            glUniform1i(divisions, 0);
         TQGraphicsBondsManager::checkGLError();
     }
 }

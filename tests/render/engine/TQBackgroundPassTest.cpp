@@ -44,9 +44,9 @@ QByteArray quarterPicture()
     return pngOf(image);
 }
 
-constexpr std::array<int, 4> kBlue{0, 0, 255, 255};
+constexpr std::array<int, 4> kBackgroundBlue{0, 0, 255, 255};
 constexpr std::array<int, 4> kGreen{0, 255, 0, 255};
-constexpr std::array<int, 4> kYellow{255, 255, 0, 255};
+constexpr std::array<int, 4> kBackgroundYellow{255, 255, 0, 255};
 
 class BackgroundPass : public EnginePassTest
 {
@@ -159,9 +159,9 @@ TEST_P(BackgroundPass, AFittedPictureKeepsItsShapeBetweenBandsOfBackground)
     TQGLErrorWatch watch;
     drawPicture(splitPicture(), 3);
     EXPECT_TRUE(colorNear(backgroundPixel(16, 32), kGreen, 8));
-    EXPECT_TRUE(colorNear(backgroundPixel(48, 32), kYellow, 8));
-    EXPECT_EQ(backgroundPixel(16, 4), kBlue);
-    EXPECT_EQ(backgroundPixel(48, 60), kBlue);
+    EXPECT_TRUE(colorNear(backgroundPixel(48, 32), kBackgroundYellow, 8));
+    EXPECT_EQ(backgroundPixel(16, 4), kBackgroundBlue);
+    EXPECT_EQ(backgroundPixel(48, 60), kBackgroundBlue);
 }
 
 TEST_P(BackgroundPass, ATiledPictureRepeatsAtItsOwnSize)
@@ -170,9 +170,9 @@ TEST_P(BackgroundPass, ATiledPictureRepeatsAtItsOwnSize)
     drawPicture(splitPicture(), 1);
     for (int y : {3, 35}) {
         EXPECT_TRUE(colorNear(backgroundPixel(4, y), kGreen, 8));
-        EXPECT_TRUE(colorNear(backgroundPixel(12, y), kYellow, 8));
+        EXPECT_TRUE(colorNear(backgroundPixel(12, y), kBackgroundYellow, 8));
         EXPECT_TRUE(colorNear(backgroundPixel(20, y), kGreen, 8));
-        EXPECT_TRUE(colorNear(backgroundPixel(60, y), kYellow, 8));
+        EXPECT_TRUE(colorNear(backgroundPixel(60, y), kBackgroundYellow, 8));
     }
 }
 
@@ -181,16 +181,16 @@ TEST_P(BackgroundPass, ACentredPictureStandsAtItsOwnSizeInTheMiddle)
     TQGLErrorWatch watch;
     drawPicture(splitPicture(), 2);
     EXPECT_TRUE(colorNear(backgroundPixel(28, 32), kGreen, 8));
-    EXPECT_TRUE(colorNear(backgroundPixel(36, 32), kYellow, 8));
-    EXPECT_EQ(backgroundPixel(10, 32), kBlue);
-    EXPECT_EQ(backgroundPixel(28, 10), kBlue);
+    EXPECT_TRUE(colorNear(backgroundPixel(36, 32), kBackgroundYellow, 8));
+    EXPECT_EQ(backgroundPixel(10, 32), kBackgroundBlue);
+    EXPECT_EQ(backgroundPixel(28, 10), kBackgroundBlue);
 }
 
 TEST_P(BackgroundPass, AnUnknownLayoutDrawsNoPicture)
 {
     TQGLErrorWatch watch;
     drawPicture(splitPicture(), 0);
-    EXPECT_EQ(backgroundPixel(20, 20), kBlue);
+    EXPECT_EQ(backgroundPixel(20, 20), kBackgroundBlue);
     EXPECT_EQ(engine->backgroundTextureObjects().size(), 1) << "the picture is still decoded and bound";
 }
 
@@ -205,7 +205,7 @@ TEST_P(BackgroundPass, APictureThatDoesNotDecodeIsTriedOnceAndLeavesThePlainColo
     EXPECT_EQ(engine->backgroundTexture(), 0u);
     for (int y : {0, 32, 63})
         for (int x : {0, 32, 63})
-            EXPECT_EQ(backgroundPixel(x, y), kBlue) << x << "," << y;
+            EXPECT_EQ(backgroundPixel(x, y), kBackgroundBlue) << x << "," << y;
 }
 
 TEST_P(BackgroundPass, OnePictureIsDecodedOnceAndAnotherReplacesIt)

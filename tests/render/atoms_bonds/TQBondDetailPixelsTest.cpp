@@ -1,0 +1,229 @@
+// Solid bonds drawn with the sides their size on the screen needs, in both
+// paths: a bond big on the screen is drawn exactly as at full detail, a
+// crowd of thin bonds with fewer primitives and nearly the same pixels.
+#include "../TQGLErrorWatch.h"
+#include "../scene/CellPlanesGridTestScene.h"
+
+#include "model/TQAtom.h"
+#include "model/TQBond.h"
+#include "render/atoms_bonds/TQBondDetail.h"
+#include "structure/TQModelType.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace cell_planes_grid_test;
+
+constexpr int kBondDetailViewSize = 256;
+
+// Full detail for as long as it lives.
+class BondDetailFullScope
+{
+public:
+    BondDetailFullScope() { TQBondDetail::setAlwaysFullDetail(true); }
+    ~BondDetailFullScope() { TQBondDetail::setAlwaysFullDetail(false); }
+    BondDetailFullScope(const BondDetailFullScope &) = delete;
+    BondDetailFullScope &operator=(const BondDetailFullScope &) = delete;
+};
+
+std::shared_ptr<TQAtom> bondDetailAtom(VectorRec frac)
+{
+    auto atom = TQAtom::create();
+    atom->setFracCoordinates(frac);
+    atom->setOrthoCoordinates(VectorRec(10.0 * frac.x, 10.0 * frac.y, 10.0 * frac.z));
+    atom->setRadius(1.6);
+    atom->setColor(ColorRec(0.3 + 0.6 * frac.x, 0.3 + 0.6 * frac.y, 0.9 - 0.6 * frac.z, 1.0));
+    atom->setVisible(true);
+    atom->setSphereStyle(6);
+    return atom;
+}
+
+std::shared_ptr<TQBond> bondDetailBond(const std::shared_ptr<TQAtom> &one, const std::shared_ptr<TQAtom> &two)
+{
+    auto bond = TQBond::create();
+    bond->setAtom1(one);
+    bond->setAtom2(two);
+    bond->setStyle(3);
+    bond->setColor1(ColorRec(0.95, 0.75, 0.2, 1.0));
+    bond->setColor2(ColorRec(0.2, 0.5, 0.95, 1.0));
+    return bond;
+}
+
+// A primitive cubic grid of n x n x n atoms in the cell, each bonded to its
+// neighbours along the three axes, or just two atoms and their bond for n = 1.
+void fillBondDetailGrid(TQCrystal &crystal, int n)
+{
+    TQObjectArray<TQAtom> atoms;
+    TQObjectArray<TQBond> bonds;
+    if (n == 1) {
+        atoms.push_back(bondDetailAtom(VectorRec(0.1, 0.35, 0.5)));
+        atoms.push_back(bondDetailAtom(VectorRec(0.9, 0.65, 0.5)));
+        bonds.push_back(bondDetailBond(atoms[0], atoms[1]));
+    } else {
+        const auto index = [n](int i, int j, int k) { return std::size_t((i * n + j) * n + k); };
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j)
+                for (int k = 0; k < n; ++k)
+                    atoms.push_back(bondDetailAtom(VectorRec(double(i) / (n - 1), double(j) / (n - 1), double(k) / (n - 1))));
+        for (int i = 0; i < n; ++i)
+            for (int j = 0; j < n; ++j)
+                for (int k = 0; k < n; ++k) {
+                    if (i + 1 < n)
+                        bonds.push_back(bondDetailBond(atoms[index(i, j, k)], atoms[index(i + 1, j, k)]));
+                    if (j + 1 < n)
+                        bonds.push_back(bondDetailBond(atoms[index(i, j, k)], atoms[index(i, j + 1, k)]));
+                    if (k + 1 < n)
+                        bonds.push_back(bondDetailBond(atoms[index(i, j, k)], atoms[index(i, j, k + 1)]));
+                }
+    }
+    crystal.setAtoms(makeObjectArray<TQAtom>(std::move(atoms)));
+    crystal.setBonds(makeObjectArray<TQBond>(std::move(bonds)));
+}
+
+struct BondDetailPicture {
+    std::vector<Rgba> pixels;
+    GLuint primitives = 0;
+    double bondRadiusPixels = 0.0;
+};
+
+struct BondDetailScene {
+    int gridSize = 1;
+    double scale = 1.0;
+    double ballFraction = 0.5;
+    bool perspective = false;
+    double viewDistance = 0.0;
+};
+
+// Draws the grid at the scale and counts the primitives of the second of
+// two frames (the first builds the records and makes the view current).
+BondDetailPicture bondDetailPicture(int profile, const BondDetailScene &setting)
+{
+    const int n = setting.gridSize;
+    const double scale = setting.scale;
+    Scene scene(profile, kBondDetailViewSize, kBondDetailViewSize);
+    scene.plotSpecs->setScale(scale);
+    scene.plotSpecs->setUsePerspective(setting.perspective);
+    scene.plotSpecs->setViewDistance(setting.viewDistance);
+    auto crystal = cubicCrystal(scene.plotSpecs, 25.0, -35.0, 10.0);
+    crystal->setBondReflectivity(TQReflectivity::createWithAmbient_diffuse_specular_focus(0.6, 0.6, 0.2, 10));
+    crystal->setBsSphereRadiusFrac(setting.ballFraction);
+    crystal->setMinBSSphereRadius(0.1);
+    crystal->setBondRadiusFrac(0.5);
+    crystal->setModelType(kBallAndStickModel);
+    fillBondDetailGrid(*crystal, n);
+    scene.structures = {crystal};
+
+    BondDetailPicture picture;
+    TQGLErrorWatch watch;
+    EXPECT_TRUE(scene.drawFrame());
+    GLuint query = 0;
+    glGenQueries(1, &query);
+    glBeginQuery(GL_PRIMITIVES_GENERATED, query);
+    EXPECT_TRUE(scene.drawFrame());
+    glEndQuery(GL_PRIMITIVES_GENERATED);
+    glGetQueryObjectuiv(query, GL_QUERY_RESULT, &picture.primitives);
+    glDeleteQueries(1, &query);
+    picture.pixels = scene.windowPixels();
+    // The cylinder radius (bond fraction of the smallest ball) in pixels.
+    const double across = scene.pixelOfCellPoint(*crystal, VectorRec(1.0, 0.5, 0.5))[0] -
+                          scene.pixelOfCellPoint(*crystal, VectorRec(0.0, 0.5, 0.5))[0];
+    const VectorRec edge = matrixTimesVector(crystal->oriMat(), VectorRec(1.0, 0.0, 0.0));
+    const double screenLength = std::fabs(across) / std::hypot(edge.x, edge.y);
+    picture.bondRadiusPixels = 0.5 * setting.ballFraction * 1.6 * screenLength;
+    return picture;
+}
+
+// The scene at full detail, then at the detail the passes choose.
+std::pair<BondDetailPicture, BondDetailPicture> bondDetailFullAndChosen(int profile, const BondDetailScene &setting)
+{
+    BondDetailPicture full;
+    {
+        BondDetailFullScope scope;
+        full = bondDetailPicture(profile, setting);
+    }
+    return {std::move(full), bondDetailPicture(profile, setting)};
+}
+
+struct BondDetailDifference {
+    int drawn = 0;
+    int differing = 0;
+    int largest = 0;
+};
+
+BondDetailDifference bondDetailDifference(const std::vector<Rgba> &one, const std::vector<Rgba> &two)
+{
+    const Rgba background{int(std::lround(Scene::background.red * 255)), int(std::lround(Scene::background.green * 255)),
+                          int(std::lround(Scene::background.blue * 255)), 255};
+    BondDetailDifference difference;
+    for (std::size_t i = 0; i < one.size() && i < two.size(); ++i) {
+        int largest = 0;
+        int fromBackground = 0;
+        for (std::size_t c = 0; c < 3; ++c) {
+            largest = std::max(largest, std::abs(one[i][c] - two[i][c]));
+            fromBackground = std::max(fromBackground, std::abs(one[i][c] - background[c]));
+        }
+        difference.drawn += fromBackground > 12 ? 1 : 0;
+        difference.differing += largest > 24 ? 1 : 0;
+        difference.largest = std::max(difference.largest, largest);
+    }
+    return difference;
+}
+
+// One bond across the middle of the view, some 47 pixels in radius; a
+// crowd of 10 x 10 x 10 small balls whose bonds are about 1.6 pixels.
+const BondDetailScene kBigBond{1, 120.0, 0.5};
+const BondDetailScene kThinCrowd{10, 20.0, 0.1};
+// The eye 60 A in front of the crowd, whose nearest bonds are a sixth wider.
+const BondDetailScene kThinCrowdInPerspective{10, 20.0, 0.1, true, 60.0};
+// One bond just under the width from which the 3.2 path draws sixteen sides.
+const BondDetailScene kBondBelowFullWidth{1, 24.0, 0.5};
+
+class BondDetailPixels : public ::testing::TestWithParam<int>
+{
+};
+
+INSTANTIATE_TEST_SUITE_P(BothPaths, BondDetailPixels, ::testing::Values(kTQProfile320Core, kTQProfile410Core),
+                         [](const auto &info) { return pathName(info.param); });
+
+TEST_P(BondDetailPixels, ABondBigOnTheScreenLooksExactlyAsAtFullDetail)
+{
+    const auto [full, chosen] = bondDetailFullAndChosen(GetParam(), kBigBond);
+    ASSERT_GT(chosen.bondRadiusPixels, 40.0) << "the bond is wide enough for any path to draw it in full";
+    ASSERT_EQ(chosen.pixels.size(), full.pixels.size());
+    const BondDetailDifference difference = bondDetailDifference(chosen.pixels, full.pixels);
+    EXPECT_GT(difference.drawn, int(full.pixels.size()) / 20);
+    EXPECT_EQ(difference.largest, 0);
+    EXPECT_EQ(chosen.primitives, full.primitives);
+}
+
+TEST_P(BondDetailPixels, ABondJustUnderTheFullDetailWidthDiffersOnlyFaintly)
+{
+    const auto [full, chosen] = bondDetailFullAndChosen(GetParam(), kBondBelowFullWidth);
+    ASSERT_LT(chosen.bondRadiusPixels, 9.9);
+    ASSERT_GT(chosen.bondRadiusPixels, 9.0);
+    EXPECT_LT(chosen.primitives, full.primitives);
+    const BondDetailDifference difference = bondDetailDifference(chosen.pixels, full.pixels);
+    // A side strays less than a quarter pixel from the circle: what moves is
+    // the odd pixel along the silhouette and where the bond meets the ball.
+    EXPECT_LT(difference.differing, difference.drawn / 100)
+        << difference.differing << " of " << difference.drawn << " drawn pixels differ";
+}
+
+TEST_P(BondDetailPixels, ACrowdOfThinBondsDrawsFewerSidesAndNearlyTheSamePixels)
+{
+    for (const BondDetailScene &setting : {kThinCrowd, kThinCrowdInPerspective}) {
+        SCOPED_TRACE(setting.perspective ? "perspective" : "orthographic");
+        const auto [full, chosen] = bondDetailFullAndChosen(GetParam(), setting);
+        ASSERT_LT(chosen.bondRadiusPixels, 3.0) << "the bonds are thin on the screen";
+        ASSERT_GT(chosen.bondRadiusPixels, 0.5);
+        EXPECT_LT(chosen.primitives, full.primitives * 3 / 4) << chosen.primitives << " of " << full.primitives;
+        const BondDetailDifference difference = bondDetailDifference(chosen.pixels, full.pixels);
+        EXPECT_GT(difference.drawn, int(full.pixels.size()) / 10) << "the crowd covers a good part of the view";
+        // The bar the two drawing paths meet against each other.
+        EXPECT_LT(difference.differing, difference.drawn / 50)
+            << difference.differing << " of " << difference.drawn << " drawn pixels differ";
+    }
+}
+
+} // namespace
