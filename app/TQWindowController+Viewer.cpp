@@ -6,6 +6,7 @@
 #include "app/TQInspectorViewController.h"
 #include "app/TQMainSplitViewController.h"
 #include "app/TQSidebarContentViewController.h"
+#include "foundation/TQAttributedTextDocument.h"
 #include "foundation/ValueRecords.h"
 #include "library/TQBrowserController.h"
 #include "library/TQCollectionView.h"
@@ -54,24 +55,6 @@ void windowSetBackground(QWidget *widget, const QColor &color)
     widget->setAutoFillBackground(true);
 }
 
-// A text view showing the runs of an attributed text with their fonts and colours.
-void windowFillTextView(QTextEdit *view, const TQAttributedString &text)
-{
-    if (!view)
-        return;
-    view->clear();
-    QTextCursor cursor(view->document());
-    for (const QTextLayout::FormatRange &run : text.formats()) {
-        QTextCharFormat format;
-        const QVariant font = run.format.property(TQAttributedString::FontAttribute);
-        if (font.isValid())
-            format.setFont(font.value<QFont>());
-        const QVariant colour = run.format.property(TQAttributedString::ForegroundColorAttribute);
-        if (colour.isValid())
-            format.setForeground(colour.value<QColor>());
-        cursor.insertText(text.string().mid(run.start, run.length), format);
-    }
-}
 
 QLabel *windowPictureView(QWidget *parent, const QImage &picture, const QRect &frame)
 {
@@ -363,8 +346,8 @@ void TQWindowController::setNotesString(const TQAttributedString &notes)
         std::lock_guard lock(m_textMutex);
         m_notesString = notes;
     }
-    if (m_inspectorViewController)
-        windowFillTextView(m_inspectorViewController->notesView(), notes);
+    if (m_inspectorViewController && m_inspectorViewController->notesView())
+        replaceDocumentWithAttributedString(*m_inspectorViewController->notesView()->document(), notes);
 }
 
 void TQWindowController::setInfoString(const TQAttributedString &info)
@@ -373,8 +356,8 @@ void TQWindowController::setInfoString(const TQAttributedString &info)
         std::lock_guard lock(m_textMutex);
         m_infoString = info;
     }
-    if (m_inspectorViewController)
-        windowFillTextView(m_inspectorViewController->infoView(), info);
+    if (m_inspectorViewController && m_inspectorViewController->infoView())
+        replaceDocumentWithAttributedString(*m_inspectorViewController->infoView()->document(), info);
 }
 
 void TQWindowController::search(QObject *)

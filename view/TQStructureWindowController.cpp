@@ -1,5 +1,6 @@
 #include "view/TQStructureWindowController.h"
 
+#include "foundation/TQAttributedTextDocument.h"
 #include "foundation/TQImageHelpers.h"
 #include "foundation/TQScreen.h"
 #include "platform/TQLog.h"
@@ -30,22 +31,6 @@ QColor structureWindowBlend(const QColor &from, const QColor &to, double fractio
                             mix(from.blueF(), to.blueF()), 1.0f);
 }
 
-// The notes as the text view shows them: each run's font and colour.
-void structureWindowFillTextView(QTextEdit *view, const TQAttributedString &text)
-{
-    view->clear();
-    QTextCursor cursor(view->document());
-    for (const QTextLayout::FormatRange &run : text.formats()) {
-        QTextCharFormat format;
-        const QVariant font = run.format.property(TQAttributedString::FontAttribute);
-        if (font.isValid())
-            format.setFont(font.value<QFont>());
-        const QVariant colour = run.format.property(TQAttributedString::ForegroundColorAttribute);
-        if (colour.isValid())
-            format.setForeground(colour.value<QColor>());
-        cursor.insertText(text.string().mid(run.start, run.length), format);
-    }
-}
 
 } // namespace
 
@@ -239,7 +224,7 @@ void TQStructureWindowController::updateInspectorForStructure()
 void TQStructureWindowController::setNotesString(const TQAttributedString &notes)
 {
     m_notesString = notes;
-    structureWindowFillTextView(m_notesView, notes);
+    replaceDocumentWithAttributedString(*m_notesView->document(), notes);
 }
 
 QString TQStructureWindowController::positionText(const char *format) const
