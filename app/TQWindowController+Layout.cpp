@@ -57,7 +57,8 @@ QIcon windowToolbarIcon(const QString &name)
 QStringList TQWindowController::browserToolbarItemIdentifiers()
 {
     return {QStringLiteral("ToggleSidebar"), QStringLiteral("Title"), TQAppController::flexibleSpaceItemIdentifier,
-            QStringLiteral("ShowIcons"), QStringLiteral("ShowList"), QStringLiteral("ToggleInspector")};
+            QStringLiteral("ShowIcons"), QStringLiteral("ShowList"), QStringLiteral("AnimationTime"),
+            QStringLiteral("ToggleInspector")};
 }
 
 QStringList TQWindowController::viewerToolbarItemIdentifiers()
@@ -122,6 +123,7 @@ void TQWindowController::buildToolbar()
     titleItem->setObjectName(QStringLiteral("Title"));
     titleItem->setDefaultWidget(title);
     m_titleToolbarItem = titleItem;
+    buildAnimationTimePopover();
 
     // The menu forms of the same commands.
     connect(m_form->toggleSidebarAction, &QAction::triggered, this, [this] { toggleShowSidebar(); });
@@ -348,6 +350,8 @@ bool TQWindowController::eventFilter(QObject *watched, QEvent *event)
             windowWillClose();
         else if (event->type() == QEvent::Resize)
             windowDidResize();
+        else if (event->type() == QEvent::WindowStateChange)
+            applyFullScreenPresentationOptions();
     }
     return QObject::eventFilter(watched, event);
 }

@@ -244,8 +244,3 @@ void TQWindowController::windowDidResize()
 {
     updateBrowserBottomBar();
 }
-
-bool TQWindowController::inFullScreenMode() const
-{
-    return m_window && m_window->isFullScreen();
-}

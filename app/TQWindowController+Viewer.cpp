@@ -162,6 +162,7 @@ void TQWindowController::exitPresentationMode(QObject *)
         m_viewerController->stopPresentation();
     if (m_window && m_window->isFullScreen())
         m_window->showNormal();
+    applyFullScreenPresentationOptions();
     if (isViewerVisible()) {
         loadBrowserView();
         unloadDisplayView();

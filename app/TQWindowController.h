@@ -10,6 +10,8 @@
 #include "app/TQSidebarHost.h"
 #include "foundation/TQAttributedString.h"
 #include "library/TQBrowserHost.h"
+#include "library/TQPopoverController.h"
+#include "library/TQStandardPopoverButton.h"
 #include "library/TQLibraryObject.h"
 #include "platform/TQNotificationCenter.h"
 #include "view/TQViewerBrowser.h"
@@ -17,6 +19,7 @@
 
 #include <QAbstractScrollArea>
 #include <QAction>
+#include <QDoubleSpinBox>
 #include <QColor>
 #include <QFrame>
 #include <QLabel>
@@ -76,6 +79,14 @@ class TQWindowController : public QObject,
     Q_OBJECT
 
 public:
+    // What the window asks of the system while it is in full screen.
+    enum PresentationOption {
+        FullScreen = 0x1,
+        AutoHideToolbar = 0x2,
+        AutoHideMenuBar = 0x4,
+    };
+    Q_DECLARE_FLAGS(PresentationOptions, PresentationOption)
+
     static QVariantMap factoryDefaults();
 
     // Makes the controller and its window (`init`); the window is not shown.
@@ -111,7 +122,20 @@ public:
     void respondToSplitViewResizedSubviews(QSplitter *splitView);
     void windowWillClose();
     void windowDidResize();
+
+    // ---- Full screen and the time-per-file popover (TQWindowController+Presentation.cpp) ----
+
+    // The options of the full-screen window: a presentation also hides the toolbar.
+    PresentationOptions window_willUseFullScreenPresentationOptions(PresentationOptions proposed) const;
     bool inFullScreenMode() const;
+    // Hides the toolbar and menu bar while the window is in full screen with
+    // options that hide them, and brings back the ones it hid otherwise. Runs
+    // at every change of the window's state and when a presentation starts or ends.
+    void applyFullScreenPresentationOptions();
+    bool isPopoverVisible(const TQPopoverController *popover) const;
+    TQPopoverController *animationTimePopover() const { return m_animationTimePopover; }
+    QDoubleSpinBox *animationTimeField() const { return m_animationTimeField; }
+    TQStandardPopoverButton *animationTimePopoverButton() const { return m_animationTimePopoverButton; }
 
     // ---- Browser (TQWindowController+Browser.cpp) -----------------------------------------
 
@@ -175,8 +199,8 @@ public:
     void setInspectorBackgroundColor(const QColor &color) override;
     void resizeInfoPane() override;
     double animationTimePerFile() const override { return m_animationTimePerFile; }
-    void setAnimationTimePerFile(double seconds) { m_animationTimePerFile = seconds; }
-    bool isAnimationTimePopoverVisible() const override { return false; }
+    void setAnimationTimePerFile(double seconds);
+    bool isAnimationTimePopoverVisible() const override { return isPopoverVisible(m_animationTimePopover); }
     void search(QObject *sender) override;
 
     // ---- Saving (TQWindowController.cpp) ---------------------------------------------------
@@ -251,6 +275,8 @@ private:
     void restorePaneState();
     void registerObservations();
     void setBottomBarShadowAlpha(double alpha);
+    // TQWindowController+Presentation.cpp
+    void buildAnimationTimePopover();
     // TQWindowController+Viewer.cpp
     void finishSlide(const QRect &bounds, const QRect &newStart, const QRect &oldEnd, QWidget *oldPicture);
 
@@ -280,6 +306,11 @@ private:
     QPointer<QWidget> m_viewerContainerView;
     QPointer<TQViewerController> m_viewerController;
     QPointer<TQBrowserController> m_browserController;
+    QPointer<TQPopoverController> m_animationTimePopover;
+    QPointer<QDoubleSpinBox> m_animationTimeField;
+    QPointer<TQStandardPopoverButton> m_animationTimePopoverButton;
+    bool m_toolbarHiddenForFullScreen = false;
+    bool m_menuBarHiddenForFullScreen = false;
     mutable std::mutex m_textMutex;
     TQAttributedString m_notesString;
     TQAttributedString m_infoString;
@@ -296,3 +327,5 @@ private:
     TQNotificationObservation m_redrawObservation;
     TQNotificationObservation m_libraryObservation;
 };
+
+Q_DECLARE_OPERATORS_FOR_FLAGS(TQWindowController::PresentationOptions)
