@@ -16,6 +16,9 @@
 #include <QThreadPool>
 #include <QTimer>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 constexpr int kViewerSearchFieldDelayMilliseconds = 100;
@@ -257,6 +260,13 @@ void TQViewerController::showSearchField()
     }
 }
 
+namespace {
+
+// "AnimationTimePerFile"'s factory value.
+constexpr double kFactoryTimePerFile = 6.0;
+
+} // namespace
+
 // ---- Presentation ------------------------------------------------------------------------------
 
 void TQViewerController::startPresentation()
@@ -267,11 +277,19 @@ void TQViewerController::startPresentation()
     m_saveUseAutoRotation = m_useAutoRotation;
     if (!m_saveUseAutoRotation)
         toggleAutoRotation();
-    const double seconds = m_host ? m_host->animationTimePerFile() : 6.0;
+    const double seconds = m_host ? m_host->animationTimePerFile() : kFactoryTimePerFile;
     m_presentationTimer = new QTimer(this);
-    m_presentationTimer->setInterval(int(seconds * 1000.0));
+    m_presentationTimer->setInterval(presentationIntervalMillisecondsForTimePerFile(seconds));
     connect(m_presentationTimer, &QTimer::timeout, this, &TQViewerController::loadNextFrame);
     m_presentationTimer->start();
+}
+
+int TQViewerController::presentationIntervalMillisecondsForTimePerFile(double seconds)
+{
+    constexpr double kLongestSeconds = 24.0 * 60.0 * 60.0;
+    if (!std::isfinite(seconds) || seconds <= 0.0)
+        seconds = kFactoryTimePerFile;
+    return std::max(1, int(std::lround(std::min(seconds, kLongestSeconds) * 1000.0)));
 }
 
 void TQViewerController::stopPresentation()

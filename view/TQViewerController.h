@@ -137,6 +137,10 @@ public:
     void viewerNavigationSegmentedControlClicked(int segment);
     void showSearchField();
     void startPresentation();
+    // The presentation timer's interval for a time per file: a stored time
+    // that is zero, negative or not a number takes the factory 6 s rather
+    // than a timer that fires without pause; at most a day.
+    static int presentationIntervalMillisecondsForTimePerFile(double seconds);
     void stopPresentation();
     void loadNextFrame();
     bool isPresentationRunning() const;

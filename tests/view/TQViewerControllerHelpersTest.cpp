@@ -7,6 +7,8 @@
 
 #include <QApplication>
 
+#include <cmath>
+
 #include <gtest/gtest.h>
 
 namespace viewer_helpers_test {
@@ -18,6 +20,22 @@ std::shared_ptr<TQMolecule> viewerHelpersMoleculeWithPreviewGrey(double grey)
     preview.fill(QColor::fromRgbF(float(grey), float(grey), float(grey)));
     molecule->setPreviewImage(preview);
     return molecule;
+}
+
+// A damaged stored time per file never starts a timer that fires without
+// pause, nor one that overflows.
+TEST(ViewerPresentation, TheTimePerFileGivesAUsableInterval)
+{
+    struct Case {
+        double seconds;
+        int milliseconds;
+    };
+    const Case cases[] = {{6.0, 6000},     {0.5, 500},       {2.25, 2250},
+                          {0.0, 6000},     {-3.0, 6000},     {std::nan(""), 6000},
+                          {1.0e-6, 1},     {1.0e12, 86400000}, {INFINITY, 6000}};
+    for (const Case &c : cases)
+        EXPECT_EQ(TQViewerController::presentationIntervalMillisecondsForTimePerFile(c.seconds), c.milliseconds)
+            << c.seconds;
 }
 
 TEST(ViewerInspectorColours, TextAndBackgroundFollowThePreviewsEdge)
