@@ -153,6 +153,38 @@ TEST_P(MainWindowPathTest, DoubleClickingAGridItemOpensItInTheViewerAndGoingBack
     EXPECT_EQ(window->browserController()->libraryObjects().empty(), false);
 }
 
+// Choosing a structure in the sidebar opens it as a double click does;
+// choosing its folder again shows the browser.
+TEST_P(MainWindowPathTest, ChoosingAStructureInTheSidebarOpensItAndItsFolderShowsTheBrowser)
+{
+    storeBeforeStart(QStringLiteral("ShowStructureOfTheDay"), false);
+    chooseDrawingPath(GetParam());
+    ProgramRun run(settingsFile());
+    ASSERT_TRUE(run.start());
+    const std::shared_ptr<TQWindowController> window = run.window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window->window()));
+    ASSERT_TRUE(waitForListing(*window));
+    QTest::qWait(700); // the sidebar's restored choice comes half a second after the start
+    const TQLibraryObjectRef folder = window->selectedLibraryObject();
+    const TQLibraryObjectRef object = firstListedStructure(*window);
+    ASSERT_TRUE(folder && object);
+
+    window->selectLibraryObject(object);
+    ASSERT_TRUE(QTest::qWaitFor([&window] { return window->isViewerVisible(); }, kStartTimeoutMs));
+    EXPECT_EQ(window->selectedLibraryObject(), object);
+    EXPECT_EQ(window->viewerController()->curLibraryObject(), object);
+    ASSERT_TRUE(waitForFirstFrame(*window));
+    TQMainGraphView *view = window->graphView();
+    const std::shared_ptr<TQStructure> primary = window->viewerController()->curStructure();
+    ASSERT_TRUE(primary);
+    EXPECT_TRUE(differsFromBackground(view->grabFramebuffer(), framebufferPointOfCentralAtom(*view, *primary)))
+        << "nothing drawn at the primary structure's centre";
+
+    window->selectLibraryObject(folder);
+    ASSERT_TRUE(QTest::qWaitFor([&window] { return window->isBrowserVisible(); }, kStartTimeoutMs));
+    EXPECT_FALSE(window->isViewerVisible());
+}
+
 TEST_F(MainWindowTest, QuittingSavesTheListsAndTheNextStartRestoresTheSelection)
 {
     storeBeforeStart(QStringLiteral("ShowStructureOfTheDay"), false);
