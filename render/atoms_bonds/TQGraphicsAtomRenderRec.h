@@ -1,6 +1,6 @@
 #pragma once
 
-// A draw batch of atoms: a run of `total` records of one sphere style from
+// A draw batch of atoms (and of bonds): a run of `total` records of one style from
 // record `offset`, drawn by one instanced call with that style's program.
 class TQGraphicsAtomRenderRec
 {

@@ -3,6 +3,7 @@
 // records are ordered and cut into batches.
 #include "render/atoms_bonds/TQGraphicsAtomsManager.h"
 
+#include "render/engine/TQPassUniforms.h"
 #include "structure/TQModelType.h"
 
 #include "display/TQPlotSpecs.h"
@@ -17,61 +18,18 @@
 
 namespace {
 
-constexpr int kProfilePairs = 6;
-
-// Uniform locations of the capture programs; -1 for one a program lacks.
-struct CaptureUniforms {
-    GLint orientationMatrix = -1;
-    GLint structureCentre = -1;
-    GLint oriMat = -1;
-    GLint isDepthFading = -1;
-    GLint depthProfile = -1;
-    GLint furthestZ = -1;
-    GLint maxDim = -1;
-
-    static CaptureUniforms of(GLuint program)
-    {
-        CaptureUniforms u;
-        u.orientationMatrix = glGetUniformLocation(program, "orientationMatrix");
-        u.structureCentre = glGetUniformLocation(program, "structureCentre");
-        u.oriMat = glGetUniformLocation(program, "oriMat");
-        u.isDepthFading = glGetUniformLocation(program, "isDepthFading");
-        u.depthProfile = glGetUniformLocation(program, "depthProfile");
-        u.furthestZ = glGetUniformLocation(program, "furthestZ");
-        u.maxDim = glGetUniformLocation(program, "maxDim");
-        return u;
-    }
-};
-
-// The structure's matrices and centre (zero without a structure) and the
-// frame's fading; without fading the profile uniforms keep their values.
-void captureSetUniforms(const CaptureUniforms &u, const TQStructure *structure, const TQPlotSpecs *plotSpecs)
+// The structure's orientation and centre and the frame's fading; without
+// fading the profile uniforms keep their values.
+void captureSetUniforms(GLuint program, const TQStructure *structure, const TQPlotSpecs *plotSpecs)
 {
-    GLMatrix4 orientation;
-    float oriMat[9] = {};
-    float centre[4] = {};
-    if (structure) {
-        orientation = structure->glOriMat();
-        const MatrixRec matrix = structure->oriMat();
-        for (int row = 0; row < 3; ++row)
-            for (int column = 0; column < 3; ++column)
-                oriMat[3 * row + column] = float(matrix.m[row][column]);
-        const VectorRec plotCentre = structure->plotCentre();
-        centre[0] = float(plotCentre.x);
-        centre[1] = float(plotCentre.y);
-        centre[2] = float(plotCentre.z);
-    }
-    glUniformMatrix4fv(u.orientationMatrix, 1, GL_TRUE, orientation.m);
-    glUniform4fv(u.structureCentre, 1, centre);
-    if (u.oriMat >= 0)
-        glUniformMatrix3fv(u.oriMat, 1, GL_TRUE, oriMat);
-    const bool fading = plotSpecs && plotSpecs->useDepthFading();
-    glUniform1i(u.isDepthFading, fading ? 1 : 0);
-    if (!fading)
+    if (!structure || !plotSpecs) {
+        TQPassUniforms::setMatrix(program, "orientationMatrix", structure ? structure->glOriMat() : GLMatrix4{}, true);
+        TQPassUniforms::setVec4(program, "structureCentre", 0.0, 0.0, 0.0, 0.0);
+        TQPassUniforms::setInt(program, "isDepthFading", 0);
         return;
-    glUniform2fv(u.depthProfile, kProfilePairs, plotSpecs->pointerToDepthProfile());
-    glUniform1f(u.furthestZ, structure ? float(structure->atomZMin()) : 0.0f);
-    glUniform1f(u.maxDim, structure ? float(structure->maxDim()) : 0.0f);
+    }
+    TQPassUniforms::setOrientation(program, *structure);
+    TQPassUniforms::setFading(program, *plotSpecs, *structure, true);
 }
 
 void captureCopyBuffer(GLuint from, GLuint to, GLsizeiptr bytes)
@@ -92,7 +50,6 @@ bool captureSkipsModel(const TQGraphicsAtomBuffers &holder)
 struct CapturePass {
     const TQGraphicsAtomsManager &manager;
     GLuint program;
-    CaptureUniforms uniforms;
     const TQPlotSpecs *plotSpecs;
     bool fading;
 
@@ -112,7 +69,7 @@ void CapturePass::captureAtomHolder(TQGraphicsAtomBuffers &holder, const char *f
     }
     glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, holder.atomDataBufferOne());
     const std::shared_ptr<TQStructure> structure = holder.structure();
-    captureSetUniforms(uniforms, structure.get(), plotSpecs);
+    captureSetUniforms(program, structure.get(), plotSpecs);
     TQGraphicsAtomsManager::checkGLError();
     glBeginTransformFeedback(GL_POINTS);
     if (manager.bufferTFForShader_withOffset_buffers(program, 0, holder)) {
@@ -134,7 +91,7 @@ void CapturePass::captureVectorHolder(TQGraphicsVectorBuffers &holder) const
     glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, holder.vectorDataBufferOne());
     TQGraphicsAtomsManager::checkGLError();
     const std::shared_ptr<TQStructure> structure = holder.structure();
-    captureSetUniforms(uniforms, structure.get(), plotSpecs);
+    captureSetUniforms(program, structure.get(), plotSpecs);
     glBeginTransformFeedback(GL_POINTS);
     if (manager.bufferVectorTFForShader_withOffset_buffers(program, 0, holder))
         glDrawArrays(GL_POINTS, 0, GLsizei(holder.total()));
@@ -160,7 +117,7 @@ void TQGraphicsAtomsManager::drawAtomsForTransformFeedbackWithGraphicsEngine(TQG
     glEnable(GL_RASTERIZER_DISCARD);
     const GLuint program = engine.setActiveShaderProgram(QStringLiteral("atomTFShader"));
     checkGLError();
-    const CapturePass pass{*this, program, CaptureUniforms::of(program), plotSpecs.get(), fading};
+    const CapturePass pass{*this, program, plotSpecs.get(), fading};
     glBindTransformFeedback(GL_TRANSFORM_FEEDBACK, m_transformFeedbackObject);
     checkGLError();
     glBindVertexArray(m_transformFeedbackVAO);
@@ -204,8 +161,7 @@ void TQGraphicsAtomsManager::drawAtomsForTransformFeedbackWithGraphicsEngine(TQG
     if (!m_allVectorBuffers.empty()) {
         const GLuint vectorProgram = engine.setActiveShaderProgram(QStringLiteral("atomVectorTFShader"));
         checkGLError();
-        const CapturePass vectorPass{*this, vectorProgram, CaptureUniforms::of(vectorProgram), plotSpecs.get(),
-                                     fading};
+        const CapturePass vectorPass{*this, vectorProgram, plotSpecs.get(), fading};
         for (const std::shared_ptr<TQGraphicsVectorBuffers> &holder : m_allVectorBuffers) {
             if (vectorProgram != 0 && holder && holder->total() != 0)
                 vectorPass.captureVectorHolder(*holder);

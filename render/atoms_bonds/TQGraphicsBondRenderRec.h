@@ -1,25 +1,8 @@
 #pragma once
 
-// A draw batch of bonds: a run of `total` records of one bond style from
-// record `offset`, drawn by one instanced call with that style's program.
-// Outline batches carry style 0.
-class TQGraphicsBondRenderRec
-{
-public:
-    TQGraphicsBondRenderRec() = default;
-    TQGraphicsBondRenderRec(int offset, int style, int total) : m_offset(offset), m_style(style), m_total(total) {}
+#include "render/atoms_bonds/TQGraphicsAtomRenderRec.h"
 
-    int offset() const { return m_offset; }
-    void setOffset(int offset) { m_offset = offset; }
-    int style() const { return m_style; }
-    void setStyle(int style) { m_style = style; }
-    int total() const { return m_total; }
-    void setTotal(int total) { m_total = total; }
-
-    bool operator==(const TQGraphicsBondRenderRec &) const = default;
-
-private:
-    int m_offset = 0;
-    int m_style = 0;
-    int m_total = 0;
-};
+// A draw batch of bonds is the same record as one of atoms: a run of `total`
+// records of one bond style from record `offset`, drawn by one instanced call
+// with that style's program. Outline batches carry style 0.
+using TQGraphicsBondRenderRec = TQGraphicsAtomRenderRec;

@@ -1,4 +1,5 @@
 #include "tests/library/BrowserFixture.h"
+#include "tests/library/LibraryControllerFixture.h"
 #include "tests/support/TQTestLogCapture.h"
 
 #include <QLabel>
@@ -18,22 +19,6 @@ QStringList browserTitlesOf(const TQLibraryObjectArray &objects)
             titles << object->title();
     }
     return titles;
-}
-
-bool browserTreeIsAcyclic(const TQLibraryObjectRef &object, QList<const TQLibraryObject *> &path)
-{
-    if (path.contains(object.get()))
-        return false;
-    const TQLibraryObjectArray children = object->children();
-    if (!children)
-        return true;
-    path.push_back(object.get());
-    for (const TQLibraryObjectRef &child : *children) {
-        if (!browserTreeIsAcyclic(child, path))
-            return false;
-    }
-    path.pop_back();
-    return true;
 }
 
 } // namespace
@@ -225,7 +210,7 @@ TEST_F(BrowserControllerTest, AFolderIsNeverMovedIntoItselfOrItsOwnSubfolder)
         EXPECT_FALSE(m_browser->moveLibraryObjects_intoLibraryObject({outer}, target)) << target->title().toStdString();
     }
     QList<const TQLibraryObject *> path;
-    EXPECT_TRUE(browserTreeIsAcyclic(shown, path));
+    EXPECT_TRUE(libraryTreeIsAcyclic(shown, path));
     EXPECT_EQ(browserTitlesOf(shown->children()), QStringList({"Outer"}));
 }
 
