@@ -10,7 +10,9 @@ packages=(
   xvfb xauth
   fonts-urw-base35 fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
-  libpoppler-qt6-dev
+  libpoppler-qt6-dev poppler-utils
+  qt6-multimedia-dev
+  libopencv-core-dev libopencv-imgproc-dev
   openssl
   zlib1g-dev gemmi-dev tao-pegtl-dev
   clang libclang-rt-14-dev
