@@ -16,6 +16,8 @@
 #include "library/TQLibraryController.h"
 #include "library/TQCollectionView.h"
 #include "library/TQCollectionViewController.h"
+#include "library/TQTableView.h"
+#include "library/TQTableViewController.h"
 #include "platform/TQResources.h"
 #include "platform/TQUserDefaults.h"
 #include "view/TQLegendView.h"
@@ -58,7 +60,7 @@ QStringList TQWindowController::browserToolbarItemIdentifiers()
 {
     return {QStringLiteral("ToggleSidebar"), QStringLiteral("Title"), TQAppController::flexibleSpaceItemIdentifier,
             QStringLiteral("ShowIcons"), QStringLiteral("ShowList"), QStringLiteral("AnimationTime"),
-            QStringLiteral("ToggleInspector")};
+            QStringLiteral("SearchField"), QStringLiteral("ToggleInspector")};
 }
 
 QStringList TQWindowController::viewerToolbarItemIdentifiers()
@@ -218,9 +220,16 @@ void TQWindowController::buildBrowserContainer()
 
     TQCollectionViewController *grid = m_browserController->collectionViewController();
     m_browserIconScrollView = grid ? grid->collectionView() : nullptr;
-    // The list mode's view joins here when the browser offers one.
-    m_browserListScrollView = nullptr;
+    TQTableViewController *list = m_browserController->listController();
+    m_browserListScrollView = list ? list->tableView() : nullptr;
     m_browserContainerView = container;
+
+    // The browser's search field sits in the toolbar.
+    if (m_toolbar && m_browserController->searchField()) {
+        auto *searchItem = new QWidgetAction(m_toolbar);
+        searchItem->setObjectName(QStringLiteral("SearchField"));
+        searchItem->setDefaultWidget(m_browserController->searchField());
+    }
 }
 
 void TQWindowController::buildViewerContainer()

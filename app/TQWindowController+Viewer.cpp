@@ -101,8 +101,10 @@ void TQWindowController::loadBrowserView()
     loadView(m_browserContainerView);
     loadToolbarForViewer(false);
     resetBrowserTitle();
-    if (m_browserController)
+    if (m_browserController) {
+        m_browserController->updateInfoInspector();
         m_browserController->countNumSelectedItems();
+    }
     QAbstractScrollArea *shown =
         m_browserViewMode == 2 && m_browserListScrollView ? m_browserListScrollView : m_browserIconScrollView;
     if (shown)

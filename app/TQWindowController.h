@@ -144,7 +144,7 @@ public:
     void updateBrowserViewWithLibraryObjects(const TQLibraryObjectList &objects);
     bool searchActive() const;
     TQLibraryObjectArray libraryObjectsBeingDragged() const override;
-    std::optional<QString> currentFolderName() const;
+    std::optional<QString> currentFolderName() const override;
     void updateRecentFilesForLibraryObject(const TQLibraryObjectRef &object);
     void refreshRecentFiles();
     void removeObjectsFromSelection(const TQLibraryObjectList &objects);
@@ -193,7 +193,7 @@ public:
                                               QRect *oldEnd);
     void setWindowTitle_subtitle_color(const QString &title, const QString &subtitle,
                                        const std::optional<QColor> &color);
-    void resetBrowserTitle();
+    void resetBrowserTitle() override;
     void resetViewerTitle() override;
     QString windowSubtitle() const { return m_windowSubtitle; }
     void setInspectorBackgroundColor(const QColor &color) override;

@@ -9,6 +9,9 @@
 #include "library/TQCollectionViewController.h"
 #include "library/TQLibraryController.h"
 #include "library/TQPreferencesController.h"
+#include "library/TQSearchPanelCloseMonitor.h"
+#include "library/TQTableView.h"
+#include "library/TQTableViewController.h"
 #include "platform/TQUserDefaults.h"
 
 #include <QLabel>
@@ -30,8 +33,14 @@ TQBrowserController::TQBrowserController(QObject *parent) : QObject(parent)
 
 TQBrowserController::~TQBrowserController()
 {
+    m_searchPanelCloseMonitor.reset();
     if (m_view)
         delete m_view.data();
+    if (m_searchPanel)
+        delete m_searchPanel.data();
+    // The field lives in the window's toolbar once the window takes it.
+    if (m_searchField && !m_searchField->parent())
+        delete m_searchField.data();
 }
 
 TQBrowserContainerView *TQBrowserController::view()
@@ -48,6 +57,8 @@ TQBrowserContainerView *TQBrowserController::view()
         if (!m_collectionViewController)
             setCollectionViewController(new TQCollectionViewController(this));
         layout->addWidget(m_collectionViewController->collectionView(), 1);
+        buildListMode(layout);
+        buildSearchControls();
         viewDidLoad();
     }
     return m_view;
@@ -72,6 +83,8 @@ void TQBrowserController::setWindowController(std::weak_ptr<TQBrowserHost> host)
     m_windowController = std::move(host);
     if (m_collectionViewController)
         m_collectionViewController->setWindowController(m_windowController);
+    if (m_listController)
+        m_listController->setWindowController(m_windowController);
 }
 
 void TQBrowserController::viewDidLoad()
@@ -81,9 +94,10 @@ void TQBrowserController::viewDidLoad()
     m_numSelectedItems = 0;
     m_isFavouriteSelected = false;
     m_allowDrag = false;
-    m_searchType = kBrowserStartSearchType;
-    m_searchLocation = kBrowserStartSearchLocation;
-    m_searchStructureType = kBrowserStartStructureType;
+    m_searchSynonyms = standardSearchSynonyms();
+    applySearchType(kBrowserStartSearchType);
+    applySearchLocation(kBrowserStartSearchLocation);
+    applySearchStructureType(kBrowserStartStructureType);
     if (m_structuresHiddenString) {
         m_structuresHiddenString->setText(QStringLiteral("Loading Library..."));
         QTimer::singleShot(2000, m_structuresHiddenString, [label = m_structuresHiddenString] {
@@ -100,6 +114,22 @@ void TQBrowserController::viewDidLoad()
                                                                                  self->m_collectionViewController.data())
                                                                      self->respondToSelectionChangedNotification();
                                                              }));
+}
+
+void TQBrowserController::buildListMode(QLayout *layout)
+{
+    auto *list = new TQTableViewController(this);
+    list->setBrowserController(this);
+    list->setContainerView(m_view);
+    list->setWindowController(m_windowController);
+    list->viewDidLoad();
+    list->tableView()->hide();
+    layout->addWidget(list->tableView());
+    if (QBoxLayout *box = qobject_cast<QBoxLayout *>(layout))
+        box->setStretchFactor(list->tableView(), 1);
+    m_listController = list;
+    if (!m_tableViewController)
+        m_tableViewController = list;
 }
 
 bool TQBrowserController::visible() const
@@ -125,7 +155,9 @@ void TQBrowserController::showLibraryObjects(const TQLibraryObjectList &objects)
         m_collectionViewController->reloadData();
     }
     emit hasStructuresChanged();
-    if (isListMode()) {
+    if (m_listController)
+        m_listController->setLibraryObjects(objects);
+    if (m_tableViewController && (isListMode() || m_tableViewController == m_listController.data())) {
         TQLibraryObjectList editable;
         for (const TQLibraryObjectRef &object : objects) {
             if (!object->isLeaf() && !object->locked() && m_libraryController &&
@@ -134,6 +166,7 @@ void TQBrowserController::showLibraryObjects(const TQLibraryObjectList &objects)
         }
         m_tableViewController->setEditableLibraryObjects(editable);
     }
+    updateInfoInspector();
 }
 
 // ---- Selection ---------------------------------------------------------------------
@@ -205,12 +238,14 @@ void TQBrowserController::tableViewSelectionDidChange(const TQLibraryObjectList 
             m_collectionViewController->selectLibraryObject_deselectOthers(object, false);
     }
     countNumSelectedItems();
+    updateInfoInspector();
     if (TQBrowserHost *host = windowController())
         host->browserBottomBarStringChanged();
 }
 
 void TQBrowserController::respondToSelectionChangedNotification()
 {
+    updateInfoInspector();
     countNumSelectedItems();
     if (TQBrowserHost *host = windowController())
         host->browserBottomBarStringChanged();
@@ -409,4 +444,9 @@ bool TQBrowserController::allSelectedFilesAreFavourites() const
 TQCollectionViewController *TQBrowserController::collectionViewController() const
 {
     return m_collectionViewController;
+}
+
+TQTableViewController *TQBrowserController::listController() const
+{
+    return m_listController;
 }

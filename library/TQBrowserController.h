@@ -13,8 +13,12 @@
 #include <memory>
 #include <optional>
 
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
+class QAbstractButton;
+class QAction;
+class QLayout;
 class QMimeData;
 class QWidget;
 class TQBrowserContainerView;
@@ -23,13 +27,25 @@ class TQBrowserListView;
 class TQBrowserSiblingCheck;
 class TQCollectionViewController;
 class TQLibraryController;
+class TQSearchPanelCloseMonitor;
+class TQTableViewController;
 
 // The browser pane: the half of the main window that lists library objects
 // (the children of the sidebar's folder, or search results) in the icon grid
 // or the list. It keeps the selection counts and favourite flags the window
 // shows, opens objects (a folder is entered, a file goes to the viewer or to
 // the flagship sibling program) and carries out the library changes that
-// drags in the grid, the list and the sidebar ask for.
+// drags in the grid, the list and the sidebar ask for. It also runs the
+// search typed into its search field, composes the info pane's text and
+// writes the shown objects as a plain-text list.
+//
+// Split by concern:
+//   TQBrowserController.cpp              showing objects, selection, opening
+//   TQBrowserController+DragAndDrop.cpp  drops and moves
+//   TQBrowserController+Search.cpp       the search and its options
+//   TQBrowserController+SearchPanel.cpp  the search field and options panel
+//   TQBrowserController+Info.cpp         the info pane's text
+//   TQBrowserController+FileList.cpp     the plain-text file list
 class TQBrowserController : public QObject
 {
     Q_OBJECT
@@ -91,6 +107,63 @@ public:
     TQLibraryObjectRef libraryObjectAtPoint(QPointF point) const;
     QRectF imageRectForLibraryObject(const TQLibraryObjectRef &object) const;
 
+    // ---- Search (TQBrowserController+Search.cpp, +SearchPanel.cpp) -------------------------
+    enum SearchType : int {
+        SearchByName = 1,
+        SearchByNotes = 2,
+        SearchByKeywords = 3,
+        SearchByFormulaContainsElements = 4,
+        SearchByFormulaMatchesElements = 5,
+        SearchByFormula = 6,
+        SearchByAuto = 7,
+    };
+    enum SearchLocation : int { SearchAll = 1, SearchUserFiles = 2, SearchReference = 3, SearchCurrent = 4 };
+    enum SearchStructureType : int { StructureTypeAny = 1, StructureTypeCrystal = 2, StructureTypeMolecule = 3 };
+
+    // American spellings and their British forms, tried for one-word queries.
+    static QHash<QString, QString> standardSearchSynonyms();
+    // The field's text was edited (every keystroke).
+    void controlTextDidChange(QObject *sender);
+    void searchFieldDidStartSearching(QLineEdit *) {}
+    void search(QObject *sender);
+    void cancelSearch(QObject *sender);
+    void runSearch();
+    TQLibraryObjectList filterObjectsByStructureType(const std::optional<TQLibraryObjectList> &objects) const;
+    void applySearchType(int value);
+    void applySearchLocation(int value);
+    void applySearchStructureType(int value);
+    void setSearchTypeSearchByName() { applySearchType(SearchByName); }
+    void setSearchTypeSearchByNotes() { applySearchType(SearchByNotes); }
+    void setSearchTypeSearchByKeywords() { applySearchType(SearchByKeywords); }
+    void setSearchTypeSearchByFormulaContainsElements() { applySearchType(SearchByFormulaContainsElements); }
+    void setSearchTypeSearchByFormulaMatchesElements() { applySearchType(SearchByFormulaMatchesElements); }
+    void setSearchTypeSearchByFormula() { applySearchType(SearchByFormula); }
+    void setSearchTypeSearchByAuto() { applySearchType(SearchByAuto); }
+    void setSearchLocationAll() { applySearchLocation(SearchAll); }
+    void setSearchLocationUserFiles() { applySearchLocation(SearchUserFiles); }
+    void setSearchLocationReference() { applySearchLocation(SearchReference); }
+    void setSearchLocationCurrent() { applySearchLocation(SearchCurrent); }
+    void setSearchStructureTypeAny() { applySearchStructureType(StructureTypeAny); }
+    void setSearchStructureTypeCrystal() { applySearchStructureType(StructureTypeCrystal); }
+    void setSearchStructureTypeMolecule() { applySearchStructureType(StructureTypeMolecule); }
+    void showSearchPanel();
+    void closeSearchPanel();
+    void updateSearchPanel();
+    // The option button of the panel that carries an action, by the action's name.
+    QAbstractButton *searchPanelButtonForAction(const QString &action) const;
+
+    // ---- Info pane and file list (TQBrowserController+Info.cpp, +FileList.cpp) ------------
+    void updateInfoInspector();
+    // The sentence the info pane shows while a search runs.
+    QString searchDescriptionString() const;
+    static TQAttributedString convertFolderNotesFromAttributedString(const TQAttributedString &notes);
+    // Writes the list of the shown objects; false when nothing was written.
+    // A failed write leaves any earlier file intact and is told to the user.
+    bool saveFileListToURL(const QUrl &url);
+    static QString fileListStringForLibraryObject_prefix(const TQLibraryObjectRef &object, const QString &prefix);
+    // The shown objects as the file list writes them.
+    QString fileListString() const;
+
     // ---- Fields and outlets ---------------------------------------------------------------
     std::shared_ptr<TQLibraryController> libraryController() const { return m_libraryController; }
     void setLibraryController(std::shared_ptr<TQLibraryController> controller)
@@ -117,6 +190,9 @@ public:
     void setCollectionViewController(TQCollectionViewController *grid);
     TQBrowserListView *tableViewController() const { return m_tableViewController; }
     void setTableViewController(TQBrowserListView *list) { m_tableViewController = list; }
+    // The list of list mode that the pane made for itself, hidden until the
+    // window switches to the list.
+    TQTableViewController *listController() const;
     QLabel *structuresHiddenString() const { return m_structuresHiddenString; }
     void setStructuresHiddenString(QLabel *label) { m_structuresHiddenString = label; }
     QLineEdit *searchField() const { return m_searchField; }
@@ -125,6 +201,8 @@ public:
     void setSearchPanel(QWidget *panel) { m_searchPanel = panel; }
     QWidget *searchPanelContainerView() const { return m_searchPanelContainerView; }
     void setSearchPanelContainerView(QWidget *view) { m_searchPanelContainerView = view; }
+    QHash<QString, QString> searchSynonyms() const { return m_searchSynonyms; }
+    void setSearchSynonyms(const QHash<QString, QString> &synonyms) { m_searchSynonyms = synonyms; }
     TQLibraryObjectList libraryObjects() const { return m_libraryObjects.value_or(TQLibraryObjectList()); }
     bool hasLibraryObjects() const { return m_libraryObjects.has_value(); }
     qint64 numSelectedItems() const { return m_numSelectedItems; }
@@ -142,6 +220,9 @@ signals:
     void isFavouriteSelectedChanged(bool value);
     void canMakeFavouriteChanged(bool value);
     void showFoldersChanged(bool value);
+    void searchTypeChanged(int value);
+    void searchLocationChanged(int value);
+    void searchStructureTypeChanged(int value);
 
 private:
     bool isListMode() const;
@@ -149,6 +230,15 @@ private:
     qint64 indexOfShownObject(const TQLibraryObjectRef &object) const;
     bool urlPassesAsImportable(const QUrl &url) const;
     void setNumSelectedItems(qint64 value);
+    // TQBrowserController+SearchPanel.cpp
+    void buildSearchControls();
+    void buildListMode(QLayout *layout);
+    void updateCancelButton();
+    // TQBrowserController+Search.cpp
+    TQLibraryObjectRef searchRoot() const;
+    std::optional<TQLibraryObjectList> searchResultsUnder(const TQLibraryObjectRef &root, const QString &query,
+                                                         const std::optional<TQFormulaDictionary> &formula,
+                                                         const std::optional<QStringList> &elements) const;
 
     std::shared_ptr<TQLibraryController> m_libraryController;
     bool m_canMakeFavourite = false;
@@ -165,6 +255,10 @@ private:
     QPointer<QLineEdit> m_searchField;
     QPointer<QWidget> m_searchPanel;
     QPointer<QWidget> m_searchPanelContainerView;
+    QHash<QString, QString> m_searchSynonyms;
+    std::unique_ptr<TQSearchPanelCloseMonitor> m_searchPanelCloseMonitor;
+    QPointer<QAction> m_searchCancelButton;
+    QPointer<TQTableViewController> m_listController;
     std::optional<TQLibraryObjectList> m_libraryObjects;
     qint64 m_numSelectedItems = 0;
     std::shared_ptr<TQBrowserSiblingCheck> m_siblingCheck;

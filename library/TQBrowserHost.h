@@ -1,6 +1,12 @@
 #pragma once
 
+#include "foundation/TQAttributedString.h"
 #include "library/TQLibraryObject.h"
+
+#include <QColor>
+#include <QString>
+
+#include <optional>
 
 class QObject;
 
@@ -36,4 +42,16 @@ public:
     // Around a change of the library tree the sidebar shows ("contents").
     virtual void willChangeContents() = 0;
     virtual void didChangeContents() = 0;
+
+    // The window's title while the browser shows: "Search Results" during a
+    // search, else the sidebar folder's title.
+    virtual void resetBrowserTitle() = 0;
+    // The sidebar folder's title as the search options name it; none for the
+    // program's top folders.
+    virtual std::optional<QString> currentFolderName() const = 0;
+    // The info pane beside the browser.
+    virtual void setNotesString(const TQAttributedString &notes) = 0;
+    virtual void setInfoString(const TQAttributedString &info) = 0;
+    virtual void resizeInfoPane() = 0;
+    virtual void setInspectorBackgroundColor(const QColor &color) = 0;
 };

@@ -30,7 +30,7 @@ public:
     void selectLibraryObject(const TQLibraryObjectRef &object) override { sidebarSelection = object; }
     bool isFavouritesSelected() const override { return favouritesSelected; }
     void updateBrowserViewWithSelection() override { ++browserRefreshes; }
-    int browserViewMode() const override { return 1; }
+    int browserViewMode() const override { return viewMode; }
     void showViewerForLibraryObject(const TQLibraryObjectRef &object) override { viewerObjects.push_back(object); }
     void openInVellorantide(QObject *sender) override { handOffSenders.push_back(sender); }
     void showViewer() override { ++viewerShows; }
@@ -41,6 +41,12 @@ public:
     void browserBottomBarStringChanged() override { ++bottomBarStringChanges; }
     void willChangeContents() override { ++contentChanges; }
     void didChangeContents() override { ++contentChanges; }
+    void resetBrowserTitle() override { ++titleResets; }
+    std::optional<QString> currentFolderName() const override { return folderName; }
+    void setNotesString(const TQAttributedString &notes) override { notesString = notes; }
+    void setInfoString(const TQAttributedString &info) override { infoString = info; }
+    void resizeInfoPane() override { ++infoPaneResizes; }
+    void setInspectorBackgroundColor(const QColor &color) override { inspectorBackground = color; }
 
     TQLibraryObjectRef sidebarSelection;
     bool favouritesSelected = false;
@@ -54,6 +60,13 @@ public:
     int bottomBarUpdates = 0;
     int bottomBarStringChanges = 0;
     int contentChanges = 0;
+    int viewMode = 1;
+    int titleResets = 0;
+    std::optional<QString> folderName;
+    TQAttributedString notesString;
+    TQAttributedString infoString = TQAttributedString(QStringLiteral("stale"));
+    int infoPaneResizes = 0;
+    QColor inspectorBackground;
 };
 
 class FixedSiblingCheck : public TQBrowserSiblingCheck

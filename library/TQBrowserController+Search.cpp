@@ -1,0 +1,277 @@
+// The browser pane: the search typed into its search field and its options.
+#include "library/TQBrowserController.h"
+
+#include "library/TQBrowserHost.h"
+#include "library/TQLibraryController.h"
+#include "model/TQElementLookup.h"
+#include "platform/TQLog.h"
+#include "structure/TQStructure.h"
+
+#include <QRegularExpression>
+
+#include <unordered_set>
+
+namespace {
+
+const char *const kSearchPlaceholders[] = {"Filename", "Notes", "Keywords", "Elements", "Matching Elements", "Formula",
+                                          "Search"};
+
+void searchAppend(TQLibraryObjectList &results, const std::optional<TQLibraryObjectList> &found)
+{
+    if (found)
+        results.insert(results.end(), found->begin(), found->end());
+}
+
+// Each object once, in the order first met.
+TQLibraryObjectList searchDistinct(const TQLibraryObjectList &objects)
+{
+    std::unordered_set<const TQLibraryObject *> seen;
+    TQLibraryObjectList distinct;
+    for (const TQLibraryObjectRef &object : objects) {
+        if (object && seen.insert(object.get()).second)
+            distinct.push_back(object);
+    }
+    return distinct;
+}
+
+// The typed text as a formula when every symbol in it is an element. Text
+// that names no symbol at all (a number, punctuation) reads as no formula,
+// so the automatic search still looks for it in names, keywords and notes.
+std::optional<TQFormulaDictionary> searchFormulaOfQuery(const QString &query)
+{
+    std::optional<TQFormulaDictionary> formula = TQStructure::dictionaryWithArbitraryFormulaString(query);
+    if (!formula || formula->isEmpty())
+        return std::nullopt;
+    const QStringList symbols = TQElementLookup::elementSymbols();
+    for (auto entry = formula->cbegin(); entry != formula->cend(); ++entry) {
+        if (!symbols.contains(entry.key()))
+            return std::nullopt;
+    }
+    return formula;
+}
+
+} // namespace
+
+QHash<QString, QString> TQBrowserController::standardSearchSynonyms()
+{
+    return {
+        {QStringLiteral("aluminum"), QStringLiteral("aluminium")},
+        {QStringLiteral("analcite"), QStringLiteral("analcime")},
+        {QStringLiteral("barite"), QStringLiteral("baryte")},
+        {QStringLiteral("cesium"), QStringLiteral("caesium")},
+        {QStringLiteral("color"), QStringLiteral("colour")},
+        {QStringLiteral("disk"), QStringLiteral("disc")},
+        {QStringLiteral("eudialite"), QStringLiteral("eudialyte")},
+        {QStringLiteral("gray"), QStringLiteral("grey")},
+        {QStringLiteral("graywacke"), QStringLiteral("greywacke")},
+        {QStringLiteral("hematite"), QStringLiteral("haematite")},
+        {QStringLiteral("heme"), QStringLiteral("haem")},
+        {QStringLiteral("luster"), QStringLiteral("lustre")},
+        {QStringLiteral("odor"), QStringLiteral("odour")},
+        {QStringLiteral("polymerize"), QStringLiteral("polymerise")},
+        {QStringLiteral("sulfate"), QStringLiteral("sulphate")},
+        {QStringLiteral("sulfide"), QStringLiteral("sulphide")},
+        {QStringLiteral("sulfur"), QStringLiteral("sulphur")},
+        {QStringLiteral("sulfuric"), QStringLiteral("sulphuric")},
+        {QStringLiteral("synthesize"), QStringLiteral("synthesise")},
+    };
+}
+
+void TQBrowserController::controlTextDidChange(QObject *sender)
+{
+    if (!sender || sender != m_searchField.data())
+        return;
+    // Emptying the field by hand ends the search as its cancel button does.
+    if (m_searchField->text().isEmpty()) {
+        closeSearchPanel();
+        if (TQBrowserHost *host = windowController())
+            host->updateBrowserViewWithSelection();
+        runSearch();
+        return;
+    }
+    showSearchPanel();
+    runSearch();
+}
+
+void TQBrowserController::search(QObject *)
+{
+    runSearch();
+    closeSearchPanel();
+}
+
+void TQBrowserController::cancelSearch(QObject *)
+{
+    closeSearchPanel();
+    if (!m_searchField || m_searchField->text().isEmpty())
+        return;
+    m_searchField->setText(QString());
+    updateCancelButton();
+    if (TQBrowserHost *host = windowController()) {
+        host->updateBrowserViewWithSelection();
+        host->resetBrowserTitle();
+    }
+}
+
+TQLibraryObjectRef TQBrowserController::searchRoot() const
+{
+    switch (m_searchLocation) {
+    case SearchAll:
+        return m_libraryController ? m_libraryController->rootObject() : nullptr;
+    case SearchUserFiles:
+        return m_libraryController ? m_libraryController->userFiles() : nullptr;
+    case SearchReference:
+        return m_libraryController ? m_libraryController->materialsFiles() : nullptr;
+    default: {
+        const TQBrowserHost *host = windowController();
+        return host ? host->selectedLibraryObject() : nullptr;
+    }
+    }
+}
+
+std::optional<TQLibraryObjectList>
+TQBrowserController::searchResultsUnder(const TQLibraryObjectRef &root, const QString &query,
+                                        const std::optional<TQFormulaDictionary> &formula,
+                                        const std::optional<QStringList> &elements) const
+{
+    const QStringList elementList = elements.value_or(QStringList());
+    TQLibraryObjectList results;
+    const TQLibraryObjectArray children = root->children();
+    if (!children)
+        return results;
+    for (const TQLibraryObjectRef &child : *children) {
+        switch (m_searchType) {
+        case SearchByName:
+            if (m_showFolders)
+                searchAppend(results, child->descendantsWithTitlesContainingString(query));
+            else
+                searchAppend(results, child->flatDescendantsWithTitlesContainingString(query));
+            break;
+        case SearchByNotes:
+            searchAppend(results, child->descendantsWithNotesContainingString(query));
+            break;
+        case SearchByKeywords:
+            searchAppend(results, child->descendantsWithKeywordsContainingString(query));
+            break;
+        case SearchByFormulaContainsElements:
+            searchAppend(results, child->descendantsWithFormulaContainingElements(elementList));
+            break;
+        case SearchByFormulaMatchesElements:
+            searchAppend(results, child->descendantsWithFormulaMatchingElements(elementList));
+            break;
+        case SearchByFormula:
+            if (formula)
+                searchAppend(results, child->descendantsWithFormulaMatchingFormula(*formula));
+            break;
+        case SearchByAuto:
+            if (formula) {
+                searchAppend(results, child->descendantsWithFormulaMatchingFormula(*formula));
+                break;
+            }
+            if (m_showFolders)
+                searchAppend(results, child->descendantsWithTitlesContainingString(query));
+            else
+                searchAppend(results, child->flatDescendantsWithTitlesContainingString(query));
+            searchAppend(results, child->descendantsWithKeywordsContainingString(query));
+            searchAppend(results, child->descendantsWithNotesContainingWordsInString(query));
+            break;
+        default:
+            TQLog::processLog(QString::asprintf("Unknown search type: %d", m_searchType));
+            return std::nullopt;
+        }
+    }
+    return results;
+}
+
+void TQBrowserController::runSearch()
+{
+    TQBrowserHost *host = windowController();
+    const QString query = m_searchField ? m_searchField->text() : QString();
+    updateCancelButton();
+    if (query.isEmpty()) {
+        cancelSearch(this);
+        if (host) {
+            host->resetBrowserTitle();
+            host->updateBrowserBottomBar();
+        }
+        return;
+    }
+    static const QRegularExpression blanks(QStringLiteral("\\s"));
+    const qsizetype pieces = query.split(blanks).size();
+
+    std::optional<TQFormulaDictionary> formula;
+    std::optional<QStringList> elements;
+    if (m_searchType == SearchByFormula || m_searchType == SearchByAuto)
+        formula = searchFormulaOfQuery(query);
+    else if (m_searchType == SearchByFormulaContainsElements || m_searchType == SearchByFormulaMatchesElements)
+        elements = TQStructure::arrayOfElementsWithArbitraryFormulaString(query);
+
+    const TQLibraryObjectRef root = searchRoot();
+    if (!root)
+        return;
+
+    std::optional<QString> secondQuery;
+    if (pieces == 1 && !formula && !elements) {
+        if (const auto found = m_searchSynonyms.constFind(query); found != m_searchSynonyms.cend())
+            secondQuery = found.value();
+        else if (const QString key = m_searchSynonyms.key(query); !key.isEmpty())
+            secondQuery = key;
+    }
+
+    std::optional<TQLibraryObjectList> results = searchResultsUnder(root, query, formula, elements);
+    if (!results)
+        return;
+    if (secondQuery) {
+        const std::optional<TQLibraryObjectList> more = searchResultsUnder(root, *secondQuery, formula, elements);
+        if (!more)
+            return;
+        results->insert(results->end(), more->begin(), more->end());
+    }
+    showLibraryObjects(searchDistinct(filterObjectsByStructureType(results)));
+    if (host) {
+        host->resetBrowserTitle();
+        host->updateBrowserBottomBar();
+    }
+}
+
+TQLibraryObjectList TQBrowserController::filterObjectsByStructureType(const std::optional<TQLibraryObjectList> &objects) const
+{
+    if (!objects || objects->empty())
+        return {};
+    if (m_searchStructureType == StructureTypeAny)
+        return *objects;
+    TQLibraryObjectList kept;
+    for (const TQLibraryObjectRef &object : *objects) {
+        const bool keep = m_searchStructureType == StructureTypeCrystal    ? object->containsCrystal()
+                          : m_searchStructureType == StructureTypeMolecule ? object->containsMolecule()
+                                                                           : false;
+        if (keep && object->isLeaf())
+            kept.push_back(object);
+    }
+    return kept;
+}
+
+void TQBrowserController::applySearchType(int value)
+{
+    m_searchType = value;
+    emit searchTypeChanged(value);
+    if (value >= SearchByName && value <= SearchByAuto && m_searchField)
+        m_searchField->setPlaceholderText(QString::fromLatin1(kSearchPlaceholders[value - 1]));
+    updateSearchPanel();
+    runSearch();
+}
+
+void TQBrowserController::applySearchLocation(int value)
+{
+    m_searchLocation = value;
+    emit searchLocationChanged(value);
+    updateSearchPanel();
+    runSearch();
+}
+
+void TQBrowserController::applySearchStructureType(int value)
+{
+    m_searchStructureType = value;
+    emit searchStructureTypeChanged(value);
+    updateSearchPanel();
+    runSearch();
+}
