@@ -90,13 +90,14 @@ TEST_F(CollectionViewControllerTest, TheStoredThumbnailHeightIsKeptWithinItsRang
 TEST_F(CollectionViewControllerTest, ASizeChangeResizesTheCellsAndIsStored)
 {
     showFolder(folderNamed("Top", {leafNamed("A.tqdx")}));
+    const int bottomBarUpdates = m_host->bottomBarUpdates;
     grid()->setItemHeight(30.0);
     EXPECT_EQ(grid()->itemHeight(), 90.0);
     grid()->setItemHeight(240.0);
     grid()->itemSizeChanged();
     EXPECT_EQ(gridView()->gridSize(), QSize(240, 240));
     EXPECT_EQ(TQUserDefaults::standardUserDefaults().doubleForKey("ThumbnailHeight"), 240.0);
-    EXPECT_EQ(m_host->bottomBarUpdates, 1);
+    EXPECT_EQ(m_host->bottomBarUpdates, bottomBarUpdates + 1);
 }
 
 // The bundled library's first collection, as the grid shows it.
