@@ -1,0 +1,115 @@
+// The browser's search field and list mode in the running program.
+#include "MainWindowTestSupport.h"
+
+#include "library/TQTableView.h"
+#include "library/TQTableViewController.h"
+#include "library/TQTableViewModel.h"
+
+#include <QToolBar>
+
+namespace main_window_test {
+
+namespace {
+
+constexpr int kBrowserStartTimeoutMs = 15000;
+
+bool browserWaitForListing(const TQWindowController &window)
+{
+    return QTest::qWaitFor([&window] { return firstListedStructure(window) != nullptr; }, kBrowserStartTimeoutMs);
+}
+
+QStringList browserShownTitles(const TQWindowController &window)
+{
+    QStringList titles;
+    for (const TQLibraryObjectRef &object : window.browserController()->libraryObjects())
+        titles << object->title();
+    return titles;
+}
+
+void browserTriggerToolbarItem(const TQWindowController &window, const QString &identifier)
+{
+    QAction *item = window.toolbar()->findChild<QAction *>(identifier);
+    ASSERT_TRUE(item) << identifier.toStdString();
+    item->trigger();
+    QApplication::processEvents();
+}
+
+} // namespace
+
+TEST_F(MainWindowTest, TheSearchFieldInTheToolbarSearchesTheLibraryAsTheUserTypes)
+{
+    storeBeforeStart(QStringLiteral("ShowStructureOfTheDay"), false);
+    ProgramRun run(settingsFile());
+    ASSERT_TRUE(run.start());
+    const std::shared_ptr<TQWindowController> window = run.window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window->window()));
+    ASSERT_TRUE(browserWaitForListing(*window));
+    // The search reads the metadata that loads in the background.
+    window->libraryController()->waitForBackgroundLoading();
+    const QStringList folderTitles = browserShownTitles(*window);
+
+    QLineEdit *field = window->browserController()->searchField();
+    ASSERT_TRUE(field);
+    EXPECT_TRUE(field->isVisible());
+    EXPECT_TRUE(window->toolbar()->isAncestorOf(field));
+    field->setFocus();
+    QTest::keyClicks(field, "quartz");
+    EXPECT_EQ(browserShownTitles(*window), QStringList{"Alpha-Quartz"});
+    EXPECT_EQ(window->window()->windowTitle(), QStringLiteral("Search Results"));
+    EXPECT_EQ(window->browserBottomBarLabel()->text(), QStringLiteral("1 item"));
+    EXPECT_TRUE(window->notesString().string().startsWith(QStringLiteral("Search Results\n\nShowing 1 crystal")));
+
+    // "NaCl" reads as a formula: the rock salt crystal, whatever its name.
+    field->clear();
+    QTest::keyClicks(field, "NaCl");
+    EXPECT_TRUE(browserShownTitles(*window).contains(QStringLiteral("Halite")));
+    EXPECT_FALSE(browserShownTitles(*window).contains(QStringLiteral("Caesium Chloride")));
+
+    window->browserController()->cancelSearch(field);
+    EXPECT_TRUE(field->text().isEmpty());
+    EXPECT_EQ(browserShownTitles(*window), folderTitles);
+    EXPECT_NE(window->window()->windowTitle(), QStringLiteral("Search Results"));
+}
+
+TEST_F(MainWindowTest, SwitchingBetweenIconsAndListKeepsTheSelection)
+{
+    storeBeforeStart(QStringLiteral("ShowStructureOfTheDay"), false);
+    ProgramRun run(settingsFile());
+    ASSERT_TRUE(run.start());
+    const std::shared_ptr<TQWindowController> window = run.window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window->window()));
+    ASSERT_TRUE(browserWaitForListing(*window));
+    TQBrowserController *browser = window->browserController();
+    const TQLibraryObjectList shown = browser->libraryObjects();
+    ASSERT_GE(shown.size(), 3u);
+
+    browser->selectLibraryObject_deselectOthers(shown[1], true);
+    browserTriggerToolbarItem(*window, QStringLiteral("ShowList"));
+    EXPECT_EQ(window->browserViewMode(), 2);
+    TQTableView *table = browser->listController()->tableView();
+    EXPECT_TRUE(table->isVisible());
+    EXPECT_FALSE(window->browserIconScrollView()->isVisible());
+    EXPECT_EQ(table->model()->rowCount(), int(shown.size()));
+    EXPECT_EQ(browser->listController()->selectedLibraryObjects(), TQLibraryObjectList{shown[1]});
+
+    // A row chosen in the list is the browser's selection, and the grid's
+    // once the icons are back.
+    const int row = int(browser->listController()->rowIndexForLibraryObject(shown[2]));
+    const QPoint centre = table->visualRect(table->model()->index(row, TQTableViewModel::FormulaColumn)).center();
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, centre);
+    EXPECT_EQ(browser->selectedLibraryObjects(), TQLibraryObjectList{shown[2]});
+    EXPECT_EQ(window->browserBottomBarLabel()->text(),
+              QString::asprintf("1 of %d selected", int(shown.size())));
+
+    browserTriggerToolbarItem(*window, QStringLiteral("ShowIcons"));
+    EXPECT_EQ(window->browserViewMode(), 1);
+    EXPECT_FALSE(table->isVisible());
+    EXPECT_TRUE(window->browserIconScrollView()->isVisible());
+    EXPECT_EQ(browser->collectionViewController()->selectedLibraryObjects(), TQLibraryObjectList{shown[2]});
+
+    // And back to the list with it.
+    browserTriggerToolbarItem(*window, QStringLiteral("ShowList"));
+    EXPECT_EQ(browser->listController()->selectedLibraryObjects(), TQLibraryObjectList{shown[2]});
+}
+
+} // namespace main_window_test
