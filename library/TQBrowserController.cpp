@@ -216,12 +216,17 @@ void TQBrowserController::selectLibraryObject_deselectOthers(const TQLibraryObje
 {
     if (m_collectionViewController)
         m_collectionViewController->selectLibraryObject_deselectOthers(object, deselectOthers);
+    // The list on screen shows what the window selects.
+    if (isListMode())
+        setSelectedObjects();
 }
 
 void TQBrowserController::deselectAll()
 {
     if (m_collectionViewController)
         m_collectionViewController->deselectAll();
+    if (isListMode())
+        setSelectedObjects();
 }
 
 void TQBrowserController::setSelectedObjects()

@@ -208,7 +208,11 @@ TEST_F(TableViewControllerTest, TheGridsSelectionIsCopiedIntoTheListWithoutEcho)
     const TQLibraryObjectRef quartz = crystal("Quartz", "Si O2 ");
     const TQLibraryObjectRef rutile = crystal("Rutile", "Ti O2 ");
     showFolder(folderNamed("Oxides", {quartz, rutile}));
+    // In grid mode the list is left alone until the window switches to it.
+    m_host->viewMode = 1;
     m_browser->selectLibraryObject_deselectOthers(rutile, true);
+    EXPECT_TRUE(list()->selectedLibraryObjects().empty());
+    m_host->viewMode = 2;
     const int bottomBarChanges = m_host->bottomBarStringChanges;
     m_browser->setSelectedObjects();
     EXPECT_EQ(list()->selectedLibraryObjects(), TQLibraryObjectList{rutile});
@@ -217,6 +221,12 @@ TEST_F(TableViewControllerTest, TheGridsSelectionIsCopiedIntoTheListWithoutEcho)
     EXPECT_EQ(list()->rowIndexForLibraryObject(leafNamed("Other.tqdx")), TQBrowserController::kNotFound);
     EXPECT_EQ(list()->libraryObjectAtRowIndex(2), nullptr);
     EXPECT_EQ(list()->libraryObjectAtRowIndex(-1), nullptr);
+
+    // In list mode the list shows what the window selects.
+    m_browser->selectLibraryObject_deselectOthers(quartz, true);
+    EXPECT_EQ(list()->selectedLibraryObjects(), TQLibraryObjectList{quartz});
+    m_browser->deselectAll();
+    EXPECT_TRUE(list()->selectedLibraryObjects().empty());
 }
 
 TEST_F(TableViewControllerTest, OnlyUnlockedFoldersThatTakeFilesAreRenamedInTheList)
