@@ -50,6 +50,20 @@ std::optional<TQFormulaDictionary> searchFormulaOfQuery(const QString &query)
     return formula;
 }
 
+// The other spelling of a one-word query: its British form, or the American
+// one. Letter case counts, so only the lower-case words are found.
+std::optional<QString> searchOtherSpellingOf(const QString &query, const QHash<QString, QString> &synonyms)
+{
+    static const QRegularExpression blanks(QStringLiteral("\\s"));
+    if (query.split(blanks).size() != 1)
+        return std::nullopt;
+    if (const auto found = synonyms.constFind(query); found != synonyms.cend())
+        return found.value();
+    if (const QString key = synonyms.key(query); !key.isEmpty())
+        return key;
+    return std::nullopt;
+}
+
 } // namespace
 
 QHash<QString, QString> TQBrowserController::standardSearchSynonyms()
@@ -195,9 +209,6 @@ void TQBrowserController::runSearch()
         }
         return;
     }
-    static const QRegularExpression blanks(QStringLiteral("\\s"));
-    const qsizetype pieces = query.split(blanks).size();
-
     std::optional<TQFormulaDictionary> formula;
     std::optional<QStringList> elements;
     if (m_searchType == SearchByFormula || m_searchType == SearchByAuto)
@@ -209,14 +220,8 @@ void TQBrowserController::runSearch()
     if (!root)
         return;
 
-    std::optional<QString> secondQuery;
-    if (pieces == 1 && !formula && !elements) {
-        if (const auto found = m_searchSynonyms.constFind(query); found != m_searchSynonyms.cend())
-            secondQuery = found.value();
-        else if (const QString key = m_searchSynonyms.key(query); !key.isEmpty())
-            secondQuery = key;
-    }
-
+    const std::optional<QString> secondQuery =
+        formula || elements ? std::nullopt : searchOtherSpellingOf(query, m_searchSynonyms);
     std::optional<TQLibraryObjectList> results = searchResultsUnder(root, query, formula, elements);
     if (!results)
         return;
@@ -237,14 +242,14 @@ TQLibraryObjectList TQBrowserController::filterObjectsByStructureType(const std:
 {
     if (!objects || objects->empty())
         return {};
-    if (m_searchStructureType == StructureTypeAny)
+    // Only the crystal and molecule choices filter; any other value keeps all.
+    if (m_searchStructureType != StructureTypeCrystal && m_searchStructureType != StructureTypeMolecule)
         return *objects;
     TQLibraryObjectList kept;
     for (const TQLibraryObjectRef &object : *objects) {
-        const bool keep = m_searchStructureType == StructureTypeCrystal    ? object->containsCrystal()
-                          : m_searchStructureType == StructureTypeMolecule ? object->containsMolecule()
-                                                                           : false;
-        if (keep && object->isLeaf())
+        const bool kind =
+            m_searchStructureType == StructureTypeCrystal ? object->containsCrystal() : object->containsMolecule();
+        if (kind && object->isLeaf())
             kept.push_back(object);
     }
     return kept;
