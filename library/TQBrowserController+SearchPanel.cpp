@@ -7,6 +7,7 @@
 #include "library/TQSearchPanelRadioButton.h"
 
 #include <QAction>
+#include <QFrame>
 #include <QApplication>
 #include <QLabel>
 #include <QStyle>
@@ -15,6 +16,7 @@
 namespace {
 
 constexpr int kSearchPanelMinimumWidth = 160;
+constexpr int kSearchFieldWidth = 220;
 constexpr char kSearchPanelActionProperty[] = "tqSearchAction";
 
 struct SearchPanelOption {
@@ -107,7 +109,7 @@ void TQBrowserController::buildSearchControls()
 {
     auto *field = new QLineEdit();
     field->setObjectName(QStringLiteral("searchField"));
-    field->setMinimumWidth(kSearchPanelMinimumWidth);
+    field->setFixedWidth(kSearchFieldWidth);
     m_searchField = field;
     connect(field, &QLineEdit::textEdited, this, [this] { controlTextDidChange(m_searchField); });
     connect(field, &QLineEdit::returnPressed, this, [this] { search(m_searchField); });
@@ -118,10 +120,14 @@ void TQBrowserController::buildSearchControls()
     m_searchCancelButton->setVisible(false);
     connect(m_searchCancelButton, &QAction::triggered, this, [this] { cancelSearch(m_searchCancelButton); });
 
-    // A panel that never takes the focus, so typing goes on in the field.
-    auto *panel = new QWidget(nullptr, Qt::Tool | Qt::FramelessWindowHint | Qt::WindowDoesNotAcceptFocus);
+    // The panel floats over the field's window rather than being a window of
+    // its own, so no window system can give it the keys: typing goes on in
+    // the field.
+    auto *panel = new QFrame();
     panel->setObjectName(QStringLiteral("searchPanel"));
-    panel->setAttribute(Qt::WA_ShowWithoutActivating);
+    panel->setFrameShape(QFrame::StyledPanel);
+    panel->setAutoFillBackground(true);
+    panel->setFocusPolicy(Qt::NoFocus);
     auto *panelLayout = new QVBoxLayout(panel);
     panelLayout->setContentsMargins(0, 0, 0, 0);
     auto *container = new QWidget(panel);
@@ -150,8 +156,11 @@ void TQBrowserController::showSearchPanel()
     if (!m_searchPanel || !m_searchField)
         return;
     updateSearchPanel();
+    QWidget *window = m_searchField->window();
+    if (m_searchPanel->parentWidget() != window)
+        m_searchPanel->setParent(window);
     const QPoint bottomLeft = m_searchField->mapToGlobal(QPoint(0, m_searchField->height()));
-    m_searchPanel->move(bottomLeft);
+    m_searchPanel->move(window->mapFromGlobal(bottomLeft));
     m_searchPanel->resize(std::max(kSearchPanelMinimumWidth, m_searchField->width()), m_searchPanel->height());
     m_searchPanel->show();
     m_searchPanel->raise();

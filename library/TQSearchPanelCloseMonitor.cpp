@@ -23,7 +23,8 @@ bool TQSearchPanelCloseMonitor::eventFilter(QObject *watched, QEvent *event)
     if (event->type() == QEvent::MouseButtonPress && (watched->isWidgetType() || watched->isWindowType()) &&
         m_panel && m_panel->isVisible()) {
         const auto *press = static_cast<QMouseEvent *>(event);
-        if (press->button() == Qt::LeftButton && !m_panel->frameGeometry().contains(press->globalPosition().toPoint()))
+        const QRect onScreen(m_panel->mapToGlobal(QPoint(0, 0)), m_panel->size());
+        if (press->button() == Qt::LeftButton && !onScreen.contains(press->globalPosition().toPoint()))
             m_panel->hide();
     }
     return QObject::eventFilter(watched, event);

@@ -5,6 +5,8 @@
 #include "library/TQTableViewController.h"
 #include "library/TQTableViewModel.h"
 
+#include <QCoreApplication>
+#include <QDir>
 #include <QToolBar>
 
 namespace main_window_test {
@@ -24,6 +26,15 @@ QStringList browserShownTitles(const TQWindowController &window)
     for (const TQLibraryObjectRef &object : window.browserController()->libraryObjects())
         titles << object->title();
     return titles;
+}
+
+// A picture of the window beside the test program, for a look by eye.
+void browserSaveArtefact(QMainWindow *window, const QString &name)
+{
+    const QString folder = QDir(QCoreApplication::applicationDirPath()).filePath(QStringLiteral("artefacts"));
+    QDir().mkpath(folder);
+    QTest::qWait(200);
+    window->grab().save(QDir(folder).filePath(name));
 }
 
 void browserTriggerToolbarItem(const TQWindowController &window, const QString &identifier)
@@ -55,6 +66,8 @@ TEST_F(MainWindowTest, TheSearchFieldInTheToolbarSearchesTheLibraryAsTheUserType
     field->setFocus();
     QTest::keyClicks(field, "quartz");
     EXPECT_EQ(browserShownTitles(*window), QStringList{"Alpha-Quartz"});
+    EXPECT_TRUE(window->browserController()->searchPanel()->isVisible());
+    browserSaveArtefact(window->window(), QStringLiteral("main-window-search.png"));
     EXPECT_EQ(window->window()->windowTitle(), QStringLiteral("Search Results"));
     EXPECT_EQ(window->browserBottomBarLabel()->text(), QStringLiteral("1 item"));
     EXPECT_TRUE(window->notesString().string().startsWith(QStringLiteral("Search Results\n\nShowing 1 crystal")));
@@ -91,6 +104,7 @@ TEST_F(MainWindowTest, SwitchingBetweenIconsAndListKeepsTheSelection)
     EXPECT_FALSE(window->browserIconScrollView()->isVisible());
     EXPECT_EQ(table->model()->rowCount(), int(shown.size()));
     EXPECT_EQ(browser->listController()->selectedLibraryObjects(), TQLibraryObjectList{shown[1]});
+    browserSaveArtefact(window->window(), QStringLiteral("main-window-list.png"));
 
     // A row chosen in the list is the browser's selection, and the grid's
     // once the icons are back.

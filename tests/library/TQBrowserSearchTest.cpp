@@ -124,16 +124,20 @@ TEST_F(BrowserSearchTest, TheStructureFilterKeepsOnlyFilesOfTheKind)
 TEST_F(BrowserSearchTest, TypingSearchesAtEveryKeyAndTheCancelButtonShowsTheFolderAgain)
 {
     showWindow();
+    m_window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(m_window.get()));
     QLineEdit *field = m_browser->searchField();
     field->setFocus();
+    ASSERT_TRUE(field->hasFocus());
     QTest::keyClicks(field, "quar");
+    QApplication::processEvents();
     EXPECT_EQ(shownTitles(), QStringList{"Quartz"});
     ASSERT_TRUE(m_browser->searchPanel());
     EXPECT_TRUE(m_browser->searchPanel()->isVisible());
     EXPECT_TRUE(field->hasFocus()) << "the panel must leave the keys to the field";
     EXPECT_GE(m_browser->searchPanel()->width(), 160);
     const QPoint fieldBottomLeft = field->mapToGlobal(QPoint(0, field->height()));
-    EXPECT_EQ(m_browser->searchPanel()->pos(), fieldBottomLeft);
+    EXPECT_EQ(m_browser->searchPanel()->mapToGlobal(QPoint(0, 0)), fieldBottomLeft);
 
     auto *cancel = field->findChild<QAction *>(QStringLiteral("searchCancelButton"));
     ASSERT_TRUE(cancel);
