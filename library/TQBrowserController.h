@@ -230,9 +230,9 @@ private:
     qint64 indexOfShownObject(const TQLibraryObjectRef &object) const;
     bool urlPassesAsImportable(const QUrl &url) const;
     void setNumSelectedItems(qint64 value);
+    void buildListMode(QLayout *layout);
     // TQBrowserController+SearchPanel.cpp
     void buildSearchControls();
-    void buildListMode(QLayout *layout);
     void updateCancelButton();
     // TQBrowserController+Search.cpp
     TQLibraryObjectRef searchRoot() const;

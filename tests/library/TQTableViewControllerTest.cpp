@@ -9,6 +9,7 @@
 #include <QHeaderView>
 #include <QItemSelectionModel>
 #include <QMimeData>
+#include <QScrollBar>
 
 namespace {
 
@@ -317,4 +318,18 @@ TEST_F(TableViewControllerTest, TheThumbnailSquareSitsAtTheRowsLeadingEdge)
     EXPECT_EQ(square.topLeft(), QPointF(rowTop));
     EXPECT_TRUE(m_browser->imageRectForLibraryObject(leafNamed("Other.tqdx")).isNull());
     EXPECT_EQ(m_browser->libraryObjectAtPoint(cellCentre(1, 2)), rutile);
+
+    // A scrolled list gives the square where the row now is.
+    TQLibraryObjectList many;
+    for (int index = 0; index < 60; ++index)
+        many.push_back(crystal(QStringLiteral("Phase %1").arg(index), "Si O2 "));
+    showFolder(folderNamed("Many", many));
+    table()->scrollToBottom();
+    QApplication::processEvents();
+    const int last = int(many.size()) - 1;
+    ASSERT_GT(table()->verticalScrollBar()->value(), 0);
+    const QPoint lastTop =
+        table()->viewport()->mapTo(m_browser->view(), QPoint(0, table()->rowViewportPosition(last)));
+    EXPECT_EQ(m_browser->imageRectForLibraryObject(many.back()).topLeft(), QPointF(lastTop));
+    EXPECT_LT(lastTop.y(), m_browser->view()->height());
 }
