@@ -126,4 +126,20 @@ TEST_F(MainWindowTest, SwitchingBetweenIconsAndListKeepsTheSelection)
     EXPECT_EQ(browser->listController()->selectedLibraryObjects(), TQLibraryObjectList{shown[2]});
 }
 
+TEST_F(MainWindowTest, AStoredListModeStartsTheBrowserInTheList)
+{
+    storeBeforeStart(QStringLiteral("ShowStructureOfTheDay"), false);
+    storeBeforeStart(QStringLiteral("BrowserViewMode"), 2);
+    ProgramRun run(settingsFile());
+    ASSERT_TRUE(run.start());
+    const std::shared_ptr<TQWindowController> window = run.window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window->window()));
+    ASSERT_TRUE(browserWaitForListing(*window));
+    TQTableView *table = window->browserController()->listController()->tableView();
+    EXPECT_EQ(window->browserListScrollView(), table);
+    EXPECT_TRUE(table->isVisible());
+    EXPECT_FALSE(window->browserIconScrollView()->isVisible());
+    EXPECT_EQ(table->model()->rowCount(), int(window->browserController()->libraryObjects().size()));
+}
+
 } // namespace main_window_test
