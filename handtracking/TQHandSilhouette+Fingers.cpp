@@ -53,7 +53,7 @@ bool TQHandSilhouette::findHandAxis()
 
 void TQHandSilhouette::findThumbSide()
 {
-    m_thumbSideKnown = false;
+    bool thumbSideKnown = false;
     float thumbAngle = 0.0f;
     Reach *pinch = nullptr;
     for (Reach &reach : m_reaches) {
@@ -63,7 +63,7 @@ void TQHandSilhouette::findThumbSide()
     if (pinch != nullptr) {
         pinch->slot = 1; // thumb and index together
         thumbAngle = fingersAngleFrom(m_axis, pinch->tip - m_palmCentre);
-        m_thumbSideKnown = true;
+        thumbSideKnown = true;
     } else {
         // The thumb is the outermost digit, well off the axis and set apart
         // from its neighbour by a wider gap than the fingers leave.
@@ -95,7 +95,7 @@ void TQHandSilhouette::findThumbSide()
         if (thumb != nullptr) {
             thumb->reach->slot = 0;
             thumbAngle = thumb->angle;
-            m_thumbSideKnown = true;
+            thumbSideKnown = true;
         }
     }
 
@@ -111,7 +111,7 @@ void TQHandSilhouette::findThumbSide()
     }
 
     const cv::Point2f turned(-m_axis.y, m_axis.x); // the axis turned by +90 degrees
-    if (!m_thumbSideKnown) {
+    if (!thumbSideKnown) {
         // Fingers held out alone are the first ones (index, then middle):
         // they sit on the thumb's side of the palm.
         float offsetSum = 0.0f;

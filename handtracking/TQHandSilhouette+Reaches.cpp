@@ -18,6 +18,27 @@ cv::Point2f reachUnit(cv::Point2f vector)
     return length > 0.0f ? vector / length : cv::Point2f();
 }
 
+// The line a finger's outline runs along, pointing out towards its tip: both
+// its sides follow it, however unevenly the reach was cut at its base.
+cv::Point2f reachPrincipalAxis(const std::vector<cv::Point> &outline, int first, int last, cv::Point2f tip)
+{
+    const int count = static_cast<int>(outline.size());
+    cv::Point2f mean;
+    for (int index = first; index <= last; ++index)
+        mean += cv::Point2f(outline[index % count]);
+    mean /= static_cast<float>(last - first + 1);
+    float xx = 0.0f, xy = 0.0f, yy = 0.0f;
+    for (int index = first; index <= last; ++index) {
+        const cv::Point2f offset = cv::Point2f(outline[index % count]) - mean;
+        xx += offset.x * offset.x;
+        xy += offset.x * offset.y;
+        yy += offset.y * offset.y;
+    }
+    const float angle = 0.5f * std::atan2(2.0f * xy, xx - yy);
+    const cv::Point2f axis(std::cos(angle), std::sin(angle));
+    return (tip - mean).dot(axis) < 0.0f ? -axis : axis;
+}
+
 } // namespace
 
 void TQHandSilhouette::findDeepDefects(const std::vector<cv::Point> &outline)
@@ -73,15 +94,15 @@ void TQHandSilhouette::findReaches(const std::vector<cv::Point> &outline, cv::Si
         } else if (!beyond && runStart >= 0) {
             // Split at every valley inside: fingers that leave the palm together.
             int pieceStart = runStart;
-            std::vector<int> cuts;
+            m_cuts.clear();
             for (const int valley : m_deepDefectPoints) {
                 const int valleyUnwrapped = first + (valley - first + count) % count;
                 if (valleyUnwrapped > runStart && valleyUnwrapped < unwrapped - 1)
-                    cuts.push_back(valleyUnwrapped);
+                    m_cuts.push_back(valleyUnwrapped);
             }
-            std::sort(cuts.begin(), cuts.end());
-            cuts.push_back(unwrapped - 1);
-            for (const int cut : cuts) {
+            std::sort(m_cuts.begin(), m_cuts.end());
+            m_cuts.push_back(unwrapped - 1);
+            for (const int cut : m_cuts) {
                 Reach reach;
                 reach.first = pieceStart;
                 reach.last = cut;
@@ -101,45 +122,24 @@ void TQHandSilhouette::measureReach(const std::vector<cv::Point> &outline, Reach
     const cv::Point2f lastPoint(outline[reach.last % count]);
     reach.baseMiddle = 0.5f * (firstPoint + lastPoint);
     reach.baseWidth = reachLength(lastPoint - firstPoint);
-    cv::Point2f mean;
     float farthest = -1.0f;
-    cv::Point2f farthestPoint;
-    int farthestIndex = reach.first;
+    int tipIndex = reach.first;
     for (int index = reach.first; index <= reach.last; ++index) {
         const cv::Point &point = outline[index % count];
         reach.touchesBorder = reach.touchesBorder || point.x <= 0 || point.y <= 0 || point.x >= imageSize.width - 1
                               || point.y >= imageSize.height - 1;
-        mean += cv::Point2f(point);
         const float distance = reachLength(cv::Point2f(point) - reach.baseMiddle);
         if (distance > farthest) {
             farthest = distance;
-            farthestPoint = cv::Point2f(point);
-            farthestIndex = index;
+            tipIndex = index;
         }
     }
-    const float pointCount = static_cast<float>(reach.last - reach.first + 1);
-    mean /= pointCount;
+    reach.tip = cv::Point2f(outline[tipIndex % count]);
+    reach.direction = reachPrincipalAxis(outline, reach.first, reach.last, reach.tip);
 
-    // The finger's line is the principal axis of its outline: both its sides
-    // run along it, however unevenly the reach was cut at its base.
-    float xx = 0.0f, xy = 0.0f, yy = 0.0f;
-    for (int index = reach.first; index <= reach.last; ++index) {
-        const cv::Point2f offset = cv::Point2f(outline[index % count]) - mean;
-        xx += offset.x * offset.x;
-        xy += offset.x * offset.y;
-        yy += offset.y * offset.y;
-    }
-    const float angle = 0.5f * std::atan2(2.0f * xy, xx - yy);
-    reach.direction = cv::Point2f(std::cos(angle), std::sin(angle));
-    if ((farthestPoint - mean).dot(reach.direction) < 0.0f)
-        reach.direction = -reach.direction;
-
-    // The tip: first the point farthest from the base's middle. A reach cut
-    // at a valley on one side only has that middle off the finger's line,
-    // which moves the farthest point round the fingertip; the finger's own
-    // sides, half a palm radius back from the tip, give the line to settle it.
-    reach.tip = farthestPoint;
-    int tipIndex = farthestIndex;
+    // A reach cut at a valley on one side only has its base middle off the
+    // finger's line, which moves the farthest point round the fingertip; the
+    // finger's own sides near the tip give the line to settle it on.
     for (int pass = 0; pass < 2; ++pass)
         tipIndex = settleFingertip(outline, reach, tipIndex);
     reach.extent = reachLength(reach.tip - m_palmCentre) / m_palmRadius;

@@ -85,12 +85,12 @@ private:
     float m_palmRadius = 0.0f;
     cv::Point2f m_axis;     // from the wrist towards the fingers
     cv::Point2f m_acrossHand; // from the thumb's side towards the little finger's
-    bool m_thumbSideKnown = false;
     int m_armReach = -1;
     double m_solidity = 0.0;
     float m_meanDefectDepth = 0.0f; // in palm radii
     std::vector<Reach> m_reaches;
     std::vector<int> m_deepDefectPoints; // outline indices of the valleys
+    std::vector<int> m_cuts;
     std::vector<float> m_distances;      // of each outline point from the palm centre
 
     // Reused buffers.

@@ -80,7 +80,11 @@ void TQQtCameraFeedFrameRelay::deliverWaitingFrame()
     }
     if (!m_accepting || !frame.isValid() || !handler)
         return;
-    const QImage image = frame.toImage();
+    // Frames a platform marks for mirrored display come out of the
+    // conversion mirrored; the handler gets the camera's own view.
+    QImage image = frame.toImage();
+    if (frame.mirrored())
+        image = image.mirrored(true, false);
     if (!image.isNull())
         handler(image, timestamp);
 }

@@ -12,7 +12,8 @@ class QObject;
 class QThread;
 
 // Carries camera frames from the thread they arrive on to a capture thread of
-// its own, converts them to images there and hands them to the frame handler.
+// its own, converts them to images there (the camera's own view, never
+// mirrored) and hands them to the frame handler.
 // Late frames are dropped: a frame that arrives while the handler is busy
 // replaces the one waiting, so the handler always gets the newest.
 class TQQtCameraFeedFrameRelay {

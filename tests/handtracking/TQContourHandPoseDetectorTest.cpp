@@ -91,6 +91,7 @@ struct DetectorCase {
     TQSyntheticHand hand;
     Background background;
     QSize frame{640, 480};
+    int noise = 0;
 };
 
 std::vector<DetectorCase> detectorCases()
@@ -113,6 +114,10 @@ std::vector<DetectorCase> detectorCases()
          Background::plain, {320, 240}},
         {"OpenLargeFrame", detectorHand({640, 540}, 220, -5, true, true, Pose::open, detectorDarkSkin),
          Background::cluttered, {1280, 960}},
+        {"OpenMediumNoisy", detectorHand({320, 260}, 105, -8, false, true, Pose::open, detectorMediumSkin),
+         Background::cluttered, {640, 480}, 14},
+        {"PinchDarkNoisy", detectorHand({300, 250}, 115, 8, true, false, Pose::pinch, detectorDarkSkin),
+         Background::plain, {640, 480}, 14},
         {"PinchLight", detectorHand({330, 270}, 110, 0, false, false, Pose::pinch, detectorLightSkin), Background::plain},
         {"PinchDarkClutteredForearm", detectorHand({300, 260}, 120, 12, true, true, Pose::pinch, detectorDarkSkin),
          Background::cluttered},
@@ -134,6 +139,7 @@ TEST_P(TQContourHandPoseDetectorHandTest, findsTheWristAndTipsWhereTheyWereDrawn
     scene.size = testCase.frame;
     scene.background = testCase.background;
     scene.hands = {testCase.hand};
+    scene.noise = testCase.noise;
     const auto hands = detectorRun(scene);
     ASSERT_EQ(hands.size(), 1u);
     const TQHandPoseObservation &hand = hands[0];

@@ -18,11 +18,16 @@ double relayTestNow()
     return std::chrono::duration<double>(std::chrono::steady_clock::now().time_since_epoch()).count();
 }
 
-// A small camera frame of one colour, as a video sink would receive it.
-QVideoFrame relayTestFrame(QColor colour)
+// A small camera frame of one colour, its first column `edge`, as a video
+// sink would receive it.
+QVideoFrame relayTestFrame(QColor colour, QColor edge = QColor())
 {
     QImage image(8, 6, QImage::Format_RGBX8888);
     image.fill(colour);
+    if (edge.isValid()) {
+        for (int row = 0; row < image.height(); ++row)
+            image.setPixelColor(0, row, edge);
+    }
     QVideoFrame frame(QVideoFrameFormat(image.size(), QVideoFrameFormat::Format_RGBX8888));
     if (frame.map(QVideoFrame::WriteOnly)) {
         for (int row = 0; row < image.height(); ++row)
@@ -43,10 +48,13 @@ struct RelayTestRecorder {
     bool holdFirst = false;
     bool released = false;
 
+    std::vector<QImage> images;
+
     void handle(const QImage &image, double timestamp)
     {
         std::unique_lock lock(mutex);
         colours.push_back(image.pixel(0, 0) | 0xff000000u);
+        images.push_back(image);
         timestamps.push_back(timestamp);
         thread = QThread::currentThread();
         changed.notify_all();
@@ -112,6 +120,28 @@ TEST(TQQtCameraFeedFrameRelayTest, framesAreTakenOnlyWhileAcceptingAndNeverAfter
 
     std::lock_guard lock(recorder.mutex);
     EXPECT_EQ(recorder.colours, (std::vector<QRgb>{QColor(Qt::green).rgb()}));
+}
+
+TEST(TQQtCameraFeedFrameRelayTest, framesMarkedForMirroredDisplayArriveAsTheCameraSawThem)
+{
+    RelayTestRecorder recorder;
+    TQQtCameraFeedFrameRelay relay;
+    relay.setFrameHandler([&recorder](const QImage &image, double timestamp) { recorder.handle(image, timestamp); });
+    relay.setAccepting(true);
+
+    QVideoFrame mirrored = relayTestFrame(Qt::blue, Qt::yellow);
+    mirrored.setMirrored(true);
+    relay.receive(mirrored);
+    ASSERT_TRUE(recorder.waitFor(1));
+    relay.receive(relayTestFrame(Qt::blue, Qt::yellow));
+    ASSERT_TRUE(recorder.waitFor(2));
+    relay.shutDown();
+
+    for (const QImage &image : recorder.images) {
+        EXPECT_EQ(image.size(), QSize(8, 6));
+        EXPECT_EQ(image.pixelColor(0, 3), QColor(Qt::yellow));
+        EXPECT_EQ(image.pixelColor(7, 3), QColor(Qt::blue));
+    }
 }
 
 } // namespace

@@ -4,7 +4,9 @@
 #include <QPainterPath>
 #include <QTransform>
 
+#include <algorithm>
 #include <cmath>
+#include <random>
 
 namespace {
 
@@ -137,6 +139,21 @@ void TQSyntheticHand::draw(QPainter &painter) const
     painter.restore();
 }
 
+void TQSyntheticHandScene::addNoise(QImage &image) const
+{
+    if (noise <= 0)
+        return;
+    std::minstd_rand generator(7);
+    std::uniform_int_distribution<int> shift(-noise, noise);
+    for (int y = 0; y < image.height(); ++y) {
+        QRgb *row = reinterpret_cast<QRgb *>(image.scanLine(y));
+        for (int x = 0; x < image.width(); ++x) {
+            const auto channel = [&](int value) { return std::clamp(value + shift(generator), 0, 255); };
+            row[x] = qRgb(channel(qRed(row[x])), channel(qGreen(row[x])), channel(qBlue(row[x])));
+        }
+    }
+}
+
 QImage TQSyntheticHandScene::render() const
 {
     QImage image(size, QImage::Format_RGB32);
@@ -171,5 +188,6 @@ QImage TQSyntheticHandScene::render() const
     for (const TQSyntheticHand &hand : hands)
         hand.draw(painter);
     painter.end();
+    addNoise(image);
     return format == image.format() ? image : image.convertToFormat(format);
 }

@@ -40,6 +40,12 @@ struct TQSyntheticHandScene {
     // Skin-coloured ovals without fingers: a face, a fist.
     std::vector<std::pair<QRectF, QColor>> ovals;
     QImage::Format format = QImage::Format_RGB32;
+    // Sensor noise: each channel of each pixel moved by up to this much, the
+    // same for every render.
+    int noise = 0;
 
     QImage render() const;
+
+private:
+    void addNoise(QImage &image) const;
 };
