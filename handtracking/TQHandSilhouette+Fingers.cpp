@@ -53,82 +53,89 @@ bool TQHandSilhouette::findHandAxis()
 
 void TQHandSilhouette::findThumbSide()
 {
-    bool thumbSideKnown = false;
     float thumbAngle = 0.0f;
-    Reach *pinch = nullptr;
-    for (Reach &reach : m_reaches) {
-        if (reach.kind == ReachKind::pinch)
-            pinch = &reach;
-    }
-    if (pinch != nullptr) {
-        pinch->slot = 1; // thumb and index together
-        thumbAngle = fingersAngleFrom(m_axis, pinch->tip - m_palmCentre);
-        thumbSideKnown = true;
-    } else {
-        // The thumb is the outermost digit, well off the axis and set apart
-        // from its neighbour by a wider gap than the fingers leave.
-        struct Digit {
-            Reach *reach;
-            float angle;
-        };
-        std::array<Digit, 16> digits{};
-        int count = 0;
-        for (Reach &reach : m_reaches) {
-            if ((reach.kind == ReachKind::finger || reach.kind == ReachKind::cut) && count < 16)
-                digits[count++] = Digit{&reach, fingersAngleFrom(m_axis, reach.tip - m_palmCentre)};
-        }
-        std::sort(digits.begin(), digits.begin() + count,
-                  [](const Digit &a, const Digit &b) { return a.angle < b.angle; });
-        Digit *thumb = nullptr;
-        float widestGap = thumbMinimumGap;
-        for (int end = 0; end < 2 && count > 0; ++end) {
-            Digit &candidate = end == 0 ? digits[0] : digits[count - 1];
-            if (end == 1 && count == 1)
-                break;
-            const float gap = count == 1 ? 180.0f
-                                         : std::abs(candidate.angle - (end == 0 ? digits[1] : digits[count - 2]).angle);
-            if (std::abs(candidate.angle) >= thumbMinimumAngle && gap >= widestGap) {
-                widestGap = gap;
-                thumb = &candidate;
-            }
-        }
-        if (thumb != nullptr) {
-            thumb->reach->slot = 0;
-            thumbAngle = thumb->angle;
-            thumbSideKnown = true;
-        }
-    }
-
-    if (m_armReach < 0) {
-        // Without a forearm the straight fingers give the axis.
-        cv::Point2f sum;
-        for (const Reach &reach : m_reaches) {
-            if (reach.kind == ReachKind::finger && reach.slot != 0)
-                sum += reach.direction;
-        }
-        if (fingersLength(sum) > 1.0e-3f)
-            m_axis = fingersUnit(sum);
-    }
-
+    const bool thumbFound = identifyThumb(thumbAngle);
+    if (m_armReach < 0)
+        alignAxisWithFingers();
     const cv::Point2f turned(-m_axis.y, m_axis.x); // the axis turned by +90 degrees
-    if (!thumbSideKnown) {
-        // Fingers held out alone are the first ones (index, then middle):
-        // they sit on the thumb's side of the palm.
-        float offsetSum = 0.0f;
-        int fingers = 0;
-        for (const Reach &reach : m_reaches) {
-            if (reach.kind == ReachKind::finger || reach.kind == ReachKind::cut) {
-                offsetSum += (fingerBaseOnPalm(reach) - m_palmCentre).dot(turned) / m_palmRadius;
-                ++fingers;
-            }
-        }
-        const float meanOffset = fingers > 0 ? offsetSum / static_cast<float>(fingers) : 0.0f;
-        if (std::abs(meanOffset) >= 0.15f)
-            thumbAngle = meanOffset;
-        else // a right hand's palm seen by the camera: thumb towards the image's left
-            thumbAngle = turned.x >= 0.0f ? -1.0f : 1.0f;
-    }
+    if (!thumbFound)
+        thumbAngle = guessThumbSide(turned);
     m_acrossHand = thumbAngle > 0.0f ? -turned : turned;
+}
+
+bool TQHandSilhouette::identifyThumb(float &thumbAngle)
+{
+    for (Reach &reach : m_reaches) {
+        if (reach.kind == ReachKind::pinch) {
+            reach.slot = 1; // thumb and index together
+            thumbAngle = fingersAngleFrom(m_axis, reach.tip - m_palmCentre);
+            return true;
+        }
+    }
+    // The thumb is the outermost digit, well off the axis and set apart from
+    // its neighbour by a wider gap than the fingers leave.
+    struct Digit {
+        Reach *reach;
+        float angle;
+    };
+    std::array<Digit, 16> digits{};
+    int count = 0;
+    for (Reach &reach : m_reaches) {
+        if ((reach.kind == ReachKind::finger || reach.kind == ReachKind::cut) && count < 16)
+            digits[count++] = Digit{&reach, fingersAngleFrom(m_axis, reach.tip - m_palmCentre)};
+    }
+    if (count == 0)
+        return false;
+    std::sort(digits.begin(), digits.begin() + count, [](const Digit &a, const Digit &b) { return a.angle < b.angle; });
+    const Digit *thumb = nullptr;
+    float widestGap = thumbMinimumGap;
+    const auto consider = [&](const Digit &candidate, const Digit *neighbour) {
+        const float gap = neighbour != nullptr ? std::abs(candidate.angle - neighbour->angle) : 180.0f;
+        if (std::abs(candidate.angle) >= thumbMinimumAngle && gap >= widestGap) {
+            widestGap = gap;
+            thumb = &candidate;
+        }
+    };
+    consider(digits[0], count > 1 ? &digits[1] : nullptr);
+    if (count > 1)
+        consider(digits[count - 1], &digits[count - 2]);
+    if (thumb == nullptr)
+        return false;
+    thumb->reach->slot = 0;
+    thumbAngle = thumb->angle;
+    return true;
+}
+
+void TQHandSilhouette::alignAxisWithFingers()
+{
+    // Without a forearm, the straight fingers give the axis.
+    cv::Point2f sum;
+    for (const Reach &reach : m_reaches) {
+        if (reach.kind == ReachKind::finger && reach.slot != 0)
+            sum += reach.direction;
+    }
+    if (fingersLength(sum) > 1.0e-3f)
+        m_axis = fingersUnit(sum);
+}
+
+float TQHandSilhouette::guessThumbSide(cv::Point2f turned) const
+{
+    // Fingers held out alone are the first ones (index, then middle): they
+    // sit on the thumb's side of the palm.
+    float offsetSum = 0.0f;
+    int fingers = 0;
+    for (const Reach &reach : m_reaches) {
+        if (reach.kind == ReachKind::finger || reach.kind == ReachKind::cut) {
+            offsetSum += (fingerBaseOnPalm(reach) - m_palmCentre).dot(turned) / m_palmRadius;
+            ++fingers;
+        }
+    }
+    const float meanOffset = fingers > 0 ? offsetSum / static_cast<float>(fingers) : 0.0f;
+    if (std::abs(meanOffset) >= 0.15f)
+        return meanOffset;
+    // Otherwise a right hand's palm as the camera sees it: the thumb towards
+    // the image's left.
+    return turned.x >= 0.0f ? -1.0f : 1.0f;
 }
 
 cv::Point2f TQHandSilhouette::fingerBaseOnPalm(const Reach &reach) const

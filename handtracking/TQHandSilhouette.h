@@ -15,6 +15,13 @@
 // hole, thumb and index meeting in a pinch. Convexity defects (the valleys
 // between spread fingers) separate fingers that leave the palm together.
 //
+// A folded finger leaves no reach; its tip is placed where a folded tip rests
+// on the palm, with a confidence just above what a tracker needs (0.3), so
+// shapes such as the V sign keep all six joints. A finger running out of the
+// frame has no tip in view and is left out. Confidences grow with how much
+// the outline looks like a hand: low solidity (spread fingers), deep valleys
+// and the number of extended fingers.
+//
 // Locations are in the pixel grid of the analysed image (x right, y down, a
 // pixel's centre at its index plus one half). One object is kept per detector
 // and reused for every region, so its buffers are allocated once.
@@ -72,6 +79,9 @@ private:
     void classifyReaches();
     bool findHandAxis();
     void findThumbSide();
+    bool identifyThumb(float &thumbAngle);
+    void alignAxisWithFingers();
+    float guessThumbSide(cv::Point2f turned) const;
     void assignFingerSlots();
     cv::Point2f locateWrist() const;
     std::pair<float, float> crossSection(cv::Point2f point) const;
