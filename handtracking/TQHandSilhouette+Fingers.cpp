@@ -8,17 +8,6 @@
 
 namespace {
 
-float fingersLength(cv::Point2f vector)
-{
-    return std::sqrt(vector.x * vector.x + vector.y * vector.y);
-}
-
-cv::Point2f fingersUnit(cv::Point2f vector)
-{
-    const float length = fingersLength(vector);
-    return length > 0.0f ? vector / length : cv::Point2f();
-}
-
 // Signed angle in degrees from `axis` to `direction`; positive towards the
 // axis turned by +90 degrees.
 float fingersAngleFrom(cv::Point2f axis, cv::Point2f direction)
@@ -27,27 +16,25 @@ float fingersAngleFrom(cv::Point2f axis, cv::Point2f direction)
     return static_cast<float>(std::atan2(cross, axis.dot(direction)) * 180.0 / M_PI);
 }
 
-// The four fingers' places across the palm, index to little, in palm radii.
-constexpr std::array<float, 4> fingersSlotOffsets{-0.75f, -0.25f, 0.25f, 0.75f};
 
 } // namespace
 
 bool TQHandSilhouette::findHandAxis()
 {
     if (m_armReach >= 0) {
-        m_axis = fingersUnit(m_palmCentre - m_reaches[m_armReach].baseMiddle);
-        return fingersLength(m_axis) > 0.0f;
+        m_axis = unitOf(m_palmCentre - m_reaches[m_armReach].baseMiddle);
+        return lengthOf(m_axis) > 0.0f;
     }
     // A first guess: the mean direction of everything that reaches out. The
     // thumb pulls it aside; it is set straight once the thumb is known.
     cv::Point2f sum;
     for (const Reach &reach : m_reaches) {
         if (reach.kind == ReachKind::finger || reach.kind == ReachKind::cut || reach.kind == ReachKind::pinch)
-            sum += fingersUnit(reach.tip - m_palmCentre);
+            sum += unitOf(reach.tip - m_palmCentre);
     }
-    if (fingersLength(sum) < 1.0e-3f)
+    if (lengthOf(sum) < 1.0e-3f)
         return false;
-    m_axis = fingersUnit(sum);
+    m_axis = unitOf(sum);
     return true;
 }
 
@@ -114,8 +101,8 @@ void TQHandSilhouette::alignAxisWithFingers()
         if (reach.kind == ReachKind::finger && reach.slot != 0)
             sum += reach.direction;
     }
-    if (fingersLength(sum) > 1.0e-3f)
-        m_axis = fingersUnit(sum);
+    if (lengthOf(sum) > 1.0e-3f)
+        m_axis = unitOf(sum);
 }
 
 float TQHandSilhouette::guessThumbSide(cv::Point2f turned) const
@@ -188,7 +175,7 @@ void TQHandSilhouette::assignFingerSlots()
         int finger = 0;
         for (int slot = 0; slot < 4; ++slot) {
             if (choice & (1 << slot))
-                cost += std::abs(fingers[finger++].offset - fingersSlotOffsets[slot]);
+                cost += std::abs(fingers[finger++].offset - fingerPlaces[slot]);
         }
         if (cost < bestCost) {
             bestCost = cost;

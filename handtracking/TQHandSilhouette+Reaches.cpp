@@ -7,17 +7,6 @@
 
 namespace {
 
-float reachLength(cv::Point2f vector)
-{
-    return std::sqrt(vector.x * vector.x + vector.y * vector.y);
-}
-
-cv::Point2f reachUnit(cv::Point2f vector)
-{
-    const float length = reachLength(vector);
-    return length > 0.0f ? vector / length : cv::Point2f();
-}
-
 // The line a finger's outline runs along, pointing out towards its tip: both
 // its sides follow it, however unevenly the reach was cut at its base.
 cv::Point2f reachPrincipalAxis(const std::vector<cv::Point> &outline, int first, int last, cv::Point2f tip)
@@ -121,14 +110,14 @@ void TQHandSilhouette::measureReach(const std::vector<cv::Point> &outline, Reach
     const cv::Point2f firstPoint(outline[reach.first % count]);
     const cv::Point2f lastPoint(outline[reach.last % count]);
     reach.baseMiddle = 0.5f * (firstPoint + lastPoint);
-    reach.baseWidth = reachLength(lastPoint - firstPoint);
+    reach.baseWidth = lengthOf(lastPoint - firstPoint);
     float farthest = -1.0f;
     int tipIndex = reach.first;
     for (int index = reach.first; index <= reach.last; ++index) {
         const cv::Point &point = outline[index % count];
         reach.touchesBorder = reach.touchesBorder || point.x <= 0 || point.y <= 0 || point.x >= imageSize.width - 1
                               || point.y >= imageSize.height - 1;
-        const float distance = reachLength(cv::Point2f(point) - reach.baseMiddle);
+        const float distance = lengthOf(cv::Point2f(point) - reach.baseMiddle);
         if (distance > farthest) {
             farthest = distance;
             tipIndex = index;
@@ -142,7 +131,7 @@ void TQHandSilhouette::measureReach(const std::vector<cv::Point> &outline, Reach
     // finger's own sides near the tip give the line to settle it on.
     for (int pass = 0; pass < 2; ++pass)
         tipIndex = settleFingertip(outline, reach, tipIndex);
-    reach.extent = reachLength(reach.tip - m_palmCentre) / m_palmRadius;
+    reach.extent = lengthOf(reach.tip - m_palmCentre) / m_palmRadius;
 }
 
 int TQHandSilhouette::settleFingertip(const std::vector<cv::Point> &outline, Reach &reach, int tipIndex) const
@@ -150,13 +139,13 @@ int TQHandSilhouette::settleFingertip(const std::vector<cv::Point> &outline, Rea
     const int count = static_cast<int>(outline.size());
     const float back = 0.5f * m_palmRadius;
     int before = tipIndex;
-    while (before > reach.first && reachLength(cv::Point2f(outline[before % count]) - reach.tip) < back)
+    while (before > reach.first && lengthOf(cv::Point2f(outline[before % count]) - reach.tip) < back)
         --before;
     int after = tipIndex;
-    while (after < reach.last && reachLength(cv::Point2f(outline[after % count]) - reach.tip) < back)
+    while (after < reach.last && lengthOf(cv::Point2f(outline[after % count]) - reach.tip) < back)
         ++after;
     const cv::Point2f sidesMiddle = 0.5f * (cv::Point2f(outline[before % count]) + cv::Point2f(outline[after % count]));
-    const cv::Point2f along = reachUnit(reach.tip - sidesMiddle);
+    const cv::Point2f along = unitOf(reach.tip - sidesMiddle);
     float outermost = -1.0e9f;
     for (int index = before; index <= after; ++index)
         outermost = std::max(outermost, (cv::Point2f(outline[index % count]) - sidesMiddle).dot(along));
@@ -192,7 +181,7 @@ void TQHandSilhouette::markPinch(const std::vector<std::vector<cv::Point>> &cont
             continue;
         const cv::Point2f centre(static_cast<float>(moments.m10 / moments.m00),
                                  static_cast<float>(moments.m01 / moments.m00));
-        if (reachLength(centre - m_palmCentre) < pinchHoleDistance * m_palmRadius)
+        if (lengthOf(centre - m_palmCentre) < pinchHoleDistance * m_palmRadius)
             continue;
         largestArea = area;
         holeCentre = centre;
@@ -202,11 +191,11 @@ void TQHandSilhouette::markPinch(const std::vector<std::vector<cv::Point>> &cont
     if (!found)
         return;
 
-    const cv::Point2f towardsHole = reachUnit(holeCentre - m_palmCentre);
+    const cv::Point2f towardsHole = unitOf(holeCentre - m_palmCentre);
     Reach *ring = nullptr;
     float bestAlignment = 0.7f;
     for (Reach &reach : m_reaches) {
-        const float alignment = reachUnit(reach.tip - m_palmCentre).dot(towardsHole);
+        const float alignment = unitOf(reach.tip - m_palmCentre).dot(towardsHole);
         if (alignment > bestAlignment && reach.extent >= reachRadius) {
             bestAlignment = alignment;
             ring = &reach;
@@ -239,7 +228,7 @@ void TQHandSilhouette::markPinch(const std::vector<std::vector<cv::Point>> &cont
         }
     }
     ring->tip = 0.5f * (outer + inner);
-    ring->extent = reachLength(ring->tip - m_palmCentre) / m_palmRadius;
+    ring->extent = lengthOf(ring->tip - m_palmCentre) / m_palmRadius;
 }
 
 void TQHandSilhouette::classifyReaches()

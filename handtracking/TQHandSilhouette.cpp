@@ -9,21 +9,9 @@
 
 namespace {
 
-float silhouetteLength(cv::Point2f vector)
-{
-    return std::sqrt(vector.x * vector.x + vector.y * vector.y);
-}
-
 float silhouetteClamp01(float value)
 {
     return std::clamp(value, 0.0f, 1.0f);
-}
-
-// Where a finger's slot puts its folded tip across the palm, in palm radii
-// from the axis (index -0.75 .. little 0.75).
-float silhouetteSlotOffset(int slot)
-{
-    return -0.75f + 0.5f * static_cast<float>(slot - 1);
 }
 
 } // namespace
@@ -38,7 +26,7 @@ std::optional<TQHandSilhouette::Result> TQHandSilhouette::analyse(const std::vec
 
     m_distances.resize(points.size());
     for (size_t i = 0; i < points.size(); ++i)
-        m_distances[i] = silhouetteLength(cv::Point2f(points[i]) - m_palmCentre);
+        m_distances[i] = lengthOf(cv::Point2f(points[i]) - m_palmCentre);
 
     findDeepDefects(points);
     findReaches(points, imageSize);
@@ -201,7 +189,7 @@ TQHandSilhouette::Result TQHandSilhouette::buildResult() const
         const cv::Point2f folded = slot == 0
             ? m_palmCentre + 0.1f * m_palmRadius * m_axis + 0.2f * m_palmRadius * m_acrossHand
             : m_palmCentre + foldedTipAlongAxis * m_palmRadius * m_axis
-                  + 0.8f * silhouetteSlotOffset(slot) * m_palmRadius * m_acrossHand;
+                  + 0.8f * fingerPlaces[slot - 1] * m_palmRadius * m_acrossHand;
         result.hand.joints[1 + slot] = TQRecognizedPoint{QPointF(folded.x, folded.y), estimated};
     }
     const cv::Point2f wrist = locateWrist();

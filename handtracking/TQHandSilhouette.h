@@ -5,6 +5,7 @@
 #include <opencv2/core.hpp>
 
 #include <array>
+#include <cmath>
 #include <optional>
 #include <vector>
 
@@ -53,6 +54,16 @@ private:
     static constexpr float wristSearch = 1.5f;        // the outline's base lies within this below the palm centre
     static constexpr float wristBelowPalm = 1.1f;     // where the base is hidden by the forearm
     static constexpr float foldedTipAlongAxis = 0.3f;
+    // The four fingers' places across the top of the palm, index to little,
+    // from the axis towards the little finger's side.
+    static constexpr std::array<float, 4> fingerPlaces{-0.75f, -0.25f, 0.25f, 0.75f};
+
+    static float lengthOf(cv::Point2f vector) { return std::hypot(vector.x, vector.y); }
+    static cv::Point2f unitOf(cv::Point2f vector)
+    {
+        const float length = lengthOf(vector);
+        return length > 0.0f ? vector / length : cv::Point2f();
+    }
 
     enum class ReachKind { finger, arm, pinch, cut, stub };
 

@@ -212,6 +212,22 @@ TEST(TQContourHandPoseDetectorTest, findsTwoHandsBesideAFaceButNoMoreThanAskedFo
     EXPECT_TRUE(detectorRun(scene, 0).empty());
 }
 
+TEST(TQContourHandPoseDetectorTest, anOpenHandIsMoreCertainThanALargerOneShowingTwoFingers)
+{
+    TQSyntheticHandScene scene;
+    scene.hands = {detectorHand({180, 280}, 130, 0, false, true, Pose::vSign, detectorMediumSkin),
+                   detectorHand({470, 270}, 90, 0, false, true, Pose::open, detectorMediumSkin)};
+    const auto hands = detectorRun(scene, 2);
+    ASSERT_EQ(hands.size(), 2u);
+    EXPECT_GT(hands[0].joint(TQHandJoint::wrist)->location.x(), 0.5);
+    EXPECT_GT(hands[0].joint(TQHandJoint::middleTip)->confidence, hands[1].joint(TQHandJoint::middleTip)->confidence);
+    EXPECT_GT(hands[0].joint(TQHandJoint::ringTip)->confidence, hands[1].joint(TQHandJoint::ringTip)->confidence);
+
+    const auto one = detectorRun(scene, 1);
+    ASSERT_EQ(one.size(), 1u);
+    expectDetectorJointsAt(one[0], scene.hands[1], scene.size);
+}
+
 TEST(TQContourHandPoseDetectorTest, readsFramesOfEveryPixelLayoutAlike)
 {
     TQSyntheticHandScene scene;
