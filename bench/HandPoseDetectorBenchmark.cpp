@@ -48,7 +48,8 @@ void BM_DetectHands(benchmark::State &state)
     }
     if (hands.size() != static_cast<size_t>(drawnHands))
         state.SkipWithError("the drawn hands were not all found");
-    state.counters["frames/s"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["frames/s"] =
+        benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 BENCHMARK(BM_DetectHands)->ArgName("hands")->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMicrosecond);
 

@@ -149,13 +149,15 @@ void TQHandSilhouette::assignFingerSlots()
         if (reach.kind == ReachKind::pinch)
             freeSlots &= ~0b0001;
         else if ((reach.kind == ReachKind::finger || reach.kind == ReachKind::cut) && reach.slot != 0 && count < 16)
-            fingers[count++] = Candidate{&reach, (fingerBaseOnPalm(reach) - m_palmCentre).dot(m_acrossHand) / m_palmRadius};
+            fingers[count++] =
+                Candidate{&reach, (fingerBaseOnPalm(reach) - m_palmCentre).dot(m_acrossHand) / m_palmRadius};
     }
     // More fingers than places: the shortest ones are the least certain.
     while (count > std::popcount(static_cast<unsigned>(freeSlots))) {
-        auto shortest = std::min_element(fingers.begin(), fingers.begin() + count, [](const Candidate &a, const Candidate &b) {
-            return a.reach->extent < b.reach->extent;
-        });
+        auto shortest = std::min_element(fingers.begin(), fingers.begin() + count,
+                                         [](const Candidate &a, const Candidate &b) {
+                                             return a.reach->extent < b.reach->extent;
+                                         });
         shortest->reach->kind = ReachKind::stub;
         std::copy(shortest + 1, fingers.begin() + count, shortest);
         --count;

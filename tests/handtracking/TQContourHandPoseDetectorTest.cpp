@@ -97,7 +97,8 @@ struct DetectorCase {
 std::vector<DetectorCase> detectorCases()
 {
     return {
-        {"OpenLightPlain", detectorHand({320, 270}, 110, 0, false, false, Pose::open, detectorLightSkin), Background::plain},
+        {"OpenLightPlain", detectorHand({320, 270}, 110, 0, false, false, Pose::open, detectorLightSkin),
+         Background::plain},
         {"OpenMediumClutteredForearm", detectorHand({300, 250}, 100, 15, false, true, Pose::open, detectorMediumSkin),
          Background::cluttered},
         {"OpenDarkTurnedLeft", detectorHand({360, 260}, 120, -25, true, false, Pose::open, detectorDarkSkin),
@@ -118,7 +119,8 @@ std::vector<DetectorCase> detectorCases()
          Background::cluttered, {640, 480}, 14},
         {"PinchDarkNoisy", detectorHand({300, 250}, 115, 8, true, false, Pose::pinch, detectorDarkSkin),
          Background::plain, {640, 480}, 14},
-        {"PinchLight", detectorHand({330, 270}, 110, 0, false, false, Pose::pinch, detectorLightSkin), Background::plain},
+        {"PinchLight", detectorHand({330, 270}, 110, 0, false, false, Pose::pinch, detectorLightSkin),
+         Background::plain},
         {"PinchDarkClutteredForearm", detectorHand({300, 260}, 120, 12, true, true, Pose::pinch, detectorDarkSkin),
          Background::cluttered},
         {"PinchDeepTurned", detectorHand({320, 250}, 110, -20, false, false, Pose::pinch, detectorDeepSkin),
@@ -235,8 +237,8 @@ TEST(TQContourHandPoseDetectorTest, readsFramesOfEveryPixelLayoutAlike)
     scene.hands = {detectorHand({320, 260}, 110, 10, false, true, Pose::open, detectorMediumSkin)};
     const auto reference = detectorRun(scene);
     ASSERT_EQ(reference.size(), 1u);
-    for (const QImage::Format format : {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB888, QImage::Format_BGR888,
-                                        QImage::Format_RGBA8888, QImage::Format_RGB16}) {
+    for (const QImage::Format format : {QImage::Format_ARGB32_Premultiplied, QImage::Format_RGB888,
+                                        QImage::Format_BGR888, QImage::Format_RGBA8888, QImage::Format_RGB16}) {
         scene.format = format;
         const auto hands = detectorRun(scene);
         ASSERT_EQ(hands.size(), 1u) << format;
