@@ -214,6 +214,24 @@ TEST(TQContourHandPoseDetectorTest, findsTwoHandsBesideAFaceButNoMoreThanAskedFo
     EXPECT_TRUE(detectorRun(scene, 0).empty());
 }
 
+TEST(TQContourHandPoseDetectorTest, leavesOutTheTipsOfFingersThatRunOutOfTheFrame)
+{
+    TQSyntheticHandScene scene;
+    // Index, middle and ring finger reach past the frame's top edge.
+    scene.hands = {detectorHand({320, 140}, 110, 0, false, false, Pose::open, detectorMediumSkin)};
+    const auto hands = detectorRun(scene);
+    ASSERT_EQ(hands.size(), 1u);
+    const auto drawn = scene.hands[0].landmarks();
+    for (const TQHandJoint joint : {TQHandJoint::indexTip, TQHandJoint::middleTip, TQHandJoint::ringTip})
+        EXPECT_FALSE(hands[0].joint(joint).has_value()) << detectorJointNames[static_cast<int>(joint)];
+    for (const TQHandJoint joint : {TQHandJoint::wrist, TQHandJoint::thumbTip, TQHandJoint::littleTip}) {
+        const int index = static_cast<int>(joint);
+        ASSERT_TRUE(hands[0].joint(joint).has_value()) << detectorJointNames[index];
+        EXPECT_LT(QLineF(detectorPixelOf(*hands[0].joint(joint), scene.size), drawn[index]).length(), detectorTolerance)
+            << detectorJointNames[index];
+    }
+}
+
 TEST(TQContourHandPoseDetectorTest, anOpenHandIsMoreCertainThanALargerOneShowingTwoFingers)
 {
     TQSyntheticHandScene scene;
