@@ -6,8 +6,10 @@
 
 #include "app/TQWindowController.h"
 #include "display/TQPlotSpecs.h"
+#include "handtracking/TQContourHandPoseDetector.h"
 #include "handtracking/TQGestureBase.h"
 #include "handtracking/TQHandTracker.h"
+#include "handtracking/TQQtCameraFeed.h"
 #include "view/GraphViewGeometry.h"
 #include "view/TQMainGraphView.h"
 #include "view/TQViewerController.h"
@@ -21,7 +23,11 @@
 
 void TQAppController::registerForHandTracking()
 {
-    std::shared_ptr<TQHandTracker> tracker = m_handTrackerFactory ? m_handTrackerFactory() : nullptr;
+    // The camera itself is not touched until hand tracking is turned on.
+    std::shared_ptr<TQHandTracker> tracker =
+        m_handTrackerFactory ? m_handTrackerFactory()
+                             : std::make_shared<TQHandTracker>(std::make_unique<TQQtCameraFeed>(),
+                                                               std::make_unique<TQContourHandPoseDetector>());
     if (!tracker)
         return;
     // A reference that owns nothing: it lapses with this controller.

@@ -364,8 +364,9 @@ public:
     void applicationWillResignActive();
     void applicationWillBecomeActive();
 
-    // What makes the tracker at launch: the program's camera and detector by
-    // default; tests replay recordings. Set before launching.
+    // What makes the tracker at launch, in place of one on the default video
+    // input and the contour detector: tests replay recordings. Set before
+    // launching.
     using HandTrackerFactory = std::function<std::shared_ptr<TQHandTracker>()>;
     void setHandTrackerFactory(HandTrackerFactory factory) { m_handTrackerFactory = std::move(factory); }
 

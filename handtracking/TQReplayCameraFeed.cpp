@@ -11,11 +11,8 @@ constexpr int kReplayFeedBlankFrameSide = 8;
 TQReplayCameraFeed::TQReplayCameraFeed(std::vector<Frame> frames)
     : m_frames(std::move(frames)), m_now(std::make_shared<std::atomic<double>>(0.0))
 {
-    for (Frame &frame : m_frames) {
-        if (frame.image.isNull())
-            continue;
-        frame.image.setText(timeTextKey, QString::asprintf("%.6f", frame.timestamp));
-    }
+    for (Frame &frame : m_frames)
+        frame.image = imageTaggedWithTime(std::move(frame.image), frame.timestamp);
     if (!m_frames.empty())
         m_now->store(m_frames.front().timestamp);
 }
@@ -27,8 +24,15 @@ std::vector<TQReplayCameraFeed::Frame> TQReplayCameraFeed::blankFramesAtTimes(co
     std::vector<Frame> frames;
     frames.reserve(timestamps.size());
     for (double timestamp : timestamps)
-        frames.push_back({blank.copy(), timestamp});
+        frames.push_back({imageTaggedWithTime(blank.copy(), timestamp), timestamp});
     return frames;
+}
+
+QImage TQReplayCameraFeed::imageTaggedWithTime(QImage image, double timestamp)
+{
+    if (!image.isNull())
+        image.setText(timeTextKey, QString::asprintf("%.6f", timestamp));
+    return image;
 }
 
 bool TQReplayCameraFeed::configure(QString *failure)

@@ -28,6 +28,8 @@ public:
     explicit TQReplayCameraFeed(std::vector<Frame> frames);
     // Small blank frames at those times.
     static std::vector<Frame> blankFramesAtTimes(const std::vector<double> &timestamps);
+    // The picture marked with the time it was recorded at.
+    static QImage imageTaggedWithTime(QImage image, double timestamp);
 
     // What the device check and the set-up answer: a device by default, and
     // no set-up failure.

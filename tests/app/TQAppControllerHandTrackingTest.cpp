@@ -3,7 +3,9 @@
 // window's viewer - only while that window is the active one.
 #include "MainWindowTestSupport.h"
 
+#include "handtracking/TQContourHandPoseDetector.h"
 #include "handtracking/TQHandTracker.h"
+#include "handtracking/TQQtCameraFeed.h"
 #include "tests/handtracking/HandReplayTestSupport.h"
 #include "tests/support/TQAlertCapture.h"
 #include "view/GraphViewGeometry.h"
@@ -36,18 +38,14 @@ class HandTrackingProgramTest : public MainWindowTest
 protected:
     ~HandTrackingProgramTest() override { QCoreApplication::processEvents(); }
 
-    // Launches the program with a tracker that replays `recording` (a camera
-    // that is absent when `cameraPresent` is NO).
-    bool launch(ProgramRun &run, const std::vector<RecordedFrame> &recording, bool cameraPresent = true)
+    // Launches the program with a tracker that replays `recording`.
+    bool launch(ProgramRun &run, const std::vector<RecordedFrame> &recording)
     {
-        if (!run.start(false))
-            return false;
-        run.controller->setHandTrackerFactory([this, recording, cameraPresent] {
+        return launchWithTracker(run, [this, recording] {
             std::vector<double> times;
             for (const RecordedFrame &frame : recording)
                 times.push_back(frame.time);
             auto feed = std::make_unique<TQReplayCameraFeed>(TQReplayCameraFeed::blankFramesAtTimes(times));
-            feed->setVideoDeviceAvailable(cameraPresent);
             auto detector = std::make_unique<TQReplayHandPoseDetector>();
             detector->loadJsonLines(jsonLines(recording));
             feed_ = feed.get();
@@ -55,6 +53,13 @@ protected:
             tracker_ = tracker.get();
             return tracker;
         });
+    }
+
+    bool launchWithTracker(ProgramRun &run, TQAppController::HandTrackerFactory factory)
+    {
+        if (!run.start(false))
+            return false;
+        run.controller->setHandTrackerFactory(std::move(factory));
         run.controller->applicationDidFinishLaunching();
         return run.window() && QTest::qWaitForWindowActive(run.window()->window());
     }
@@ -103,7 +108,11 @@ TEST_F(HandTrackingProgramTest, TurningTrackingOnWithoutACameraShowsTheAlertAndL
 {
     storeBeforeStart(QStringLiteral("ShowStructureOfTheDay"), false);
     ProgramRun run(settingsFile());
-    ASSERT_TRUE(launch(run, {}, false));
+    // The program's own camera feed on a system without a video input.
+    ASSERT_TRUE(launchWithTracker(run, [] {
+        return std::make_shared<TQHandTracker>(std::make_unique<TQQtCameraFeed>([] { return QCameraDevice(); }),
+                                               std::make_unique<TQContourHandPoseDetector>());
+    }));
     const std::shared_ptr<TQWindowController> window = run.window();
     QAction *item = window->toggleHandTrackingMenuItem();
     ASSERT_TRUE(item);
