@@ -104,7 +104,7 @@ void TQHandSilhouette::findThumbSide()
         cv::Point2f sum;
         for (const Reach &reach : m_reaches) {
             if (reach.kind == ReachKind::finger && reach.slot != 0)
-                sum += fingersUnit(reach.tip - reach.baseMiddle);
+                sum += reach.direction;
         }
         if (fingersLength(sum) > 1.0e-3f)
             m_axis = fingersUnit(sum);
@@ -135,12 +135,11 @@ cv::Point2f TQHandSilhouette::fingerBaseOnPalm(const Reach &reach) const
 {
     // Where the finger's line meets the top of the palm, one palm radius
     // along the axis: splayed fingers cross the palm circle far apart.
-    const cv::Point2f direction = reach.tip - reach.baseMiddle;
-    const float along = direction.dot(m_axis);
-    if (along <= 0.2f * fingersLength(direction))
+    const float along = reach.direction.dot(m_axis);
+    if (along <= 0.2f)
         return reach.baseMiddle;
-    const float scale = (m_palmRadius - (reach.baseMiddle - m_palmCentre).dot(m_axis)) / along;
-    return reach.baseMiddle + scale * direction;
+    const float distance = (reach.tip - m_palmCentre).dot(m_axis) - m_palmRadius;
+    return reach.tip - (distance / along) * reach.direction;
 }
 
 void TQHandSilhouette::assignFingerSlots()

@@ -101,18 +101,79 @@ void TQHandSilhouette::measureReach(const std::vector<cv::Point> &outline, Reach
     const cv::Point2f lastPoint(outline[reach.last % count]);
     reach.baseMiddle = 0.5f * (firstPoint + lastPoint);
     reach.baseWidth = reachLength(lastPoint - firstPoint);
+    cv::Point2f mean;
     float farthest = -1.0f;
+    cv::Point2f farthestPoint;
+    int farthestIndex = reach.first;
     for (int index = reach.first; index <= reach.last; ++index) {
         const cv::Point &point = outline[index % count];
         reach.touchesBorder = reach.touchesBorder || point.x <= 0 || point.y <= 0 || point.x >= imageSize.width - 1
                               || point.y >= imageSize.height - 1;
+        mean += cv::Point2f(point);
         const float distance = reachLength(cv::Point2f(point) - reach.baseMiddle);
         if (distance > farthest) {
             farthest = distance;
-            reach.tip = cv::Point2f(point);
+            farthestPoint = cv::Point2f(point);
+            farthestIndex = index;
         }
     }
+    const float pointCount = static_cast<float>(reach.last - reach.first + 1);
+    mean /= pointCount;
+
+    // The finger's line is the principal axis of its outline: both its sides
+    // run along it, however unevenly the reach was cut at its base.
+    float xx = 0.0f, xy = 0.0f, yy = 0.0f;
+    for (int index = reach.first; index <= reach.last; ++index) {
+        const cv::Point2f offset = cv::Point2f(outline[index % count]) - mean;
+        xx += offset.x * offset.x;
+        xy += offset.x * offset.y;
+        yy += offset.y * offset.y;
+    }
+    const float angle = 0.5f * std::atan2(2.0f * xy, xx - yy);
+    reach.direction = cv::Point2f(std::cos(angle), std::sin(angle));
+    if ((farthestPoint - mean).dot(reach.direction) < 0.0f)
+        reach.direction = -reach.direction;
+
+    // The tip: first the point farthest from the base's middle. A reach cut
+    // at a valley on one side only has that middle off the finger's line,
+    // which moves the farthest point round the fingertip; the finger's own
+    // sides, half a palm radius back from the tip, give the line to settle it.
+    reach.tip = farthestPoint;
+    int tipIndex = farthestIndex;
+    for (int pass = 0; pass < 2; ++pass)
+        tipIndex = settleFingertip(outline, reach, tipIndex);
     reach.extent = reachLength(reach.tip - m_palmCentre) / m_palmRadius;
+}
+
+int TQHandSilhouette::settleFingertip(const std::vector<cv::Point> &outline, Reach &reach, int tipIndex) const
+{
+    const int count = static_cast<int>(outline.size());
+    const float back = 0.5f * m_palmRadius;
+    int before = tipIndex;
+    while (before > reach.first && reachLength(cv::Point2f(outline[before % count]) - reach.tip) < back)
+        --before;
+    int after = tipIndex;
+    while (after < reach.last && reachLength(cv::Point2f(outline[after % count]) - reach.tip) < back)
+        ++after;
+    const cv::Point2f sidesMiddle = 0.5f * (cv::Point2f(outline[before % count]) + cv::Point2f(outline[after % count]));
+    const cv::Point2f along = reachUnit(reach.tip - sidesMiddle);
+    float outermost = -1.0e9f;
+    for (int index = before; index <= after; ++index)
+        outermost = std::max(outermost, (cv::Point2f(outline[index % count]) - sidesMiddle).dot(along));
+    // A fingertip's round end is a flat run of pixels at the top: its middle.
+    cv::Point2f sum;
+    float indexSum = 0.0f;
+    int tied = 0;
+    for (int index = before; index <= after; ++index) {
+        const cv::Point2f point(outline[index % count]);
+        if ((point - sidesMiddle).dot(along) >= outermost - 0.75f) {
+            sum += point;
+            indexSum += static_cast<float>(index);
+            ++tied;
+        }
+    }
+    reach.tip = sum / static_cast<float>(tied);
+    return static_cast<int>(std::lround(indexSum / static_cast<float>(tied)));
 }
 
 void TQHandSilhouette::markPinch(const std::vector<std::vector<cv::Point>> &contours, int outline,

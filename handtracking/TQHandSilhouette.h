@@ -56,6 +56,7 @@ private:
         cv::Point2f baseMiddle;
         float baseWidth = 0.0f;
         cv::Point2f tip;
+        cv::Point2f direction; // along its outline, outwards
         float extent = 0.0f; // the tip's distance from the palm centre, in palm radii
         bool touchesBorder = false;
         ReachKind kind = ReachKind::stub;
@@ -66,6 +67,7 @@ private:
     void findDeepDefects(const std::vector<cv::Point> &outline);
     void findReaches(const std::vector<cv::Point> &outline, cv::Size imageSize);
     void measureReach(const std::vector<cv::Point> &outline, Reach &reach, cv::Size imageSize) const;
+    int settleFingertip(const std::vector<cv::Point> &outline, Reach &reach, int tipIndex) const;
     void markPinch(const std::vector<std::vector<cv::Point>> &contours, int outline, const std::vector<int> &holes);
     void classifyReaches();
     bool findHandAxis();

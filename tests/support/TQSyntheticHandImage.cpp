@@ -163,7 +163,13 @@ QImage TQSyntheticHandScene::render() const
         painter.setPen(QPen(Qt::black, 6.0));
         painter.drawLine(QPointF(0.0, 0.45 * h), QPointF(w, 0.4 * h));
     }
+    painter.setPen(Qt::NoPen);
+    for (const auto &[oval, colour] : ovals) {
+        painter.setBrush(colour);
+        painter.drawEllipse(oval);
+    }
     for (const TQSyntheticHand &hand : hands)
         hand.draw(painter);
-    return image;
+    painter.end();
+    return format == image.format() ? image : image.convertToFormat(format);
 }

@@ -5,6 +5,7 @@
 #include <QPointF>
 
 #include <array>
+#include <utility>
 #include <vector>
 
 class QPainter;
@@ -36,6 +37,9 @@ struct TQSyntheticHandScene {
     QSize size{640, 480};
     Background background = Background::plain;
     std::vector<TQSyntheticHand> hands;
+    // Skin-coloured ovals without fingers: a face, a fist.
+    std::vector<std::pair<QRectF, QColor>> ovals;
+    QImage::Format format = QImage::Format_RGB32;
 
     QImage render() const;
 };
