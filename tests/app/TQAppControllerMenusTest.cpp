@@ -395,8 +395,12 @@ TEST_F(AppMenusTest, RandomStructureShowsALibraryStructureInTheViewerAndAnEmptyL
     EXPECT_EQ(run.controller->structureWindowController(), nullptr);
     EXPECT_EQ(log.lines, QStringList{QStringLiteral("Error creating a random library object")});
 
+    // The item's key, typed into the main window.
     library->setMaterialsFiles(materials);
-    random->trigger();
+    QMainWindow *mainWindow = window->window();
+    mainWindow->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(mainWindow));
+    QTest::keyClick(mainWindow, Qt::Key_R, Qt::ShiftModifier | Qt::ControlModifier);
     ASSERT_TRUE(window->isViewerVisible());
     const TQLibraryObjectRef shown = window->viewerController()->curLibraryObject();
     ASSERT_TRUE(shown);
