@@ -72,7 +72,7 @@ QString appMenuPlainTitle(QString title)
 
 QIcon appMenuIconForImage(const QImage &image)
 {
-    return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image.copy()));
+    return image.isNull() ? QIcon() : QIcon(QPixmap::fromImage(image));
 }
 
 // Removes every item of the menu; the items and submenus the menu owns go
@@ -89,9 +89,12 @@ void appMenuRemoveAllItems(QMenu *menu)
     }
 }
 
-void appMenuAddSeparator(QMenu *menu)
+// The main window selects the structure's folder and shows the structure in
+// its viewer.
+void appMenuShowInMainWindow(TQWindowController &window, const TQLibraryObjectRef &object)
 {
-    menu->addSeparator();
+    window.setSelectionForLibraryObject(object);
+    window.showViewerForLibraryObject(object);
 }
 
 } // namespace
@@ -105,8 +108,7 @@ void TQAppController::learnMoreAboutStructureOfTheDay(QObject *)
     const std::shared_ptr<TQWindowController> window = windowController();
     if (!object || !window)
         return;
-    window->setSelectionForLibraryObject(object);
-    window->showViewerForLibraryObject(object);
+    appMenuShowInMainWindow(*window, object);
     closeStructureOfTheDay();
 }
 
@@ -115,10 +117,8 @@ void TQAppController::showRandomStructure(QObject *)
     const std::shared_ptr<TQLibraryController> library = libraryController();
     const TQLibraryObjectRef object = library ? library->randomStructureObject() : nullptr;
     const std::shared_ptr<TQWindowController> window = windowController();
-    if (!object || !window)
-        return;
-    window->setSelectionForLibraryObject(object);
-    window->showViewerForLibraryObject(object);
+    if (object && window)
+        appMenuShowInMainWindow(*window, object);
 }
 
 void TQAppController::reloadLibraries(QObject *)
@@ -303,10 +303,10 @@ void TQAppController::buildGoMenu()
                         goMenu->addAction(item);
                 }
             }
-            appMenuAddSeparator(goMenu);
+            goMenu->addSeparator();
         }
     }
-    appMenuAddSeparator(goMenu);
+    goMenu->addSeparator();
 
     auto *random = new QAction(QStringLiteral("Random Structure"), goMenu);
     random->setObjectName(QStringLiteral("showRandomStructure"));

@@ -331,9 +331,9 @@ public:
     static QString websiteBaseAddress();
     QString requestSupportURL() const;
 
-    // Every file and web page the program hands to the desktop goes through
-    // one opener: QDesktopServices by default; tests install one that records.
-    // Returns the previous opener; an empty one restores the default.
+    // The help documents and web pages go to the desktop through one opener:
+    // QDesktopServices by default; tests install one that records. Returns
+    // the previous opener; an empty one restores the default.
     using URLOpener = std::function<bool(const QUrl &url)>;
     static URLOpener setURLOpener(URLOpener opener);
     static bool openURL(const QUrl &url);

@@ -226,6 +226,26 @@ TEST_F(AppMenusTest, TheGoMenuListsTheLibrarysGroupsAndEndsWithRandomStructure)
     run.quit();
 }
 
+TEST_F(AppMenusTest, ReloadingTheLibraryOrItsKeywordsFromTheMenuRebuildsTheGoMenu)
+{
+    ProgramRun run(settingsFile());
+    appMenusStartAndLoad(run);
+    QMenu *applicationMenu = run.controller->mainMenuSubmenuWithTitle(QStringLiteral("Pavrolinsketh"));
+    QMenu *goMenu = run.controller->mainMenuSubmenuWithTitle(QStringLiteral("Go"));
+    ASSERT_TRUE(applicationMenu && goMenu);
+    const QString built = appMenusDescribe(goMenu);
+    for (const char *action : {"reloadKeywords", "reloadLibraries"}) {
+        SCOPED_TRACE(action);
+        goMenu->addAction(QStringLiteral("Stale"));
+        QAction *item = appMenusItemNamed(applicationMenu, QString::fromLatin1(action));
+        ASSERT_NE(item, nullptr);
+        item->trigger();
+        EXPECT_TRUE(QTest::qWaitFor([&] { return appMenusDescribe(goMenu) == built; }, 10000))
+            << appMenusDescribe(goMenu).toStdString();
+    }
+    run.quit();
+}
+
 TEST_F(AppMenusTest, OpeningAnyMenuFirstRemovesTheTabItemsOfTheViewMenuOnce)
 {
     ProgramRun run(settingsFile());
@@ -395,8 +415,12 @@ TEST_F(AppMenusTest, RandomStructureShowsALibraryStructureInTheViewerAndAnEmptyL
     EXPECT_EQ(run.controller->structureWindowController(), nullptr);
     EXPECT_EQ(log.lines, QStringList{QStringLiteral("Error creating a random library object")});
 
+    // The item's key, typed into the main window.
     library->setMaterialsFiles(materials);
-    random->trigger();
+    QMainWindow *mainWindow = window->window();
+    mainWindow->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(mainWindow));
+    QTest::keyClick(mainWindow, Qt::Key_R, Qt::ShiftModifier | Qt::ControlModifier);
     ASSERT_TRUE(window->isViewerVisible());
     const TQLibraryObjectRef shown = window->viewerController()->curLibraryObject();
     ASSERT_TRUE(shown);

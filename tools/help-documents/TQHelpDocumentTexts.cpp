@@ -23,8 +23,8 @@ QString TQHelpDocumentTexts::whatsNewHtml()
 <h1>What's New in Pavrolinsketh</h1>
 <h2>Pavrolinsketh for Linux</h2>
 <p>This is the first release of Pavrolinsketh for Linux. It brings the structure library, the 3-D viewer and
-the tools around them to the Linux desktop, and reads the same structure documents (".tqdx" and the
-compressed ".tqdz") as the program on other systems.</p>
+the tools around them to the Linux desktop, and reads structure documents (".tqdx") and their compressed
+form (".tqdz").</p>
 <ul>
 <li>The bundled library of crystal and molecular structures, arranged in folders, with smart folders that
 group the structures by keyword and by crystal system and space group.</li>
@@ -37,9 +37,12 @@ stick and thermal ellipsoids), with the unit cell, lattice planes, axes, labels,
 <li>Pictures of the view: copy them, print them or save them as image files.</li>
 <li>A Structure of the Day window that shows a structure of the library chosen at random.</li>
 <li>Drawing through OpenGL 3.2 or 4.1, chosen in the preferences.</li>
+<li>Hand tracking: with a camera, turn and zoom the structure and step between files with gestures of
+your hands.</li>
 </ul>
-<h2>Requirements</h2>
-<p>A 64-bit Linux desktop with OpenGL 3.2 or later. Hand tracking needs a camera that the desktop can use.</p>
+<h2>What you need</h2>
+<p>A 64-bit Linux desktop with OpenGL 3.2 or later. Hand tracking needs a camera that your user account may
+use.</p>
 )");
 }
 
@@ -65,7 +68,9 @@ folders you add yourself). Smart folders group the library's structures by keywo
 crystal system and space group.</p>
 <p>Choose a folder in the sidebar to list its contents in the browser, as icons or as a list (View menu).
 In the icon grid, moving the pointer across a picture of a file with several structures steps through
-them. Type into the search field to find structures by name, chemical formula or keyword.
+them. Type into the search field to find structures by file name, keyword, chemical formula or the elements
+they contain; the search field's options choose what is searched, where, and whether crystals, molecules
+or both count.
 Double-click a structure to open it in the viewer. The Go menu lists the library's folders; Go &gt;
 Random Structure (Shift+Ctrl+R) opens a structure chosen at random.</p>
 
@@ -75,7 +80,7 @@ coordination polyhedra, the unit cell, lattice planes, crystal axes and volumetr
 type from the viewer's menu: ball-and-stick, space-filling, polyhedral, wire-frame, stick, or thermal
 ellipsoids for structures that carry displacement parameters. A legend names the elements and a scale bar
 shows lengths in &#197;ngstr&#246;m.</p>
-<p>Press Esc, or choose Library, to return to the browser.</p>
+<p>Press Esc to return to the browser.</p>
 
 <h2>Turning, zooming and stepping</h2>
 <table>
