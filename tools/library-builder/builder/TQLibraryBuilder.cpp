@@ -227,7 +227,8 @@ QByteArray TQLibraryBuilder::documentForInput(const fs::path &input, const QStri
     for (TQLibraryStructure &structure : structures)
         structure.keywords = allKeywords;
     if (previews) {
-        const std::vector<QByteArray> pictures = previews(document, TQLibraryDocumentWriter::documentBytes(structures, false));
+        const std::vector<QByteArray> pictures =
+            previews(document, TQLibraryDocumentWriter::documentBytes(structures, false));
         if (pictures.size() != structures.size())
             throw std::runtime_error(input.string() + ": no preview for every structure");
         for (size_t index = 0; index < structures.size(); ++index)

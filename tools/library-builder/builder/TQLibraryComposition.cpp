@@ -115,7 +115,8 @@ TQLibraryComposition TQLibraryComposition::parse(const std::string &text, const 
             continue;
         const size_t blank = line.find(' ');
         const std::string keyword = line.substr(0, blank);
-        const std::string argument = blank == std::string::npos ? std::string() : compositionTrimmed(line.substr(blank + 1));
+        const std::string argument =
+            blank == std::string::npos ? std::string() : compositionTrimmed(line.substr(blank + 1));
         try {
             readLine(composition, keyword, argument, folder);
         } catch (const std::exception &error) {
