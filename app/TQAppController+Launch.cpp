@@ -109,6 +109,7 @@ void TQAppController::applicationDidFinishLaunching()
     setLaunchDate(QDateTime::currentDateTimeUtc());
     setLibraryController(TQLibraryController::create());
     setWindowController(TQWindowController::create());
+    connectApplicationMenus();
     if (QMainWindow *window = windowController()->window(); window && window->menuBar()) {
         for (QAction *item : window->menuBar()->actions())
             resizeIconsForMenu(item->menu());
@@ -155,21 +156,21 @@ void TQAppController::showFileBrowser(QObject *)
     if (!controller) {
         controller = TQWindowController::create();
         setWindowController(controller);
+        connectApplicationMenus();
     }
     QMainWindow *window = controller->window();
     if (!window)
         return;
-    window->show();
+    if (!window->isVisible())
+        window->show();
     window->raise();
     window->activateWindow();
 }
 
 void TQAppController::hideFileBrowser(QObject *)
 {
-    if (const std::shared_ptr<TQWindowController> controller = windowController()) {
-        if (QMainWindow *window = controller->window(); window && window->isVisible())
-            window->close();
-    }
+    if (const std::shared_ptr<TQWindowController> controller = windowController())
+        controller->closeBrowser(this);
 }
 
 void TQAppController::showStructureOfTheDay(QObject *)

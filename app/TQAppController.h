@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QSize>
 #include <QSizeF>
 #include <QString>
@@ -26,6 +27,7 @@
 class QAbstractItemView;
 class QAction;
 class QMenu;
+class QMenuBar;
 class QToolBar;
 class QWidget;
 
@@ -36,7 +38,9 @@ class TQGraphicsEngine;
 class TQHandTracker;
 class TQLibraryController;
 class TQPreferencesController;
+class TQLibraryObject;
 class TQStructureWindowController;
+class TQUpdateCheck;
 class TQWindowController;
 
 // The single application controller: the application's delegate and the
@@ -54,6 +58,9 @@ class TQWindowController;
 //   app/TQAppController+Alerts.cpp    the alert box, sheets, table cells
 //   app/TQAppController+Icons.cpp     menu, pop-up and toolbar icons
 //   app/TQAppController+Toolbars.cpp  toolbar contents
+//   app/TQAppController+Launch.cpp    start-up, quitting, the main windows
+//   app/TQAppController+Menus.cpp     application and Go menus, their commands
+//   app/TQAppController+Help.cpp      help documents, web pages, the URL opener
 //
 // The UI-free operations (the controller pointer, the main-thread runner, the
 // text, file, folder and version helpers, the properties) need no application
@@ -275,6 +282,60 @@ public:
     void setUpdateCheckScheduler(UpdateCheckScheduler scheduler) { m_updateCheckScheduler = std::move(scheduler); }
     bool hasCleanedViewMenu() const { return m_hasCleanedViewMenu; }
 
+    // ---- Application menus and commands (TQAppController+Menus.cpp) --------
+    //
+    // A menu item's action is its object name ("checkForUpdate" for the
+    // Check for Updates item). The items of the application controller live in
+    // the main window's menu bar; they are connected when the controller makes
+    // the main window, and validated each time their menu is about to show.
+
+    void learnMoreAboutStructureOfTheDay(QObject *sender);
+    void showRandomStructure(QObject *sender);
+    void reloadLibraries(QObject *sender);
+    void reloadKeywords(QObject *sender);
+    void showAboutWindow(QObject *sender);
+    void showPreferencesPanel(QObject *sender);
+    // A manual check: it tells the user when there is nothing newer.
+    void checkForUpdate(QObject *sender);
+    // Forwarded to the update check the program runs; nothing without one.
+    void checkForUpdateAutomatically(bool automatic);
+    void setUpdateCheck(TQUpdateCheck *check);
+
+    bool validateMenuItem(QAction *item);
+    // Refills the Go menu from the library's top-level groups, ending with
+    // "Random Structure". Sent by the main window whenever the library has
+    // finished loading.
+    void buildGoMenu();
+    // Removes the tab-bar items from the View menu, once.
+    void cleanViewMenu();
+    // An item that goes to the folder (action gotoLibrary, handled by the
+    // main window), with a submenu of its sub-folders when it has any;
+    // nullptr for a leaf. The item and its submenus belong to `owner`.
+    QAction *menuItemForLibraryObject(const std::shared_ptr<TQLibraryObject> &object, QWidget *owner) const;
+    // The main window's menu bar and its top-level menu of that title.
+    QMenuBar *mainMenu() const;
+    QMenu *mainMenuSubmenuWithTitle(const QString &title) const;
+
+    // ---- Help documents and web pages (TQAppController+Help.cpp) -------------
+
+    void showWhatsNew(QObject *sender);
+    void showUsersGuide(QObject *sender);
+    void showWebsite(QObject *sender);
+    void showWebSupport(QObject *sender);
+    void showReleaseNotes(QObject *sender);
+    void showVideoTutorials(QObject *sender);
+    void requestTechnicalSupport(QObject *sender);
+    // The program's web site; every web command opens a page below it.
+    static QString websiteBaseAddress();
+    QString requestSupportURL() const;
+
+    // The help documents and web pages go to the desktop through one opener:
+    // QDesktopServices by default; tests install one that records. Returns
+    // the previous opener; an empty one restores the default.
+    using URLOpener = std::function<bool(const QUrl &url)>;
+    static URLOpener setURLOpener(URLOpener opener);
+    static bool openURL(const QUrl &url);
+
 private:
     // The modal box every alert shows in a running application, and the bell.
     static void showAlertBox(const QString &messageText, const std::optional<QString> &infoText);
@@ -294,6 +355,10 @@ private:
         std::swap(field, value);
     }
 
+    // TQAppController+Menus.cpp
+    void connectApplicationMenus();
+    void menuWillShow(QMenu *menu);
+
     static std::atomic<TQAppController *> s_appController;
 
     mutable std::mutex m_propertyMutex;
@@ -310,4 +375,13 @@ private:
     std::shared_ptr<TQStructureWindowController> m_structureWindowController;
     UpdateCheckScheduler m_updateCheckScheduler;
     bool m_hasCleanedViewMenu = false;
+    QPointer<TQUpdateCheck> m_updateCheck;
+    QPointer<QMenuBar> m_connectedMenuBar;
 };
+
+// Opens the PDF of that name (without extension) among the program's
+// resources in the user's PDF viewer; nothing when there is none.
+void openBundledPDFNamed(const QString &name);
+// Opens the address in the user's browser; an address that is not a valid
+// absolute URL is not opened.
+void openURLString(const QString &string);

@@ -122,6 +122,8 @@ public:
     void respondToSplitViewResizedSubviews(QSplitter *splitView);
     void windowWillClose();
     void windowDidResize();
+    // Closes the window as its close button does (a window not on screen stays as it is).
+    void closeBrowser(QObject *sender);
 
     // ---- Full screen and the time-per-file popover (TQWindowController+Presentation.cpp) ----
 
