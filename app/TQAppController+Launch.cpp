@@ -107,6 +107,7 @@ bool TQAppController::init()
 void TQAppController::applicationDidFinishLaunching()
 {
     setLaunchDate(QDateTime::currentDateTimeUtc());
+    registerForHandTracking();
     setLibraryController(TQLibraryController::create());
     setWindowController(TQWindowController::create());
     connectApplicationMenus();
@@ -146,7 +147,7 @@ bool TQAppController::applicationShouldTerminate()
 
 void TQAppController::applicationWillTerminate()
 {
-    // Hand tracking stops here once the tracker is part of the program.
+    terminateHandTracking();
     TQUserDefaults::standardUserDefaults().synchronize();
 }
 

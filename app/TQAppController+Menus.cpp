@@ -46,6 +46,7 @@ const AppMenuCommandName kAppMenuCommands[] = {
     {"showReleaseNotes", &TQAppController::showReleaseNotes},
     {"showVideoTutorials", &TQAppController::showVideoTutorials},
     {"requestTechnicalSupport", &TQAppController::requestTechnicalSupport},
+    {"toggleHandTracking", &TQAppController::toggleHandTrackingAction},
 };
 
 bool isAppMenuCommand(const QString &actionName)
@@ -174,10 +175,12 @@ void TQAppController::setUpdateCheck(TQUpdateCheck *check)
 
 // ---- Menu validation -------------------------------------------------------------------------------------
 
-bool TQAppController::validateMenuItem(QAction *)
+bool TQAppController::validateMenuItem(QAction *item)
 {
     if (!m_hasCleanedViewMenu)
         cleanViewMenu();
+    if (item && item->objectName() == QLatin1String("toggleHandTracking"))
+        return validateHandTrackingMenuItem(item);
     // Every command of the application controller can run at any time: each
     // one does nothing when what it needs is missing.
     return true;

@@ -17,6 +17,7 @@
 
 #include "foundation/TQAlerts.h"
 #include "foundation/TQModifierKeys.h"
+#include "handtracking/TQHandTrackerDelegate.h"
 
 #include <atomic>
 #include <functional>
@@ -61,12 +62,13 @@ class TQWindowController;
 //   app/TQAppController+Launch.cpp    start-up, quitting, the main windows
 //   app/TQAppController+Menus.cpp     application and Go menus, their commands
 //   app/TQAppController+Help.cpp      help documents, web pages, the URL opener
+//   app/TQAppController+HandTracking.cpp  the hand tracker, its menu item, gestures
 //
 // The UI-free operations (the controller pointer, the main-thread runner, the
 // text, file, folder and version helpers, the properties) need no application
 // object and may be called from any thread; the rest touch widgets, screens or
 // fonts and belong on the GUI thread with a QApplication running.
-class TQAppController : public QObject
+class TQAppController : public QObject, public TQHandTrackerDelegate
 {
     Q_OBJECT
 
@@ -336,6 +338,38 @@ public:
     static URLOpener setURLOpener(URLOpener opener);
     static bool openURL(const QUrl &url);
 
+    // ---- Hand tracking (TQAppController+HandTracking.cpp, GUI thread) ----------------
+    //
+    // The tracker is made at launch with this controller as its delegate; the
+    // camera starts only when the user turns hand tracking on. Without a
+    // tracker every operation here does nothing.
+
+    void registerForHandTracking();
+    void terminateHandTracking();
+    void pauseHandTracking();
+    void resumeHandTracking();
+    void toggleHandTracking();
+    // The menu command: turns hand tracking on or off and tells the main
+    // window's observers of "isHandTrackingActive".
+    void toggleHandTrackingAction(QObject *sender);
+    bool verifyHandTrackingActive() const;
+    bool isHandTrackingActive() const;
+    // Titles the item by what it would do; enabled while tracking is on or a
+    // main window exists.
+    bool validateHandTrackingMenuItem(QAction *item);
+    // Turns, zooms or steps the main window's viewer, only while that window
+    // is shown and active.
+    void didUpdateGesture(const GestureSnapshotRec &gesture) override;
+    // The application leaving and regaining the foreground.
+    void applicationWillResignActive();
+    void applicationWillBecomeActive();
+
+    // What makes the tracker at launch, in place of one on the default video
+    // input and the contour detector: tests replay recordings. Set before
+    // launching.
+    using HandTrackerFactory = std::function<std::shared_ptr<TQHandTracker>()>;
+    void setHandTrackerFactory(HandTrackerFactory factory) { m_handTrackerFactory = std::move(factory); }
+
 private:
     // The modal box every alert shows in a running application, and the bell.
     static void showAlertBox(const QString &messageText, const std::optional<QString> &infoText);
@@ -377,6 +411,11 @@ private:
     bool m_hasCleanedViewMenu = false;
     QPointer<TQUpdateCheck> m_updateCheck;
     QPointer<QMenuBar> m_connectedMenuBar;
+    HandTrackerFactory m_handTrackerFactory;
+    // This controller as the tracker's weakly held delegate: the reference
+    // lapses when the controller goes.
+    std::shared_ptr<TQHandTrackerDelegate> m_handTrackerDelegate;
+    QMetaObject::Connection m_applicationStateConnection;
 };
 
 // Opens the PDF of that name (without extension) among the program's
