@@ -14,7 +14,7 @@ TQLibraryPreviewRenderer::TQLibraryPreviewRenderer() : m_view(QSize(kPreviewWidt
 {
     // The engine reports its OpenGL errors to the process log and draws on;
     // a preview drawn past one is not kept.
-    TQLog::setProcessLogSink([this](const QString &line) {
+    m_keptLogSink = TQLog::setProcessLogSink([this](const QString &line) {
         m_logLines.append(line);
         std::fprintf(stderr, "%s\n", qPrintable(line));
     });
@@ -22,7 +22,7 @@ TQLibraryPreviewRenderer::TQLibraryPreviewRenderer() : m_view(QSize(kPreviewWidt
 
 TQLibraryPreviewRenderer::~TQLibraryPreviewRenderer()
 {
-    TQLog::setProcessLogSink(nullptr);
+    TQLog::setProcessLogSink(std::move(m_keptLogSink));
 }
 
 std::vector<QByteArray> TQLibraryPreviewRenderer::previewsForDocument(const QByteArray &plainBytes)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "bench/support/TQBenchGraphView.h"
+#include "platform/TQLog.h"
 
 #include <QByteArray>
 #include <QStringList>
@@ -36,4 +37,5 @@ private:
 
     TQBenchGraphView m_view;
     QStringList m_logLines;
+    TQLog::Sink m_keptLogSink;
 };
