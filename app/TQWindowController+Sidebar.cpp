@@ -214,7 +214,11 @@ void TQWindowController::handleGraphViewRedrawNotification(const TQNotification 
 
 void TQWindowController::respondToLibraryLoadedNotification()
 {
-    TQAppController::runBlockOnMainThread([this] { updateSidebarContent(); });
+    TQAppController::runBlockOnMainThread([this] {
+        updateSidebarContent();
+        if (TQAppController *app = TQAppController::appController())
+            app->buildGoMenu();
+    });
 }
 
 void TQWindowController::respondToSplitViewResizedSubviews(QSplitter *splitView)
@@ -238,6 +242,12 @@ void TQWindowController::windowWillClose()
     saveAnimationSettings();
     if (TQAppController *app = TQAppController::appController())
         app->closeStructureOfTheDay();
+}
+
+void TQWindowController::closeBrowser(QObject *)
+{
+    if (m_window && m_window->isVisible())
+        m_window->close();
 }
 
 void TQWindowController::windowDidResize()

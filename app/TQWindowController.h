@@ -68,6 +68,7 @@ class MainWindow;
 //   TQWindowController+Sidebar.cpp   sidebar content, selection, visibility, notices
 //   TQWindowController+Browser.cpp   listings, bottom bar, browser host
 //   TQWindowController+Viewer.cpp    swapping panes, slides, titles, inspector
+//   TQWindowController+HandTracking.cpp  whether hands are followed, and its menu item
 class TQWindowController : public QObject,
                            public std::enable_shared_from_this<TQWindowController>,
                            public TQSidebarHost,
@@ -77,6 +78,8 @@ class TQWindowController : public QObject,
                            public TQViewerBrowser
 {
     Q_OBJECT
+    Q_PROPERTY(bool isHandTrackingActive READ isHandTrackingActive WRITE setIsHandTrackingActive NOTIFY
+                   isHandTrackingActiveChanged)
 
 public:
     // What the window asks of the system while it is in full screen.
@@ -122,6 +125,8 @@ public:
     void respondToSplitViewResizedSubviews(QSplitter *splitView);
     void windowWillClose();
     void windowDidResize();
+    // Closes the window as its close button does (a window not on screen stays as it is).
+    void closeBrowser(QObject *sender);
 
     // ---- Full screen and the time-per-file popover (TQWindowController+Presentation.cpp) ----
 
@@ -203,6 +208,20 @@ public:
     bool isAnimationTimePopoverVisible() const override { return isPopoverVisible(m_animationTimePopover); }
     void search(QObject *sender) override;
 
+    // ---- Hand tracking (TQWindowController+HandTracking.cpp) ----------------------------
+
+    // Whether the application follows the user's hands.
+    bool isHandTrackingActive() const;
+    // Does nothing: the state is the application's. It exists so that the
+    // property can be announced as changed.
+    void setIsHandTrackingActive(bool active);
+    // Wrapped around a toggle; the controls that show the state follow it
+    // when the change is announced.
+    void willChangeIsHandTrackingActive();
+    void didChangeIsHandTrackingActive();
+    // The View menu's hand-tracking item.
+    QAction *toggleHandTrackingMenuItem() const;
+
     // ---- Saving (TQWindowController.cpp) ---------------------------------------------------
 
     void saveWindowFrame() const;
@@ -259,6 +278,7 @@ public:
 
 signals:
     void contentsChanged();
+    void isHandTrackingActiveChanged(bool active);
     void browserBottomBarStringDidChange(const QString &text);
 
 protected:
@@ -309,6 +329,7 @@ private:
     QPointer<TQPopoverController> m_animationTimePopover;
     QPointer<QDoubleSpinBox> m_animationTimeField;
     QPointer<TQStandardPopoverButton> m_animationTimePopoverButton;
+    bool m_handTrackingWasActive = false;
     bool m_toolbarHiddenForFullScreen = false;
     bool m_menuBarHiddenForFullScreen = false;
     mutable std::mutex m_textMutex;
