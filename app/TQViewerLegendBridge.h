@@ -1,5 +1,6 @@
 #pragma once
 
+#include "view/TQLegendView.h"
 #include "view/TQViewerFloatingView.h"
 
 #include <QPointer>
@@ -8,7 +9,6 @@
 #include <vector>
 
 class TQGraphView;
-class TQLegendView;
 class TQStructure;
 
 // The main window's legend as the viewer drives it. The viewer may rebuild

@@ -1,12 +1,12 @@
 #pragma once
 
 #include "view/TQScaleBarGraphView.h"
+#include "view/TQScaleBarView.h"
 #include "view/TQViewerFloatingView.h"
 
 #include <QPointer>
 
 class TQGraphView;
-class TQScaleBarView;
 
 // The main window's scale bar as the viewer drives it, and the 3-D view as
 // the scale bar reads it (its scale, highlight colour and shown structures).
