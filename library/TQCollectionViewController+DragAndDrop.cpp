@@ -58,20 +58,10 @@ void TQCollectionViewController::draggingSessionEnded()
 
 QMimeData *TQCollectionViewController::mimeDataForIndexPaths(const QList<TQCollectionIndexPath> &paths) const
 {
-    auto *data = new QMimeData();
-    QStringList descriptions;
-    for (const TQCollectionIndexPath &path : paths) {
-        const TQLibraryObjectRef object = libraryObjectAtIndexPath(path);
-        if (!object)
-            continue;
-        if (!data->hasFormat(TQLibraryObject::libraryObjectPasteboardType))
-            data->setData(TQLibraryObject::libraryObjectPasteboardType,
-                          object->pasteboardPropertyListForType(TQLibraryObject::libraryObjectPasteboardType)
-                              .toByteArray());
-        descriptions << object->description();
-    }
-    data->setText(descriptions.join(QLatin1Char('\n')));
-    return data;
+    TQLibraryObjectList objects;
+    for (const TQCollectionIndexPath &path : paths)
+        objects.push_back(libraryObjectAtIndexPath(path));
+    return TQLibraryObject::dragDataForObjects(objects);
 }
 
 void TQCollectionViewController::itemDragRequested(TQCollectionViewItem *item)

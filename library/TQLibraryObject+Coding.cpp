@@ -220,6 +220,22 @@ TQPasteboardWritingOptions TQLibraryObject::writingOptionsForType_pasteboard(con
                                                : TQPasteboardWritingOptions::None;
 }
 
+QMimeData *TQLibraryObject::dragDataForObjects(const TQLibraryObjectList &objects)
+{
+    auto *data = new QMimeData();
+    QStringList descriptions;
+    for (const TQLibraryObjectRef &object : objects) {
+        if (!object)
+            continue;
+        if (!data->hasFormat(libraryObjectPasteboardType))
+            data->setData(libraryObjectPasteboardType,
+                          object->pasteboardPropertyListForType(libraryObjectPasteboardType).toByteArray());
+        descriptions << object->description();
+    }
+    data->setText(descriptions.join(QLatin1Char('\n')));
+    return data;
+}
+
 QVariant TQLibraryObject::pasteboardPropertyListForType(const QString &type) const
 {
     if (type == libraryObjectPasteboardType)

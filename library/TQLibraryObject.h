@@ -180,6 +180,9 @@ public:
     QStringList writableTypesForPasteboard(const QMimeData *pasteboard) const;
     TQPasteboardWritingOptions writingOptionsForType_pasteboard(const QString &type, const QMimeData *pasteboard) const;
     QVariant pasteboardPropertyListForType(const QString &type) const;
+    // The drag data of the objects: the first one's record (a drop takes one
+    // object) and each object's description as text. The caller owns it.
+    static QMimeData *dragDataForObjects(const TQLibraryObjectList &objects);
     static QStringList readableTypesForPasteboard(const QMimeData *pasteboard);
     static TQPasteboardReadingOptions readingOptionsForType_pasteboard(const QString &type,
                                                                        const QMimeData *pasteboard);

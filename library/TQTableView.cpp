@@ -110,16 +110,27 @@ void TQTableView::dragEnterEvent(QDragEnterEvent *event)
     event->acceptProposedAction();
 }
 
+namespace {
+
+// Where a drag over the list would drop; false without a controller.
+bool tableViewDropTarget(const TQTableViewController *controller, const QDropEvent *event, int *row,
+                         TQTableViewController::DropKind *kind)
+{
+    if (!controller)
+        return false;
+    controller->dropTargetAtPoint(event->position(), row, kind);
+    return true;
+}
+
+} // namespace
+
 void TQTableView::dragMoveEvent(QDragMoveEvent *event)
 {
-    if (!m_controller) {
-        event->ignore();
-        return;
-    }
     int row = 0;
     TQTableViewController::DropKind kind = TQTableViewController::DropAbove;
-    m_controller->dropTargetAtPoint(event->position(), &row, &kind);
-    const Qt::DropAction action = m_controller->validateDrop(event->mimeData(), row, kind);
+    const Qt::DropAction action = tableViewDropTarget(m_controller, event, &row, &kind)
+        ? m_controller->validateDrop(event->mimeData(), row, kind)
+        : Qt::IgnoreAction;
     if (action == Qt::IgnoreAction) {
         event->ignore();
         return;
@@ -130,14 +141,9 @@ void TQTableView::dragMoveEvent(QDragMoveEvent *event)
 
 void TQTableView::dropEvent(QDropEvent *event)
 {
-    if (!m_controller) {
-        event->ignore();
-        return;
-    }
     int row = 0;
     TQTableViewController::DropKind kind = TQTableViewController::DropAbove;
-    m_controller->dropTargetAtPoint(event->position(), &row, &kind);
-    if (m_controller->acceptDrop(event->mimeData(), row, kind))
+    if (tableViewDropTarget(m_controller, event, &row, &kind) && m_controller->acceptDrop(event->mimeData(), row, kind))
         event->acceptProposedAction();
     else
         event->ignore();

@@ -43,20 +43,10 @@ void TQTableViewController::draggingSessionEnded()
 
 QMimeData *TQTableViewController::mimeDataForRows(const QList<int> &rows) const
 {
-    auto *data = new QMimeData();
-    QStringList descriptions;
-    for (int row : rows) {
-        const TQLibraryObjectRef object = libraryObjectAtRowIndex(row);
-        if (!object)
-            continue;
-        if (!data->hasFormat(TQLibraryObject::libraryObjectPasteboardType))
-            data->setData(TQLibraryObject::libraryObjectPasteboardType,
-                          object->pasteboardPropertyListForType(TQLibraryObject::libraryObjectPasteboardType)
-                              .toByteArray());
-        descriptions << object->description();
-    }
-    data->setText(descriptions.join(QLatin1Char('\n')));
-    return data;
+    TQLibraryObjectList objects;
+    for (int row : rows)
+        objects.push_back(libraryObjectAtRowIndex(row));
+    return TQLibraryObject::dragDataForObjects(objects);
 }
 
 void TQTableViewController::dropTargetAtPoint(QPointF point, int *row, DropKind *kind) const
