@@ -24,7 +24,7 @@ constexpr double kAnimationTimeFieldMaximum = 3600.0;
 
 // ---- The time-per-file popover --------------------------------------------------------------------
 
-void TQWindowController::buildAnimationTimePopover()
+QWidget *TQWindowController::buildAnimationTimePopover()
 {
     // Child of the window so it goes with it; shown, it is a pop-up of its own.
     auto *view = new QWidget(m_window.get(), Qt::Popup);
@@ -54,10 +54,7 @@ void TQWindowController::buildAnimationTimePopover()
     button->setPopover(m_animationTimePopover);
     button->awakeFromNib();
     m_animationTimePopoverButton = button;
-    auto *item = new QWidgetAction(m_toolbar);
-    item->setObjectName(QStringLiteral("AnimationTime"));
-    item->setText(button->text());
-    item->setDefaultWidget(button);
+    return button;
 }
 
 void TQWindowController::setAnimationTimePerFile(double seconds)

@@ -86,6 +86,7 @@ void TQWindowController::loadDisplayView()
     loadToolbarForViewer(true);
     if (TQMainGraphView *view = graphView())
         view->setFocus();
+    setNeedsMenuValidation();
 }
 
 void TQWindowController::unloadDisplayView()
@@ -115,13 +116,6 @@ void TQWindowController::unloadBrowserView()
         m_browserContainerView->hide();
         m_browserContainerView->setParent(nullptr);
     }
-}
-
-void TQWindowController::loadToolbarForViewer(bool viewer)
-{
-    if (m_toolbar)
-        TQAppController::loadItemsForToolbar_withIdentifiers(
-            m_toolbar, viewer ? viewerToolbarItemIdentifiers() : browserToolbarItemIdentifiers());
 }
 
 bool TQWindowController::isViewerVisible() const
@@ -154,19 +148,6 @@ void TQWindowController::hideViewer(QObject *sender)
     }
     loadBrowserView();
     unloadDisplayView();
-}
-
-void TQWindowController::exitPresentationMode(QObject *)
-{
-    if (m_viewerController && m_viewerController->isPresentationRunning())
-        m_viewerController->stopPresentation();
-    if (m_window && m_window->isFullScreen())
-        m_window->showNormal();
-    applyFullScreenPresentationOptions();
-    if (isViewerVisible()) {
-        loadBrowserView();
-        unloadDisplayView();
-    }
 }
 
 // ---- Slides between structures ---------------------------------------------------------------------
