@@ -36,7 +36,6 @@
 
 namespace {
 
-const QString kCommandsOwnLibraryFragment = QStringLiteral(".app/Contents/Resources/Base.lproj/Structures");
 const QString kCommandsSpinKey = QStringLiteral("SpinAboutNearestAxialVector");
 
 // What a presentation found when it started, to put back when it ends.
@@ -425,7 +424,7 @@ void TQWindowController::showInFinder(QObject *)
     QStringList uris;
     for (const TQLibraryObjectRef &object : m_browserController->selectedLibraryObjects()) {
         const QUrl url = object ? object->fileURL() : QUrl();
-        if (!url.isEmpty() && !url.toLocalFile().contains(kCommandsOwnLibraryFragment))
+        if (!url.isEmpty() && !isFileInOwnLibrary(url))
             uris << url.toString();
     }
     if (uris.isEmpty())
@@ -540,12 +539,19 @@ void TQWindowController::updatePathForMenuSelection(QObject *)
         return;
     // A file of the program's own library is shown in its folder in the
     // sidebar; any other in the file manager.
-    const QString ownLibrary = m_libraryController->pathForStructures();
-    const QString filePath = QFileInfo(object->fileURL().toLocalFile()).absolutePath();
-    if (holder && !ownLibrary.isEmpty() && (filePath == ownLibrary || filePath.startsWith(ownLibrary + QLatin1Char('/'))))
+    if (holder && isFileInOwnLibrary(object->fileURL()))
         selectLibraryObject(holder);
     else
         showInFinder(this);
+}
+
+bool TQWindowController::isFileInOwnLibrary(const QUrl &file) const
+{
+    const QString library = m_libraryController ? m_libraryController->pathForStructures() : QString();
+    if (library.isEmpty() || !file.isLocalFile())
+        return false;
+    const QString path = QFileInfo(file.toLocalFile()).absoluteFilePath();
+    return path.startsWith(QFileInfo(library).absoluteFilePath() + QLatin1Char('/'));
 }
 
 std::shared_ptr<TQLibraryController> TQWindowController::findLibraryController() const

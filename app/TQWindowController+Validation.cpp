@@ -26,7 +26,6 @@
 
 namespace {
 
-const QString kValidationOwnLibraryFragment = QStringLiteral(".app/Contents/Resources/Base.lproj/Structures");
 constexpr int kValidationLargestMenuImage = 24;
 
 void validationSetChecked(QAction *item, bool checked)
@@ -211,9 +210,8 @@ bool TQWindowController::validateBrowserItem(QAction *item, const QString &actio
         return showFolders && chosen && (isUserFilesSelected() || !chosen->locked());
     }
     if (action == QStringLiteral("showInFinder")) {
-        return std::any_of(selection.begin(), selection.end(), [](const TQLibraryObjectRef &object) {
-            return object && !object->fileURL().isEmpty() &&
-                   !object->fileURL().toLocalFile().contains(kValidationOwnLibraryFragment);
+        return std::any_of(selection.begin(), selection.end(), [this](const TQLibraryObjectRef &object) {
+            return object && !object->fileURL().isEmpty() && !isFileInOwnLibrary(object->fileURL());
         });
     }
     if (action == QStringLiteral("enableOrDisableFilePathMenu"))

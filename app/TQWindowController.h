@@ -298,6 +298,8 @@ public:
     // The files a command hands on: the viewer's file while it shows one,
     // else the browser's selected structure files.
     QList<QUrl> currentStructureFileURLs() const;
+    // Whether a file lies inside the program's own reference library.
+    bool isFileInOwnLibrary(const QUrl &file) const;
 
     // ---- Pictures and sibling programs (TQWindowController+Sharing.cpp) ---------------------
 
