@@ -233,8 +233,17 @@ void TQWindowController::willChangeContents()
 void TQWindowController::didChangeContents()
 {
     emit contentsChanged();
-    if (m_sidebarContentViewController)
-        m_sidebarContentViewController->reloadData();
+    if (!m_sidebarContentViewController)
+        return;
+    // The rows are listed again; the chosen one stays chosen when it is still there.
+    const TQLibraryObjectRef chosen = m_sidebarContentViewController->selectedLibraryObject();
+    m_isReloadingSidebar = true;
+    m_sidebarContentViewController->reloadData();
+    if (chosen)
+        m_sidebarContentViewController->selectLibraryObject(chosen);
+    m_isReloadingSidebar = false;
+    if (chosen && m_sidebarContentViewController->selectedLibraryObject() != chosen)
+        respondToSelectionChangedInOutlineView();
 }
 
 // ---- The browser's list as the viewer steps through it --------------------------------------------

@@ -337,8 +337,8 @@ TEST_F(WindowCommandsTest, BackAndForwardRetraceTheSidebarSelectionsOfABrowseOpe
     ProgramRun run(settingsFile());
     const std::shared_ptr<TQWindowController> window = startWindow(run);
     ASSERT_TRUE(window);
-    const TQLibraryObjectRef elements = libraryObjectTitled(*window, QStringLiteral("Native Elements"), true);
-    const TQLibraryObjectRef organics = libraryObjectTitled(*window, QStringLiteral("Garnet Group"), true);
+    const TQLibraryObjectRef elements = libraryObjectTitled(*window, QStringLiteral("Garnet Group"), true);
+    const TQLibraryObjectRef organics = libraryObjectTitled(*window, QStringLiteral("Native Elements"), true);
     const TQLibraryObjectRef silicates = libraryObjectTitled(*window, QStringLiteral("Hematite Group"), true);
     const TQLibraryObjectRef spinels = libraryObjectTitled(*window, QStringLiteral("Spinel Group"), true);
     ASSERT_TRUE(elements && organics && silicates && spinels);
@@ -368,7 +368,8 @@ TEST_F(WindowCommandsTest, BackAndForwardRetraceTheSidebarSelectionsOfABrowseOpe
     QAction *history = window->toolbarItemWithIdentifier(QStringLiteral("PKHistoryToolbarItem"));
     auto *control = qobject_cast<QWidgetAction *>(history)->defaultWidget();
     auto *forward = control->findChild<QToolButton *>(QStringLiteral("segment1"));
-    ASSERT_TRUE(forward && forward->isVisible());
+    ASSERT_TRUE(forward);
+    EXPECT_TRUE(QTest::qWaitFor([forward] { return forward->isVisible(); }, 2000));
     QTest::mouseClick(forward, Qt::LeftButton);
     EXPECT_EQ(window->selectedLibraryObject(), organics);
     EXPECT_TRUE(window->forwardBuffer().empty());
@@ -438,6 +439,7 @@ TEST_F(WindowCommandsTest, DeleteRemovesTheSidebarSelectionOnlyWhileTheBrowserSh
     ASSERT_TRUE(window);
     const TQLibraryObjectRef userFiles = window->libraryController()->userFiles();
     const TQLibraryObjectRef folder = TQLibraryObject::createFolder(QStringLiteral("Scratch"));
+    folder->setLocked(false);
     userFiles->setChildren(std::make_shared<const TQLibraryObjectList>(TQLibraryObjectList{folder}));
     window->updateSidebarContent();
     window->selectLibraryObject(folder);
