@@ -10,6 +10,7 @@
 #include "app/TQSidebarContentViewController.h"
 #include "foundation/TQModifierKeys.h"
 #include "platform/TQResources.h"
+#include "tests/support/TQAlertCapture.h"
 
 #include <QAbstractButton>
 #include <QDir>
@@ -28,6 +29,8 @@
 
 #include <array>
 #include <map>
+#include <tuple>
+#include <vector>
 
 namespace main_window_test {
 
@@ -867,6 +870,141 @@ TEST_F(WindowCommandsTest, ClearingRecentsLeavesAnEmptyFolderThatStaysEmptyAfter
     const TQLibraryObjectRef recents = window->libraryController()->recentFiles();
     ASSERT_TRUE(recents && recents->children());
     EXPECT_TRUE(recents->children()->empty());
+}
+
+// ---- Display commands -------------------------------------------------------------------------------
+
+TEST_F(WindowCommandsTest, DisplayCommandsChangeTheListingTheSidebarAndTheSpinAxisAndAreStored)
+{
+    ProgramRun run(settingsFile());
+    const std::shared_ptr<TQWindowController> window = startWindow(run);
+    ASSERT_TRUE(window);
+    TQUserDefaults &defaults = TQUserDefaults::standardUserDefaults();
+    const TQLibraryObjectRef minerals = libraryObjectTitled(*window, QStringLiteral("Native Elements"), true)
+                                            ? window->libraryController()->parentForChildObject(
+                                                  libraryObjectTitled(*window, QStringLiteral("Native Elements"), true))
+                                            : nullptr;
+    ASSERT_TRUE(minerals);
+    window->selectLibraryObject(minerals);
+    const size_t children = minerals->children()->size();
+    ASSERT_EQ(window->browserController()->libraryObjects().size(), children);
+
+    // Folders off: the folder's files at every depth, stored for the next start.
+    trigger(*window, QStringLiteral("toggleFolders"));
+    EXPECT_FALSE(window->browserController()->showFolders());
+    EXPECT_EQ(window->browserController()->libraryObjects().size(), minerals->descendants().size());
+    EXPECT_FALSE(defaults.boolForKey(QStringLiteral("ShowFolders")));
+    trigger(*window, QStringLiteral("toggleFolders"));
+    EXPECT_EQ(window->browserController()->libraryObjects().size(), children);
+    EXPECT_TRUE(defaults.boolForKey(QStringLiteral("ShowFolders")));
+
+    trigger(*window, QStringLiteral("showBrowserList"));
+    EXPECT_EQ(window->browserViewMode(), 2);
+    trigger(*window, QStringLiteral("showBrowserIcons"));
+    EXPECT_EQ(window->browserViewMode(), 1);
+
+    // The sidebar's content: an index, brought into view when hidden.
+    window->showSidebar(false);
+    QAction *names = window->menuItemWithAction(QStringLiteral("setSidebarContentWithMenu"), 2);
+    window->setSidebarContentWithMenu(names);
+    EXPECT_EQ(window->sidebarContentViewController()->contentType(), 2);
+    EXPECT_TRUE(window->isSidebarVisible());
+    EXPECT_EQ(window->contents(), window->libraryController()->listOfStructureNames());
+    window->setSidebarContentWithMenu(window->menuItemWithAction(QStringLiteral("setSidebarContentWithMenu"), 1));
+    EXPECT_EQ(window->sidebarContentViewController()->contentType(), 1);
+
+    // The spin axis: each command writes only a change.
+    trigger(*window, QStringLiteral("setSpinAboutScreenVertical"));
+    EXPECT_FALSE(defaults.boolForKey(QStringLiteral("SpinAboutNearestAxialVector")));
+    window->validateMenuItems();
+    EXPECT_TRUE(window->menuItemWithAction(QStringLiteral("setSpinAboutScreenVertical"))->isChecked());
+    EXPECT_FALSE(window->menuItemWithAction(QStringLiteral("setSpinAboutNearestCellAxis"))->isChecked());
+    trigger(*window, QStringLiteral("setSpinAboutNearestCellAxis"));
+    EXPECT_TRUE(defaults.boolForKey(QStringLiteral("SpinAboutNearestAxialVector")));
+}
+
+// ---- Sibling programs -----------------------------------------------------------------------------
+
+namespace {
+
+// The XDG folders pointed at a folder of the test's own while it lives.
+class CommandsXdgFolders
+{
+public:
+    explicit CommandsXdgFolders(const QString &root)
+    {
+        for (const char *variable : {"XDG_DATA_HOME", "XDG_DATA_DIRS"}) {
+            m_saved.push_back({variable, qgetenv(variable), qEnvironmentVariableIsSet(variable)});
+            qputenv(variable, QFile::encodeName(QDir(root).filePath(QStringLiteral("data"))));
+        }
+    }
+    ~CommandsXdgFolders()
+    {
+        for (const auto &[name, value, isSet] : m_saved) {
+            if (isSet)
+                qputenv(name, value);
+            else
+                qunsetenv(name);
+        }
+    }
+
+private:
+    std::vector<std::tuple<const char *, QByteArray, bool>> m_saved;
+};
+
+} // namespace
+
+TEST_F(WindowCommandsTest, OpeningInASiblingHandsOverTheViewersFileAndAMissingSiblingIsReported)
+{
+    CommandsXdgFolders xdg(folder.path());
+    // The flagship sibling, installed: its command writes the files it is given.
+    const QString launched = folder.filePath(QStringLiteral("launched.txt"));
+    const QString script = folder.filePath(QStringLiteral("sibling.sh"));
+    QFile scriptFile(script);
+    ASSERT_TRUE(scriptFile.open(QIODevice::WriteOnly));
+    scriptFile.write(QStringLiteral("#!/bin/sh\nprintf '%s\\n' \"$@\" > \"%1.part\"\nmv \"%1.part\" \"%1\"\n")
+                         .arg(launched)
+                         .toUtf8());
+    scriptFile.close();
+    QFile::setPermissions(script, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    QDir().mkpath(folder.filePath(QStringLiteral("data/applications")));
+    QFile desktop(folder.filePath(QStringLiteral("data/applications/org.pavrolinsketh.siblings.vellorantide5.desktop")));
+    ASSERT_TRUE(desktop.open(QIODevice::WriteOnly));
+    desktop.write(QStringLiteral("[Desktop Entry]\nType=Application\nName=Vellorantide\nExec=\"%1\" %f\n")
+                      .arg(script)
+                      .toUtf8());
+    desktop.close();
+
+    ProgramRun run(settingsFile());
+    const std::shared_ptr<TQWindowController> window = startWindow(run);
+    ASSERT_TRUE(window);
+    TQAlertCapture alerts;
+    const TQLibraryObjectRef gold = libraryObjectTitled(*window, QStringLiteral("Gold"), false);
+    const TQLibraryObjectRef silver = libraryObjectTitled(*window, QStringLiteral("Silver"), false);
+    window->setSelectionForLibraryObject(gold);
+    selectInBrowser(*window, {silver});
+    ASSERT_TRUE(openInViewer(*window, gold));
+    window->validateMenuItems();
+    EXPECT_TRUE(window->menuItemWithAction(QStringLiteral("openInVellorantide"))->isEnabled());
+    EXPECT_FALSE(window->menuItemWithAction(QStringLiteral("openInTumbervaskoth"))->isEnabled());
+    EXPECT_FALSE(window->menuItemWithAction(QStringLiteral("addToVellorantideWindow"))->isEnabled())
+        << "the flagship is not running";
+
+    trigger(*window, QStringLiteral("openInVellorantide"));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return QFileInfo::exists(launched); }, 10000));
+    QFile handed(launched);
+    ASSERT_TRUE(handed.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QString::fromUtf8(handed.readAll()).trimmed(), gold->fileURL().toLocalFile())
+        << "the viewer's file, not the browser's selection";
+
+    window->openInApplicationNamed(QStringLiteral("Tumbervaskoth"));
+    window->addToVellorantideWindow(nullptr);
+    EXPECT_EQ(alerts.alerts(),
+              (QStringList{QStringLiteral("Tumbervaskoth not found!|Please ensure you have installed - and licensed - "
+                                          "Tumbervaskoth before using this command. Applications should be located "
+                                          "in your Applications folder for this command to work."),
+                           QStringLiteral("Vellorantide is not running!|Please ensure Vellorantide is installed and "
+                                          "running before using this command")}));
 }
 
 // ---- Going to a folder ------------------------------------------------------------------------------
