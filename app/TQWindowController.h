@@ -466,7 +466,6 @@ private:
     std::unique_ptr<TQViewerScaleBarBridge> m_scaleBarBridge;
     TQNotificationObservation m_redrawObservation;
     TQNotificationObservation m_libraryObservation;
-    QHash<const QAction *, QAction *> m_menuForms;
     std::unique_ptr<QPrinter> m_printInfo;
     std::shared_ptr<TQShareRunner> m_shareRunner;
     bool m_menuValidationPending = false;
