@@ -320,15 +320,15 @@ TEST_F(WindowCommandsTest, SelectingFilesInTheBrowserEnablesTheCommandsThatActOn
     EXPECT_FALSE(window->menuItemWithAction(QStringLiteral("removeSelectedItems"))->isEnabled())
         << "files of the reference library cannot be removed";
 
-    // The shortcut of a disabled item does nothing.
+    // The shortcut of a disabled item does nothing; once enabled it runs.
     selectInBrowser(*window, {});
     QTest::qWait(50);
-    QTest::keyClick(window->window(), Qt::Key_Down, Qt::ControlModifier);
+    QTest::keyClick(window->window(), Qt::Key_Return, Qt::ControlModifier);
     QTest::qWait(50);
     EXPECT_TRUE(window->isBrowserVisible());
     selectInBrowser(*window, {gold});
     QTest::qWait(50);
-    QTest::keyClick(window->window(), Qt::Key_Down, Qt::ControlModifier);
+    QTest::keyClick(window->window(), Qt::Key_Return, Qt::ControlModifier);
     EXPECT_TRUE(QTest::qWaitFor([&] { return window->isViewerVisible(); }, kCommandsTimeoutMs));
     EXPECT_EQ(window->viewerController()->curLibraryObject(), gold);
 }
