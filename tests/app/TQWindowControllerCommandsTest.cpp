@@ -433,6 +433,15 @@ TEST_F(WindowCommandsTest, CommandWAsksBeforeClosingAndCancelKeepsTheWindow)
     clickButton(sheet, QStringLiteral("Cancel"));
     QTest::qWait(50);
     EXPECT_TRUE(window->window()->isVisible());
+
+    // Quit closes the window, which saves its frame on the way.
+    TQUserDefaults::standardUserDefaults().removeObjectForKey(QStringLiteral("WindowFrame"));
+    QTest::keyClick(window->window(), Qt::Key_W, Qt::ControlModifier);
+    sheet = openSheet(*window);
+    ASSERT_TRUE(sheet);
+    clickButton(sheet, QStringLiteral("Quit"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !window->window()->isVisible(); }, 3000));
+    EXPECT_TRUE(window->getSavedWindowFrame(nullptr));
 }
 
 TEST_F(WindowCommandsTest, DeleteRemovesTheSidebarSelectionOnlyWhileTheBrowserShows)
