@@ -107,8 +107,10 @@ bool TQAppController::init()
 void TQAppController::applicationDidFinishLaunching()
 {
     setLaunchDate(QDateTime::currentDateTimeUtc());
+    registerForHandTracking();
     setLibraryController(TQLibraryController::create());
     setWindowController(TQWindowController::create());
+    connectApplicationMenus();
     if (QMainWindow *window = windowController()->window(); window && window->menuBar()) {
         for (QAction *item : window->menuBar()->actions())
             resizeIconsForMenu(item->menu());
@@ -145,7 +147,7 @@ bool TQAppController::applicationShouldTerminate()
 
 void TQAppController::applicationWillTerminate()
 {
-    // Hand tracking stops here once the tracker is part of the program.
+    terminateHandTracking();
     TQUserDefaults::standardUserDefaults().synchronize();
 }
 
@@ -155,21 +157,21 @@ void TQAppController::showFileBrowser(QObject *)
     if (!controller) {
         controller = TQWindowController::create();
         setWindowController(controller);
+        connectApplicationMenus();
     }
     QMainWindow *window = controller->window();
     if (!window)
         return;
-    window->show();
+    if (!window->isVisible())
+        window->show();
     window->raise();
     window->activateWindow();
 }
 
 void TQAppController::hideFileBrowser(QObject *)
 {
-    if (const std::shared_ptr<TQWindowController> controller = windowController()) {
-        if (QMainWindow *window = controller->window(); window && window->isVisible())
-            window->close();
-    }
+    if (const std::shared_ptr<TQWindowController> controller = windowController())
+        controller->closeBrowser(this);
 }
 
 void TQAppController::showStructureOfTheDay(QObject *)

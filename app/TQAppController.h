@@ -7,6 +7,7 @@
 #include <QImage>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QSize>
 #include <QSizeF>
 #include <QString>
@@ -16,6 +17,7 @@
 
 #include "foundation/TQAlerts.h"
 #include "foundation/TQModifierKeys.h"
+#include "handtracking/TQHandTrackerDelegate.h"
 
 #include <atomic>
 #include <functional>
@@ -26,6 +28,7 @@
 class QAbstractItemView;
 class QAction;
 class QMenu;
+class QMenuBar;
 class QToolBar;
 class QWidget;
 
@@ -36,7 +39,9 @@ class TQGraphicsEngine;
 class TQHandTracker;
 class TQLibraryController;
 class TQPreferencesController;
+class TQLibraryObject;
 class TQStructureWindowController;
+class TQUpdateCheck;
 class TQWindowController;
 
 // The single application controller: the application's delegate and the
@@ -54,12 +59,16 @@ class TQWindowController;
 //   app/TQAppController+Alerts.cpp    the alert box, sheets, table cells
 //   app/TQAppController+Icons.cpp     menu, pop-up and toolbar icons
 //   app/TQAppController+Toolbars.cpp  toolbar contents
+//   app/TQAppController+Launch.cpp    start-up, quitting, the main windows
+//   app/TQAppController+Menus.cpp     application and Go menus, their commands
+//   app/TQAppController+Help.cpp      help documents, web pages, the URL opener
+//   app/TQAppController+HandTracking.cpp  the hand tracker, its menu item, gestures
 //
 // The UI-free operations (the controller pointer, the main-thread runner, the
 // text, file, folder and version helpers, the properties) need no application
 // object and may be called from any thread; the rest touch widgets, screens or
 // fonts and belong on the GUI thread with a QApplication running.
-class TQAppController : public QObject
+class TQAppController : public QObject, public TQHandTrackerDelegate
 {
     Q_OBJECT
 
@@ -275,6 +284,92 @@ public:
     void setUpdateCheckScheduler(UpdateCheckScheduler scheduler) { m_updateCheckScheduler = std::move(scheduler); }
     bool hasCleanedViewMenu() const { return m_hasCleanedViewMenu; }
 
+    // ---- Application menus and commands (TQAppController+Menus.cpp) --------
+    //
+    // A menu item's action is its object name ("checkForUpdate" for the
+    // Check for Updates item). The items of the application controller live in
+    // the main window's menu bar; they are connected when the controller makes
+    // the main window, and validated each time their menu is about to show.
+
+    void learnMoreAboutStructureOfTheDay(QObject *sender);
+    void showRandomStructure(QObject *sender);
+    void reloadLibraries(QObject *sender);
+    void reloadKeywords(QObject *sender);
+    void showAboutWindow(QObject *sender);
+    void showPreferencesPanel(QObject *sender);
+    // A manual check: it tells the user when there is nothing newer.
+    void checkForUpdate(QObject *sender);
+    // Forwarded to the update check the program runs; nothing without one.
+    void checkForUpdateAutomatically(bool automatic);
+    void setUpdateCheck(TQUpdateCheck *check);
+
+    bool validateMenuItem(QAction *item);
+    // Refills the Go menu from the library's top-level groups, ending with
+    // "Random Structure". Sent by the main window whenever the library has
+    // finished loading.
+    void buildGoMenu();
+    // Removes the tab-bar items from the View menu, once.
+    void cleanViewMenu();
+    // An item that goes to the folder (action gotoLibrary, handled by the
+    // main window), with a submenu of its sub-folders when it has any;
+    // nullptr for a leaf. The item and its submenus belong to `owner`.
+    QAction *menuItemForLibraryObject(const std::shared_ptr<TQLibraryObject> &object, QWidget *owner) const;
+    // The main window's menu bar and its top-level menu of that title.
+    QMenuBar *mainMenu() const;
+    QMenu *mainMenuSubmenuWithTitle(const QString &title) const;
+
+    // ---- Help documents and web pages (TQAppController+Help.cpp) -------------
+
+    void showWhatsNew(QObject *sender);
+    void showUsersGuide(QObject *sender);
+    void showWebsite(QObject *sender);
+    void showWebSupport(QObject *sender);
+    void showReleaseNotes(QObject *sender);
+    void showVideoTutorials(QObject *sender);
+    void requestTechnicalSupport(QObject *sender);
+    // The program's web site; every web command opens a page below it.
+    static QString websiteBaseAddress();
+    QString requestSupportURL() const;
+
+    // The help documents and web pages go to the desktop through one opener:
+    // QDesktopServices by default; tests install one that records. Returns
+    // the previous opener; an empty one restores the default.
+    using URLOpener = std::function<bool(const QUrl &url)>;
+    static URLOpener setURLOpener(URLOpener opener);
+    static bool openURL(const QUrl &url);
+
+    // ---- Hand tracking (TQAppController+HandTracking.cpp, GUI thread) ----------------
+    //
+    // The tracker is made at launch with this controller as its delegate; the
+    // camera starts only when the user turns hand tracking on. Without a
+    // tracker every operation here does nothing.
+
+    void registerForHandTracking();
+    void terminateHandTracking();
+    void pauseHandTracking();
+    void resumeHandTracking();
+    void toggleHandTracking();
+    // The menu command: turns hand tracking on or off and tells the main
+    // window's observers of "isHandTrackingActive".
+    void toggleHandTrackingAction(QObject *sender);
+    bool verifyHandTrackingActive() const;
+    bool isHandTrackingActive() const;
+    // Titles the item by what it would do; enabled while tracking is on or a
+    // main window exists.
+    bool validateHandTrackingMenuItem(QAction *item);
+    // Turns, zooms or steps the main window's viewer, only while that window
+    // is shown and active.
+    void didUpdateGesture(const GestureSnapshotRec &gesture) override;
+    // The application leaving and regaining the foreground.
+    void applicationWillResignActive();
+    void applicationWillBecomeActive();
+
+    // What makes the tracker at launch, in place of one on the default video
+    // input and the contour detector: tests replay recordings. Set before
+    // launching.
+    using HandTrackerFactory = std::function<std::shared_ptr<TQHandTracker>()>;
+    void setHandTrackerFactory(HandTrackerFactory factory) { m_handTrackerFactory = std::move(factory); }
+
 private:
     // The modal box every alert shows in a running application, and the bell.
     static void showAlertBox(const QString &messageText, const std::optional<QString> &infoText);
@@ -294,6 +389,10 @@ private:
         std::swap(field, value);
     }
 
+    // TQAppController+Menus.cpp
+    void connectApplicationMenus();
+    void menuWillShow(QMenu *menu);
+
     static std::atomic<TQAppController *> s_appController;
 
     mutable std::mutex m_propertyMutex;
@@ -310,4 +409,18 @@ private:
     std::shared_ptr<TQStructureWindowController> m_structureWindowController;
     UpdateCheckScheduler m_updateCheckScheduler;
     bool m_hasCleanedViewMenu = false;
+    QPointer<TQUpdateCheck> m_updateCheck;
+    QPointer<QMenuBar> m_connectedMenuBar;
+    HandTrackerFactory m_handTrackerFactory;
+    // This controller as the tracker's weakly held delegate: the reference
+    // lapses when the controller goes.
+    std::shared_ptr<TQHandTrackerDelegate> m_handTrackerDelegate;
+    QMetaObject::Connection m_applicationStateConnection;
 };
+
+// Opens the PDF of that name (without extension) among the program's
+// resources in the user's PDF viewer; nothing when there is none.
+void openBundledPDFNamed(const QString &name);
+// Opens the address in the user's browser; an address that is not a valid
+// absolute URL is not opened.
+void openURLString(const QString &string);

@@ -123,6 +123,11 @@ const std::unordered_map<QString, CommandsHandler> &commandsTable()
              else
                  viewer->enableMeasurementMode();
          }},
+        {QStringLiteral("toggleHandTrackingAction"),
+         [](TQWindowController &, QAction *s) {
+             if (TQAppController *app = TQAppController::appController())
+                 app->toggleHandTrackingAction(s);
+         }},
         {QStringLiteral("toggleRedBlueStereo"),
          [](TQWindowController &w, QAction *) {
              if (w.viewerController() && w.isViewerVisible())
@@ -170,6 +175,11 @@ void TQWindowController::connectMenuItems()
     const QList<QMenu *> menus = m_form->menuBar->findChildren<QMenu *>();
     for (QMenu *menu : menus)
         connect(menu, &QMenu::aboutToShow, this, [this] { validateMenuItems(); });
+    // The Go menu's folder items are made while the program runs.
+    connect(m_form->goMenu, &QMenu::triggered, this, [this](QAction *item) {
+        if (actionOfMenuItem(item) == QStringLiteral("gotoLibrary"))
+            performMenuItem(item);
+    });
     connect(m_form->quitAction, &QAction::triggered, m_window.get(), &QWidget::close);
 }
 
@@ -257,12 +267,6 @@ void TQWindowController::deleteSelection(QObject *)
 {
     if (m_sidebarContentViewController)
         m_sidebarContentViewController->deleteSelection();
-}
-
-void TQWindowController::closeBrowser(QObject *)
-{
-    if (m_window)
-        m_window->close();
 }
 
 void TQWindowController::zoomSegmentedControlClicked(int segment)
@@ -381,8 +385,10 @@ void TQWindowController::removeUserFiles(const TQLibraryObjectList &objects)
     if (!m_libraryController)
         return;
     m_libraryController->saveUserFileBookmarks();
-    if (TQPreferencesController::showUserKeywords())
-        m_libraryController->reloadKeywords();
+    if (TQPreferencesController::showUserKeywords()) {
+        if (TQAppController *app = TQAppController::appController())
+            app->reloadKeywords(this);
+    }
     setNeedsMenuValidation();
 }
 

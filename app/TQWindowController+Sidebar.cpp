@@ -216,7 +216,11 @@ void TQWindowController::handleGraphViewRedrawNotification(const TQNotification 
 
 void TQWindowController::respondToLibraryLoadedNotification()
 {
-    TQAppController::runBlockOnMainThread([this] { updateSidebarContent(); });
+    TQAppController::runBlockOnMainThread([this] {
+        updateSidebarContent();
+        if (TQAppController *app = TQAppController::appController())
+            app->buildGoMenu();
+    });
 }
 
 void TQWindowController::respondToSplitViewResizedSubviews(QSplitter *splitView)
@@ -240,6 +244,12 @@ void TQWindowController::windowWillClose()
     saveAnimationSettings();
     if (TQAppController *app = TQAppController::appController())
         app->closeStructureOfTheDay();
+}
+
+void TQWindowController::closeBrowser(QObject *)
+{
+    if (m_window && m_window->isVisible())
+        m_window->close();
 }
 
 void TQWindowController::windowDidResize()

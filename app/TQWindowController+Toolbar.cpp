@@ -420,6 +420,13 @@ void TQWindowController::buildToolbarItems()
         QStringLiteral("PKSpinPopoverToolbarItem"), QStringLiteral("Rotate"),
         makeMenuButton(QStringLiteral("spin"), QStringLiteral("Rotate"), m_form->rotateMenu), QString());
     spin->setIcon(toolbarIconNamed(QStringLiteral("spin")));
+    // Hand tracking: the application's toggle, showing the application's state.
+    QAction *tracking = makeToolbarItem(QStringLiteral("PKTrackingToolbarItem"), QStringLiteral("Hand Tracking"),
+                                        QStringLiteral("tracking"), QStringLiteral("toggleHandTrackingAction"));
+    tracking->setCheckable(true);
+    tracking->setChecked(isHandTrackingActive());
+    connect(this, &TQWindowController::isHandTrackingActiveChanged, tracking, &QAction::setChecked);
+
     QAction *measure = makeToolbarItem(QStringLiteral("PKMeasureToolbarItem"), QStringLiteral("Measure"),
                                        QStringLiteral("measure"), QStringLiteral("toggleMeasurementMode"));
     measure->setCheckable(true);

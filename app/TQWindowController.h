@@ -82,6 +82,7 @@ class MainWindow;
 //   TQWindowController+Validation.cpp  enabled, checked and titled menu items
 //   TQWindowController+Commands.cpp  the menu and toolbar commands
 //   TQWindowController+Sharing.cpp   printing, copying and sharing pictures, sibling programs
+//   TQWindowController+HandTracking.cpp  whether hands are followed, and its menu item
 class TQWindowController : public QObject,
                            public std::enable_shared_from_this<TQWindowController>,
                            public TQSidebarHost,
@@ -91,6 +92,8 @@ class TQWindowController : public QObject,
                            public TQViewerBrowser
 {
     Q_OBJECT
+    Q_PROPERTY(bool isHandTrackingActive READ isHandTrackingActive WRITE setIsHandTrackingActive NOTIFY
+                   isHandTrackingActiveChanged)
 
 public:
     // What the window asks of the system while it is in full screen.
@@ -136,6 +139,8 @@ public:
     void respondToSplitViewResizedSubviews(QSplitter *splitView);
     void windowWillClose();
     void windowDidResize();
+    // Closes the window as its close button does (a window not on screen stays as it is).
+    void closeBrowser(QObject *sender);
 
     // ---- Full screen and the time-per-file popover (TQWindowController+Presentation.cpp) ----
 
@@ -276,7 +281,6 @@ public:
     void showBrowserIcons(QObject *sender);
     void browserViewModeChanged(QObject *sender);
     void deleteSelection(QObject *sender);
-    void closeBrowser(QObject *sender);
     void zoomSegmentedControlClicked(int segment);
     void rotateByAxis(int axis, double sign);
     void setSpinAboutNearestCellAxis(QObject *sender);
@@ -322,6 +326,20 @@ public:
     // What performs the sharing services; the desktop's by default.
     std::shared_ptr<TQShareRunner> shareRunner() const;
     void setShareRunner(std::shared_ptr<TQShareRunner> runner);
+
+    // ---- Hand tracking (TQWindowController+HandTracking.cpp) ----------------------------
+
+    // Whether the application follows the user's hands.
+    bool isHandTrackingActive() const;
+    // Does nothing: the state is the application's. It exists so that the
+    // property can be announced as changed.
+    void setIsHandTrackingActive(bool active);
+    // Wrapped around a toggle; the controls that show the state follow it
+    // when the change is announced.
+    void willChangeIsHandTrackingActive();
+    void didChangeIsHandTrackingActive();
+    // The View menu's hand-tracking item.
+    QAction *toggleHandTrackingMenuItem() const;
 
     // ---- Saving (TQWindowController.cpp) ---------------------------------------------------
 
@@ -377,6 +395,7 @@ public:
 
 signals:
     void contentsChanged();
+    void isHandTrackingActiveChanged(bool active);
     void browserBottomBarStringDidChange(const QString &text);
 
 protected:
@@ -449,6 +468,7 @@ private:
     QPointer<TQPopoverController> m_animationTimePopover;
     QPointer<QDoubleSpinBox> m_animationTimeField;
     QPointer<TQStandardPopoverButton> m_animationTimePopoverButton;
+    bool m_handTrackingWasActive = false;
     bool m_toolbarHiddenForFullScreen = false;
     bool m_menuBarHiddenForFullScreen = false;
     mutable std::mutex m_textMutex;

@@ -27,6 +27,7 @@ int main(int argc, char *argv[])
         TQUpdateCheck updateCheck;
         updateCheck.setAppVersionString(controller.appVersionString());
         controller.setUpdateCheckScheduler([&updateCheck] { updateCheck.scheduleUpdateCheck(); });
+        controller.setUpdateCheck(&updateCheck);
         QObject::connect(&application, &QCoreApplication::aboutToQuit, &controller, [&controller] {
             if (controller.applicationShouldTerminate())
                 controller.applicationWillTerminate();

@@ -221,6 +221,7 @@ const ItemRow kItemRows[] = {
     {"setSpinAboutScreenVertical", 0, {{onUnchecked, onUnchecked, onUnchecked, onUnchecked}}},
     {"enterPresentationMode", 0, browserOnly},
     {"exitPresentationMode", 0, {{off, off, off, on}}},
+    {"gotoLibrary", 0, always},
 };
 
 const char *const kWindowStateNames[] = {"browser", "viewer with a crystal", "viewer with a molecule",
@@ -478,8 +479,7 @@ TEST_F(WindowCommandsTest, TheToolbarShowsTheBrowserOrViewerSetAndItsMenuFormsZo
     const auto shownIdentifiers = [&] { return TQAppController::currentItemIdentifiersForToolbar(window->toolbar()); };
     const auto expected = [&](bool viewer) {
         QStringList identifiers = TQWindowController::toolbarItemIdentifiersForViewer(viewer);
-        // Items whose controls this window lacks are left out.
-        identifiers.removeAll(QStringLiteral("PKTrackingToolbarItem"));
+        // The search field is the browser's, when it has made one.
         if (!window->browserController()->searchField())
             identifiers.removeAll(QStringLiteral("PKSearchFieldToolbarItem"));
         return identifiers;

@@ -3,11 +3,18 @@
 #include "TQCrystalInput.h"
 #include "TQLibraryCrystalBuilder.h"
 #include "TQLibraryDensityGrid.h"
+#include "TQLibraryComposition.h"
 #include "TQLibraryDocumentWriter.h"
+#include "TQLibraryKeywords.h"
 #include "TQLibraryMoleculeBuilder.h"
 #include "TQMoleculeInput.h"
 
+#include "foundation/MatrixMath.h"
+#include "foundation/VectorMath.h"
+#include "model/TQAtomDescriptor.h"
+
 #include <algorithm>
+#include <array>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -50,13 +57,6 @@ std::vector<fs::path> sortedEntries(const fs::path &directory)
     return entries;
 }
 
-std::string trimmed(const std::string &text)
-{
-    const size_t first = text.find_first_not_of(" \t\r");
-    if (first == std::string::npos)
-        return {};
-    return text.substr(first, text.find_last_not_of(" \t\r") - first + 1);
-}
 
 // Removes the documents and notes below the output that this build did not
 // write, then folders left empty that no input has.
@@ -100,38 +100,105 @@ TQLibraryStructure TQLibraryBuilder::structureForFile(const fs::path &file) cons
     throw std::runtime_error("not a structure input: " + file.string());
 }
 
+namespace {
+
+// A colour of each lattice plane in turn.
+const std::array<ColorRec, 3> kBuilderPlaneColors = {
+    colorRecMake(1.0, 0.55, 0.0, 0.6), colorRecMake(0.2, 0.6, 1.0, 0.6), colorRecMake(0.3, 0.85, 0.3, 0.6)};
+const ColorRec kBuilderVectorColor = colorRecMake(0.85, 0.1, 0.1, 1.0);
+constexpr int kRenderedPieChartSphereStyle = 31;
+
+TQLibraryStructure *firstCrystal(std::vector<TQLibraryStructure> &structures)
+{
+    const auto crystal = std::find_if(structures.begin(), structures.end(),
+                                      [](const TQLibraryStructure &structure) { return structure.isCrystal; });
+    return crystal == structures.end() ? nullptr : &*crystal;
+}
+
+void restyleAtomsFromSites(TQLibraryStructure &structure)
+{
+    for (TQLibraryAtom &atom : structure.atoms)
+        if (atom.site >= 0)
+            TQLibraryAppearance::styleAtomFromSite(atom, structure.sites[size_t(atom.site)]);
+}
+
+// Polyhedra take their style from their host atom, so the style goes to the
+// sites that host polyhedra (every site not drawn as a blank anion).
+void applyPolyhedronStyle(TQLibraryStructure &structure, int style)
+{
+    for (TQLibrarySite &site : structure.sites)
+        if (site.style.polyStyle == TQAtomDescriptor::defaultPolyStyle())
+            site.style.polyStyle = style;
+    restyleAtomsFromSites(structure);
+}
+
+void applyPieCharts(TQLibraryStructure &structure)
+{
+    for (TQLibrarySite &site : structure.sites)
+        if (site.occupants.size() > 1)
+            site.style.sphereStyle = kRenderedPieChartSphereStyle;
+    restyleAtomsFromSites(structure);
+}
+
+// Each plane through the centre of the displayed range.
+void addLatticePlanes(TQLibraryStructure &crystal, const std::vector<VectorRec> &planes)
+{
+    const VectorRec centre = vectorMidpoint(crystal.rangeMin, crystal.rangeMax);
+    for (size_t index = 0; index < planes.size(); ++index)
+        crystal.latticePlanes.push_back({planes[index], kBuilderPlaneColors[index % kBuilderPlaneColors.size()],
+                                         matrixTimesVector(crystal.orientation, centre)});
+}
+
+void addAtomVectors(TQLibraryStructure &crystal, const std::vector<TQLibraryComposition::AtomVector> &vectors)
+{
+    for (const TQLibraryComposition::AtomVector &vector : vectors) {
+        bool found = false;
+        for (size_t index = 0; index < crystal.atoms.size(); ++index)
+            if (crystal.atoms[index].label == vector.site) {
+                crystal.atomVectors.push_back({int(index), vector.direction, vector.length, kBuilderVectorColor});
+                found = true;
+            }
+        if (!found)
+            throw std::runtime_error("no atom of site " + vector.site.toStdString());
+    }
+}
+
+} // namespace
+
 std::vector<TQLibraryStructure> TQLibraryBuilder::composedStructures(const fs::path &file, bool *compressed) const
 {
+    const TQLibraryComposition composition = TQLibraryComposition::parse(readBytes(file), file.parent_path());
+    *compressed = composition.compressed;
     std::vector<TQLibraryStructure> structures;
-    int densityPoints = 0;
-    std::istringstream lines(readBytes(file));
-    std::string line;
-    while (std::getline(lines, line)) {
-        line = trimmed(line);
-        if (line.empty() || line[0] == '#')
-            continue;
-        const size_t blank = line.find(' ');
-        const std::string keyword = line.substr(0, blank);
-        const std::string argument = blank == std::string::npos ? std::string() : trimmed(line.substr(blank + 1));
-        if (keyword == "structure" && !argument.empty()) {
-            const fs::path source = (file.parent_path() / argument).lexically_normal();
-            structures.push_back(structureForFile(source));
-        } else if (keyword == "density" && !argument.empty()) {
-            densityPoints = std::stoi(argument);
-        } else if (keyword == "compressed" && argument.empty()) {
-            *compressed = true;
-        } else {
-            throw std::runtime_error("unknown line '" + line + "' in " + file.string());
-        }
+    for (const fs::path &source : composition.structures)
+        structures.push_back(structures.empty() && source.extension() == ".cif"
+                                 ? TQLibraryCrystalBuilder::structureFromInput(
+                                       TQCrystalInput::readFile(source.string()), m_appearance,
+                                       composition.cellsPerEdge)
+                                 : structureForFile(source));
+    TQLibraryStructure *crystal = firstCrystal(structures);
+    const bool needsCrystal = composition.densityPoints > 0 || !composition.planes.empty() ||
+                              !composition.atomVectors.empty() || composition.cellsPerEdge > 1;
+    if (needsCrystal && (!crystal || crystal != &structures.front()))
+        throw std::runtime_error("densities, planes, vectors and cells need a crystal first: " + file.string());
+    if (composition.densityPoints > 0) {
+        if (composition.densityPoints < 2)
+            throw std::runtime_error("a density grid needs at least 2 points per edge: " + file.string());
+        TQLibraryDataset dataset = TQLibraryDensityGrid::densityDataset(*crystal, composition.densityPoints);
+        dataset.displayMode = composition.densityDisplayMode;
+        crystal->datasets.push_back(std::move(dataset));
     }
-    if (structures.empty())
-        throw std::runtime_error("no structure in " + file.string());
-    if (densityPoints > 0) {
-        const auto crystal = std::find_if(structures.begin(), structures.end(),
-                                          [](const TQLibraryStructure &structure) { return structure.isCrystal; });
-        if (crystal == structures.end() || densityPoints < 2)
-            throw std::runtime_error("a density grid needs a crystal and at least 2 points per edge: " + file.string());
-        crystal->datasets.push_back(TQLibraryDensityGrid::densityDataset(*crystal, densityPoints));
+    if (crystal) {
+        addLatticePlanes(*crystal, composition.planes);
+        addAtomVectors(*crystal, composition.atomVectors);
+    }
+    for (TQLibraryStructure &structure : structures) {
+        if (composition.modelType)
+            structure.modelType = *composition.modelType;
+        if (composition.polyhedronStyle)
+            applyPolyhedronStyle(structure, *composition.polyhedronStyle);
+        if (composition.pieCharts)
+            applyPieCharts(structure);
     }
     // The first structure shows; the others are the frames after it.
     for (size_t index = 1; index < structures.size(); ++index)
@@ -151,7 +218,63 @@ std::vector<TQLibraryStructure> TQLibraryBuilder::structuresForInput(const fs::p
     }
 }
 
-void TQLibraryBuilder::build(const fs::path &inputs, const fs::path &output) const
+QByteArray TQLibraryBuilder::documentForInput(const fs::path &input, const QStringList &keywords,
+                                              const fs::path &document, const PreviewMaker &previews,
+                                              bool *compressed) const
+{
+    std::vector<TQLibraryStructure> structures = structuresForInput(input, compressed);
+    const QStringList allKeywords = keywords + TQLibraryKeywords::displayKeywordsForStructures(structures);
+    for (TQLibraryStructure &structure : structures)
+        structure.keywords = allKeywords;
+    if (previews) {
+        const std::vector<QByteArray> pictures =
+            previews(document, TQLibraryDocumentWriter::documentBytes(structures, false));
+        if (pictures.size() != structures.size())
+            throw std::runtime_error(input.string() + ": no preview for every structure");
+        for (size_t index = 0; index < structures.size(); ++index)
+            structures[index].preview = pictures[index];
+    }
+    return TQLibraryDocumentWriter::documentBytes(structures, *compressed);
+}
+
+void TQLibraryBuilder::buildFolder(const fs::path &source, const fs::path &target, const fs::path &relative,
+                                   const PreviewMaker &previews, std::set<fs::path> &written) const
+{
+    const TQLibraryKeywords keywords = TQLibraryKeywords::readFolder(source);
+    QStringList documentNames;
+    for (const fs::path &entry : sortedEntries(source)) {
+        const fs::path destination = target / entry.filename();
+        if (fs::is_directory(entry) || entry.filename() == TQLibraryKeywords::kFileName) {
+            continue;
+        } else if (entry.filename() == kNoteName) {
+            writeBytes(destination, readBytes(entry));
+            written.insert(destination);
+        } else if (!documentExtensionForInput(entry).isEmpty()) {
+            const QString name = QString::fromStdString(entry.stem().string());
+            documentNames.append(name);
+            QStringList documentKeywords;
+            try {
+                documentKeywords = keywords.keywordsForDocument(name);
+            } catch (const std::exception &error) {
+                throw std::runtime_error(entry.string() + ": " + error.what());
+            }
+            fs::path document = relative / entry.filename();
+            document.replace_extension(".tqdx");
+            bool compressed = false;
+            const QByteArray bytes = documentForInput(entry, documentKeywords, document, previews, &compressed);
+            fs::path file = destination;
+            file.replace_extension(compressed ? ".tqdz" : ".tqdx");
+            writeBytes(file, bytes.toStdString());
+            written.insert(file);
+        }
+    }
+    const QStringList unknown = keywords.sectionsNotIn(documentNames);
+    if (!unknown.isEmpty())
+        throw std::runtime_error((source / TQLibraryKeywords::kFileName).string() + ": keywords for no document: " +
+                                 unknown.join(QStringLiteral(", ")).toStdString());
+}
+
+void TQLibraryBuilder::build(const fs::path &inputs, const fs::path &output, const PreviewMaker &previews) const
 {
     std::set<fs::path> written;
     std::set<fs::path> folders{output};
@@ -160,25 +283,14 @@ void TQLibraryBuilder::build(const fs::path &inputs, const fs::path &output) con
     while (!pending.empty()) {
         const auto [source, target] = pending.back();
         pending.pop_back();
-        for (const fs::path &entry : sortedEntries(source)) {
-            const fs::path destination = target / entry.filename();
+        for (const fs::path &entry : sortedEntries(source))
             if (fs::is_directory(entry)) {
+                const fs::path destination = target / entry.filename();
                 fs::create_directories(destination);
                 folders.insert(destination);
                 pending.push_back({entry, destination});
-            } else if (entry.filename() == kNoteName) {
-                writeBytes(destination, readBytes(entry));
-                written.insert(destination);
-            } else if (!documentExtensionForInput(entry).isEmpty()) {
-                bool compressed = false;
-                const std::vector<TQLibraryStructure> structures = structuresForInput(entry, &compressed);
-                const QByteArray bytes = TQLibraryDocumentWriter::documentBytes(structures, compressed);
-                fs::path document = destination;
-                document.replace_extension(compressed ? ".tqdz" : ".tqdx");
-                writeBytes(document, bytes.toStdString());
-                written.insert(document);
             }
-        }
+        buildFolder(source, target, fs::relative(target, output), previews, written);
     }
     removeStale(output, written, folders);
 }

@@ -404,7 +404,7 @@ MatrixRec TQLibraryCrystalBuilder::orientationForCell(const TQLibraryCell &cell)
 }
 
 TQLibraryStructure TQLibraryCrystalBuilder::structureFromInput(const TQCrystalInput &input,
-                                                               const TQLibraryAppearance &appearance)
+                                                               const TQLibraryAppearance &appearance, int cellsPerEdge)
 {
     TQLibraryStructure structure;
     structure.isCrystal = true;
@@ -425,7 +425,7 @@ TQLibraryStructure TQLibraryCrystalBuilder::structureFromInput(const TQCrystalIn
         structure.hasInversionOperator = structure.hasInversionOperator || isInversion(op);
     }
     structure.rangeMin = vectorRecMake(0, 0, 0);
-    structure.rangeMax = vectorRecMake(1, 1, 1);
+    structure.rangeMax = vectorRecMake(cellsPerEdge, cellsPerEdge, cellsPerEdge);
 
     // Sites that share a position (a mixed occupancy) become one site with
     // several occupants, the first named its principal element.

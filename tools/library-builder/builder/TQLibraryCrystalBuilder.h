@@ -24,7 +24,9 @@ public:
     // ligand only when that ligand lies within this factor of its nearest ligand.
     static constexpr double kSecondLigandShellFactor = 1.25;
 
-    static TQLibraryStructure structureFromInput(const TQCrystalInput &input, const TQLibraryAppearance &appearance);
+    // The displayed range is cellsPerEdge cells along each axis from the origin.
+    static TQLibraryStructure structureFromInput(const TQCrystalInput &input, const TQLibraryAppearance &appearance,
+                                                 int cellsPerEdge = 1);
 
     // Orientation matrix of a cell: looking down c, turned 20 degrees about
     // the view axis and tipped 70 degrees back, so that c points up the

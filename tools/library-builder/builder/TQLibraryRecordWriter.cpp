@@ -1,5 +1,7 @@
 #include "TQLibraryRecordWriter.h"
 
+#include "document/TQDocumentImporter.h"
+#include "display/TQVolumetricDataset.h"
 #include "foundation/RecordConversions.h"
 #include "model/TQCrystalAxes.h"
 #include "model/TQUnitCellFrame.h"
@@ -199,7 +201,55 @@ QByteArray TQLibraryRecordWriter::polyhedronRecord(const TQLibraryPolyhedron &po
         .data();
 }
 
-QByteArray TQLibraryRecordWriter::datasetRecord(const TQLibraryDataset &dataset)
+QByteArray TQLibraryRecordWriter::latticePlaneRecord(const TQLibraryLatticePlane &plane)
+{
+    // No vertices: the importer cuts the plane through the displayed range.
+    return TQTestRecordWriter()
+        .addVector("iHKL", plane.indices)
+        .addBool("SHOW", true)
+        .addBool("*SET", false)
+        .addColor("COLR", plane.color)
+        .addVector("PLPT", plane.pointOnPlane)
+        .data();
+}
+
+QByteArray TQLibraryRecordWriter::atomVectorRecord(const TQLibraryAtomVector &vector)
+{
+    return TQTestRecordWriter()
+        .addInt32("HOST", vector.host)
+        .addLegacyColor("COLR", vector.color)
+        .addVector("AVEC", vector.direction)
+        .addBool("SLCT", false)
+        .addInt32("STYL", 0)
+        .addDouble("LENG", vector.length)
+        .data();
+}
+
+QByteArray TQLibraryRecordWriter::datasetRecord(const TQLibraryDataset &dataset, VectorRec rangeMin,
+                                                VectorRec rangeMax)
+{
+    TQTestRecordWriter record = datasetRecordWithoutVoxels(dataset);
+    // The voxels the program draws: the grid's values over the displayed
+    // range, as the program's dataset makes them of the grid.
+    const std::vector<std::shared_ptr<TQVolumetricDataset>> decoded =
+        TQDocumentImporter::decodeVolumetricDataWithData(QByteArray(int32Bytes(1) + TQTestRecordWriter::uint32Bytes(
+                                                             std::uint32_t(record.data().size())) + record.data()));
+    if (decoded.size() != 1 || !decoded.front())
+        return record.data();
+    TQVolumetricDataset &program = *decoded.front();
+    program.createVoxelsFromRangeMin_toRangeMax(rangeMin, rangeMax);
+    const std::span<const VoxelRec> voxels = program.voxels();
+    QByteArray voxelBytes;
+    voxelBytes.reserve(qsizetype(voxels.size() * sizeof(VoxelRec)));
+    for (const VoxelRec &voxel : voxels) {
+        voxelBytes.append(TQTestRecordWriter::floatBytes(voxel.value));
+        voxelBytes.append(char(voxel.visible)).append(char(voxel.selected)).append(2, char(0));
+    }
+    record.addIntVector("NVOX", program.numVoxels()).addRecord("VOXD", voxelBytes);
+    return record.data();
+}
+
+TQTestRecordWriter TQLibraryRecordWriter::datasetRecordWithoutVoxels(const TQLibraryDataset &dataset)
 {
     QByteArray values;
     values.reserve(qsizetype(dataset.values.size() * 8));
@@ -210,8 +260,8 @@ QByteArray TQLibraryRecordWriter::datasetRecord(const TQLibraryDataset &dataset)
         minimum = std::min(minimum, value);
         maximum = std::max(maximum, value);
     }
-    return TQTestRecordWriter()
-        .addText("TITL", dataset.title)
+    TQTestRecordWriter record;
+    record.addText("TITL", dataset.title)
         .addBool("VISI", true)
         .addInt32("MODE", dataset.displayMode)
         .addInt32("VOX#", 2)
@@ -231,8 +281,8 @@ QByteArray TQLibraryRecordWriter::datasetRecord(const TQLibraryDataset &dataset)
         .addVector("RMIN", vectorRecMake(0, 0, 0))
         .addVector("RMAX", vectorRecMake(1, 1, 1))
         .addBool("*EXP", false)
-        .addRecord("RAWD", values)
-        .data();
+        .addRecord("RAWD", values);
+    return record;
 }
 
 QByteArray TQLibraryRecordWriter::plotSpecsRecord()
@@ -393,7 +443,7 @@ void TQLibraryRecordWriter::addCrystalSettings(TQTestRecordWriter &record, const
         .addVector("RMIN", structure.rangeMin)
         .addVector("RMAX", structure.rangeMax)
         .addRecord("CELF", cellFrameRecord())
-        .addCountedList("LPLS", {})
+        .addCountedList("LPLS", blocks(structure.latticePlanes, &TQLibraryRecordWriter::latticePlaneRecord))
         .addBool("LPSM", false)
         .addCountedList("SITS", blocks(structure.sites, &TQLibraryRecordWriter::siteRecord));
 }
@@ -410,8 +460,12 @@ void TQLibraryRecordWriter::addElementLists(TQTestRecordWriter &record, const TQ
     record.addCountedList("BSPS", blocks(structure.bondRules, &TQLibraryRecordWriter::bondRuleRecord))
         .addCountedList("BNDS", blocks(structure.bonds, &TQLibraryRecordWriter::bondRecord))
         .addCountedList("POLY", blocks(structure.polyhedra, &TQLibraryRecordWriter::polyhedronRecord));
+    if (!structure.atomVectors.empty())
+        record.addCountedList("AVEC", blocks(structure.atomVectors, &TQLibraryRecordWriter::atomVectorRecord));
     if (!structure.datasets.empty())
-        record.addCountedList("DATA", blocks(structure.datasets, &TQLibraryRecordWriter::datasetRecord));
+        record.addCountedList("DATA", blocks(structure.datasets, [&structure](const TQLibraryDataset &dataset) {
+                                  return datasetRecord(dataset, structure.rangeMin, structure.rangeMax);
+                              }));
 }
 
 QByteArray TQLibraryRecordWriter::structureRecord(const TQLibraryStructure &structure)
@@ -426,5 +480,7 @@ QByteArray TQLibraryRecordWriter::structureRecord(const TQLibraryStructure &stru
         record.addText("SPGR", structure.spaceGroupSymbol)
             .addDouble("CVOL", structure.volume)
             .addDouble("DENS", structure.density);
+    if (!structure.preview.isEmpty())
+        record.addRecord("PREV", structure.preview);
     return record.data();
 }

@@ -23,7 +23,10 @@ public:
     static QByteArray bondRuleRecord(const TQLibraryBondRule &rule);
     static QByteArray bondRecord(const TQLibraryBond &bond);
     static QByteArray polyhedronRecord(const TQLibraryPolyhedron &polyhedron);
-    static QByteArray datasetRecord(const TQLibraryDataset &dataset);
+    static QByteArray latticePlaneRecord(const TQLibraryLatticePlane &plane);
+    static QByteArray atomVectorRecord(const TQLibraryAtomVector &vector);
+    // The dataset with its voxel grid over the structure's displayed range.
+    static QByteArray datasetRecord(const TQLibraryDataset &dataset, VectorRec rangeMin, VectorRec rangeMax);
     // The program's factory scene settings, background gradient included.
     static QByteArray plotSpecsRecord();
     static QByteArray axesRecord(bool show);
@@ -38,6 +41,7 @@ public:
     static QByteArray rtfFromPlainText(const QString &text);
 
 private:
+    static TQTestRecordWriter datasetRecordWithoutVoxels(const TQLibraryDataset &dataset);
     // The tags crystal and molecule atoms share, from "LABL" to "SLCT".
     static void addAtomDrawingTags(TQTestRecordWriter &record, const TQLibraryAtom &atom);
     static void addStructureSettings(TQTestRecordWriter &record, const TQLibraryStructure &structure);

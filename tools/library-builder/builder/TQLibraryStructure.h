@@ -2,6 +2,7 @@
 
 #include "foundation/ValueRecords.h"
 
+#include <QByteArray>
 #include <QString>
 #include <QStringList>
 
@@ -89,6 +90,23 @@ struct TQLibraryDataset {
     double opacity = 1.0;
 };
 
+// A lattice plane of a crystal, by its Miller indices; the program cuts it
+// through the displayed range at the point given.
+struct TQLibraryLatticePlane {
+    VectorRec indices;
+    ColorRec color;
+    VectorRec pointOnPlane;         // oriented view coordinates
+};
+
+// An arrow drawn from an atom (a magnetic moment, a displacement): its
+// direction in the structure's stored frame and its length in Angstrom.
+struct TQLibraryAtomVector {
+    int host = 0;
+    VectorRec direction;
+    double length = 0.0;
+    ColorRec color;
+};
+
 struct TQLibraryCell {
     double a = 10, b = 10, c = 10, alpha = 90, beta = 90, gamma = 90;
 };
@@ -126,6 +144,11 @@ struct TQLibraryStructure {
     std::vector<TQLibraryBond> bonds;
     std::vector<TQLibraryPolyhedron> polyhedra;
     std::vector<TQLibraryDataset> datasets;
+    std::vector<TQLibraryLatticePlane> latticePlanes;
+    std::vector<TQLibraryAtomVector> atomVectors;
+
+    // The structure's preview picture as image file data; empty for none.
+    QByteArray preview;
 };
 
 // A crystal of the program with the cell's lengths and angles and its

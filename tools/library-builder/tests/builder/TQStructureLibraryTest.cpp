@@ -632,12 +632,33 @@ TEST_F(StructureLibrary, TheDensityGridSamplesOnePeriodWithItsPeaksOnTheAtoms)
     }
 }
 
+namespace {
+
+// The previews the committed document holds, one per structure: the pictures
+// themselves come from the engine, which needs a display, and are compared by
+// the regeneration check that has one; everything else is built here.
+std::vector<QByteArray> committedPreviews(const fs::path &document, const QByteArray &)
+{
+    fs::path file = kLibrary / document;
+    if (!fs::exists(file))
+        file.replace_extension(".tqdz");
+    const auto importer =
+        std::dynamic_pointer_cast<TQDocumentImporter>(TQFileImporter::importerForURL(QUrl::fromLocalFile(
+            QString::fromStdString(file.string()))));
+    if (!importer)
+        return {};
+    const std::optional<QList<QByteArray>> previews = importer->structurePreviewsDataArray();
+    return previews ? std::vector<QByteArray>(previews->begin(), previews->end()) : std::vector<QByteArray>();
+}
+
+} // namespace
+
 TEST_F(StructureLibrary, GeneratingTwiceGivesTheCommittedBytes)
 {
     QTemporaryDir first;
     QTemporaryDir second;
-    builder().build(kInputs, first.path().toStdString());
-    builder().build(kInputs, second.path().toStdString());
+    builder().build(kInputs, first.path().toStdString(), committedPreviews);
+    builder().build(kInputs, second.path().toStdString(), committedPreviews);
     const auto firstContents = treeContents(first.path().toStdString());
     EXPECT_EQ(differingFiles(firstContents, treeContents(second.path().toStdString())), std::vector<std::string>{});
     // A stale library means the inputs changed without the target
