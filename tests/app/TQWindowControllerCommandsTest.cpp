@@ -1034,6 +1034,17 @@ TEST_F(WindowCommandsTest, GoingToALibraryTitleSelectsTheFirstFolderOfThatTitleA
     EXPECT_FALSE(window->didSelectChildOfLibraryObject_withTitle(window->libraryController()->rootObject(),
                                                                  QStringLiteral("No Such Folder")));
     EXPECT_EQ(window->findLibraryController(), window->libraryController());
+
+    // An item of the application's Go menu reaches the window.
+    QAction *goItem = nullptr;
+    for (QAction *item : window->window()->menuBar()->findChildren<QAction *>()) {
+        if (TQWindowController::actionOfMenuItem(item) == QStringLiteral("gotoLibrary") && !item->menu() &&
+            item->text() != before->title())
+            goItem = item;
+    }
+    ASSERT_TRUE(goItem) << "the Go menu lists no folder";
+    goItem->trigger();
+    EXPECT_EQ(window->selectedLibraryObject()->title(), goItem->text());
 }
 
 } // namespace main_window_test
