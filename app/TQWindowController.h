@@ -80,7 +80,8 @@ class MainWindow;
 //   TQWindowController+History.cpp   back and forward, keys
 //   TQWindowController+Toolbar.cpp   the two toolbar item sets and their menu forms
 //   TQWindowController+Validation.cpp  enabled, checked and titled menu items
-//   TQWindowController+Commands.cpp  the menu and toolbar commands
+//   TQWindowController+Commands.cpp  the menu and toolbar commands, panes and display
+//   TQWindowController+Collections.cpp  user files, folders, favourites, recents
 //   TQWindowController+Sharing.cpp   printing, copying and sharing pictures, sibling programs
 //   TQWindowController+HandTracking.cpp  whether hands are followed, and its menu item
 class TQWindowController : public QObject,
@@ -264,7 +265,7 @@ public:
     QAction *menuItemWithAction(const QString &action, std::optional<int> tag = std::nullopt) const;
     QList<QAction *> windowMenuItems() const;
 
-    // ---- Commands (TQWindowController+Commands.cpp) ---------------------------------------
+    // ---- Commands (TQWindowController+Commands.cpp, +Collections.cpp, +Presentation.cpp) ----
 
     // Runs the item's command when its validation enables it.
     void performMenuItem(QAction *item);
