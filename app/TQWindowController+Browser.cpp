@@ -9,6 +9,7 @@
 #include "library/TQCollectionView.h"
 #include "library/TQCollectionViewController.h"
 #include "library/TQLibraryController.h"
+#include "library/TQPreferencesController.h"
 #include "view/TQViewerController.h"
 #include "app/TQMainSplitViewController.h"
 
@@ -63,6 +64,7 @@ void TQWindowController::updateBrowserViewWithLibraryObjects(const TQLibraryObje
     resetBrowserTitle();
     m_browserController->countNumSelectedItems();
     browserBottomBarStringChanged();
+    setNeedsMenuValidation();
 }
 
 bool TQWindowController::searchActive() const
@@ -198,15 +200,6 @@ void TQWindowController::showViewerForLibraryObject(const TQLibraryObjectRef &ob
         m_viewerController->loadLibraryObject(object);
 }
 
-void TQWindowController::openInVellorantide(QObject *)
-{
-    if (!m_browserController)
-        return;
-    const std::optional<QUrl> flagship = TQSiblingBridge::urlForVellorantide();
-    for (const QUrl &file : m_browserController->selectedStructureURLs())
-        TQSiblingBridge::openCrystalFile_withApplicationURL(file, flagship);
-}
-
 void TQWindowController::showViewer()
 {
     if (isViewerVisible())
@@ -215,16 +208,16 @@ void TQWindowController::showViewer()
     unloadBrowserView();
 }
 
-void TQWindowController::removeSelectedItems()
-{
-    if (m_browserController)
-        removeObjectsFromSelection(m_browserController->selectedLibraryObjects());
-}
-
 void TQWindowController::openSelection()
 {
-    if (m_browserController)
-        m_browserController->openLibraryObject(m_browserController->firstSelectedLibraryObject());
+    if (!m_browserController)
+        return;
+    const TQLibraryObjectList selection = m_browserController->selectedLibraryObjects();
+    const bool oneFolder = selection.size() == 1 && selection.front() && !selection.front()->isLeaf();
+    if (TQPreferencesController::openInVellorantide() && !oneFolder)
+        openInVellorantide(this);
+    else if (!selection.empty())
+        m_browserController->openLibraryObject(selection.front());
 }
 
 void TQWindowController::selectParentObject()
@@ -240,8 +233,17 @@ void TQWindowController::willChangeContents()
 void TQWindowController::didChangeContents()
 {
     emit contentsChanged();
-    if (m_sidebarContentViewController)
-        m_sidebarContentViewController->reloadData();
+    if (!m_sidebarContentViewController)
+        return;
+    // The rows are listed again; the chosen one stays chosen when it is still there.
+    const TQLibraryObjectRef chosen = m_sidebarContentViewController->selectedLibraryObject();
+    m_isReloadingSidebar = true;
+    m_sidebarContentViewController->reloadData();
+    if (chosen)
+        m_sidebarContentViewController->selectLibraryObject(chosen);
+    m_isReloadingSidebar = false;
+    if (chosen && m_sidebarContentViewController->selectedLibraryObject() != chosen)
+        respondToSelectionChangedInOutlineView();
 }
 
 // ---- The browser's list as the viewer steps through it --------------------------------------------

@@ -34,6 +34,8 @@
 #include <QGuiApplication>
 #include <QHBoxLayout>
 #include <QIcon>
+#include <QKeyEvent>
+#include <QMenu>
 #include <QLabel>
 #include <QMainWindow>
 #include <QScreen>
@@ -49,25 +51,7 @@ namespace {
 constexpr int kWindowBottomBarHeight = 24;
 constexpr int kWindowSelectionRestoreDelayMs = 500;
 
-QIcon windowToolbarIcon(const QString &name)
-{
-    return QIcon(TQResources::pathForResource(QStringLiteral("images/toolbar/%1.png").arg(name)));
-}
-
 } // namespace
-
-QStringList TQWindowController::browserToolbarItemIdentifiers()
-{
-    return {QStringLiteral("ToggleSidebar"), QStringLiteral("Title"), TQAppController::flexibleSpaceItemIdentifier,
-            QStringLiteral("ShowIcons"), QStringLiteral("ShowList"), QStringLiteral("AnimationTime"),
-            QStringLiteral("SearchField"), QStringLiteral("ToggleInspector")};
-}
-
-QStringList TQWindowController::viewerToolbarItemIdentifiers()
-{
-    return {QStringLiteral("ToggleSidebar"), QStringLiteral("HideViewer"), QStringLiteral("Title"),
-            TQAppController::flexibleSpaceItemIdentifier, QStringLiteral("ToggleInspector")};
-}
 
 void TQWindowController::buildWindow()
 {
@@ -76,8 +60,9 @@ void TQWindowController::buildWindow()
     m_form->setupUi(m_window.get());
     m_window->installEventFilter(this);
     m_toolbar = m_form->toolbar;
-    buildToolbar();
     buildPanes();
+    buildToolbar();
+    connectMenuItems();
     awakeFromNib();
 }
 
@@ -89,58 +74,9 @@ void TQWindowController::awakeFromNib()
 
 void TQWindowController::buildToolbar()
 {
-    const auto makeItem = [this](const QString &identifier, const QString &text, const QString &icon) {
-        auto *item = new QAction(windowToolbarIcon(icon), text, m_toolbar);
-        item->setObjectName(identifier);
-        item->setToolTip(text);
-        return item;
-    };
-    m_toggleSidebarToolbarItem = makeItem(QStringLiteral("ToggleSidebar"), QStringLiteral("Sidebar"),
-                                          QStringLiteral("sidebar"));
-    connect(m_toggleSidebarToolbarItem, &QAction::triggered, this, [this] { toggleShowSidebar(); });
-    m_sidebarToolbarItem = makeItem(QStringLiteral("HideViewer"), QStringLiteral("Library"), QStringLiteral("library"));
-    connect(m_sidebarToolbarItem, &QAction::triggered, this, [this] { hideViewer(this); });
-    QAction *icons = makeItem(QStringLiteral("ShowIcons"), QStringLiteral("Icons"), QStringLiteral("icons"));
-    connect(icons, &QAction::triggered, this, [this] {
-        m_browserViewMode = 1;
-        applyViewMode();
-    });
-    QAction *list = makeItem(QStringLiteral("ShowList"), QStringLiteral("List"), QStringLiteral("list"));
-    connect(list, &QAction::triggered, this, [this] {
-        m_browserViewMode = 2;
-        applyViewMode();
-    });
-    QAction *inspector =
-        makeItem(QStringLiteral("ToggleInspector"), QStringLiteral("Inspector"), QStringLiteral("inspector"));
-    connect(inspector, &QAction::triggered, this, [this] {
-        if (m_mainSplitViewController)
-            m_mainSplitViewController->toggleInspectorWithAnimation(true);
-    });
-
-    auto *title = new QLabel(m_toolbar);
-    title->setObjectName(QStringLiteral("titleField"));
-    title->setTextFormat(Qt::PlainText);
-    title->setContentsMargins(12, 0, 12, 0);
-    auto *titleItem = new QWidgetAction(m_toolbar);
-    titleItem->setObjectName(QStringLiteral("Title"));
-    titleItem->setDefaultWidget(title);
-    m_titleToolbarItem = titleItem;
-    buildAnimationTimePopover();
-
-    // The menu forms of the same commands.
-    connect(m_form->toggleSidebarAction, &QAction::triggered, this, [this] { toggleShowSidebar(); });
-    connect(m_form->toggleInspectorAction, &QAction::triggered, inspector, &QAction::trigger);
-    connect(m_form->showIconsAction, &QAction::triggered, icons, &QAction::trigger);
-    connect(m_form->showListAction, &QAction::triggered, list, &QAction::trigger);
+    buildToolbarItems();
+    // The Go menu's item of the library, which the application's Go menu joins.
     connect(m_form->hideViewerAction, &QAction::triggered, this, [this] { hideViewer(this); });
-    connect(m_form->closeWindowAction, &QAction::triggered, m_window.get(), &QWidget::close);
-    connect(m_form->quitAction, &QAction::triggered, qApp, &QApplication::closeAllWindows);
-    connect(m_form->viewMenu, &QMenu::aboutToShow, this, [this] {
-        m_form->toggleSidebarAction->setChecked(isSidebarVisible());
-        m_form->toggleInspectorAction->setChecked(isInspectorVisible());
-        m_form->showIconsAction->setChecked(m_browserViewMode != 2);
-        m_form->showListAction->setChecked(m_browserViewMode == 2);
-    });
     connect(m_form->goMenu, &QMenu::aboutToShow, this,
             [this] { m_form->hideViewerAction->setEnabled(isViewerVisible()); });
 }
@@ -196,6 +132,13 @@ void TQWindowController::buildBrowserContainer()
     m_browserController->setSiblingCheck(std::make_shared<WindowFlagshipCheck>());
     m_browserController->setLibraryController(m_libraryController);
     m_browserController->setWindowController(std::weak_ptr<TQBrowserHost>(shared_from_this()));
+    // The browser's selection and listing decide many menu items.
+    connect(m_browserController, &TQBrowserController::numSelectedItemsChanged, this, [this] { setNeedsMenuValidation(); });
+    connect(m_browserController, &TQBrowserController::libraryObjectsChanged, this, [this] { setNeedsMenuValidation(); });
+    connect(m_browserController, &TQBrowserController::isFavouriteSelectedChanged, this,
+            [this] { setNeedsMenuValidation(); });
+    connect(m_browserController, &TQBrowserController::canMakeFavouriteChanged, this,
+            [this] { setNeedsMenuValidation(); });
 
     auto *container = new QWidget();
     container->setObjectName(QStringLiteral("browserContainerView"));
@@ -223,13 +166,6 @@ void TQWindowController::buildBrowserContainer()
     TQTableViewController *list = m_browserController->listController();
     m_browserListScrollView = list ? list->tableView() : nullptr;
     m_browserContainerView = container;
-
-    // The browser's search field sits in the toolbar.
-    if (m_toolbar && m_browserController->searchField()) {
-        auto *searchItem = new QWidgetAction(m_toolbar);
-        searchItem->setObjectName(QStringLiteral("SearchField"));
-        searchItem->setDefaultWidget(m_browserController->searchField());
-    }
 }
 
 void TQWindowController::buildViewerContainer()
@@ -271,6 +207,7 @@ void TQWindowController::windowDidLoad()
     QSplitter *split = m_mainSplitViewController->view();
     m_window->setCentralWidget(split);
     m_form->centralWidget = split;
+    setupToolbarMenus();
     applyWindowFrame();
     if (m_setupDone)
         return;
@@ -293,6 +230,7 @@ void TQWindowController::windowDidLoad()
             sidebar->restoreSavedIndexPath();
     });
     m_setupDone = true;
+    validateMenuItems();
 }
 
 void TQWindowController::applyWindowFrame()
@@ -361,6 +299,8 @@ bool TQWindowController::eventFilter(QObject *watched, QEvent *event)
             windowDidResize();
         else if (event->type() == QEvent::WindowStateChange)
             applyFullScreenPresentationOptions();
+        else if (event->type() == QEvent::KeyPress && keyDown(static_cast<QKeyEvent *>(event)))
+            return true;
     }
     return QObject::eventFilter(watched, event);
 }

@@ -2,6 +2,8 @@
 
 #include "app/TQWindowController.h"
 
+#include "app/TQMainSplitViewController.h"
+#include "foundation/TQModifierKeys.h"
 #include "library/TQPopoverController.h"
 #include "library/TQStandardPopoverButton.h"
 #include "view/TQViewerController.h"
@@ -17,6 +19,19 @@
 
 namespace {
 
+// What a presentation found when it started, to put back when it ends.
+struct WindowPresentationMemory {
+    bool sidebarWasVisible = false;
+    bool inspectorWasVisible = false;
+    bool enteredFullScreen = false;
+};
+
+WindowPresentationMemory &windowPresentationMemory()
+{
+    static WindowPresentationMemory memory;
+    return memory;
+}
+
 constexpr double kAnimationTimeFieldMinimum = 0.5;
 constexpr double kAnimationTimeFieldMaximum = 3600.0;
 
@@ -24,7 +39,7 @@ constexpr double kAnimationTimeFieldMaximum = 3600.0;
 
 // ---- The time-per-file popover --------------------------------------------------------------------
 
-void TQWindowController::buildAnimationTimePopover()
+QWidget *TQWindowController::buildAnimationTimePopover()
 {
     // Child of the window so it goes with it; shown, it is a pop-up of its own.
     auto *view = new QWidget(m_window.get(), Qt::Popup);
@@ -54,10 +69,7 @@ void TQWindowController::buildAnimationTimePopover()
     button->setPopover(m_animationTimePopover);
     button->awakeFromNib();
     m_animationTimePopoverButton = button;
-    auto *item = new QWidgetAction(m_toolbar);
-    item->setObjectName(QStringLiteral("AnimationTime"));
-    item->setText(button->text());
-    item->setDefaultWidget(button);
+    return button;
 }
 
 void TQWindowController::setAnimationTimePerFile(double seconds)
@@ -115,4 +127,46 @@ void TQWindowController::applyFullScreenPresentationOptions()
     };
     hideOrRestore(m_toolbar, hideToolbar, &m_toolbarHiddenForFullScreen);
     hideOrRestore(m_window->menuWidget(), hideMenuBar, &m_menuBarHiddenForFullScreen);
+}
+
+// ---- Presentation ---------------------------------------------------------------------------------
+
+void TQWindowController::enterPresentationMode(QObject *)
+{
+    if (!m_viewerController || m_viewerController->isPresentationRunning())
+        return;
+    if (!isViewerVisible()) {
+        loadDisplayView();
+        unloadBrowserView();
+    }
+    m_viewerController->startPresentation();
+    WindowPresentationMemory &memory = windowPresentationMemory();
+    memory.sidebarWasVisible = isSidebarVisible();
+    if (memory.sidebarWasVisible)
+        showSidebar(false);
+    memory.inspectorWasVisible = isInspectorVisible();
+    if (memory.inspectorWasVisible && m_mainSplitViewController)
+        m_mainSplitViewController->toggleInspectorWithAnimation(false);
+    memory.enteredFullScreen = !isShiftKeyDown() && !inFullScreenMode();
+    if (memory.enteredFullScreen && m_window)
+        m_window->showFullScreen();
+    applyFullScreenPresentationOptions();
+}
+
+void TQWindowController::exitPresentationMode(QObject *)
+{
+    if (!m_viewerController || !m_viewerController->isPresentationRunning())
+        return;
+    m_viewerController->stopPresentation();
+    WindowPresentationMemory &memory = windowPresentationMemory();
+    if (memory.sidebarWasVisible)
+        showSidebar(true);
+    if (memory.inspectorWasVisible && m_mainSplitViewController && !isInspectorVisible())
+        m_mainSplitViewController->toggleInspectorWithAnimation(false);
+    if (memory.enteredFullScreen && inFullScreenMode() && m_window)
+        m_window->showNormal();
+    memory = WindowPresentationMemory();
+    applyFullScreenPresentationOptions();
+    loadBrowserView();
+    unloadDisplayView();
 }

@@ -135,6 +135,7 @@ void TQWindowController::respondToSelectionChangedInOutlineView()
         m_backBuffer.push_back(selectedLibraryObject());
     browserBottomBarStringChanged();
     deferUpdateBrowserBottomBar();
+    setNeedsMenuValidation();
 }
 
 void TQWindowController::selectLibraryObject(const TQLibraryObjectRef &object)
@@ -178,6 +179,7 @@ void TQWindowController::showSidebar(bool show)
     TQUserDefaults::standardUserDefaults().setBool(show, QStringLiteral("ShowSidebar"));
     if (m_sidebarViewController)
         m_sidebarViewController->setVisible(show);
+    setNeedsMenuValidation();
 }
 
 void TQWindowController::toggleShowSidebar()

@@ -86,6 +86,7 @@ void TQWindowController::loadDisplayView()
     loadToolbarForViewer(true);
     if (TQMainGraphView *view = graphView())
         view->setFocus();
+    setNeedsMenuValidation();
 }
 
 void TQWindowController::unloadDisplayView()
@@ -119,13 +120,6 @@ void TQWindowController::unloadBrowserView()
     }
 }
 
-void TQWindowController::loadToolbarForViewer(bool viewer)
-{
-    if (m_toolbar)
-        TQAppController::loadItemsForToolbar_withIdentifiers(
-            m_toolbar, viewer ? viewerToolbarItemIdentifiers() : browserToolbarItemIdentifiers());
-}
-
 bool TQWindowController::isViewerVisible() const
 {
     return m_viewerController && m_viewerController->visible() && m_viewerContainerView &&
@@ -156,19 +150,6 @@ void TQWindowController::hideViewer(QObject *sender)
     }
     loadBrowserView();
     unloadDisplayView();
-}
-
-void TQWindowController::exitPresentationMode(QObject *)
-{
-    if (m_viewerController && m_viewerController->isPresentationRunning())
-        m_viewerController->stopPresentation();
-    if (m_window && m_window->isFullScreen())
-        m_window->showNormal();
-    applyFullScreenPresentationOptions();
-    if (isViewerVisible()) {
-        loadBrowserView();
-        unloadDisplayView();
-    }
 }
 
 // ---- Slides between structures ---------------------------------------------------------------------

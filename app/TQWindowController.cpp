@@ -8,6 +8,9 @@
 #include "app/TQAppController.h"
 #include "app/TQViewerLegendBridge.h"
 #include "app/TQViewerScaleBarBridge.h"
+#include "app/TQShareRunner.h"
+#include "view/TQLegendView.h"
+#include "view/TQScaleBarView.h"
 #include "library/TQLibraryController.h"
 #include "platform/TQUserDefaults.h"
 #include "view/TQViewerController.h"
@@ -17,6 +20,7 @@
 #include <QCborMap>
 #include <QCborValue>
 #include <QMainWindow>
+#include <QPrinter>
 
 namespace {
 

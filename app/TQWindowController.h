@@ -30,12 +30,21 @@
 #include <QRect>
 #include <QStringList>
 #include <QVariantMap>
+#include <QHash>
+#include <QUrl>
+
+#include <functional>
 
 #include <memory>
 #include <mutex>
 #include <optional>
 
+class QKeyEvent;
 class QMainWindow;
+class QMenu;
+class QPrinter;
+class TQPrintOperation;
+class TQShareRunner;
 class QSplitter;
 class QWidget;
 class TQBrowserController;
@@ -68,6 +77,12 @@ class MainWindow;
 //   TQWindowController+Sidebar.cpp   sidebar content, selection, visibility, notices
 //   TQWindowController+Browser.cpp   listings, bottom bar, browser host
 //   TQWindowController+Viewer.cpp    swapping panes, slides, titles, inspector
+//   TQWindowController+History.cpp   back and forward, keys
+//   TQWindowController+Toolbar.cpp   the two toolbar item sets and their menu forms
+//   TQWindowController+Validation.cpp  enabled, checked and titled menu items
+//   TQWindowController+Commands.cpp  the menu and toolbar commands, panes and display
+//   TQWindowController+Collections.cpp  user files, folders, favourites, recents
+//   TQWindowController+Sharing.cpp   printing, copying and sharing pictures, sibling programs
 //   TQWindowController+HandTracking.cpp  whether hands are followed, and its menu item
 class TQWindowController : public QObject,
                            public std::enable_shared_from_this<TQWindowController>,
@@ -208,6 +223,111 @@ public:
     bool isAnimationTimePopoverVisible() const override { return isPopoverVisible(m_animationTimePopover); }
     void search(QObject *sender) override;
 
+    // ---- History and keys (TQWindowController+History.cpp) ---------------------------------
+
+    void goBack(QObject *sender);
+    void goForward(QObject *sender);
+    // Segment 0 goes back, segment 1 forward.
+    void navigationSegmentedControlClicked(int segment);
+    // A key that reached the window unused; true when it was taken.
+    bool keyDown(QKeyEvent *event);
+
+    // ---- Toolbar (TQWindowController+Toolbar.cpp) -------------------------------------------
+
+    static QStringList toolbarAllowedItemIdentifiers();
+    QStringList toolbarDefaultItemIdentifiers() const;
+    static QStringList toolbarItemIdentifiersForViewer(bool viewer);
+    // The items the window makes as they are inserted (spaces, separators and
+    // the inspector's tracking separator); none for the items of its catalogue.
+    QAction *toolbar_itemForItemIdentifier_willBeInsertedIntoToolbar(const QString &identifier, bool willBeInserted);
+    void toolbarWillAddItem(QAction *item);
+    void setupToolbarMenus();
+    void updateMenuRepresentationForToolbarItem(QAction *item);
+    // The menu form of an item (its entry where the toolbar has no room or in
+    // the toolbar's context menu); none before the item was given one.
+    QAction *menuFormRepresentationOfToolbarItem(const QAction *item) const;
+    // The catalogue item of an identifier, shown or not.
+    QAction *toolbarItemWithIdentifier(const QString &identifier) const;
+
+    // ---- Menu validation (TQWindowController+Validation.cpp) --------------------------------
+
+    // Sets the item's check mark and title for the state now and answers
+    // whether it is enabled.
+    bool validateMenuItem(QAction *item);
+    bool validateShareMenuItem_forApplicationNamed(QAction *item, const QString &name);
+    // Every menu item of the window, validated and enabled or disabled.
+    void validateMenuItems();
+    // Validation after the state changed, once the current event is done.
+    void setNeedsMenuValidation();
+    // The command an item sends: its "command" property, else its name.
+    static QString actionOfMenuItem(const QAction *item);
+    // The window's menu item that sends a command (with that tag, when given).
+    QAction *menuItemWithAction(const QString &action, std::optional<int> tag = std::nullopt) const;
+    QList<QAction *> windowMenuItems() const;
+
+    // ---- Commands (TQWindowController+Commands.cpp, +Collections.cpp, +Presentation.cpp) ----
+
+    // Runs the item's command when its validation enables it.
+    void performMenuItem(QAction *item);
+    static bool isWindowCommand(const QString &action);
+    void enableOrDisableFilePathMenu(QObject *sender);
+    void showViewer(QObject *sender);
+    void toggleViewer(QObject *sender);
+    void toggleInspector(QObject *sender);
+    void toggleSidebarWithMenu(QObject *sender);
+    void setSidebarContentWithMenu(QAction *sender);
+    void toggleFolders(QObject *sender);
+    void showFoldersChanged(QObject *sender);
+    void showBrowserList(QObject *sender);
+    void showBrowserIcons(QObject *sender);
+    void browserViewModeChanged(QObject *sender);
+    void deleteSelection(QObject *sender);
+    void zoomSegmentedControlClicked(int segment);
+    void rotateByAxis(int axis, double sign);
+    void setSpinAboutNearestCellAxis(QObject *sender);
+    void setSpinAboutScreenVertical(QObject *sender);
+    void showAddUserFilesSheet(QObject *sender);
+    // The files chosen in the add panel go to the folder after its last child.
+    void addUserFileURLs_toFolder(const QList<QUrl> &urls, const TQLibraryObjectRef &folder);
+    void removeSelectedItems(QObject *sender);
+    void removeUserFiles(const TQLibraryObjectList &objects);
+    void addNewFolder(QObject *sender);
+    void showInFinder(QObject *sender);
+    void toggleFavourite(QObject *sender);
+    void clearRecentFiles(QObject *sender);
+    void gotoLibrary(QAction *sender);
+    bool didSelectChildOfLibraryObject_withTitle(const TQLibraryObjectRef &object, const QString &title);
+    void updatePathForMenuSelection(QObject *sender);
+    void enterPresentationMode(QObject *sender);
+    std::shared_ptr<TQLibraryController> findLibraryController() const;
+    // The files a command hands on: the viewer's file while it shows one,
+    // else the browser's selected structure files.
+    QList<QUrl> currentStructureFileURLs() const;
+    // Whether a file lies inside the program's own reference library.
+    bool isFileInOwnLibrary(const QUrl &file) const;
+
+    // ---- Pictures and sibling programs (TQWindowController+Sharing.cpp) ---------------------
+
+    void printDocument(QObject *sender);
+    void runPageLayout(QObject *sender);
+    // The operation that prints the view's picture with the printer's
+    // settings; none (after an alert) when no picture could be made.
+    std::unique_ptr<TQPrintOperation> printGraphViewWithInfo(QPrinter &printInfo);
+    // A picture of 300 dots per inch across the paper: at least 1.
+    static double printMagnificationForPaperWidth_backingScale_viewWidth(double paperWidthPoints,
+                                                                           double backingScale, double viewWidth);
+    QPrinter &sharedPrintInfo();
+    void copy(QObject *sender);
+    void openInMail(QObject *sender);
+    void openInPhotos(QObject *sender);
+    // The caption of a shared picture, in tagged text.
+    static QString shareCaptionForStructureNamed_isMolecule(const QString &name, bool isMolecule);
+    void openInApplicationNamed(const QString &name);
+    void addToVellorantideWindow(QObject *sender);
+    // What performs the sharing services; the desktop's by default.
+    std::shared_ptr<TQShareRunner> shareRunner() const;
+    void setShareRunner(std::shared_ptr<TQShareRunner> runner);
+
     // ---- Hand tracking (TQWindowController+HandTracking.cpp) ----------------------------
 
     // Whether the application follows the user's hands.
@@ -273,8 +393,6 @@ public:
     // below, 0 otherwise.
     double browserBottomBarShadowAlpha() const { return m_bottomBarShadowAlpha; }
 
-    static QStringList browserToolbarItemIdentifiers();
-    static QStringList viewerToolbarItemIdentifiers();
 
 signals:
     void contentsChanged();
@@ -296,7 +414,29 @@ private:
     void registerObservations();
     void setBottomBarShadowAlpha(double alpha);
     // TQWindowController+Presentation.cpp
-    void buildAnimationTimePopover();
+    QWidget *buildAnimationTimePopover();
+    // TQWindowController+Toolbar.cpp
+    void buildToolbarItems();
+    QAction *makeToolbarItem(const QString &identifier, const QString &label, const QString &icon,
+                             const QString &action);
+    QAction *makeToolbarWidgetItem(const QString &identifier, const QString &label, QWidget *widget,
+                                   const QString &action);
+    QWidget *makeSegmentedControl(const QList<QPair<QString, QString>> &segments,
+                                  const std::function<void(int)> &clicked);
+    QWidget *makeMenuButton(const QString &icon, const QString &toolTip, QMenu *menu);
+    void showToolbarContextMenu(const QPoint &position);
+    // TQWindowController+Validation.cpp
+    bool validatePaneItem(QAction *item, const QString &action, bool *handled);
+    bool validateBrowserItem(QAction *item, const QString &action, bool *handled);
+    bool validateLibraryItem(QAction *item, const QString &action, bool *handled);
+    bool validateSiblingItem(const QString &action, bool *handled);
+    // TQWindowController+Commands.cpp
+    void connectMenuItems();
+    bool performWindowCommand(const QString &action, QAction *sender);
+    void performPaneCommand(const QString &action, QAction *sender, bool *handled);
+    void performLibraryCommand(const QString &action, QAction *sender, bool *handled);
+    void performPictureCommand(const QString &action, QAction *sender, bool *handled);
+    void shareViewWithService(int service, double magnification);
     // TQWindowController+Viewer.cpp
     void finishSlide(const QRect &bounds, const QRect &newStart, const QRect &oldEnd, QWidget *oldPicture);
 
@@ -347,6 +487,9 @@ private:
     std::unique_ptr<TQViewerScaleBarBridge> m_scaleBarBridge;
     TQNotificationObservation m_redrawObservation;
     TQNotificationObservation m_libraryObservation;
+    std::unique_ptr<QPrinter> m_printInfo;
+    std::shared_ptr<TQShareRunner> m_shareRunner;
+    bool m_menuValidationPending = false;
 };
 
 Q_DECLARE_OPERATORS_FOR_FLAGS(TQWindowController::PresentationOptions)

@@ -37,9 +37,9 @@ void browserSaveArtefact(QMainWindow *window, const QString &name)
     window->grab().save(QDir(folder).filePath(name));
 }
 
-void browserTriggerToolbarItem(const TQWindowController &window, const QString &identifier)
+void browserTriggerMenuItem(const TQWindowController &window, const QString &identifier)
 {
-    QAction *item = window.toolbar()->findChild<QAction *>(identifier);
+    QAction *item = window.window()->findChild<QAction *>(identifier);
     ASSERT_TRUE(item) << identifier.toStdString();
     item->trigger();
     QApplication::processEvents();
@@ -101,7 +101,7 @@ TEST_F(MainWindowTest, SwitchingBetweenIconsAndListKeepsTheSelection)
     ASSERT_GE(shown.size(), 3u);
 
     browser->selectLibraryObject_deselectOthers(shown[1], true);
-    browserTriggerToolbarItem(*window, QStringLiteral("ShowList"));
+    browserTriggerMenuItem(*window, QStringLiteral("showBrowserList"));
     EXPECT_EQ(window->browserViewMode(), 2);
     TQTableView *table = browser->listController()->tableView();
     EXPECT_TRUE(table->isVisible());
@@ -119,14 +119,14 @@ TEST_F(MainWindowTest, SwitchingBetweenIconsAndListKeepsTheSelection)
     EXPECT_EQ(window->browserBottomBarLabel()->text(),
               QString::asprintf("1 of %d selected", int(shown.size())));
 
-    browserTriggerToolbarItem(*window, QStringLiteral("ShowIcons"));
+    browserTriggerMenuItem(*window, QStringLiteral("showBrowserIcons"));
     EXPECT_EQ(window->browserViewMode(), 1);
     EXPECT_FALSE(table->isVisible());
     EXPECT_TRUE(window->browserIconScrollView()->isVisible());
     EXPECT_EQ(browser->collectionViewController()->selectedLibraryObjects(), TQLibraryObjectList{shown[2]});
 
     // And back to the list with it.
-    browserTriggerToolbarItem(*window, QStringLiteral("ShowList"));
+    browserTriggerMenuItem(*window, QStringLiteral("showBrowserList"));
     EXPECT_EQ(browser->listController()->selectedLibraryObjects(), TQLibraryObjectList{shown[2]});
 }
 

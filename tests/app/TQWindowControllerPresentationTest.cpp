@@ -3,6 +3,7 @@
 // outside a presentation.
 #include "MainWindowTestSupport.h"
 
+#include "foundation/TQModifierKeys.h"
 #include "library/TQPopoverController.h"
 #include "library/TQStandardPopoverButton.h"
 
@@ -119,15 +120,20 @@ TEST_F(MainWindowTest, APresentationInFullScreenHidesTheToolbarAndMenuBarUntilIt
     const Options during = outside | TQWindowController::AutoHideToolbar;
     EXPECT_EQ(window->window_willUseFullScreenPresentationOptions(TQWindowController::FullScreen), outside);
 
-    // The presentation starts in the viewer, then the window enters full screen.
-    window->loadDisplayView();
-    window->unloadBrowserView();
-    window->viewerController()->startPresentation();
+    // With Shift held the presentation stays out of full screen and keeps the toolbar.
+    TQModifierKeys::setOverride(Qt::ShiftModifier);
+    window->enterPresentationMode(nullptr);
+    TQModifierKeys::setOverride(std::nullopt);
     ASSERT_TRUE(window->viewerController()->isPresentationRunning());
     EXPECT_EQ(window->window_willUseFullScreenPresentationOptions(TQWindowController::FullScreen), during);
+    EXPECT_FALSE(window->inFullScreenMode());
     EXPECT_TRUE(window->toolbar()->isVisible()) << "out of full screen a presentation keeps the toolbar";
+    window->exitPresentationMode(nullptr);
+    EXPECT_FALSE(window->viewerController()->isPresentationRunning());
 
-    mainWindow->showFullScreen();
+    // Without it the presentation enters full screen, and leaving it leaves full screen.
+    window->enterPresentationMode(nullptr);
+    ASSERT_TRUE(window->viewerController()->isPresentationRunning());
     EXPECT_TRUE(window->inFullScreenMode());
     EXPECT_FALSE(window->toolbar()->isVisible());
     EXPECT_FALSE(mainWindow->menuWidget()->isVisible());
