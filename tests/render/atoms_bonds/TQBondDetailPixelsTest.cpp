@@ -176,6 +176,10 @@ const BondDetailScene kBigBond{1, 120.0, 0.5};
 const BondDetailScene kThinCrowd{10, 20.0, 0.1};
 // The eye 60 A in front of the crowd, whose nearest bonds are a sixth wider.
 const BondDetailScene kThinCrowdInPerspective{10, 20.0, 0.1, true, 60.0};
+// The crowd at half the scale: bonds under a pixel in radius, drawn as
+// view-facing strips, in both projections.
+const BondDetailScene kSubPixelCrowd{10, 10.0, 0.1};
+const BondDetailScene kSubPixelCrowdInPerspective{10, 10.0, 0.1, true, 60.0};
 // One bond just under the width from which the 3.2 path draws sixteen sides.
 const BondDetailScene kBondBelowFullWidth{1, 24.0, 0.5};
 
@@ -221,6 +225,25 @@ TEST_P(BondDetailPixels, ACrowdOfThinBondsDrawsFewerSidesAndNearlyTheSamePixels)
         const BondDetailDifference difference = bondDetailDifference(chosen.pixels, full.pixels);
         EXPECT_GT(difference.drawn, int(full.pixels.size()) / 10) << "the crowd covers a good part of the view";
         // The bar the two drawing paths meet against each other.
+        EXPECT_LT(difference.differing, difference.drawn / 50)
+            << difference.differing << " of " << difference.drawn << " drawn pixels differ";
+    }
+}
+
+TEST_P(BondDetailPixels, ACrowdOfSubPixelBondsDrawsViewFacingStripsWithNearlyTheSamePixels)
+{
+    for (const BondDetailScene &setting : {kSubPixelCrowd, kSubPixelCrowdInPerspective}) {
+        SCOPED_TRACE(setting.perspective ? "perspective" : "orthographic");
+        const auto [full, chosen] = bondDetailFullAndChosen(GetParam(), setting);
+        ASSERT_LE(chosen.bondRadiusPixels * (setting.perspective ? 7.0 / 6.0 : 1.0),
+                  TQBondDetail::kViewFacingStripRadiusPixels)
+            << "every bond is under a pixel in radius";
+        ASSERT_GT(chosen.bondRadiusPixels, 0.5);
+        // Four triangles a bond against the sixteen of the fewest-sided
+        // closed prism and the sixty-four of the full one.
+        EXPECT_LT(chosen.primitives, full.primitives / 4) << chosen.primitives << " of " << full.primitives;
+        const BondDetailDifference difference = bondDetailDifference(chosen.pixels, full.pixels);
+        EXPECT_GT(difference.drawn, int(full.pixels.size()) / 20) << "the crowd covers a good part of the view";
         EXPECT_LT(difference.differing, difference.drawn / 50)
             << difference.differing << " of " << difference.drawn << " drawn pixels differ";
     }
