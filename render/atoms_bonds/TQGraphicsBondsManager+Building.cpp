@@ -247,12 +247,12 @@ void TQGraphicsBondsManager::processBonds_inStructure_withBuffers(const Bonds &b
     if (count <= 0)
         return;
     const int outlineCount = wireFrame ? 0 : numberOfBondOutlinesToDrawForBonds(bonds);
-    // One array of exactly the counted records, freed right after the upload.
-    std::vector<BondInstanceRec> records(static_cast<std::size_t>(count));
-    std::vector<BondOutlineInstanceRec> outlines(std::size_t(std::max(outlineCount, 0)));
-    writeBondRecords(bonds, structure, records, outlines);
-    buffers.uploadBondRecords(records);
-    buffers.uploadOutlineRecords(outlines);
+    // Written where the GPU reads them: no array of a million records is
+    // held beside the buffers.
+    buffers.fillBondRecords(std::size_t(count), std::size_t(std::max(outlineCount, 0)),
+                            [&](std::span<BondInstanceRec> records, std::span<BondOutlineInstanceRec> outlines) {
+                                writeBondRecords(bonds, structure, records, outlines);
+                            });
 }
 
 void TQGraphicsBondsManager::processSphereBonds_inStructure_withBuffers(const Bonds &bonds, TQStructure &structure,

@@ -251,6 +251,13 @@ TEST_P(BondRecordsGL, UploadedRecordsAreTheBuiltRecordsByteForByte)
     EXPECT_EQ(std::memcmp(uploadedOutlines.data(), outlines.data(), outlines.size() * sizeof(BondOutlineInstanceRec)), 0);
     EXPECT_EQ(solid.bondDataBufferTwo() != 0, has41Copies);
     EXPECT_EQ(solid.bondOutlineDataBufferTwo() != 0, has41Copies);
+    if (has41Copies) {
+        // The records as built, which the capture reads every frame.
+        const auto built = readRecords<BondInstanceRec>(solid.bondDataBufferTwo(), records.size());
+        EXPECT_EQ(std::memcmp(built.data(), records.data(), records.size() * sizeof(BondInstanceRec)), 0);
+        const auto builtOutlines = readRecords<BondOutlineInstanceRec>(solid.bondOutlineDataBufferTwo(), outlines.size());
+        EXPECT_EQ(std::memcmp(builtOutlines.data(), outlines.data(), outlines.size() * sizeof(BondOutlineInstanceRec)), 0);
+    }
     // Styles 3, 9, 13 (eight pieces), 15 (two lines).
     const std::vector<TQGraphicsBondRenderRec> batches = {{0, 3, 1}, {1, 9, 1}, {2, 13, 8}, {10, 15, 2}};
     EXPECT_EQ(solid.opaqueShaderTable(), batches);
