@@ -61,19 +61,27 @@ bool buildingHolderIsListed(const std::weak_ptr<TQStructure> &key, const HolderM
 
 // The bonds of the cards in style order (ties in card order): the order the
 // plain sort gives their records, so that nothing reorders them later.
+// The style each card captured is the bond's style of this collection, so the
+// order is taken from the cards (plain values) rather than asked of the bonds
+// again; cards already in style order, the usual case, are not sorted.
 template <typename Cards>
 Bonds buildingBondsInStyleOrder(const Cards &cards)
 {
-    Bonds bonds;
-    bonds.reserve(cards.size());
+    std::vector<const TQGraphicsBondCard *> drawn;
+    drawn.reserve(cards.size());
     for (const std::shared_ptr<TQGraphicsBondCard> &card : cards) {
         if (card && card->bond())
-            bonds.push_back(card->bond());
+            drawn.push_back(card.get());
     }
-    std::stable_sort(bonds.begin(), bonds.end(),
-                     [](const std::shared_ptr<TQBond> &a, const std::shared_ptr<TQBond> &b) {
-                         return a->style() < b->style();
-                     });
+    const auto styleBefore = [](const TQGraphicsBondCard *a, const TQGraphicsBondCard *b) {
+        return a->style() < b->style();
+    };
+    if (!std::is_sorted(drawn.begin(), drawn.end(), styleBefore))
+        std::stable_sort(drawn.begin(), drawn.end(), styleBefore);
+    Bonds bonds;
+    bonds.reserve(drawn.size());
+    for (const TQGraphicsBondCard *card : drawn)
+        bonds.push_back(card->bond());
     return bonds;
 }
 
