@@ -169,6 +169,8 @@ std::shared_ptr<Holder> buildingNewHolder(const std::shared_ptr<TQStructure> &st
 
 void TQGraphicsBondsManager::processBondLists()
 {
+    // Every bond is queued: the cards keep the atom cards they share.
+    m_endAtomCards.clear();
     BuildingSolidKind kind{m_currentBonds, m_buffersByStructure, m_allBuffers};
     TQDrawListChanges<TQGraphicsBondCollection, Holder> changes(m_bondsToDraw, m_currentBonds, m_buffersByStructure,
                                                                 m_allBuffers);

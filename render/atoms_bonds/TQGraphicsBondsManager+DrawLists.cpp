@@ -35,7 +35,7 @@ void TQGraphicsBondsManager::drawBond_forStructure(const std::shared_ptr<TQBond>
         drawSphereBond_forStructure(bond, structure);
         return;
     case BondRoute::Solid:
-        m_bondsToDraw[structure.weak_from_this()].add(TQGraphicsBondCard::createWithBond(bond));
+        m_bondsToDraw[structure.weak_from_this()].add(queuedCardOfBond(bond));
         if (bond->showLabel())
             drawBondLabel_forStructure(bond, structure);
         return;
@@ -46,7 +46,7 @@ void TQGraphicsBondsManager::drawWireBond_forStructure(const std::shared_ptr<TQB
 {
     if (!bond)
         return;
-    m_wireBondsToDraw[structure.weak_from_this()].push_back(TQGraphicsBondCard::createWithBond(bond));
+    m_wireBondsToDraw[structure.weak_from_this()].push_back(queuedCardOfBond(bond));
     if (bond->showLabel())
         drawBondLabel_forStructure(bond, structure);
 }
@@ -55,7 +55,7 @@ void TQGraphicsBondsManager::drawSphereBond_forStructure(const std::shared_ptr<T
 {
     if (!bond)
         return;
-    m_sphereBondsToDraw[structure.weak_from_this()].push_back(TQGraphicsBondCard::createWithBond(bond));
+    m_sphereBondsToDraw[structure.weak_from_this()].push_back(queuedCardOfBond(bond));
     if (bond->showLabel())
         drawBondLabel_forStructure(bond, structure);
 }
@@ -68,8 +68,26 @@ void TQGraphicsBondsManager::drawBondLabel_forStructure(const std::shared_ptr<TQ
         TQGraphicsBondLabelCard::createWithBond_inStructure(bond, structure));
 }
 
+std::shared_ptr<TQGraphicsBondCard> TQGraphicsBondsManager::queuedCardOfBond(const std::shared_ptr<TQBond> &bond)
+{
+    return TQGraphicsBondCard::createWithBond_atomCards(bond, endAtomCardOf(bond->atom1()),
+                                                        endAtomCardOf(bond->atom2()));
+}
+
+// Queuing runs on one thread under the busy lock: an atom cannot change
+// between the bonds that share its card.
+const std::shared_ptr<const TQGraphicsAtomCard> &
+TQGraphicsBondsManager::endAtomCardOf(const std::shared_ptr<TQAtom> &atom)
+{
+    auto [found, added] = m_endAtomCards.try_emplace(atom.get());
+    if (added)
+        found->second = TQGraphicsBondCard::atomCardOf(atom);
+    return found->second;
+}
+
 void TQGraphicsBondsManager::clearDrawLists()
 {
+    m_endAtomCards.clear();
     m_bondsToDraw.clear();
     m_wireBondsToDraw.clear();
     m_sphereBondsToDraw.clear();
