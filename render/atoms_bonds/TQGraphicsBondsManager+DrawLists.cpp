@@ -34,11 +34,15 @@ void TQGraphicsBondsManager::drawBond_forStructure(const std::shared_ptr<TQBond>
     case BondRoute::Dotted:
         drawSphereBond_forStructure(bond, structure);
         return;
-    case BondRoute::Solid:
-        m_bondsToDraw[structure.weak_from_this()].add(queuedCardOfBond(bond));
+    case BondRoute::Solid: {
+        TQGraphicsBondCollection &collection = m_bondsToDraw[structure.weak_from_this()];
+        if (collection.bonds().empty())
+            makeRoomForEndAtomsOf(structure);
+        collection.add(queuedCardOfBond(bond));
         if (bond->showLabel())
             drawBondLabel_forStructure(bond, structure);
         return;
+    }
     }
 }
 
@@ -83,6 +87,14 @@ TQGraphicsBondsManager::endAtomCardOf(const std::shared_ptr<TQAtom> &atom)
     if (added)
         found->second = TQGraphicsBondCard::atomCardOf(atom);
     return found->second;
+}
+
+// The first solid bond of a structure makes room for a card of each of its
+// atoms at once, rather than the table growing step by step.
+void TQGraphicsBondsManager::makeRoomForEndAtomsOf(const TQStructure &structure)
+{
+    if (const TQAtomArrayRef atoms = structure.atoms())
+        m_endAtomCards.reserve(m_endAtomCards.size() + atoms->size());
 }
 
 void TQGraphicsBondsManager::clearDrawLists()

@@ -316,6 +316,7 @@ private:
     // A card of the bond whose atom cards are the collection's shared ones.
     std::shared_ptr<TQGraphicsBondCard> queuedCardOfBond(const std::shared_ptr<TQBond> &bond);
     const std::shared_ptr<const TQGraphicsAtomCard> &endAtomCardOf(const std::shared_ptr<TQAtom> &atom);
+    void makeRoomForEndAtomsOf(const TQStructure &structure);
 
     // Solid, wire and dotted queues and what was built from them
     // The card of each atom that ends a bond queued in this collection,
