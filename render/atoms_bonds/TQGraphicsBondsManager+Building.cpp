@@ -64,14 +64,25 @@ bool buildingHolderIsListed(const std::weak_ptr<TQStructure> &key, const HolderM
 // The style each card captured is the bond's style of this collection, so the
 // order is taken from the cards (plain values) rather than asked of the bonds
 // again; cards already in style order, the usual case, are not sorted.
+const TQGraphicsBondCard *buildingCardAt(const TQGraphicsBondCard &card)
+{
+    return &card;
+}
+
+const TQGraphicsBondCard *buildingCardAt(const std::shared_ptr<TQGraphicsBondCard> &card)
+{
+    return card.get();
+}
+
 template <typename Cards>
 Bonds buildingBondsInStyleOrder(const Cards &cards)
 {
     std::vector<const TQGraphicsBondCard *> drawn;
     drawn.reserve(cards.size());
-    for (const std::shared_ptr<TQGraphicsBondCard> &card : cards) {
+    for (const auto &entry : cards) {
+        const TQGraphicsBondCard *card = buildingCardAt(entry);
         if (card && card->bond())
-            drawn.push_back(card.get());
+            drawn.push_back(card);
     }
     const auto styleBefore = [](const TQGraphicsBondCard *a, const TQGraphicsBondCard *b) {
         return a->style() < b->style();

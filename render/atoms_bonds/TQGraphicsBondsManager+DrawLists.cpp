@@ -38,7 +38,9 @@ void TQGraphicsBondsManager::drawBond_forStructure(const std::shared_ptr<TQBond>
         TQGraphicsBondCollection &collection = m_bondsToDraw[structure.weak_from_this()];
         if (collection.bonds().empty())
             makeRoomForEndAtomsOf(structure);
-        collection.add(queuedCardOfBond(bond));
+        TQGraphicsBondCard card;
+        card.initWithBond_atomCards(bond, endAtomCardOf(bond->atom1()), endAtomCardOf(bond->atom2()));
+        collection.add(std::move(card));
         if (bond->showLabel())
             drawBondLabel_forStructure(bond, structure);
         return;

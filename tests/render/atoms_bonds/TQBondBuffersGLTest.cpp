@@ -479,11 +479,11 @@ TEST_P(BondRecordsGL, BondsShareTheirAtomsCardsAndAMovedAtomRebuildsItsBonds)
     const auto &bonds = bondsOf[crystal.get()];
     const auto queued = manager->bondsToDraw().find(crystal);
     ASSERT_NE(queued, manager->bondsToDraw().end());
-    const auto cardOf = [&](const std::shared_ptr<TQBond> &bond) {
+    const auto cardOf = [&](const std::shared_ptr<TQBond> &bond) -> const TQGraphicsBondCard * {
         for (const auto &card : queued->second.bonds())
-            if (card->bond() == bond)
-                return card;
-        return std::shared_ptr<TQGraphicsBondCard>();
+            if (card.bond() == bond)
+                return &card;
+        return nullptr;
     };
     // Bonds 0 (solid), 3 (solid) and 4 (wire) start at the first atom.
     ASSERT_TRUE(cardOf(bonds[0]) && cardOf(bonds[3]));
@@ -497,9 +497,9 @@ TEST_P(BondRecordsGL, BondsShareTheirAtomsCardsAndAMovedAtomRebuildsItsBonds)
     // The new cards hold the moved atom, in a snapshot of this collection.
     const auto &current = manager->currentBonds().find(crystal)->second.bonds();
     const auto moved = std::find_if(current.begin(), current.end(),
-                                    [&](const auto &card) { return card->bond() == bonds[0]; });
+                                    [&](const auto &card) { return card.bond() == bonds[0]; });
     ASSERT_NE(moved, current.end());
-    EXPECT_EQ((*moved)->atomCard1().fracCoordinates().x, 0.15);
+    EXPECT_EQ(moved->atomCard1().fracCoordinates().x, 0.15);
 
     collect({crystal.get(), other.get()});
     EXPECT_EQ(counts(), (std::array<int, 3>{3, 3, 2}));
