@@ -24,6 +24,8 @@ public:
     // A copy of the card; no card stands for a card of no bond.
     void add(const std::shared_ptr<TQGraphicsBondCard> &card);
     void addBond(const std::shared_ptr<TQGraphicsBondCard> &card) { add(card); }
+    // Room for this many cards in all, so that a large queue is not moved as it grows.
+    void reserve(std::size_t count) { ownCards().reserve(count); }
     // Orders the cards by the identity of their bonds (the same order in every
     // call); cheap when they already are.
     void sort();

@@ -182,6 +182,7 @@ void TQGraphicsBondsManager::processBondLists()
 {
     // Every bond is queued: the cards keep the atom cards they share.
     m_endAtomCards.clear();
+    forgetIntakeCollection();
     BuildingSolidKind kind{m_currentBonds, m_buffersByStructure, m_allBuffers};
     TQDrawListChanges<TQGraphicsBondCollection, Holder> changes(m_bondsToDraw, m_currentBonds, m_buffersByStructure,
                                                                 m_allBuffers);

@@ -23,7 +23,13 @@ bool bondListsEndIsShown(const std::shared_ptr<TQAtom> &atom)
 
 void TQGraphicsBondsManager::drawBond_forStructure(const std::shared_ptr<TQBond> &bond, TQStructure &structure)
 {
-    if (!bond || !bondListsEndIsShown(bond->atom1()) || !bondListsEndIsShown(bond->atom2()))
+    if (!bond)
+        return;
+    const std::shared_ptr<TQAtom> atom1 = bond->atom1();
+    if (!bondListsEndIsShown(atom1))
+        return;
+    const std::shared_ptr<TQAtom> atom2 = bond->atom2();
+    if (!bondListsEndIsShown(atom2))
         return;
     switch (routeForBondStyle(bond->style())) {
     case BondRoute::Dropped:
@@ -35,12 +41,9 @@ void TQGraphicsBondsManager::drawBond_forStructure(const std::shared_ptr<TQBond>
         drawSphereBond_forStructure(bond, structure);
         return;
     case BondRoute::Solid: {
-        TQGraphicsBondCollection &collection = m_bondsToDraw[structure.weak_from_this()];
-        if (collection.bonds().empty())
-            makeRoomForEndAtomsOf(structure);
         TQGraphicsBondCard card;
-        card.initWithBond_atomCards(bond, endAtomCardOf(bond->atom1()), endAtomCardOf(bond->atom2()));
-        collection.add(std::move(card));
+        card.initWithBond_atomCards(bond, endAtomCardOf(atom1), endAtomCardOf(atom2));
+        solidCollectionOf(structure).add(std::move(card));
         if (bond->showLabel())
             drawBondLabel_forStructure(bond, structure);
         return;
@@ -91,16 +94,39 @@ TQGraphicsBondsManager::endAtomCardOf(const std::shared_ptr<TQAtom> &atom)
     return found->second;
 }
 
+// A structure queues its bonds one after another: its collection is looked
+// up once, not for every bond (map entries stay where they are until erased).
+TQGraphicsBondCollection &TQGraphicsBondsManager::solidCollectionOf(TQStructure &structure)
+{
+    if (m_intakeStructure == &structure && m_intakeCollection != nullptr)
+        return *m_intakeCollection;
+    TQGraphicsBondCollection &collection = m_bondsToDraw[structure.weak_from_this()];
+    if (collection.bonds().empty())
+        makeRoomForBondsOf(structure, collection);
+    m_intakeStructure = &structure;
+    m_intakeCollection = &collection;
+    return collection;
+}
+
+void TQGraphicsBondsManager::forgetIntakeCollection()
+{
+    m_intakeStructure = nullptr;
+    m_intakeCollection = nullptr;
+}
+
 // The first solid bond of a structure makes room for a card of each of its
-// atoms at once, rather than the table growing step by step.
-void TQGraphicsBondsManager::makeRoomForEndAtomsOf(const TQStructure &structure)
+// bonds and atoms at once, rather than the arrays growing step by step.
+void TQGraphicsBondsManager::makeRoomForBondsOf(const TQStructure &structure, TQGraphicsBondCollection &collection)
 {
     if (const TQAtomArrayRef atoms = structure.atoms())
         m_endAtomCards.reserve(m_endAtomCards.size() + atoms->size());
+    if (const auto bonds = structure.bonds())
+        collection.reserve(bonds->size());
 }
 
 void TQGraphicsBondsManager::clearDrawLists()
 {
+    forgetIntakeCollection();
     m_endAtomCards.clear();
     m_bondsToDraw.clear();
     m_wireBondsToDraw.clear();
@@ -130,6 +156,7 @@ void TQGraphicsBondsManager::clearDrawListsForPreviews()
 void TQGraphicsBondsManager::clearBondsForStructure(TQStructure &structure)
 {
     const std::weak_ptr<TQStructure> key = structure.weak_from_this();
+    forgetIntakeCollection();
     m_bondsToDraw.erase(key);
     m_wireBondsToDraw.erase(key);
     m_sphereBondsToDraw.erase(key);
