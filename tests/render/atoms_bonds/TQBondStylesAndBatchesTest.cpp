@@ -161,6 +161,8 @@ TEST(BondCollection, ACopySharesItsCardsUntilEitherChanges)
     std::vector<std::shared_ptr<TQBond>> bonds;
     for (int style : {9, 15, 9})
         bonds.push_back(styledBond(style));
+    // Queued against the order of their identities, so that sorting moves them.
+    std::sort(bonds.begin(), bonds.end());
     TQGraphicsBondCollection queued;
     for (auto bond = bonds.rbegin(); bond != bonds.rend(); ++bond)
         queued.add(TQGraphicsBondCard::createWithBond(*bond));
