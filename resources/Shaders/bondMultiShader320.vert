@@ -87,7 +87,11 @@ void placeViewFacingStrip(vec3 unit, float radius, float halfLength, vec3 centre
     float acrossLength = length(across);
     across = acrossLength > 1e-4 * length(axis) ? across / acrossLength : normalize(turn * vec3(1.0, 0.0, 0.0));
     float front = 1.0 - abs(unit.x);
-    vec3 offset = along * unit.y + across * (unit.x * crossRadius) + towardsViewer * (front * crossRadius);
+    // The end caps show beyond the ends as far as the bond points towards
+    // the viewer (edge on, not at all).
+    vec3 axisUnit = normalize(axis);
+    vec3 capReach = axisUnit * (sign(unit.y) * crossRadius * abs(axisUnit.z));
+    vec3 offset = along * unit.y + capReach + across * (unit.x * crossRadius) + towardsViewer * (front * crossRadius);
     oriented = centre + (rotationMatrix * vec4(0.0, 0.0, 0.0, 1.0)).xyz + offset;
     normal = across * unit.x + towardsViewer * front;
 }
