@@ -3,6 +3,7 @@
 // into an offscreen window framebuffer, and write that picture as a PNG.
 //
 //   xvfb-run -a build/bench/tq_first_image DOCUMENT OUT.png [--size WxH] [--profile 3.2|4.1] [--stages]
+//                                            [--full-bond-detail]
 //
 // One line per phase, with wall-clock seconds, the process's CPU seconds (all
 // threads, the software renderer's included) and its peak resident memory:
@@ -16,6 +17,8 @@
 //   write        the picture read back and written with QImageWriter
 // --stages adds, under the first frame, its time by scene manager and stage
 // (each stage waits for the GPU, so the frame itself is a little slower).
+// --full-bond-detail draws every bond with all its sides whatever its size on
+// the screen: the reference picture the detail chosen by size is held to.
 // The default size is 1920 x 1080 at one pixel per point; without --profile
 // the program's own choice of drawing path holds.
 #include <epoxy/gl.h>
@@ -27,6 +30,7 @@
 #include "document/TQFileImporter.h"
 #include "document/TQWindowState.h"
 #include "library/TQPreferencesController.h"
+#include "render/atoms_bonds/TQBondDetail.h"
 #include "render/engine/TQGraphicsEngine.h"
 #include "structure/TQStructure.h"
 #include "structure/TQStructureArrays.h"
@@ -54,13 +58,14 @@ struct FirstImageOptions {
     QSize size{1920, 1080};
     std::optional<bool> use320Path;
     bool stages = false;
+    bool fullBondDetail = false;
 };
 
 int firstImageUsage(const char *problem)
 {
     if (problem != nullptr)
         std::fprintf(stderr, "tq_first_image: %s\n", problem);
-    std::fprintf(stderr, "usage: tq_first_image DOCUMENT OUT.png [--size WxH] [--profile 3.2|4.1] [--stages]\n");
+    std::fprintf(stderr, "usage: tq_first_image DOCUMENT OUT.png [--size WxH] [--profile 3.2|4.1] [--stages] [--full-bond-detail]\n");
     return kFirstImageUsageStatus;
 }
 
@@ -96,6 +101,8 @@ const char *parseFirstImageArguments(int argc, char **argv, FirstImageOptions &o
             options.use320Path = profile == QStringLiteral("3.2");
         } else if (argument == QStringLiteral("--stages")) {
             options.stages = true;
+        } else if (argument == QStringLiteral("--full-bond-detail")) {
+            options.fullBondDetail = true;
         } else if (argument.startsWith(QStringLiteral("--"))) {
             return "unknown option";
         } else {
@@ -241,6 +248,7 @@ int runFirstImage(const FirstImageOptions &options)
     const FirstImageInstant imported = FirstImageInstant::now();
     printFirstImagePhase("import", graphicsReady, imported);
 
+    TQBondDetail::setAlwaysFullDetail(options.fullBondDetail);
     std::optional<TQBenchFrameStages> stages;
     if (options.stages)
         stages.emplace(*view.graphicsEngine());

@@ -67,6 +67,11 @@ int TQBondDetail::patchDivisionsForRadius(double radiusPixels)
     return sidesForRadius(radiusPixels, 4, 4 * kFullPatchDivisions, 4) / 4;
 }
 
+bool TQBondDetail::drawsAsViewFacingStrip(double radiusPixels)
+{
+    return !alwaysFullDetail() && radiusPixels > 0.0 && radiusPixels <= kViewFacingStripRadiusPixels;
+}
+
 bool TQBondDetail::alwaysFullDetail()
 {
     return bondDetailAlwaysFull.load(std::memory_order_relaxed);

@@ -41,6 +41,13 @@ public:
     // The tessellation divisions of each side patch for the 4.1 path.
     static int patchDivisionsForRadius(double radiusPixels);
 
+    // A bond whose radius on the screen is at most this many pixels (a bond
+    // two pixels wide) is drawn as a strip facing the viewer: its facets
+    // could not show, and the strip covers the pixels its silhouette covers
+    // with far fewer vertices than the fewest-sided prism.
+    static constexpr double kViewFacingStripRadiusPixels = 1.0;
+    static bool drawsAsViewFacingStrip(double radiusPixels);
+
     // Tests compare a picture against the full-detail one: while set, both
     // choosers answer full detail whatever the radius.
     static bool alwaysFullDetail();

@@ -1,5 +1,6 @@
 #include "render/atoms_bonds/TQGraphicsBondBuffers.h"
 
+#include "platform/TQLog.h"
 #include "render/engine/TQGraphicsEngine.h"
 
 #include <algorithm>
@@ -138,14 +139,92 @@ void TQGraphicsBondBuffers::uploadToBuffers(GLuint one, GLuint two, const void *
 
 void TQGraphicsBondBuffers::uploadBondRecords(std::span<const BondInstanceRec> records)
 {
+    if (!records.empty())
+        uploadToBuffers(m_bondDataBufferOne, m_bondDataBufferTwo, records.data(), GLsizeiptr(records.size_bytes()));
+    takeBondRecords(records);
+}
+
+// What the holder keeps of its bond records: their count, the widest
+// cylinder and the batches of the build order.
+void TQGraphicsBondBuffers::takeBondRecords(std::span<const BondInstanceRec> records)
+{
     m_total = unsigned(records.size());
     m_largestBondRadius = 0.0f;
     for (const BondInstanceRec &record : records)
         m_largestBondRadius = std::max(m_largestBondRadius, record.radius);
     if (records.empty())
         return;
-    uploadToBuffers(m_bondDataBufferOne, m_bondDataBufferTwo, records.data(), GLsizeiptr(records.size_bytes()));
     rememberBuildOrder(isInStyleOrder(records), bondBatches(records));
+}
+
+void TQGraphicsBondBuffers::fillBondRecords(std::size_t count, std::size_t outlineCount, const BondRecordFill &fill)
+{
+    // On the 4.1 path the records as built live in buffer Two, which the
+    // capture reads every frame; buffer One starts as their copy.
+    const GLuint built = m_bondDataBufferTwo != 0 ? m_bondDataBufferTwo : m_bondDataBufferOne;
+    const GLuint builtOutlines = m_bondOutlineDataBufferTwo != 0 ? m_bondOutlineDataBufferTwo : m_bondOutlineDataBufferOne;
+    const GLsizeiptr bytes = GLsizeiptr(count * sizeof(BondInstanceRec));
+    const GLsizeiptr outlineBytes = GLsizeiptr(outlineCount * sizeof(BondOutlineInstanceRec));
+    auto *records = count > 0 && built != 0 ? static_cast<BondInstanceRec *>(mapForFilling(built, bytes)) : nullptr;
+    auto *outlines = outlineCount > 0 && builtOutlines != 0
+                         ? static_cast<BondOutlineInstanceRec *>(mapForFilling(builtOutlines, outlineBytes))
+                         : nullptr;
+    if ((count > 0 && records == nullptr) || (outlineCount > 0 && outlines == nullptr)) {
+        if (records != nullptr)
+            unmapFilled(built);
+        if (outlines != nullptr)
+            unmapFilled(builtOutlines);
+        std::vector<BondInstanceRec> recordArray(count);
+        std::vector<BondOutlineInstanceRec> outlineArray(outlineCount);
+        fill(recordArray, outlineArray);
+        uploadBondRecords(recordArray);
+        uploadOutlineRecords(outlineArray);
+        return;
+    }
+    fill(std::span<BondInstanceRec>(records, count), std::span<BondOutlineInstanceRec>(outlines, outlineCount));
+    takeBondRecords(std::span<const BondInstanceRec>(records, count));
+    m_totalOutlines = unsigned(outlineCount);
+    if (outlineCount > 0)
+        m_outlinesInBuildOrder = true;
+    const bool recordsKept = count == 0 || unmapFilled(built);
+    const bool outlinesKept = outlineCount == 0 || unmapFilled(builtOutlines);
+    if (!recordsKept || !outlinesKept)
+        TQLog::processLog(QStringLiteral("TQGraphicsBondBuffers - bond records were lost on upload"));
+    if (count > 0 && built != m_bondDataBufferOne)
+        copyBuiltToBufferOne(built, m_bondDataBufferOne, bytes);
+    if (outlineCount > 0 && builtOutlines != m_bondOutlineDataBufferOne)
+        copyBuiltToBufferOne(builtOutlines, m_bondOutlineDataBufferOne, outlineBytes);
+}
+
+// A fresh store of the size, mapped for writing (and reading back what was
+// written); null when the GL gives no mapping.
+void *TQGraphicsBondBuffers::mapForFilling(GLuint buffer, GLsizeiptr bytes)
+{
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_DYNAMIC_COPY);
+    void *mapped = glMapBufferRange(GL_ARRAY_BUFFER, 0, bytes, GL_MAP_READ_BIT | GL_MAP_WRITE_BIT);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    return mapped;
+}
+
+bool TQGraphicsBondBuffers::unmapFilled(GLuint buffer)
+{
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    const bool kept = glUnmapBuffer(GL_ARRAY_BUFFER) == GL_TRUE;
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    return kept;
+}
+
+void TQGraphicsBondBuffers::copyBuiltToBufferOne(GLuint built, GLuint one, GLsizeiptr bytes)
+{
+    if (one == 0)
+        return;
+    glBindBuffer(GL_COPY_READ_BUFFER, built);
+    glBindBuffer(GL_COPY_WRITE_BUFFER, one);
+    glBufferData(GL_COPY_WRITE_BUFFER, bytes, nullptr, GL_DYNAMIC_COPY);
+    glCopyBufferSubData(GL_COPY_READ_BUFFER, GL_COPY_WRITE_BUFFER, 0, 0, bytes);
+    glBindBuffer(GL_COPY_READ_BUFFER, 0);
+    glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
 }
 
 void TQGraphicsBondBuffers::uploadSphereRecords(std::span<const SphereBondInstanceRec> records)

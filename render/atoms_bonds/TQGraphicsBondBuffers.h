@@ -6,6 +6,7 @@
 #include "render/atoms_bonds/TQGraphicsBondRenderRec.h"
 #include "render/engine/TQGraphicsObject.h"
 
+#include <functional>
 #include <memory>
 #include <span>
 #include <vector>
@@ -36,6 +37,13 @@ public:
     void uploadBondRecords(std::span<const BondInstanceRec> records);
     void uploadSphereRecords(std::span<const SphereBondInstanceRec> records);
     void uploadOutlineRecords(std::span<const BondOutlineInstanceRec> records);
+    // The same for bond and outline records that fill writes straight into
+    // the buffers (mapped), so no second array of them is held on the
+    // processor; an array stands in when a buffer cannot be mapped. fill may
+    // hand the spans to worker threads but returns when they are written.
+    using BondRecordFill =
+        std::function<void(std::span<BondInstanceRec> records, std::span<BondOutlineInstanceRec> outlines)>;
+    void fillBondRecords(std::size_t count, std::size_t outlineCount, const BondRecordFill &fill);
 
     // Map buffer One, sort its records in place, rebuild the tables; nothing
     // for an empty holder.
@@ -118,6 +126,10 @@ private:
     template <typename Record>
     static bool isInStyleOrder(std::span<const Record> records);
     static void uploadToBuffers(GLuint one, GLuint two, const void *data, GLsizeiptr bytes);
+    static void *mapForFilling(GLuint buffer, GLsizeiptr bytes);
+    static bool unmapFilled(GLuint buffer);
+    static void copyBuiltToBufferOne(GLuint built, GLuint one, GLsizeiptr bytes);
+    void takeBondRecords(std::span<const BondInstanceRec> records);
     void rememberBuildOrder(bool inStyleOrder, BatchTables tables);
     void sortBondsInBufferOne(bool depthFading);
     void sortSpheresInBufferOne(bool depthFading);

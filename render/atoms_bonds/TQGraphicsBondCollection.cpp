@@ -1,44 +1,44 @@
 #include "render/atoms_bonds/TQGraphicsBondCollection.h"
 
-#include "render/engine/cards/TQGraphicsBondCard.h"
-
 #include <algorithm>
 #include <functional>
 
 namespace {
 
-const TQBond *bondCollectionIdentity(const std::shared_ptr<TQGraphicsBondCard> &card)
+bool bondCollectionBefore(const TQGraphicsBondCard &a, const TQGraphicsBondCard &b)
 {
-    return card ? card->bond().get() : nullptr;
-}
-
-bool bondCollectionBefore(const std::shared_ptr<TQGraphicsBondCard> &a, const std::shared_ptr<TQGraphicsBondCard> &b)
-{
-    return std::less<const TQBond *>()(bondCollectionIdentity(a), bondCollectionIdentity(b));
+    return std::less<const TQBond *>()(a.bond().get(), b.bond().get());
 }
 
 } // namespace
 
 void TQGraphicsBondCollection::init()
 {
-    m_bonds.clear();
+    m_bonds.reset();
     m_numberOfBonds = 0;
     m_sorted = true;
 }
 
+void TQGraphicsBondCollection::add(TQGraphicsBondCard card)
+{
+    Cards &cards = ownCards();
+    if (m_sorted && !cards.empty() && bondCollectionBefore(card, cards.back()))
+        m_sorted = false;
+    m_numberOfBonds += linesForStyle(card.style());
+    cards.push_back(std::move(card));
+}
+
 void TQGraphicsBondCollection::add(const std::shared_ptr<TQGraphicsBondCard> &card)
 {
-    if (m_sorted && !m_bonds.empty() && bondCollectionBefore(card, m_bonds.back()))
-        m_sorted = false;
-    m_bonds.push_back(card);
-    m_numberOfBonds += linesForStyle(card ? card->style() : 0);
+    add(card ? *card : TQGraphicsBondCard());
 }
 
 void TQGraphicsBondCollection::sort()
 {
     if (m_sorted)
         return;
-    std::stable_sort(m_bonds.begin(), m_bonds.end(), bondCollectionBefore);
+    Cards &cards = ownCards();
+    std::stable_sort(cards.begin(), cards.end(), bondCollectionBefore);
     m_sorted = true;
 }
 
@@ -46,10 +46,14 @@ bool TQGraphicsBondCollection::isEqual(const TQGraphicsBondCollection &other) co
 {
     if (m_numberOfBonds != other.m_numberOfBonds)
         return false;
-    return std::equal(m_bonds.begin(), m_bonds.end(), other.m_bonds.begin(), other.m_bonds.end(),
-                      [](const std::shared_ptr<TQGraphicsBondCard> &a, const std::shared_ptr<TQGraphicsBondCard> &b) {
-                          return a == b || (a && b && a->isEqual(*b));
-                      });
+    // The very same cards (a collection and its copy) are equal without a
+    // look, NaNs and all.
+    if (m_bonds == other.m_bonds)
+        return true;
+    const Cards &mine = bonds();
+    const Cards &theirs = other.bonds();
+    return std::equal(mine.begin(), mine.end(), theirs.begin(), theirs.end(),
+                      [](const TQGraphicsBondCard &a, const TQGraphicsBondCard &b) { return a.isEqual(b); });
 }
 
 int TQGraphicsBondCollection::linesForStyle(int style)
@@ -59,4 +63,19 @@ int TQGraphicsBondCollection::linesForStyle(int style)
     if (style == 16 || style == 25)
         return 3;
     return 1;
+}
+
+const TQGraphicsBondCollection::Cards &TQGraphicsBondCollection::bonds() const
+{
+    static const Cards none;
+    return m_bonds ? *m_bonds : none;
+}
+
+TQGraphicsBondCollection::Cards &TQGraphicsBondCollection::ownCards()
+{
+    if (!m_bonds)
+        m_bonds = std::make_shared<Cards>();
+    else if (m_bonds.use_count() > 1)
+        m_bonds = std::make_shared<Cards>(*m_bonds);
+    return *m_bonds;
 }

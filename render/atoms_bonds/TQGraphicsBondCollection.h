@@ -1,23 +1,31 @@
 #pragma once
 
+#include "render/engine/cards/TQGraphicsBondCard.h"
+
 #include <memory>
 #include <vector>
-
-class TQGraphicsBondCard;
 
 // The solid-bond cards one structure queued in a collection of the scene,
 // with the number of cylinder lines they stand for (a double bond two, a
 // triple bond three), the cheap first test of the change detection.
+//
+// The cards are plain values in one array, compared in one sweep. Copying a
+// collection (the cards of the last build are a copy of the queue) shares
+// the array; a collection changed after a copy takes an array of its own.
 class TQGraphicsBondCollection
 {
 public:
-    using Cards = std::vector<std::shared_ptr<TQGraphicsBondCard>>;
+    using Cards = std::vector<TQGraphicsBondCard>;
 
     TQGraphicsBondCollection() = default;
 
     void init();
+    void add(TQGraphicsBondCard card);
+    // A copy of the card; no card stands for a card of no bond.
     void add(const std::shared_ptr<TQGraphicsBondCard> &card);
     void addBond(const std::shared_ptr<TQGraphicsBondCard> &card) { add(card); }
+    // Room for this many cards in all, so that a large queue is not moved as it grows.
+    void reserve(std::size_t count) { ownCards().reserve(count); }
     // Orders the cards by the identity of their bonds (the same order in every
     // call); cheap when they already are.
     void sort();
@@ -26,11 +34,13 @@ public:
 
     static int linesForStyle(int style);
 
-    const Cards &bonds() const { return m_bonds; }
+    const Cards &bonds() const;
     int numberOfBonds() const { return m_numberOfBonds; }
 
 private:
-    Cards m_bonds;
+    Cards &ownCards();
+
+    std::shared_ptr<Cards> m_bonds;
     int m_numberOfBonds = 0;
     bool m_sorted = true;
 };

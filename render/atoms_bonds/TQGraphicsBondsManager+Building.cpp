@@ -61,19 +61,38 @@ bool buildingHolderIsListed(const std::weak_ptr<TQStructure> &key, const HolderM
 
 // The bonds of the cards in style order (ties in card order): the order the
 // plain sort gives their records, so that nothing reorders them later.
+// The style each card captured is the bond's style of this collection, so the
+// order is taken from the cards (plain values) rather than asked of the bonds
+// again; cards already in style order, the usual case, are not sorted.
+const TQGraphicsBondCard *buildingCardAt(const TQGraphicsBondCard &card)
+{
+    return &card;
+}
+
+const TQGraphicsBondCard *buildingCardAt(const std::shared_ptr<TQGraphicsBondCard> &card)
+{
+    return card.get();
+}
+
 template <typename Cards>
 Bonds buildingBondsInStyleOrder(const Cards &cards)
 {
-    Bonds bonds;
-    bonds.reserve(cards.size());
-    for (const std::shared_ptr<TQGraphicsBondCard> &card : cards) {
+    std::vector<const TQGraphicsBondCard *> drawn;
+    drawn.reserve(cards.size());
+    for (const auto &entry : cards) {
+        const TQGraphicsBondCard *card = buildingCardAt(entry);
         if (card && card->bond())
-            bonds.push_back(card->bond());
+            drawn.push_back(card);
     }
-    std::stable_sort(bonds.begin(), bonds.end(),
-                     [](const std::shared_ptr<TQBond> &a, const std::shared_ptr<TQBond> &b) {
-                         return a->style() < b->style();
-                     });
+    const auto styleBefore = [](const TQGraphicsBondCard *a, const TQGraphicsBondCard *b) {
+        return a->style() < b->style();
+    };
+    if (!std::is_sorted(drawn.begin(), drawn.end(), styleBefore))
+        std::stable_sort(drawn.begin(), drawn.end(), styleBefore);
+    Bonds bonds;
+    bonds.reserve(drawn.size());
+    for (const TQGraphicsBondCard *card : drawn)
+        bonds.push_back(card->bond());
     return bonds;
 }
 
@@ -161,6 +180,9 @@ std::shared_ptr<Holder> buildingNewHolder(const std::shared_ptr<TQStructure> &st
 
 void TQGraphicsBondsManager::processBondLists()
 {
+    // Every bond is queued: the cards keep the atom cards they share.
+    m_endAtomCards.clear();
+    forgetIntakeCollection();
     BuildingSolidKind kind{m_currentBonds, m_buffersByStructure, m_allBuffers};
     TQDrawListChanges<TQGraphicsBondCollection, Holder> changes(m_bondsToDraw, m_currentBonds, m_buffersByStructure,
                                                                 m_allBuffers);
@@ -247,12 +269,12 @@ void TQGraphicsBondsManager::processBonds_inStructure_withBuffers(const Bonds &b
     if (count <= 0)
         return;
     const int outlineCount = wireFrame ? 0 : numberOfBondOutlinesToDrawForBonds(bonds);
-    // One array of exactly the counted records, freed right after the upload.
-    std::vector<BondInstanceRec> records(static_cast<std::size_t>(count));
-    std::vector<BondOutlineInstanceRec> outlines(std::size_t(std::max(outlineCount, 0)));
-    writeBondRecords(bonds, structure, records, outlines);
-    buffers.uploadBondRecords(records);
-    buffers.uploadOutlineRecords(outlines);
+    // Written where the GPU reads them: no array of a million records is
+    // held beside the buffers.
+    buffers.fillBondRecords(std::size_t(count), std::size_t(std::max(outlineCount, 0)),
+                            [&](std::span<BondInstanceRec> records, std::span<BondOutlineInstanceRec> outlines) {
+                                writeBondRecords(bonds, structure, records, outlines);
+                            });
 }
 
 void TQGraphicsBondsManager::processSphereBonds_inStructure_withBuffers(const Bonds &bonds, TQStructure &structure,

@@ -23,7 +23,13 @@ bool bondListsEndIsShown(const std::shared_ptr<TQAtom> &atom)
 
 void TQGraphicsBondsManager::drawBond_forStructure(const std::shared_ptr<TQBond> &bond, TQStructure &structure)
 {
-    if (!bond || !bondListsEndIsShown(bond->atom1()) || !bondListsEndIsShown(bond->atom2()))
+    if (!bond)
+        return;
+    const std::shared_ptr<TQAtom> atom1 = bond->atom1();
+    if (!bondListsEndIsShown(atom1))
+        return;
+    const std::shared_ptr<TQAtom> atom2 = bond->atom2();
+    if (!bondListsEndIsShown(atom2))
         return;
     switch (routeForBondStyle(bond->style())) {
     case BondRoute::Dropped:
@@ -34,11 +40,14 @@ void TQGraphicsBondsManager::drawBond_forStructure(const std::shared_ptr<TQBond>
     case BondRoute::Dotted:
         drawSphereBond_forStructure(bond, structure);
         return;
-    case BondRoute::Solid:
-        m_bondsToDraw[structure.weak_from_this()].add(TQGraphicsBondCard::createWithBond(bond));
+    case BondRoute::Solid: {
+        TQGraphicsBondCard card;
+        card.initWithBond_atomCards(bond, endAtomCardOf(atom1), endAtomCardOf(atom2));
+        solidCollectionOf(structure).add(std::move(card));
         if (bond->showLabel())
             drawBondLabel_forStructure(bond, structure);
         return;
+    }
     }
 }
 
@@ -46,7 +55,7 @@ void TQGraphicsBondsManager::drawWireBond_forStructure(const std::shared_ptr<TQB
 {
     if (!bond)
         return;
-    m_wireBondsToDraw[structure.weak_from_this()].push_back(TQGraphicsBondCard::createWithBond(bond));
+    m_wireBondsToDraw[structure.weak_from_this()].push_back(queuedCardOfBond(bond));
     if (bond->showLabel())
         drawBondLabel_forStructure(bond, structure);
 }
@@ -55,7 +64,7 @@ void TQGraphicsBondsManager::drawSphereBond_forStructure(const std::shared_ptr<T
 {
     if (!bond)
         return;
-    m_sphereBondsToDraw[structure.weak_from_this()].push_back(TQGraphicsBondCard::createWithBond(bond));
+    m_sphereBondsToDraw[structure.weak_from_this()].push_back(queuedCardOfBond(bond));
     if (bond->showLabel())
         drawBondLabel_forStructure(bond, structure);
 }
@@ -68,8 +77,57 @@ void TQGraphicsBondsManager::drawBondLabel_forStructure(const std::shared_ptr<TQ
         TQGraphicsBondLabelCard::createWithBond_inStructure(bond, structure));
 }
 
+std::shared_ptr<TQGraphicsBondCard> TQGraphicsBondsManager::queuedCardOfBond(const std::shared_ptr<TQBond> &bond)
+{
+    return TQGraphicsBondCard::createWithBond_atomCards(bond, endAtomCardOf(bond->atom1()),
+                                                        endAtomCardOf(bond->atom2()));
+}
+
+// Queuing runs on one thread under the busy lock: an atom cannot change
+// between the bonds that share its card.
+const std::shared_ptr<const TQGraphicsAtomCard> &
+TQGraphicsBondsManager::endAtomCardOf(const std::shared_ptr<TQAtom> &atom)
+{
+    auto [found, added] = m_endAtomCards.try_emplace(atom.get());
+    if (added)
+        found->second = TQGraphicsBondCard::atomCardOf(atom);
+    return found->second;
+}
+
+// A structure queues its bonds one after another: its collection is looked
+// up once, not for every bond (map entries stay where they are until erased).
+TQGraphicsBondCollection &TQGraphicsBondsManager::solidCollectionOf(TQStructure &structure)
+{
+    if (m_intakeStructure == &structure && m_intakeCollection != nullptr)
+        return *m_intakeCollection;
+    TQGraphicsBondCollection &collection = m_bondsToDraw[structure.weak_from_this()];
+    if (collection.bonds().empty())
+        makeRoomForBondsOf(structure, collection);
+    m_intakeStructure = &structure;
+    m_intakeCollection = &collection;
+    return collection;
+}
+
+void TQGraphicsBondsManager::forgetIntakeCollection()
+{
+    m_intakeStructure = nullptr;
+    m_intakeCollection = nullptr;
+}
+
+// The first solid bond of a structure makes room for a card of each of its
+// bonds and atoms at once, rather than the arrays growing step by step.
+void TQGraphicsBondsManager::makeRoomForBondsOf(const TQStructure &structure, TQGraphicsBondCollection &collection)
+{
+    if (const TQAtomArrayRef atoms = structure.atoms())
+        m_endAtomCards.reserve(m_endAtomCards.size() + atoms->size());
+    if (const auto bonds = structure.bonds())
+        collection.reserve(bonds->size());
+}
+
 void TQGraphicsBondsManager::clearDrawLists()
 {
+    forgetIntakeCollection();
+    m_endAtomCards.clear();
     m_bondsToDraw.clear();
     m_wireBondsToDraw.clear();
     m_sphereBondsToDraw.clear();
@@ -98,6 +156,7 @@ void TQGraphicsBondsManager::clearDrawListsForPreviews()
 void TQGraphicsBondsManager::clearBondsForStructure(TQStructure &structure)
 {
     const std::weak_ptr<TQStructure> key = structure.weak_from_this();
+    forgetIntakeCollection();
     m_bondsToDraw.erase(key);
     m_wireBondsToDraw.erase(key);
     m_sphereBondsToDraw.erase(key);

@@ -120,14 +120,24 @@ TQBondPassValues::EngineState engineStateForPass(const BondPass &pass)
 
 // ---- Solid bonds ---------------------------------------------------------------------------
 
-void setSolidBondUniforms(GLuint program, const BondPass &pass, const TQStructure &structure)
+// How a holder's solid bonds are drawn in this frame: the prefab detail, and
+// whether its programs read the records as built (the 3.2 programs, which
+// the 4.1 path borrows for the view-facing strip) or as captured.
+struct SolidBondDrawing {
+    int detail = TQGraphicsCylinder::kPatchCylinderDetail;
+    bool strip = false;
+    bool recordsAsBuilt = false;
+};
+
+void setSolidBondUniforms(GLuint program, const BondPass &pass, const TQStructure &structure,
+                          const SolidBondDrawing &drawing)
 {
     const TQBondPassValues::StructureValues values = TQBondPassValues::valuesForStructure(structure);
+    const bool asBuilt = drawing.recordsAsBuilt;
     setBondSceneUniforms(program, pass, structure,
-                         {pass.use320 || bondUniform(program, "orientationMatrix") != -1, true, pass.use320,
-                          pass.use320});
+                         {asBuilt || bondUniform(program, "orientationMatrix") != -1, true, asBuilt, asBuilt});
     setBondFloat(program, "bondRadius", values.bondRadius);
-    if (pass.use320) {
+    if (asBuilt) {
         setBondFloat(program, "bondRadiusSquared", values.bondRadius * values.bondRadius);
         setBondFloat(program, "atomScale", values.atomScale);
         setBondFloat(program, "minimumRadius", values.minimumRadius);
@@ -155,34 +165,57 @@ double widestBondInPixels(const TQGraphicsBondBuffers &holder, const BondPass &p
     return double(holder.largestBondRadius()) * stretch * pixelsPerUnit;
 }
 
+SolidBondDrawing solidBondDrawingForRadius(double radiusPixels, const BondPass &pass)
+{
+    SolidBondDrawing drawing;
+    drawing.strip = TQBondDetail::drawsAsViewFacingStrip(radiusPixels);
+    drawing.recordsAsBuilt = pass.use320 || drawing.strip;
+    if (drawing.strip)
+        drawing.detail = TQGraphicsCylinder::kViewFacingStripDetail;
+    else if (pass.use320)
+        drawing.detail = TQBondDetail::prefabSidesForRadius(radiusPixels);
+    return drawing;
+}
+
+// The 3.2 programs draw the strip themselves; the 4.1 path has a program of
+// the same look without tessellation for it ("...Shader" -> "...StripShader").
+QString solidBondProgramName(const QString &name, const SolidBondDrawing &drawing, const BondPass &pass)
+{
+    static const QString suffix = QStringLiteral("Shader");
+    if (!drawing.strip || pass.use320 || !name.endsWith(suffix))
+        return name;
+    return name.chopped(suffix.size()) + QStringLiteral("StripShader");
+}
+
 void drawSolidBondsOfHolder(TQGraphicsBondsManager &manager, TQGraphicsBondBuffers &holder, const BondPass &pass)
 {
     const std::shared_ptr<TQStructure> structure = holder.structure();
     if (!structure || !structure->visible())
         return;
     const double radiusPixels = widestBondInPixels(holder, pass, *structure);
-    const int detail = pass.use320 ? TQBondDetail::prefabSidesForRadius(radiusPixels)
-                                   : TQGraphicsCylinder::kPatchCylinderDetail;
+    const SolidBondDrawing drawing = solidBondDrawingForRadius(radiusPixels, pass);
     for (const TQGraphicsBondRenderRec &batch : bondBatchesForCall(holder, pass)) {
         if (batch.total() == 0)
             continue;
         const auto entry = bondProgramForStyle(manager.bondShaders(), batch.style());
         if (!entry)
             continue;
-        const GLuint program = pass.engine.setActiveShaderProgram(entry->name());
-        setSolidBondUniforms(program, pass, *structure);
-        if (!manager.bondPrefab()->bindAtDetail(detail))
+        const GLuint program = pass.engine.setActiveShaderProgram(solidBondProgramName(entry->name(), drawing, pass));
+        if (program == 0)
             continue;
-        if (pass.use320)
+        setSolidBondUniforms(program, pass, *structure, drawing);
+        if (!manager.bondPrefab()->bindAtDetail(drawing.detail))
+            continue;
+        if (drawing.recordsAsBuilt)
             manager.bufferForShader320_modelType_withOffset_buffers(program, structure->modelType(), batch.offset(),
                                                                     holder);
         else
             manager.bufferForShader_modelType_withOffset_buffers(program, structure->modelType(), batch.offset(),
                                                                  holder);
-        const GLint divisions = pass.use320 ? -1 : bondUniform(program, "sideDivisions");
+        const GLint divisions = drawing.recordsAsBuilt ? -1 : bondUniform(program, "sideDivisions");
         if (divisions != -1)
             glUniform1i(divisions, TQBondDetail::patchDivisionsForRadius(radiusPixels));
-        manager.bondPrefab()->drawInstancesAtDetail_Shader_instances(detail, program, GLuint(batch.total()));
+        manager.bondPrefab()->drawInstancesAtDetail_Shader_instances(drawing.detail, program, GLuint(batch.total()));
         // Whoever draws with the program next without choosing gets full detail.
         if (divisions != -1)
             glUniform1i(divisions, 0);

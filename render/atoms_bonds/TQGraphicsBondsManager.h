@@ -19,10 +19,12 @@
 #include <map>
 #include <memory>
 #include <span>
+#include <unordered_map>
 #include <vector>
 
 class TQAtom;
 class TQBond;
+class TQGraphicsAtomCard;
 class TQGraphicsBondBuffers;
 class TQGraphicsBondCard;
 class TQGraphicsBondLabelBuffers;
@@ -311,8 +313,22 @@ public:
     GLuint bondVertexArray() const { return m_bondVertexArray; }
 
 private:
+    // A card of the bond whose atom cards are the collection's shared ones.
+    std::shared_ptr<TQGraphicsBondCard> queuedCardOfBond(const std::shared_ptr<TQBond> &bond);
+    const std::shared_ptr<const TQGraphicsAtomCard> &endAtomCardOf(const std::shared_ptr<TQAtom> &atom);
+    void makeRoomForBondsOf(const TQStructure &structure, TQGraphicsBondCollection &collection);
+    TQGraphicsBondCollection &solidCollectionOf(TQStructure &structure);
+    void forgetIntakeCollection();
+
     // Solid, wire and dotted queues and what was built from them
+    // The card of each atom that ends a bond queued in this collection,
+    // taken once and shared by its bonds' cards; emptied when the
+    // collection is processed.
+    std::unordered_map<const TQAtom *, std::shared_ptr<const TQGraphicsAtomCard>> m_endAtomCards;
     StructureMap<TQGraphicsBondCollection> m_bondsToDraw;
+    // The structure whose solid bonds arrive now and its entry in m_bondsToDraw.
+    const TQStructure *m_intakeStructure = nullptr;
+    TQGraphicsBondCollection *m_intakeCollection = nullptr;
     StructureMap<BondCards> m_wireBondsToDraw;
     StructureMap<BondCards> m_sphereBondsToDraw;
     StructureMap<TQGraphicsBondCollection> m_currentBonds;

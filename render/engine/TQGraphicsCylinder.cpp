@@ -44,6 +44,7 @@ void TQGraphicsCylinder::init()
     fileMesh(kLineDetail, TQGraphicsCylinderGeometry::lineMesh());
     fileMesh(kOutlineSidesDetail, TQGraphicsCylinderGeometry::outlineSidesMesh());
     fileMesh(kOutlineRingDetail, TQGraphicsCylinderGeometry::outlineCircleMesh());
+    fileMesh(kViewFacingStripDetail, TQGraphicsCylinderGeometry::viewFacingStripMesh());
     if (m_use320Profile) {
         for (unsigned sides = 4; sides <= 16; sides += 2)
             generateCylinderAtDetail(sides);
@@ -134,6 +135,11 @@ void TQGraphicsCylinder::drawInstancesAtDetail_Shader_instances(int detail, GLui
         drawCylinderIndexes(GL_PATCHES, 24, 0, count);
         setEndCaps(shader, 1);
         drawCylinderIndexes(GL_PATCHES, 24, 24, count);
+        return;
+    case kViewFacingStripDetail:
+        // No caps: where the bond meets its atoms they hide its ends.
+        setEndCaps(shader, 0);
+        drawCylinderIndexes(GL_TRIANGLES, elements, 0, count);
         return;
     case kPatchCylinderDetail:
         glPatchParameteri(GL_PATCH_VERTICES, 4);

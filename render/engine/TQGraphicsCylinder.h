@@ -19,7 +19,8 @@ struct TQGraphicsPrefabMesh;
 // The unit meshes of cylinder, line and outline bonds and bond labels, filed
 // under a signed detail number: 0 the point of line bonds and labels, -1 the
 // outline's side lines, -2 the outline ring strip, -3 a capsule, -4 the 4.1
-// quad-patch cylinder, and on the 3.2 path closed cylinders of 4 to 16 sides
+// quad-patch cylinder, -5 the view-facing strip of bonds too thin on the
+// screen for their facets to show, and on the 3.2 path closed cylinders of 4 to 16 sides
 // under their side count. The bond programs place, turn, scale and colour the
 // unit mesh per instance; the previews set those values as constants.
 //
@@ -36,6 +37,7 @@ public:
     static constexpr int kOutlineRingDetail = -2;
     static constexpr int kCapsuleDetail = -3;
     static constexpr int kPatchCylinderDetail = -4;
+    static constexpr int kViewFacingStripDetail = -5;
     static constexpr int kSolid320Detail = 16;
 
     TQGraphicsCylinder();

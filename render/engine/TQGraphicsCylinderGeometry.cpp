@@ -148,3 +148,14 @@ TQGraphicsPrefabMesh TQGraphicsCylinderGeometry::capsuleMesh()
     addCylinderTriangle(indices, 257, 241, 256);
     return mesh;
 }
+
+TQGraphicsPrefabMesh TQGraphicsCylinderGeometry::viewFacingStripMesh()
+{
+    TQGraphicsPrefabMesh mesh;
+    for (float y : {-1.0f, 1.0f})
+        for (float x : {-1.0f, 0.0f, 1.0f})
+            mesh.addVertex(x, y, kViewFacingStripMarker);
+    // Vertices 0-2 along y = -1, 3-5 along y = +1, both rows from x = -1.
+    mesh.indices = {0, 1, 4, 0, 4, 3, 1, 2, 5, 1, 5, 4};
+    return mesh;
+}

@@ -24,4 +24,11 @@ public:
     static TQGraphicsPrefabMesh cylinderMesh(int sides);
     // Radius 1, hemispheres centred at y = +-1, 16 rings of 16 vertices.
     static TQGraphicsPrefabMesh capsuleMesh();
+    // A cylinder too thin on the screen for its facets to show, drawn as the
+    // front of its silhouette: two rows (y = -1, +1) of three vertices across
+    // it (x = -1, 0, +1) and four triangles. Every vertex has z = 2, off the
+    // unit cylinder, which tells the bond programs to turn the strip towards
+    // the viewer instead of with the bond.
+    static TQGraphicsPrefabMesh viewFacingStripMesh();
+    static constexpr float kViewFacingStripMarker = 2.0f;
 };

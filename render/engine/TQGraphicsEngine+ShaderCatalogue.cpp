@@ -155,6 +155,20 @@ constexpr ProfileEntry kBondEntries[] = {
      "elbowJointShader", "atomFilledShader"},
 };
 
+// Bonds too thin on the screen for their facets to show, on the 4.1 path: the
+// view-facing strip needs no tessellation, so it is drawn by the records-as-built
+// vertex stages of the 3.2 path (the 3.2 path draws it with its own programs).
+constexpr CompositeEntry kBondStripEntries[] = {
+    {"bondRenderedSinglePlainStripShader", "bondShader320", nullptr, nullptr, nullptr, "bondRenderedShader"},
+    {"bondRenderedSingleDualStripShader", "bondShader320Dual", nullptr, nullptr, nullptr, "bondRenderedShader"},
+    {"bondRenderedSingleMultiStripShader", "bondShader320Multi", nullptr, nullptr, nullptr, "bondRenderedShader"},
+    {"bondRenderedMultiPlainStripShader", "bondMultiShader320", nullptr, nullptr, nullptr, "bondRenderedShader"},
+    {"bondCylinderSinglePlainStripShader", "bondShader320", nullptr, nullptr, nullptr, "bondCylinderShader"},
+    {"bondCylinderSingleDualStripShader", "bondShader320Dual", nullptr, nullptr, nullptr, "bondCylinderShader"},
+    {"bondCylinderSingleMultiStripShader", "bondShader320Multi", nullptr, nullptr, nullptr, "bondCylinderShader"},
+    {"bondCylinderMultiPlainStripShader", "bondMultiShader320", nullptr, nullptr, nullptr, "bondCylinderShader"},
+};
+
 // Ellipsoids. "ellipsoidShader" (the render-command ellipsoids, drawn in the
 // rendered look) takes its tessellation stages only on the 4.1 path: the 3.2
 // prelude has no tessellation, so that path builds it from the 3.2 body stages.
@@ -258,6 +272,8 @@ void TQGraphicsEngine::compileProfileSpecificPrograms()
     for (const ProfileEntry &entry : kEllipsoidEntries)
         compileProfileEntry(*this, entry);
     if (!use320Profile()) {
+        for (const CompositeEntry &entry : kBondStripEntries)
+            compileComposite(*this, entry, stageName(entry.vertex));
         for (const TransformFeedbackEntry &entry : kTransformFeedbackEntries)
             compileTFShader_withVaryings_count(QString::fromLatin1(entry.name), entry.varyings.data(),
                                                int(entry.varyings.size()));

@@ -67,6 +67,35 @@ float cutBack(float atomRadius, float reach)
     return sqrt(max(drawn * drawn - reach * reach, 0.0));
 }
 
+// The strip of a bond too thin on the screen for its facets to show carries
+// z = 2 in its vertices (the unit cylinder's lie within 1): x runs across the
+// silhouette, y along the bond. Its edges lie on the silhouette and its
+// middle on the cylinder's front, facing the viewer, with the normals the
+// cylinder has there.
+const float kViewFacingStripAbove = 1.5;
+
+void placeViewFacingStrip(vec3 unit, float radius, float halfLength, vec3 centre, out vec3 oriented, out vec3 normal)
+{
+    mat3 turn = mat3(rotationMatrix) * mat3(vBondRotationMatrix);
+    vec3 along = turn * vec3(0.0, halfLength, 0.0);
+    // The view's own scale applies across the bond as along it.
+    float crossRadius = radius * length(turn * vec3(1.0, 0.0, 0.0));
+    const vec3 towardsViewer = vec3(0.0, 0.0, 1.0);
+    // A bond seen end on has no silhouette direction of its own.
+    vec3 axis = turn * vec3(0.0, 1.0, 0.0);
+    vec3 across = cross(axis, towardsViewer);
+    float acrossLength = length(across);
+    across = acrossLength > 1e-4 * length(axis) ? across / acrossLength : normalize(turn * vec3(1.0, 0.0, 0.0));
+    float front = 1.0 - abs(unit.x);
+    // The end caps show beyond the ends as far as the bond points towards
+    // the viewer (edge on, not at all).
+    vec3 axisUnit = normalize(axis);
+    vec3 capReach = axisUnit * (sign(unit.y) * crossRadius * abs(axisUnit.z));
+    vec3 offset = along * unit.y + capReach + across * (unit.x * crossRadius) + towardsViewer * (front * crossRadius);
+    oriented = centre + (rotationMatrix * vec4(0.0, 0.0, 0.0, 1.0)).xyz + offset;
+    normal = across * unit.x + towardsViewer * front;
+}
+
 void main()
 {
     vec3 endA = (orientationMatrix * vec4(vBondEndOne, 1.0)).xyz;
@@ -83,12 +112,16 @@ void main()
     vec3 side = vBondOffset.x * kMultipleBondSpacing * radius * (mat3(rotationMatrix) * vBondingPlane);
 
     vec3 unit = vPosition;
-    vec3 scaled = vec3(unit.x * radius, unit.y * halfLength, unit.z * radius);
-    vec4 turned = rotationMatrix * vec4(mat3(vBondRotationMatrix) * scaled, 1.0);
-    vec3 oriented = pieceCentre + side + turned.xyz;
-
-    vec3 localNormal = endCaps != 0 ? vec3(0.0, sign(unit.y), 0.0) : vec3(unit.x, 0.0, unit.z);
-    bondOut.normal = mat3(rotationMatrix) * mat3(vBondRotationMatrix) * localNormal;
+    vec3 oriented;
+    if (unit.z > kViewFacingStripAbove) {
+        placeViewFacingStrip(unit, radius, halfLength, pieceCentre + side, oriented, bondOut.normal);
+    } else {
+        vec3 scaled = vec3(unit.x * radius, unit.y * halfLength, unit.z * radius);
+        vec4 turned = rotationMatrix * vec4(mat3(vBondRotationMatrix) * scaled, 1.0);
+        oriented = pieceCentre + side + turned.xyz;
+        vec3 localNormal = endCaps != 0 ? vec3(0.0, sign(unit.y), 0.0) : vec3(unit.x, 0.0, unit.z);
+        bondOut.normal = mat3(rotationMatrix) * mat3(vBondRotationMatrix) * localNormal;
+    }
     bondOut.along = 0.5 + 0.5 * unit.y;
     float alpha = 1.0;
     if (isDepthFading != 0 && maxDim > 0.0)

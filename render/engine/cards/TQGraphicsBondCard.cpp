@@ -6,16 +6,11 @@
 
 void TQGraphicsBondCard::initWithBond(const std::shared_ptr<TQBond> &bond)
 {
-    m_bond = bond;
-    if (!bond)
+    if (!bond) {
+        initWithBond_atomCards(bond, nullptr, nullptr);
         return;
-    m_style = bond->style();
-    m_atomCard1.initWithAtom(bond->atom1());
-    m_atomCard2.initWithAtom(bond->atom2());
-    m_selected = bond->selected();
-    m_color1 = bond->color1();
-    m_color2 = bond->color2();
-    m_radius = bond->radius();
+    }
+    initWithBond_atomCards(bond, atomCardOf(bond->atom1()), atomCardOf(bond->atom2()));
 }
 
 std::shared_ptr<TQGraphicsBondCard> TQGraphicsBondCard::createWithBond(const std::shared_ptr<TQBond> &bond)
@@ -25,10 +20,53 @@ std::shared_ptr<TQGraphicsBondCard> TQGraphicsBondCard::createWithBond(const std
     return card;
 }
 
+void TQGraphicsBondCard::initWithBond_atomCards(const std::shared_ptr<TQBond> &bond, AtomCardRef card1,
+                                                AtomCardRef card2)
+{
+    m_bond = bond;
+    if (!bond)
+        return;
+    m_atomCard1 = std::move(card1);
+    m_atomCard2 = std::move(card2);
+    captureBondValues(*bond);
+}
+
+std::shared_ptr<TQGraphicsBondCard> TQGraphicsBondCard::createWithBond_atomCards(const std::shared_ptr<TQBond> &bond,
+                                                                                AtomCardRef card1, AtomCardRef card2)
+{
+    auto card = std::make_shared<TQGraphicsBondCard>();
+    card->initWithBond_atomCards(bond, std::move(card1), std::move(card2));
+    return card;
+}
+
+TQGraphicsBondCard::AtomCardRef TQGraphicsBondCard::atomCardOf(const std::shared_ptr<TQAtom> &atom)
+{
+    auto card = std::make_shared<TQGraphicsAtomCard>();
+    card->initWithAtom(atom);
+    return card;
+}
+
+const TQGraphicsAtomCard &TQGraphicsBondCard::noAtomCard()
+{
+    static const TQGraphicsAtomCard empty;
+    return empty;
+}
+
+void TQGraphicsBondCard::captureBondValues(const TQBond &bond)
+{
+    m_style = bond.style();
+    m_selected = bond.selected();
+    m_color1 = bond.color1();
+    m_color2 = bond.color2();
+    m_radius = bond.radius();
+}
+
 bool TQGraphicsBondCard::isEqual(const TQGraphicsBondCard &other) const
 {
-    return m_style == other.style() && m_bond == other.bond() && m_atomCard1.isEqual(other.atomCard1())
-           && m_atomCard2.isEqual(other.atomCard2()) && m_selected == other.selected()
+    // Shared snapshots are compared like any others: a card holding a NaN
+    // equals nothing, itself included.
+    return m_style == other.style() && m_bond == other.bond() && atomCard1().isEqual(other.atomCard1())
+           && atomCard2().isEqual(other.atomCard2()) && m_selected == other.selected()
            && sameColorRGB(m_color1, other.color1()) && sameColorRGB(m_color2, other.color2())
            && m_radius == other.radius();
 }

@@ -9,6 +9,7 @@
 #include "model/TQBond.h"
 #include "render/atoms_bonds/TQGraphicsBondBuffers.h"
 #include "render/atoms_bonds/TQGraphicsBondsManager.h"
+#include "render/engine/cards/TQGraphicsBondCard.h"
 #include "structure/TQCrystal.h"
 #include "tests/render/TQGLErrorWatch.h"
 #include "tests/render/engine/EnginePassTestSupport.h"
@@ -251,6 +252,13 @@ TEST_P(BondRecordsGL, UploadedRecordsAreTheBuiltRecordsByteForByte)
     EXPECT_EQ(std::memcmp(uploadedOutlines.data(), outlines.data(), outlines.size() * sizeof(BondOutlineInstanceRec)), 0);
     EXPECT_EQ(solid.bondDataBufferTwo() != 0, has41Copies);
     EXPECT_EQ(solid.bondOutlineDataBufferTwo() != 0, has41Copies);
+    if (has41Copies) {
+        // The records as built, which the capture reads every frame.
+        const auto built = readRecords<BondInstanceRec>(solid.bondDataBufferTwo(), records.size());
+        EXPECT_EQ(std::memcmp(built.data(), records.data(), records.size() * sizeof(BondInstanceRec)), 0);
+        const auto builtOutlines = readRecords<BondOutlineInstanceRec>(solid.bondOutlineDataBufferTwo(), outlines.size());
+        EXPECT_EQ(std::memcmp(builtOutlines.data(), outlines.data(), outlines.size() * sizeof(BondOutlineInstanceRec)), 0);
+    }
     // Styles 3, 9, 13 (eight pieces), 15 (two lines).
     const std::vector<TQGraphicsBondRenderRec> batches = {{0, 3, 1}, {1, 9, 1}, {2, 13, 8}, {10, 15, 2}};
     EXPECT_EQ(solid.opaqueShaderTable(), batches);
@@ -457,6 +465,45 @@ TEST_P(BondRecordsGL, ChangeDetectionRebuildsOnlyWhatChanged)
     EXPECT_TRUE(manager->allSphereBuffers().empty());
 }
 
+// The bonds queued at one atom share one card of it; moving the atom
+// rebuilds the holders of the kinds its bonds are in, and only those.
+TEST_P(BondRecordsGL, BondsShareTheirAtomsCardsAndAMovedAtomRebuildsItsBonds)
+{
+    TQGLErrorWatch watch;
+    const auto counts = [this] {
+        const auto &c = manager->buildCounts();
+        return std::array<int, 3>{c.solid, c.wire, c.dotted};
+    };
+    collect({crystal.get(), other.get()});
+    ASSERT_EQ(counts(), (std::array<int, 3>{2, 2, 2}));
+    const auto &bonds = bondsOf[crystal.get()];
+    const auto queued = manager->bondsToDraw().find(crystal);
+    ASSERT_NE(queued, manager->bondsToDraw().end());
+    const auto cardOf = [&](const std::shared_ptr<TQBond> &bond) -> const TQGraphicsBondCard * {
+        for (const auto &card : queued->second.bonds())
+            if (card.bond() == bond)
+                return &card;
+        return nullptr;
+    };
+    // Bonds 0 (solid), 3 (solid) and 4 (wire) start at the first atom.
+    ASSERT_TRUE(cardOf(bonds[0]) && cardOf(bonds[3]));
+    EXPECT_EQ(cardOf(bonds[0])->sharedAtomCard1(), cardOf(bonds[3])->sharedAtomCard1());
+    EXPECT_EQ(cardOf(bonds[0])->sharedAtomCard1(), manager->wireBondsToDraw().find(crystal)->second.front()->sharedAtomCard1());
+    EXPECT_EQ(cardOf(bonds[0])->atomCard1().atom(), bonds[0]->atom1());
+
+    bonds[0]->atom1()->setFracCoordinates(VectorRec(0.15, 0.2, 0.3));
+    collect({crystal.get(), other.get()});
+    EXPECT_EQ(counts(), (std::array<int, 3>{3, 3, 2}));
+    // The new cards hold the moved atom, in a snapshot of this collection.
+    const auto &current = manager->currentBonds().find(crystal)->second.bonds();
+    const auto moved = std::find_if(current.begin(), current.end(),
+                                    [&](const auto &card) { return card.bond() == bonds[0]; });
+    ASSERT_NE(moved, current.end());
+    EXPECT_EQ(moved->atomCard1().fracCoordinates().x, 0.15);
+
+    collect({crystal.get(), other.get()});
+    EXPECT_EQ(counts(), (std::array<int, 3>{3, 3, 2}));
+}
 
 // A wire-frame structure draws lines only: the capture leaves its solid and
 // dotted holders alone and still places its lines.

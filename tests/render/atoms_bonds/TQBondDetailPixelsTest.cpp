@@ -93,6 +93,8 @@ struct BondDetailScene {
     double ballFraction = 0.5;
     bool perspective = false;
     double viewDistance = 0.0;
+    // Every bond and ball at half opacity, peeled in layers.
+    bool halfFaded = false;
 };
 
 // Draws the grid at the scale and counts the primitives of the second of
@@ -105,6 +107,15 @@ BondDetailPicture bondDetailPicture(int profile, const BondDetailScene &setting)
     scene.plotSpecs->setScale(scale);
     scene.plotSpecs->setUsePerspective(setting.perspective);
     scene.plotSpecs->setViewDistance(setting.viewDistance);
+    if (setting.halfFaded) {
+        scene.plotSpecs->setUseDepthFading(true);
+        scene.plotSpecs->setDepthOpacityLower(0.5);
+        scene.plotSpecs->setDepthOpacityUpper(0.5);
+        scene.plotSpecs->setDepthBaseLower(0.0);
+        scene.plotSpecs->setDepthPlateauLower(0.0);
+        scene.plotSpecs->setDepthPlateauUpper(0.0);
+        scene.plotSpecs->setDepthBaseUpper(0.0);
+    }
     auto crystal = cubicCrystal(scene.plotSpecs, 25.0, -35.0, 10.0);
     crystal->setBondReflectivity(TQReflectivity::createWithAmbient_diffuse_specular_focus(0.6, 0.6, 0.2, 10));
     crystal->setBsSphereRadiusFrac(setting.ballFraction);
@@ -176,6 +187,11 @@ const BondDetailScene kBigBond{1, 120.0, 0.5};
 const BondDetailScene kThinCrowd{10, 20.0, 0.1};
 // The eye 60 A in front of the crowd, whose nearest bonds are a sixth wider.
 const BondDetailScene kThinCrowdInPerspective{10, 20.0, 0.1, true, 60.0};
+// The crowd at half the scale: bonds under a pixel in radius, drawn as
+// view-facing strips, in both projections.
+const BondDetailScene kSubPixelCrowd{10, 10.0, 0.1};
+const BondDetailScene kSubPixelCrowdInPerspective{10, 10.0, 0.1, true, 60.0};
+const BondDetailScene kSubPixelCrowdHalfFaded{10, 10.0, 0.1, false, 0.0, true};
 // One bond just under the width from which the 3.2 path draws sixteen sides.
 const BondDetailScene kBondBelowFullWidth{1, 24.0, 0.5};
 
@@ -221,6 +237,25 @@ TEST_P(BondDetailPixels, ACrowdOfThinBondsDrawsFewerSidesAndNearlyTheSamePixels)
         const BondDetailDifference difference = bondDetailDifference(chosen.pixels, full.pixels);
         EXPECT_GT(difference.drawn, int(full.pixels.size()) / 10) << "the crowd covers a good part of the view";
         // The bar the two drawing paths meet against each other.
+        EXPECT_LT(difference.differing, difference.drawn / 50)
+            << difference.differing << " of " << difference.drawn << " drawn pixels differ";
+    }
+}
+
+TEST_P(BondDetailPixels, ACrowdOfSubPixelBondsDrawsViewFacingStripsWithNearlyTheSamePixels)
+{
+    for (const BondDetailScene &setting : {kSubPixelCrowd, kSubPixelCrowdInPerspective, kSubPixelCrowdHalfFaded}) {
+        SCOPED_TRACE(setting.perspective ? "perspective" : setting.halfFaded ? "half faded" : "orthographic");
+        const auto [full, chosen] = bondDetailFullAndChosen(GetParam(), setting);
+        ASSERT_LE(chosen.bondRadiusPixels * (setting.perspective ? 7.0 / 6.0 : 1.0),
+                  TQBondDetail::kViewFacingStripRadiusPixels)
+            << "every bond is under a pixel in radius";
+        ASSERT_GT(chosen.bondRadiusPixels, 0.5);
+        // Four triangles a bond against the sixteen of the fewest-sided
+        // closed prism and the sixty-four of the full one.
+        EXPECT_LT(chosen.primitives, full.primitives / 4) << chosen.primitives << " of " << full.primitives;
+        const BondDetailDifference difference = bondDetailDifference(chosen.pixels, full.pixels);
+        EXPECT_GT(difference.drawn, int(full.pixels.size()) / 20) << "the crowd covers a good part of the view";
         EXPECT_LT(difference.differing, difference.drawn / 50)
             << difference.differing << " of " << difference.drawn << " drawn pixels differ";
     }

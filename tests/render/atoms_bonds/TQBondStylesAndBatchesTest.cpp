@@ -11,6 +11,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cmath>
 
 namespace {
 
@@ -141,7 +142,7 @@ TEST(BondCollection, LineCountSortAndEquality)
     EXPECT_TRUE(forwards.isEqual(backwards));
     ASSERT_EQ(forwards.bonds().size(), 6u);
     EXPECT_TRUE(std::is_sorted(forwards.bonds().begin(), forwards.bonds().end(),
-                               [](const auto &a, const auto &b) { return a->bond().get() < b->bond().get(); }));
+                               [](const auto &a, const auto &b) { return a.bond().get() < b.bond().get(); }));
 
     // A bond turned from 9 to 15 adds a line.
     TQGraphicsBondCollection changed;
@@ -151,6 +152,59 @@ TEST(BondCollection, LineCountSortAndEquality)
     changed.sort();
     EXPECT_EQ(changed.numberOfBonds(), forwards.numberOfBonds() + 1);
     EXPECT_FALSE(changed.isEqual(forwards));
+}
+
+// The cards of the last build are a copy of the queue: copies share their
+// cards until one of them changes, and the other keeps what it had.
+TEST(BondCollection, ACopySharesItsCardsUntilEitherChanges)
+{
+    std::vector<std::shared_ptr<TQBond>> bonds;
+    for (int style : {9, 15, 9})
+        bonds.push_back(styledBond(style));
+    // Queued against the order of their identities, so that sorting moves them.
+    std::sort(bonds.begin(), bonds.end());
+    TQGraphicsBondCollection queued;
+    for (auto bond = bonds.rbegin(); bond != bonds.rend(); ++bond)
+        queued.add(TQGraphicsBondCard::createWithBond(*bond));
+    const TQGraphicsBondCollection current = queued;
+    EXPECT_EQ(&current.bonds(), &queued.bonds());
+    EXPECT_TRUE(current.isEqual(queued));
+
+    // Sorting the queue leaves the copy in queue order.
+    queued.sort();
+    EXPECT_NE(&current.bonds(), &queued.bonds());
+    EXPECT_EQ(current.bonds().front().bond(), bonds.back());
+    EXPECT_TRUE(std::is_sorted(queued.bonds().begin(), queued.bonds().end(),
+                               [](const auto &a, const auto &b) { return a.bond().get() < b.bond().get(); }));
+    TQGraphicsBondCollection sortedCopy = current;
+    sortedCopy.sort();
+    EXPECT_TRUE(sortedCopy.isEqual(queued));
+
+    // Adding to the copy leaves the queue as it was.
+    TQGraphicsBondCollection grown = queued;
+    grown.add(TQGraphicsBondCard::createWithBond(styledBond(16)));
+    EXPECT_EQ(queued.bonds().size(), 3u);
+    EXPECT_EQ(grown.bonds().size(), 4u);
+    EXPECT_EQ(grown.numberOfBonds(), queued.numberOfBonds() + 3);
+    EXPECT_FALSE(grown.isEqual(queued));
+}
+
+// A card that equals nothing (a NaN in an end atom) still equals itself in a
+// collection and its copy: the same cards need no look.
+TEST(BondCollection, TheSameCardsAreEqualEvenWhenACardEqualsNothing)
+{
+    auto bond = styledBond(9);
+    auto atom = std::make_shared<TQAtom>();
+    atom->setFracCoordinates(VectorRec(std::nan(""), 0.0, 0.0));
+    bond->setAtom1(atom);
+    bond->setAtom2(atom);
+    TQGraphicsBondCollection queued;
+    queued.add(TQGraphicsBondCard::createWithBond(bond));
+    const TQGraphicsBondCollection copy = queued;
+    EXPECT_TRUE(copy.isEqual(queued));
+    TQGraphicsBondCollection again;
+    again.add(TQGraphicsBondCard::createWithBond(bond));
+    EXPECT_FALSE(again.isEqual(queued));
 }
 
 // ---- Sorts and batches ------------------------------------------------------------------------

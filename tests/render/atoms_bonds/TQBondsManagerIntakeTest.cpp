@@ -131,3 +131,32 @@ TEST_F(BondsIntake, ClearingForgetsTheQueuesOfOneStructureOrAll)
     EXPECT_TRUE(manager.sphereBondsToDraw().empty());
     EXPECT_TRUE(manager.bondLabelsToDraw().empty());
 }
+
+// Structures may queue in turns, and a cleared structure may queue again:
+// every solid bond lands in its own structure's collection.
+TEST_F(BondsIntake, SolidBondsOfStructuresQueuedInTurnsLandWithTheirStructure)
+{
+    auto other = TQMolecule::create();
+    const auto solidOf = [this](const std::shared_ptr<TQMolecule> &target) {
+        const auto found = manager.bondsToDraw().find(target);
+        return found == manager.bondsToDraw().end() ? 0u : unsigned(found->second.bonds().size());
+    };
+    manager.drawBond_forStructure(bond(shown, alsoShown, 9), *structure);
+    manager.drawBond_forStructure(bond(shown, alsoShown, 9), *other);
+    manager.drawBond_forStructure(bond(shown, alsoShown, 9), *other);
+    manager.drawBond_forStructure(bond(shown, alsoShown, 9), *structure);
+    EXPECT_EQ(solidOf(structure), 2u);
+    EXPECT_EQ(solidOf(other), 2u);
+
+    manager.clearBondsForStructure(*other);
+    manager.drawBond_forStructure(bond(shown, alsoShown, 9), *other);
+    EXPECT_EQ(solidOf(other), 1u);
+    manager.clearDrawLists();
+    manager.drawBond_forStructure(bond(shown, alsoShown, 9), *other);
+    EXPECT_EQ(solidOf(other), 1u);
+    EXPECT_EQ(solidOf(structure), 0u);
+    // The two ends share one card in the collection as they do in the atom.
+    const auto firstEnd = manager.bondsToDraw().find(other)->second.bonds().front().sharedAtomCard1();
+    manager.drawBond_forStructure(bond(alsoShown, shown, 9), *other);
+    EXPECT_EQ(firstEnd, manager.bondsToDraw().find(other)->second.bonds().back().sharedAtomCard2());
+}

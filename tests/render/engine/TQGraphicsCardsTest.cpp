@@ -292,6 +292,69 @@ TEST(TQGraphicsBondCardTest, EndAtomsAndBondSettingsCount)
     EXPECT_FALSE(moved->isEqual(*TQGraphicsBondCard::createWithBond(bond)));
 }
 
+TEST(TQGraphicsBondCardTest, SharedAtomCardsCompareAndChangeLikeOwnOnes)
+{
+    auto atom1 = makeCardTestAtom();
+    auto atom2 = makeCardTestAtom();
+    auto atom3 = makeCardTestAtom();
+    auto bondA = TQBond::create();
+    bondA->setAtom1(atom1);
+    bondA->setAtom2(atom2);
+    auto bondB = TQBond::create();
+    bondB->setAtom1(atom2);
+    bondB->setAtom2(atom3);
+    // Two bonds of one collection share the card of their common atom.
+    const auto shared2 = TQGraphicsBondCard::atomCardOf(atom2);
+    const auto cardA = TQGraphicsBondCard::createWithBond_atomCards(bondA, TQGraphicsBondCard::atomCardOf(atom1), shared2);
+    const auto cardB = TQGraphicsBondCard::createWithBond_atomCards(bondB, shared2, TQGraphicsBondCard::atomCardOf(atom3));
+    EXPECT_EQ(cardA->sharedAtomCard2(), cardB->sharedAtomCard1());
+    EXPECT_TRUE(cardA->isEqual(*TQGraphicsBondCard::createWithBond(bondA)));
+    EXPECT_TRUE(cardB->isEqual(*TQGraphicsBondCard::createWithBond(bondB)));
+
+    // The snapshot keeps what the atom was; both bonds see the move.
+    atom2->setFracCoordinates(VectorRec(0.5, 0.5, 0.5));
+    EXPECT_EQ(cardA->atomCard2().fracCoordinates().x, 0.1);
+    EXPECT_FALSE(cardA->isEqual(*TQGraphicsBondCard::createWithBond(bondA)));
+    EXPECT_FALSE(cardB->isEqual(*TQGraphicsBondCard::createWithBond(bondB)));
+
+    // Setting one card's atom card leaves the other bond's alone.
+    TQGraphicsAtomCard replaced = cardA->atomCard2();
+    replaced.setRadius(9.0f);
+    cardA->setAtomCard2(replaced);
+    EXPECT_EQ(cardA->atomCard2().radius(), 9.0f);
+    EXPECT_EQ(cardB->atomCard1().radius(), 0.7f);
+    EXPECT_EQ(shared2->radius(), 0.7f);
+}
+
+TEST(TQGraphicsBondCardTest, ASharedSnapshotWithANaNEqualsNothingNotEvenItself)
+{
+    auto atom1 = makeCardTestAtom();
+    auto atom2 = makeCardTestAtom();
+    atom2->setFracCoordinates(VectorRec(std::nan(""), 0.2, 0.3));
+    auto bond = TQBond::create();
+    bond->setAtom1(atom1);
+    bond->setAtom2(atom2);
+    const auto one = TQGraphicsBondCard::atomCardOf(atom1);
+    const auto two = TQGraphicsBondCard::atomCardOf(atom2);
+    const auto card = TQGraphicsBondCard::createWithBond_atomCards(bond, one, two);
+    const auto sameSnapshots = TQGraphicsBondCard::createWithBond_atomCards(bond, one, two);
+    EXPECT_FALSE(card->isEqual(*sameSnapshots));
+    EXPECT_FALSE(card->isEqual(*card));
+}
+
+TEST(TQGraphicsBondCardTest, ACardOfNoBondOrNoAtomsHasEmptyAtomCards)
+{
+    TQGraphicsBondCard none;
+    none.initWithBond(nullptr);
+    EXPECT_EQ(none.atomCard1().atom(), nullptr);
+    EXPECT_EQ(none.sharedAtomCard2(), nullptr);
+    auto lonely = TQBond::create();
+    const auto card = TQGraphicsBondCard::createWithBond(lonely);
+    EXPECT_EQ(card->atomCard1().atom(), nullptr);
+    EXPECT_TRUE(card->isEqual(*TQGraphicsBondCard::createWithBond(lonely)));
+    EXPECT_FALSE(card->isEqual(none));
+}
+
 TEST(TQGraphicsBondLabelCardTest, LengthAndFontGenerationCount)
 {
     auto molecule = TQMolecule::create();

@@ -204,15 +204,16 @@ TEST_P(CylinderPrefabs, HoldExactlyTheDetailsOfThePathWithTheirData)
     std::set<int> details;
     for (const auto &[detail, prefab] : cylinder->prefabs())
         details.insert(detail);
-    const std::set<int> expected320{0, -1, -2, -3, 4, 6, 8, 10, 12, 14, 16};
-    const std::set<int> expected410{0, -1, -2, -3, -4};
+    const std::set<int> expected320{0, -1, -2, -3, -5, 4, 6, 8, 10, 12, 14, 16};
+    const std::set<int> expected410{0, -1, -2, -3, -4, -5};
     EXPECT_EQ(details, use320() ? expected320 : expected410);
     EXPECT_FALSE(cylinder->bindAtDetail(5));
     EXPECT_EQ(cylinder->use320Profile(), use320());
     EXPECT_EQ(cylinder->creator(), engine);
 
     const std::map<int, std::pair<GLint, GLuint>> shapes = {{0, {1, 1}}, {-1, {4, 4}}, {-2, {35, 35}},
-                                                            {-3, {use320() ? 258 : 10, use320() ? 1536u : 48u}}};
+                                                            {-3, {use320() ? 258 : 10, use320() ? 1536u : 48u}},
+                                                            {-5, {6, 12}}};
     for (const auto &[detail, shape] : shapes) {
         ASSERT_TRUE(cylinder->bindAtDetail(detail));
         GLint size = 0;
@@ -231,7 +232,7 @@ TEST_P(CylinderPrefabs, HoldExactlyTheDetailsOfThePathWithTheirData)
 TEST_P(CylinderPrefabs, InstancedDrawsSendEveryPrimitiveOfTheMesh)
 {
     const GLuint plain = useProgram(kBondPlainVertex, kBondEndCapsFragment);
-    std::map<int, GLuint> perInstance = {{0, 1}, {-1, 2}, {-2, 32}};
+    std::map<int, GLuint> perInstance = {{0, 1}, {-1, 2}, {-2, 32}, {-5, 4}};
     if (use320())
         perInstance.insert({{4, 16}, {16, 64}, {-3, 512}});
     for (const auto &[detail, primitives] : perInstance) {

@@ -12,6 +12,7 @@
 #include <cmath>
 #include <functional>
 #include <ostream>
+#include <set>
 #include <string>
 
 namespace {
@@ -75,6 +76,7 @@ INSTANTIATE_TEST_SUITE_P(
         MeshCounts{"cylinder of 4 sides", [] { return Cylinder::cylinderMesh(4); }, 10, 48},
         MeshCounts{"cylinder of 16 sides", [] { return Cylinder::cylinderMesh(16); }, 34, 192},
         MeshCounts{"cylinder of 2 sides", [] { return Cylinder::cylinderMesh(2); }, 0, 0},
+        MeshCounts{"view-facing strip", Cylinder::viewFacingStripMesh, 6, 12},
         MeshCounts{"arrow of 32", [] { return TQGraphicsVectorGeometry::arrowWithSegments(32).mesh; }, 97, 558},
         MeshCounts{"arrow of 3", [] { return TQGraphicsVectorGeometry::arrowWithSegments(3).mesh; }, 10, 36}),
     [](const ::testing::TestParamInfo<MeshCounts> &info) {
@@ -257,6 +259,31 @@ TEST(CylinderMesh, EveryTriangleIsCounterClockwiseSeenFromOutside)
         const Vec3 outward = cap ? Vec3{0, c.y, 0} : Vec3{c.x, 0, c.z};
         EXPECT_GT(facing(mesh, triangle, outward), 0.0f) << "triangle " << triangle;
     }
+}
+
+TEST(ViewFacingStripMesh, CoversTheSilhouetteOnceFacingTheViewerAndCarriesTheMarker)
+{
+    const TQGraphicsPrefabMesh mesh = Cylinder::viewFacingStripMesh();
+    for (GLuint index = 0; index < mesh.positions.size() / 3; ++index) {
+        const Vec3 v = vertexOf(mesh, index);
+        EXPECT_EQ(v.z, Cylinder::kViewFacingStripMarker) << "vertex " << index;
+        EXPECT_EQ(std::fabs(v.y), 1.0f) << "vertex " << index;
+        EXPECT_LE(std::fabs(v.x), 1.0f) << "vertex " << index;
+    }
+    // Counter-clockwise seen from +z, the side the programs turn to the
+    // viewer, and together exactly the 2 x 2 rectangle across and along.
+    float area = 0.0f;
+    std::set<float> across;
+    for (size_t triangle = 0; triangle < mesh.indices.size() / 3; ++triangle) {
+        const float facingViewer = facing(mesh, triangle, {0, 0, 1});
+        EXPECT_GT(facingViewer, 0.0f) << "triangle " << triangle;
+        area += 0.5f * facingViewer;
+        for (GLuint index : triangleAt(mesh, triangle))
+            across.insert(vertexOf(mesh, index).x);
+    }
+    EXPECT_FLOAT_EQ(area, 4.0f);
+    // The middle column lies on the cylinder's front, between the edges.
+    EXPECT_EQ(across, (std::set<float>{-1.0f, 0.0f, 1.0f}));
 }
 
 TEST(CapsuleMesh, EveryTriangleIsClockwiseSeenFromOutsideAndTheRingsSpanTheHemispheres)
