@@ -20,6 +20,12 @@ bool TQSceneManagerList::hasItemsToRedraw() const
                        [](const std::shared_ptr<TQSceneManager> &manager) { return manager->hasItemsToRedraw(); });
 }
 
+bool TQSceneManagerList::hasTranslucentContent() const
+{
+    return std::any_of(m_managers.begin(), m_managers.end(),
+                       [](const std::shared_ptr<TQSceneManager> &manager) { return manager->hasTranslucentContent(); });
+}
+
 void TQSceneManagerList::processDrawListsWithGraphicsEngine(TQGraphicsEngine &engine)
 {
     forEachManager([&engine](TQSceneManager &manager) { manager.processDrawListsWithGraphicsEngine(engine); });

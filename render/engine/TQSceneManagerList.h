@@ -18,6 +18,7 @@ public:
 
     void clearDrawLists();
     bool hasItemsToRedraw() const;
+    bool hasTranslucentContent() const;
     void processDrawListsWithGraphicsEngine(TQGraphicsEngine &engine);
     void drawForTransformFeedbackWithGraphicsEngine(TQGraphicsEngine &engine);
     void drawOpaqueWithGraphicsEngine(TQGraphicsEngine &engine);

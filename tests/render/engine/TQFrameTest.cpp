@@ -120,6 +120,8 @@ void expectTheSameWindowWithTheShortenedPeel(FrameFixture &fixture, int peeledLa
     engine->setSkipsEmptyPeelLayers(true);
     ASSERT_TRUE(fixture.drawFrame());
     EXPECT_EQ(engine->peeledLayers(), peeledLayers);
+    // Nothing translucent sets up no layer; otherwise the first empty one ends the peel.
+    EXPECT_EQ(engine->peelLayersDrawn(), peeledLayers == 0 ? 0 : peeledLayers + 1);
     const std::vector<Rgba> shortened = windowPixels(fixture.view);
     int differing = 0;
     for (std::size_t i = 0; i < everyLayer.size(); ++i)
