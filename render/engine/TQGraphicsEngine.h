@@ -22,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -134,6 +135,9 @@ public:
     // Layers of the last transparent pass that were set up and drawn: 0 when
     // the frame held nothing translucent and the peel was skipped outright.
     int peelLayersDrawn() const { return m_peelLayersDrawn; }
+    // Frames that replotted in full (draw lists queued again and processed)
+    // since the engine was made; a frame that only turned the scene adds none.
+    std::uint64_t fullReplots() const { return m_fullReplots; }
     // On (the default) the peel stops early and is skipped in a frame that
     // has nothing translucent; off peels and composites every layer (same
     // pixels, slower).
@@ -690,6 +694,10 @@ private:
     int m_ABufferLayers = 0;
     int m_peeledLayers = 0;
     int m_peelLayersDrawn = 0;
+    std::uint64_t m_fullReplots = 0;
+    // The managers' clear count right after the last frame queued its draw
+    // lists; any other count means an export or preview queued its own since.
+    std::optional<std::uint64_t> m_drawListClearsOfLastReplot;
     bool m_skipsEmptyPeelLayers = true;
     ScreenBuffers m_displayBuffers;
     ScreenBuffers m_previewBuffers;

@@ -11,6 +11,7 @@ void TQSceneManagerList::addManager(std::shared_ptr<TQSceneManager> manager)
 
 void TQSceneManagerList::clearDrawLists()
 {
+    ++m_drawListClears;
     forEachManager([](TQSceneManager &manager) { manager.clearDrawLists(); });
 }
 

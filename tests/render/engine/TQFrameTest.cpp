@@ -426,4 +426,28 @@ TEST(FrameRedBlueColours, RemapAndRestorePairUpAcrossFrames)
     EXPECT_FALSE(structure->isOptimizedForRedBlueStereo());
 }
 
+// A frame asked only to turn the scene keeps the draw lists of the last
+// replot; once an export or a preview has emptied and refilled them with its
+// own elements, the next frame queues the view's structures again.
+TEST(FrameMatrixUpdate, ReplotsOnceTheDrawListsWereEmptiedByAnotherDrawing)
+{
+    FrameFixture fixture(kTQProfile320Core, 8, 8, 2.0);
+    fixture.scene->setHasItemsToRedraw(true);
+    const auto engine = fixture.engine();
+    ASSERT_TRUE(fixture.drawFrame(true));
+    EXPECT_EQ(engine->fullReplots(), 1u);
+    ASSERT_TRUE(fixture.drawFrame(false));
+    EXPECT_EQ(engine->fullReplots(), 1u) << "only the matrices are refreshed";
+    EXPECT_EQ(fixture.scene->clears(), 1);
+
+    engine->getBusyLock();
+    engine->sceneManagers().clearDrawLists();
+    engine->releaseBusyLock();
+    ASSERT_TRUE(fixture.drawFrame(false));
+    EXPECT_EQ(engine->fullReplots(), 2u);
+    EXPECT_EQ(fixture.scene->clears(), 3);
+    ASSERT_TRUE(fixture.drawFrame(false));
+    EXPECT_EQ(engine->fullReplots(), 2u);
+}
+
 } // namespace

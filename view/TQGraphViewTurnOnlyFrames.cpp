@@ -1,0 +1,29 @@
+#include "view/TQGraphViewTurnOnlyFrames.h"
+
+#include "display/TQPlotSpecs.h"
+#include "structure/TQStructure.h"
+
+bool TQGraphViewTurnOnlyFrames::frameMayOnlyTurn(const Structures &visible, const TQPlotSpecs &settings) const
+{
+    return m_turned && !m_sceneChanged && !settings.useDepthFading() && !settings.useRedBlueStereo()
+           && settings.scale() == m_lastScale && sameStructuresAsLastFrame(visible);
+}
+
+void TQGraphViewTurnOnlyFrames::frameDrawn(const Structures &visible, const TQPlotSpecs &settings)
+{
+    m_turned = false;
+    m_sceneChanged = false;
+    m_lastScale = settings.scale();
+    m_lastVisible.assign(visible.begin(), visible.end());
+}
+
+bool TQGraphViewTurnOnlyFrames::sameStructuresAsLastFrame(const Structures &visible) const
+{
+    if (visible.size() != m_lastVisible.size())
+        return false;
+    for (std::size_t i = 0; i < visible.size(); ++i) {
+        if (visible[i] != m_lastVisible[i].lock())
+            return false;
+    }
+    return true;
+}
