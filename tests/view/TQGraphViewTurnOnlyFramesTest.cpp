@@ -3,6 +3,9 @@
 // happened since makes the frame queue every element again.
 #include "GraphViewTestSupport.h"
 
+#include "model/TQBond.h"
+#include "model/TQSite.h"
+#include "model/TQThermalEllipsoid.h"
 #include "render/engine/TQSceneManager.h"
 #include "structure/AtomLabelContent.h"
 #include "view/TQGraphViewTurnOnlyFrames.h"
@@ -16,6 +19,7 @@ using namespace graph_view_test;
 constexpr int kTurnViewWidth = 160;
 constexpr int kTurnViewHeight = 120;
 constexpr int kTranslucentSphereStyle = 13;
+constexpr int kFilledEllipsoidStyle = 11;
 
 // ---- The decision, without a view -------------------------------------------------------
 
@@ -199,32 +203,82 @@ int differingPixels(const QImage &a, const QImage &b)
     return differing;
 }
 
+// Each model shows what a turn moves differently: impostor spheres, a label
+// placed beside its atom, a translucent atom in the layers, bond cylinders,
+// ellipsoids whose outline follows the view.
 TEST_P(GraphViewTurnOnlyFrames, ATurnRedrawsTheFullReplotsPictureWithoutQueuingAgain)
 {
+    struct ModelScene {
+        const char *name;
+        std::function<void(TQCrystal &)> model;
+    };
+    const ModelScene scenes[] = {
+        {"space filling", [](TQCrystal &) {}},
+        {"ball and stick with bonds",
+         [](TQCrystal &c) {
+             const auto &atoms = *c.atoms();
+             TQObjectArray<TQBond> bonds;
+             for (std::size_t other = 1; other < atoms.size(); ++other) {
+                 auto bond = TQBond::create();
+                 bond->setAtom1(atoms[0]);
+                 bond->setAtom2(atoms[other]);
+                 bond->setStyle(1);
+                 bond->setColor1(ColorRec(0.9, 0.9, 0.2, 1.0));
+                 bond->setColor2(ColorRec(0.2, 0.9, 0.9, 1.0));
+                 bonds.push_back(bond);
+             }
+             c.setBonds(makeObjectArray<TQBond>(std::move(bonds)));
+             c.setModelType(kBallAndStickModel);
+         }},
+        {"thermal ellipsoids",
+         [](TQCrystal &c) {
+             for (const std::shared_ptr<TQAtom> &atom : *c.atoms()) {
+                 auto site = TQSite::create();
+                 site->setThermalEllipsoid(TQThermalEllipsoid::create());
+                 atom->setSite(site);
+                 atom->setEllipsoidStyle(kFilledEllipsoidStyle);
+                 const VectorRec at = atom->fracCoordinates();
+                 MatrixRec ends;
+                 ends.row[0] = VectorRec(at.x + 0.2, at.y, at.z);
+                 ends.row[1] = VectorRec(at.x, at.y + 0.08, at.z);
+                 ends.row[2] = VectorRec(at.x, at.y, at.z + 0.05);
+                 atom->setXpa(ends);
+                 atom->setOrthoAxes(matrixTranspose(matrixMultiply(c.oriMat(), matrixTranspose(ends))));
+             }
+             c.setModelType(kThermalEllipsoidModel);
+         }},
+    };
     GraphViewLogWatch log;
-    showScene();
-    showAndDrawFirstFrame();
-    std::uint64_t replots = engine->fullReplots();
-    int clears = counter->clears;
-
-    for (int step = 1; step <= 3; ++step) {
-        SCOPED_TRACE(step);
-        // As a pick after the last frame leaves them.
-        crystal->setVisibleObjectsAreSorted(true);
-        view()->rotateByXAmount_yAmount_zAmount(10.0, 25.0, 5.0);
-        const QImage turned = frame.drawAndRead();
-        EXPECT_EQ(engine->fullReplots(), replots);
-        EXPECT_EQ(counter->clears, clears) << "the draw lists stay";
-        EXPECT_EQ(counter->processed, clears) << "nothing is processed again";
-        EXPECT_GT(differingPixels(turned, unturned), 0) << "the turn shows";
-        EXPECT_FALSE(crystal->visibleObjectsAreSorted()) << "picking orders the turned objects again";
-
+    for (const ModelScene &entry : scenes) {
+        SCOPED_TRACE(entry.name);
+        showScene();
+        entry.model(*crystal);
+        if (!engine)
+            showAndDrawFirstFrame();
         view()->update();
-        const QImage replotted = frame.drawAndRead();
-        EXPECT_EQ(engine->fullReplots(), replots + 1);
-        EXPECT_EQ(differingPixels(turned, replotted), 0);
-        replots = engine->fullReplots();
-        clears = counter->clears;
+        unturned = frame.drawAndRead();
+        std::uint64_t replots = engine->fullReplots();
+        int clears = counter->clears;
+
+        for (int step = 1; step <= 3; ++step) {
+            SCOPED_TRACE(step);
+            // As a pick after the last frame leaves them.
+            crystal->setVisibleObjectsAreSorted(true);
+            view()->rotateByXAmount_yAmount_zAmount(10.0, 25.0, 5.0);
+            const QImage turned = frame.drawAndRead();
+            EXPECT_EQ(engine->fullReplots(), replots);
+            EXPECT_EQ(counter->clears, clears) << "the draw lists stay";
+            EXPECT_EQ(counter->processed, clears) << "nothing is processed again";
+            EXPECT_GT(differingPixels(turned, unturned), 0) << "the turn shows";
+            EXPECT_FALSE(crystal->visibleObjectsAreSorted()) << "picking orders the turned objects again";
+
+            view()->update();
+            const QImage replotted = frame.drawAndRead();
+            EXPECT_EQ(engine->fullReplots(), replots + 1);
+            EXPECT_EQ(differingPixels(turned, replotted), 0);
+            replots = engine->fullReplots();
+            clears = counter->clears;
+        }
     }
 }
 
