@@ -376,7 +376,7 @@ void TQGraphView::drawFrame()
 
 bool TQGraphView::prepareTurnOnlyFrame(const Contents &visible)
 {
-    if (!m_turnOnlyFrames.frameMayOnlyTurn(visible, *m_plotSpecs))
+    if (!m_turnOnlyFrames.beginFrame(visible, *m_plotSpecs))
         return false;
     // Lattice-plane polygons are cut in view coordinates when they are built.
     const auto planes = m_engine->latticePlaneManager();

@@ -5,14 +5,20 @@
 
 bool TQGraphViewTurnOnlyFrames::frameMayOnlyTurn(const Structures &visible, const TQPlotSpecs &settings) const
 {
-    return m_turned && !m_sceneChanged && !settings.useDepthFading() && !settings.useRedBlueStereo()
-           && settings.scale() == m_lastScale && sameStructuresAsLastFrame(visible);
+    return m_turned && m_changesAtLastFrame == m_changes.load() && !settings.useDepthFading()
+           && !settings.useRedBlueStereo() && settings.scale() == m_lastScale && sameStructuresAsLastFrame(visible);
+}
+
+bool TQGraphViewTurnOnlyFrames::beginFrame(const Structures &visible, const TQPlotSpecs &settings)
+{
+    m_changesAtFrameStart = m_changes.load();
+    return frameMayOnlyTurn(visible, settings);
 }
 
 void TQGraphViewTurnOnlyFrames::frameDrawn(const Structures &visible, const TQPlotSpecs &settings)
 {
     m_turned = false;
-    m_sceneChanged = false;
+    m_changesAtLastFrame = m_changesAtFrameStart;
     m_lastScale = settings.scale();
     m_lastVisible.assign(visible.begin(), visible.end());
 }

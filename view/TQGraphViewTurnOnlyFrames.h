@@ -1,6 +1,9 @@
 #pragma once
 
+#include <atomic>
+#include <cstdint>
 #include <memory>
+#include <optional>
 #include <vector>
 
 class TQPlotSpecs;
@@ -23,18 +26,26 @@ public:
 
     // The rotation fan-out turned the structures.
     void noteTurn() { m_turned = true; }
-    // Anything else that may change what the structures queue.
-    void noteSceneChange() { m_sceneChanged = true; }
+    // Anything else that may change what the structures queue; a structure
+    // may announce its change from any thread.
+    void noteSceneChange() { ++m_changes; }
 
     bool frameMayOnlyTurn(const Structures &visible, const TQPlotSpecs &settings) const;
-    // After a frame was drawn with these structures and settings.
+    // A frame is about to be drawn: the changes heard of so far are the ones
+    // it accounts for. Answers frameMayOnlyTurn.
+    bool beginFrame(const Structures &visible, const TQPlotSpecs &settings);
+    // The frame begun last was drawn with these structures and settings; a
+    // change heard of while it was drawn still counts for the next one.
     void frameDrawn(const Structures &visible, const TQPlotSpecs &settings);
 
 private:
     bool sameStructuresAsLastFrame(const Structures &visible) const;
 
     bool m_turned = false;
-    bool m_sceneChanged = true;
+    std::atomic<std::uint64_t> m_changes{0};
+    std::uint64_t m_changesAtFrameStart = 0;
+    // Unset until a frame was drawn.
+    std::optional<std::uint64_t> m_changesAtLastFrame;
     std::vector<std::weak_ptr<TQStructure>> m_lastVisible;
     double m_lastScale = 0.0;
 };

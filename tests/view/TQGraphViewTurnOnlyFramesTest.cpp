@@ -99,7 +99,7 @@ TEST(TQGraphViewTurnOnlyFrames, OnlyATurnOfTheSameStructuresAtTheSameScaleKeepsT
         std::shared_ptr<TQPlotSpecs> settings = flatPlotSpecs(40.0);
         TQGraphViewTurnOnlyFrames::Structures visible = {TQCrystal::create(), TQCrystal::create()};
         frames.noteTurn();
-        EXPECT_FALSE(frames.frameMayOnlyTurn(visible, *settings)) << "nothing was drawn yet";
+        EXPECT_FALSE(frames.beginFrame(visible, *settings)) << "nothing was drawn yet";
         frames.frameDrawn(visible, *settings);
         entry.sinceLastFrame(frames, settings, visible);
         EXPECT_EQ(frames.frameMayOnlyTurn(visible, *settings), entry.mayOnlyTurn);
@@ -111,11 +111,32 @@ TEST(TQGraphViewTurnOnlyFrames, AStructureGoneSinceTheLastFrameIsNotTheOneShownN
     TQGraphViewTurnOnlyFrames frames;
     const std::shared_ptr<TQPlotSpecs> settings = flatPlotSpecs(40.0);
     TQGraphViewTurnOnlyFrames::Structures visible = {TQCrystal::create()};
+    frames.beginFrame(visible, *settings);
     frames.frameDrawn(visible, *settings);
     visible.clear();
     visible.push_back(TQCrystal::create());
     frames.noteTurn();
     EXPECT_FALSE(frames.frameMayOnlyTurn(visible, *settings));
+}
+
+// A change announced while a frame is being drawn (a structure may announce
+// from another thread) was not in that frame: the next frame replots.
+TEST(TQGraphViewTurnOnlyFrames, AChangeHeardWhileAFrameIsDrawnCountsForTheNextFrame)
+{
+    TQGraphViewTurnOnlyFrames frames;
+    const std::shared_ptr<TQPlotSpecs> settings = flatPlotSpecs(40.0);
+    const TQGraphViewTurnOnlyFrames::Structures visible = {TQCrystal::create()};
+    frames.beginFrame(visible, *settings);
+    frames.frameDrawn(visible, *settings);
+    frames.noteTurn();
+    EXPECT_TRUE(frames.beginFrame(visible, *settings));
+    frames.noteSceneChange();
+    frames.frameDrawn(visible, *settings);
+    frames.noteTurn();
+    EXPECT_FALSE(frames.beginFrame(visible, *settings));
+    frames.frameDrawn(visible, *settings);
+    frames.noteTurn();
+    EXPECT_TRUE(frames.beginFrame(visible, *settings));
 }
 
 // ---- The view ---------------------------------------------------------------------------
