@@ -5,6 +5,7 @@
 #include "render/atoms_bonds/TQGraphicsAtomLabelBuffers.h"
 #include "render/atoms_bonds/TQGraphicsMultiColoredAtomBuffers.h"
 #include "render/atoms_bonds/TQGraphicsVectorBuffers.h"
+#include "render/atoms_bonds/TQManagerHolders.h"
 #include "render/engine/TQGraphicsEngine.h"
 
 #include <algorithm>
@@ -37,19 +38,16 @@ void TQGraphicsAtomsManager::drawTransparentLayer_withGraphicsEngine(int, TQGrap
 // are drawn there), which is not worth telling apart.
 bool TQGraphicsAtomsManager::hasTranslucentContent() const
 {
-    const auto anyOf = [](const auto &holders, auto predicate) {
-        return std::any_of(holders.begin(), holders.end(),
-                           [&predicate](const auto &holder) { return holder && predicate(*holder); });
-    };
+    using TQManagerHolders::anyHolder;
     const auto hasTranslucentBatch = [](const TQGraphicsAtomBuffers &holder) {
         const auto &batches = holder.transparentAtomShaderTable();
         return std::any_of(batches.begin(), batches.end(), [](const auto &batch) { return batch.total() > 0; });
     };
-    return anyOf(m_allSingleColorAtomBuffers, hasTranslucentBatch)
-           || anyOf(m_allMultiColorAtomBuffers, [](const auto &holder) { return holder.total() > 0; })
-           || anyOf(m_allEllipsoidBuffers, [](const auto &holder) { return holder.total() > 0; })
-           || anyOf(m_allLabelBuffers, [](const auto &holder) { return holder.total() > 0; })
-           || anyOf(m_allVectorBuffers, [](const auto &holder) { return holder.transparent() > 0; });
+    return anyHolder(m_allSingleColorAtomBuffers, hasTranslucentBatch)
+           || anyHolder(m_allMultiColorAtomBuffers, [](const auto &holder) { return holder.total() > 0; })
+           || anyHolder(m_allEllipsoidBuffers, [](const auto &holder) { return holder.total() > 0; })
+           || anyHolder(m_allLabelBuffers, [](const auto &holder) { return holder.total() > 0; })
+           || anyHolder(m_allVectorBuffers, [](const auto &holder) { return holder.transparent() > 0; });
 }
 
 void TQGraphicsAtomsManager::releaseStructure(const TQStructure &structure)
