@@ -145,11 +145,14 @@ public:
     }
     void drawOpaqueWithGraphicsEngine(TQGraphicsEngine &) override { marks["opaque"] = Instant::afterGPU(); }
     // The peel ends at the first layer nothing reaches: the last layer drawn
-    // leaves its mark.
+    // leaves its mark. A frame with nothing translucent peels no layer and
+    // leaves none.
     void drawTransparentLayer_withGraphicsEngine(int, TQGraphicsEngine &) override
     {
         marks["layers"] = Instant::afterGPU();
     }
+    // The probe draws nothing, so it holds nothing a layer could show.
+    bool hasTranslucentContent() const override { return false; }
     void releaseStructure(const TQStructure &) override {}
     void teardown() override {}
 };
@@ -233,8 +236,9 @@ void addFirstFrameStages(StageFigures &figures, const StageProbe &probe, const I
     const Instant &beforePasses = captured ? marks.at("captured") : marks.at("processed");
     figures.add("feedback", captured ? Span::between(marks.at("processed"), beforePasses) : Span{});
     figures.add("opaque", Span::between(beforePasses, marks.at("opaque")));
-    figures.add("layers", Span::between(marks.at("opaque"), marks.at("layers")));
-    figures.add("composite", Span::between(marks.at("layers"), end));
+    const Instant &afterLayers = marks.contains("layers") ? marks.at("layers") : marks.at("opaque");
+    figures.add("layers", Span::between(marks.at("opaque"), afterLayers));
+    figures.add("composite", Span::between(afterLayers, end));
 }
 
 // The atoms manager's own share of the frame just drawn, drawn again alone
@@ -338,6 +342,7 @@ void BM_AtomsFrame(benchmark::State &state)
     state.counters["atoms_over_baseline"] =
         figures.wall("rotation_atoms") / std::max(figures.wall("baseline"), 1.0e-6);
     state.counters["oversized"] = engine->canDrawOversized() ? 1 : 0;
+    state.counters["layersDrawn"] = engine->peelLayersDrawn();
     state.counters["path320"] = TQGraphicsEngine::use320Profile() ? 1 : 0;
     state.counters["sceneMB"] = double(TQBenchApplication::residentBytes() - residentBefore) / (1024.0 * 1024.0);
     state.counters["peakMB"] = double(TQBenchApplication::peakResidentBytes()) / (1024.0 * 1024.0);

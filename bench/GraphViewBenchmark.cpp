@@ -95,6 +95,16 @@ std::vector<AtomInstanceRec> graphViewBenchBaselineRecords(int count)
     return records;
 }
 
+// The median of the process's CPU time per frame (the software renderer's
+// threads count), less sensitive than wall time to other work on the machine.
+void graphViewBenchReportCPU(benchmark::State &state, std::vector<double> cpuSeconds)
+{
+    if (cpuSeconds.empty())
+        return;
+    std::sort(cpuSeconds.begin(), cpuSeconds.end());
+    state.counters["cpu_ms"] = cpuSeconds[cpuSeconds.size() / 2] * 1000.0;
+}
+
 void graphViewBenchReport(benchmark::State &state, std::vector<double> seconds)
 {
     if (seconds.empty())
@@ -180,14 +190,17 @@ void BM_GraphView(benchmark::State &state)
     view->repaint();
 
     std::vector<double> seconds;
+    std::vector<double> cpuSeconds;
     if (which == ViewRotationFrame) {
         for (auto _ : state) {
             view->makeCurrent();
             glFinish();
+            const double cpuStart = TQBenchApplication::processCPUSeconds();
             const auto start = std::chrono::steady_clock::now();
             view->rotateByXAmount_yAmount_zAmount(0.0, 1.0, 0.0);
             view->drawFrameNow();
             const double frame = graphViewBenchSecondsSince(start);
+            cpuSeconds.push_back(TQBenchApplication::processCPUSeconds() - cpuStart);
             seconds.push_back(frame);
             state.SetIterationTime(frame);
         }
@@ -204,21 +217,26 @@ void BM_GraphView(benchmark::State &state)
         float turn = 0.0f;
         for (auto _ : state) {
             glFinish();
+            const double cpuStart = TQBenchApplication::processCPUSeconds();
             const auto start = std::chrono::steady_clock::now();
             turn += 0.0175f;
             baseline.draw(projection, glMatrixMakeRotation(turn, 0.0f, 1.0f, 0.0f));
             glFinish();
             const double frame = graphViewBenchSecondsSince(start);
+            cpuSeconds.push_back(TQBenchApplication::processCPUSeconds() - cpuStart);
             seconds.push_back(frame);
             state.SetIterationTime(frame);
         }
     }
     graphViewBenchReport(state, seconds);
+    graphViewBenchReportCPU(state, cpuSeconds);
     // Frames drawn at twice the size (and reduced) cost four times the pixels.
     if (const std::shared_ptr<TQGraphicsEngine> engine = view->graphicsEngine()) {
         state.counters["bufferWidth"] = engine->bufferWidth();
         state.counters["peelLayers"] = engine->ABufferLayers();
         state.counters["peeledLayers"] = engine->peeledLayers();
+        state.counters["layersDrawn"] = engine->peelLayersDrawn();
+        state.counters["fullReplots"] = double(engine->fullReplots());
     }
 }
 BENCHMARK(BM_GraphView)

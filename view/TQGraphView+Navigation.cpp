@@ -55,7 +55,8 @@ void TQGraphView::turnStructures(const std::function<void(TQStructure &)> &turn)
         if (structure->visible() || hiddenFramesTurn)
             turn(*structure);
     }
-    update();
+    m_turnOnlyFrames.noteTurn();
+    QOpenGLWidget::update();
 }
 
 void TQGraphView::rotateByXAmount_yAmount_zAmount(double x, double y, double z)

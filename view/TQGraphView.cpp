@@ -8,6 +8,7 @@
 #include "render/engine/TQGraphicsEngine.h"
 #include "render/engine/TQMasterGraphics.h"
 #include "render/engine/TQPixelFormatAttributes.h"
+#include "render/scene/TQGraphicsLatticePlaneManager.h"
 #include "structure/TQCrystal.h"
 #include "structure/TQStructure.h"
 #include "view/GraphViewContentFit.h"
@@ -58,11 +59,16 @@ TQGraphView::TQGraphView(QWidget *parent)
     setMouseTracking(true);
     setAttribute(Qt::WA_AcceptTouchEvents, false);
     setCursor(viewCursor());
+    // A structure that changed what it shows asks for a replot.
+    m_replotObserver = TQNotificationCenter::defaultCenter().addObserver(
+        TQStructure::requiresReplotNotification, nullptr,
+        [this](const TQNotification &) { m_turnOnlyFrames.noteSceneChange(); });
 }
 
 TQGraphView::~TQGraphView()
 {
     // Nothing is scheduled for after the view has gone.
+    TQNotificationCenter::defaultCenter().removeObserver(m_replotObserver);
     m_animationAutoRotate = false;
     stopAnimation();
     stopAutoRotation();
@@ -80,6 +86,13 @@ void TQGraphView::initializeGL()
     m_context = std::make_shared<TQGraphViewContext>(this);
     m_engine = TQGraphicsEngine::createWithGraphView_profile(this, m_glProfile);
     m_hasDrawnFrame = false;
+    m_turnOnlyFrames.noteSceneChange();
+}
+
+void TQGraphView::update()
+{
+    m_turnOnlyFrames.noteSceneChange();
+    QOpenGLWidget::update();
 }
 
 void TQGraphView::tearDownEngine()
@@ -241,6 +254,7 @@ void TQGraphView::reshape()
 
 void TQGraphView::resizeGL(int, int)
 {
+    m_turnOnlyFrames.noteSceneChange();
     reshape();
 }
 
@@ -341,10 +355,13 @@ void TQGraphView::drawFrame()
     const Contents visible = visibleStructures();
     requestUpdateViewDistance();
     bool drawn = false;
-    if (m_engine && m_plotSpecs)
-        drawn = m_engine->drawWithPlotSpecs_structures_updateScreen_needsFullRedraw(*m_plotSpecs, visible,
-                                                                                   !m_isDrawingPreview,
-                                                                                   m_needsFullRedraw);
+    if (m_engine && m_plotSpecs) {
+        const bool onlyTurned = prepareTurnOnlyFrame(visible);
+        drawn = m_engine->drawWithPlotSpecs_structures_updateScreen_needsFullRedraw(
+            *m_plotSpecs, visible, !m_isDrawingPreview, m_needsFullRedraw && !onlyTurned);
+        if (drawn)
+            m_turnOnlyFrames.frameDrawn(visible, *m_plotSpecs);
+    }
     if (!drawn) {
         // Nothing to show yet: the widget's framebuffer must not keep garbage.
         glBindFramebuffer(GL_FRAMEBUFFER, defaultFramebufferObject());
@@ -355,6 +372,22 @@ void TQGraphView::drawFrame()
     m_timeToDraw = double(timer.nsecsElapsed()) * 1.0e-9;
     postNotification(QStringLiteral("GraphViewRedrawn"));
     m_needsFullRedraw = true;
+}
+
+bool TQGraphView::prepareTurnOnlyFrame(const Contents &visible)
+{
+    if (!m_turnOnlyFrames.beginFrame(visible, *m_plotSpecs))
+        return false;
+    // Lattice-plane polygons are cut in view coordinates when they are built.
+    const auto planes = m_engine->latticePlaneManager();
+    if (planes && planes->hasItemsToRedraw())
+        return false;
+    for (const std::shared_ptr<TQStructure> &structure : visible) {
+        structure->calculatePlotBounds();
+        // Picking orders the visible objects front first again.
+        structure->setVisibleObjectsAreSorted(false);
+    }
+    return true;
 }
 
 void TQGraphView::requestUpdateViewDistance()

@@ -4,6 +4,7 @@
 
 #include "foundation/ValueRecords.h"
 #include "render/engine/TQGraphViewInterface.h"
+#include "view/TQGraphViewTurnOnlyFrames.h"
 
 #include <QCursor>
 #include <QImage>
@@ -99,6 +100,12 @@ public:
     QString title() const;
     // The focus ring is drawn again with the view.
     void clearHighlight() { update(); }
+    // Marks the view for display after a change to what it shows: the next
+    // frame queues every element again. It hides the widget's own update()
+    // so that every caller holding a graph view says so; only a turn of the
+    // structures asks for a frame without it (turnStructures).
+    using QOpenGLWidget::update;
+    void update();
     // The view as the overlay, legend and ruler floating over it see it.
     TQOverlayParentView *overlayParentView() const;
     // Whether a frame was drawn since the engine was made.
@@ -258,10 +265,16 @@ private:
     void setInteractiveScale(double scale, bool syncFrames);
     std::shared_ptr<TQStructure> firstVisibleStructure() const;
     void turnStructures(const std::function<void(TQStructure &)> &turn);
+    // Whether the frame about to be drawn may keep the engine's draw lists;
+    // when it may, the structures' orientation-dependent state is refreshed
+    // as queuing them would.
+    bool prepareTurnOnlyFrame(const Contents &visible);
     double axisSpinStep();
 
     Contents m_contents;
     std::shared_ptr<TQPlotSpecs> m_plotSpecs;
+    TQGraphViewTurnOnlyFrames m_turnOnlyFrames;
+    std::uint64_t m_replotObserver = 0;
     std::shared_ptr<TQGraphicsEngine> m_engine;
     std::shared_ptr<TQGraphViewContext> m_context;
     std::unique_ptr<TQGraphViewOverlayParent> m_overlayParent;

@@ -1,7 +1,14 @@
 // The atoms manager as one of the frame's scene managers.
 #include "render/atoms_bonds/TQGraphicsAtomsManager.h"
 
+#include "render/atoms_bonds/TQGraphicsAtomBuffers.h"
+#include "render/atoms_bonds/TQGraphicsAtomLabelBuffers.h"
+#include "render/atoms_bonds/TQGraphicsMultiColoredAtomBuffers.h"
+#include "render/atoms_bonds/TQGraphicsVectorBuffers.h"
+#include "render/atoms_bonds/TQManagerHolders.h"
 #include "render/engine/TQGraphicsEngine.h"
+
+#include <algorithm>
 #include "structure/TQStructure.h"
 
 void TQGraphicsAtomsManager::drawForTransformFeedbackWithGraphicsEngine(TQGraphicsEngine &engine)
@@ -24,6 +31,23 @@ void TQGraphicsAtomsManager::drawTransparentLayer_withGraphicsEngine(int, TQGrap
 {
     drawWithGraphicsEngine(engine);
     drawAtomLabelsWithGraphicsEngine(engine);
+}
+
+// Translucent sphere batches, pie charts (drawn in the layers only), labels
+// and translucent vectors reach the layers; so may any ellipsoid (its axes
+// are drawn there), which is not worth telling apart.
+bool TQGraphicsAtomsManager::hasTranslucentContent() const
+{
+    using TQManagerHolders::anyHolder;
+    const auto hasTranslucentBatch = [](const TQGraphicsAtomBuffers &holder) {
+        const auto &batches = holder.transparentAtomShaderTable();
+        return std::any_of(batches.begin(), batches.end(), [](const auto &batch) { return batch.total() > 0; });
+    };
+    return anyHolder(m_allSingleColorAtomBuffers, hasTranslucentBatch)
+           || anyHolder(m_allMultiColorAtomBuffers, [](const auto &holder) { return holder.total() > 0; })
+           || anyHolder(m_allEllipsoidBuffers, [](const auto &holder) { return holder.total() > 0; })
+           || anyHolder(m_allLabelBuffers, [](const auto &holder) { return holder.total() > 0; })
+           || anyHolder(m_allVectorBuffers, [](const auto &holder) { return holder.transparent() > 0; });
 }
 
 void TQGraphicsAtomsManager::releaseStructure(const TQStructure &structure)

@@ -256,6 +256,7 @@ public:
     void releaseStructure(const TQStructure &structure) override;
     void teardown() override;
     bool hasItemsToRedraw() const override { return haveAtomsToDraw(); }
+    bool hasTranslucentContent() const override;
     // Every pass of the call; the frame's plot specs say which pass it is.
     void drawWithGraphicsEngine(TQGraphicsEngine &engine);
 

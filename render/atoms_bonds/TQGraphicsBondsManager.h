@@ -268,6 +268,7 @@ public:
     void releaseStructure(const TQStructure &structure) override;
     void teardown() override;
     bool hasItemsToRedraw() const override { return haveBondsToDraw(); }
+    bool hasTranslucentContent() const override;
 
     // ---- Drawing passes (+Passes*) -------------------------------------------------------------
 

@@ -25,6 +25,14 @@ void forgetHolderOfStructure(const typename Map::key_type &key, Map &holders, st
     holders.erase(found);
 }
 
+// Whether any holder of the list (null entries skipped) satisfies the predicate.
+template <typename Holder, typename Predicate>
+bool anyHolder(const std::vector<std::shared_ptr<Holder>> &list, Predicate predicate)
+{
+    return std::any_of(list.begin(), list.end(),
+                       [&predicate](const std::shared_ptr<Holder> &holder) { return holder && predicate(*holder); });
+}
+
 // Runs one kind's processing; whatever goes wrong in it (no memory for a huge
 // structure) is logged with the kind's message instead of leaving the frame
 // with the busy lock held.

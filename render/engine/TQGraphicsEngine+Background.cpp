@@ -60,6 +60,13 @@ QImage boundedBySize(const QImage &image, int maximumSize)
     return image.scaled(width, height, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
 }
 
+// No gradient, no picture and a colour without transparency.
+bool isOpaquePlainBackground(const TQPlotSpecs &plotSpecs)
+{
+    const bool gradient = plotSpecs.useBackGradient() && plotSpecs.backGradient();
+    return !gradient && !plotSpecs.backPictureData() && plotSpecs.backColorRec().alpha == 1.0;
+}
+
 } // namespace
 
 void TQGraphicsEngine::drawBackgroundWithScreenBuffers(ScreenBuffers buffers)
@@ -71,7 +78,10 @@ void TQGraphicsEngine::drawBackgroundWithScreenBuffers(ScreenBuffers buffers)
     glClear(GL_COLOR_BUFFER_BIT);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
-    if (!buffers.transparentBackground)
+    // An opaque plain colour is what the clear already wrote: the program
+    // would only write it again over the whole target.
+    const bool clearIsTheBackground = plotSpecs && isOpaquePlainBackground(*plotSpecs);
+    if (!buffers.transparentBackground && !clearIsTheBackground)
         drawBackgroundWithBuffers(buffers);
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);

@@ -25,8 +25,10 @@ bool TQGraphicsEngine::drawWithPlotSpecs_structures_updateScreen_needsFullRedraw
 {
     if (!m_displayBuffers.Ready)
         return false;
-    // Nothing queued to redraw (the first frame after a clear) needs a replot too.
-    const bool fullReplot = needsFullRedraw || !m_sceneManagers.hasItemsToRedraw();
+    // Nothing queued to redraw (the first frame after a clear) needs a replot
+    // too, and so do draw lists that an export or a preview filled since.
+    const bool drawListsHoldLastFrame = m_drawListClearsOfLastReplot == m_sceneManagers.drawListClears();
+    const bool fullReplot = needsFullRedraw || !m_sceneManagers.hasItemsToRedraw() || !drawListsHoldLastFrame;
 
     getBusyLock();
     m_allStructures = structures;
@@ -43,9 +45,11 @@ bool TQGraphicsEngine::drawWithPlotSpecs_structures_updateScreen_needsFullRedraw
         glViewport(0, 0, windowWidth, windowHeight);
     m_ABufferLayers = ScreenBuffers::kPeelLayers;
 
-    if (fullReplot)
+    if (fullReplot) {
         plotAllStructures();
-    else
+        m_drawListClearsOfLastReplot = m_sceneManagers.drawListClears();
+        ++m_fullReplots;
+    } else
         updateMatricesOfVisibleStructures();
 
     drawAllObjectsWithBuffers_viewportSize(m_displayBuffers, {double(m_viewportWidth), double(m_viewportHeight)});

@@ -1,6 +1,9 @@
 #include "render/engine/TQGraphicsEngine.h"
 
 #include "display/TQPlotSpecs.h"
+#include "render/engine/TQGraphicsRenderCommand.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -107,14 +110,22 @@ void TQGraphicsEngine::drawTransparentObjectsWithScreenBuffers(ScreenBuffers buf
 {
     if (const auto plotSpecs = activePlotSpecs())
         plotSpecs->setTransparent(true);
+    m_peeledLayers = 0;
+    m_peelLayersDrawn = 0;
+    if (m_skipsEmptyPeelLayers && !frameHasTranslucentContent()) {
+        // Every layer would come out empty: the composite reads none of them.
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        glDisable(GL_CULL_FACE);
+        return;
+    }
     beginTransparency(buffers);
     checkGLError();
     bindTextureToUnit(kBackgroundUnit, buffers.BackgroundTexture);
-    m_peeledLayers = 0;
     PeelLayerQuery query(m_skipsEmptyPeelLayers);
     for (int layer = 0; layer < m_ABufferLayers; ++layer) {
         beginTransparentFrame_layer(buffers, layer);
         checkGLError();
+        m_peelLayersDrawn = layer + 1;
         query.begin();
         drawTransparentLayer(layer);
         if (!query.end()) {
@@ -127,6 +138,18 @@ void TQGraphicsEngine::drawTransparentObjectsWithScreenBuffers(ScreenBuffers buf
     }
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
     glDisable(GL_CULL_FACE);
+}
+
+bool TQGraphicsEngine::frameHasTranslucentContent() const
+{
+    const std::shared_ptr<TQPlotSpecs> plotSpecs = activePlotSpecs();
+    // Depth fading turns far elements of every kind translucent.
+    if (!plotSpecs || plotSpecs->useDepthFading())
+        return true;
+    const bool translucentCommand =
+        std::any_of(m_renderCommands.begin(), m_renderCommands.end(),
+                    [](const std::shared_ptr<TQGraphicsRenderCommand> &command) { return command->isTranslucent(); });
+    return translucentCommand || m_sceneManagers.hasTranslucentContent();
 }
 
 void TQGraphicsEngine::drawTransparentLayer(int layer)

@@ -22,6 +22,7 @@
 #include <map>
 #include <memory>
 #include <mutex>
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -131,8 +132,15 @@ public:
     // stops at the first layer nothing reached, since every later layer would
     // come out empty too, and the composite reads only these.
     int peeledLayers() const { return m_peeledLayers; }
-    // On (the default) the peel stops early and skips a pass that nothing
-    // draws into; off peels and composites every layer (same pixels, slower).
+    // Layers of the last transparent pass that were set up and drawn: 0 when
+    // the frame held nothing translucent and the peel was skipped outright.
+    int peelLayersDrawn() const { return m_peelLayersDrawn; }
+    // Frames that replotted in full (draw lists queued again and processed)
+    // since the engine was made; a frame that only turned the scene adds none.
+    std::uint64_t fullReplots() const { return m_fullReplots; }
+    // On (the default) the peel stops early and is skipped in a frame that
+    // has nothing translucent; off peels and composites every layer (same
+    // pixels, slower).
     bool skipsEmptyPeelLayers() const { return m_skipsEmptyPeelLayers; }
     void setSkipsEmptyPeelLayers(bool skips) { m_skipsEmptyPeelLayers = skips; }
     std::array<int, 2> maxViewportSize() const { return m_maxViewportSize; }
@@ -685,6 +693,11 @@ private:
     std::array<GLuint, 3> m_TTSArrayBuffers{};
     int m_ABufferLayers = 0;
     int m_peeledLayers = 0;
+    int m_peelLayersDrawn = 0;
+    std::uint64_t m_fullReplots = 0;
+    // The managers' clear count right after the last frame queued its draw
+    // lists; any other count means an export or preview queued its own since.
+    std::optional<std::uint64_t> m_drawListClearsOfLastReplot;
     bool m_skipsEmptyPeelLayers = true;
     ScreenBuffers m_displayBuffers;
     ScreenBuffers m_previewBuffers;
@@ -843,6 +856,8 @@ private:
     void drawEyeWithBuffers(const ScreenBuffers &buffers, const EyePasses &eye);
     // What every manager and the first structure's extra elements put into one peel layer.
     void drawTransparentLayer(int layer);
+    // Whether anything of this frame can reach a peel layer.
+    bool frameHasTranslucentContent() const;
     void drawViewAndBackgroundWithBuffers(const ScreenBuffers &buffers, bool backgroundBeforeView);
     void drawGridPassWithBuffers(const ScreenBuffers &buffers);
     // The structures whose colours this engine remapped for red/blue stereo

@@ -38,6 +38,12 @@ public:
     // managers whose elements follow the structures' matrices answer, the rest
     // keep the default.
     virtual bool hasItemsToRedraw() const { return false; }
+    // Whether anything this manager holds can reach a depth-peeling layer in
+    // a frame without depth fading (the engine peels every faded frame). Asked
+    // after the opaque pass, so it may read what processing and that pass set
+    // up. A frame in which no manager answers yes skips the peel. A manager
+    // that cannot tell keeps the default and is peeled.
+    virtual bool hasTranslucentContent() const { return true; }
 
     // ---- Process -----------------------------------------------------------
     virtual void processDrawListsWithGraphicsEngine(TQGraphicsEngine &engine) = 0;

@@ -11,6 +11,7 @@ void TQSceneManagerList::addManager(std::shared_ptr<TQSceneManager> manager)
 
 void TQSceneManagerList::clearDrawLists()
 {
+    ++m_drawListClears;
     forEachManager([](TQSceneManager &manager) { manager.clearDrawLists(); });
 }
 
@@ -18,6 +19,12 @@ bool TQSceneManagerList::hasItemsToRedraw() const
 {
     return std::any_of(m_managers.begin(), m_managers.end(),
                        [](const std::shared_ptr<TQSceneManager> &manager) { return manager->hasItemsToRedraw(); });
+}
+
+bool TQSceneManagerList::hasTranslucentContent() const
+{
+    return std::any_of(m_managers.begin(), m_managers.end(),
+                       [](const std::shared_ptr<TQSceneManager> &manager) { return manager->hasTranslucentContent(); });
 }
 
 void TQSceneManagerList::processDrawListsWithGraphicsEngine(TQGraphicsEngine &engine)

@@ -2,6 +2,7 @@
 
 #include "render/engine/TQSceneManager.h"
 
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -17,7 +18,11 @@ public:
     const std::vector<std::shared_ptr<TQSceneManager>> &managers() const { return m_managers; }
 
     void clearDrawLists();
+    // How often the draw lists were emptied: by a frame's replot, or by an
+    // export or preview that queues its own elements into the same managers.
+    std::uint64_t drawListClears() const { return m_drawListClears; }
     bool hasItemsToRedraw() const;
+    bool hasTranslucentContent() const;
     void processDrawListsWithGraphicsEngine(TQGraphicsEngine &engine);
     void drawForTransformFeedbackWithGraphicsEngine(TQGraphicsEngine &engine);
     void drawOpaqueWithGraphicsEngine(TQGraphicsEngine &engine);
@@ -35,4 +40,5 @@ private:
     }
 
     std::vector<std::shared_ptr<TQSceneManager>> m_managers;
+    std::uint64_t m_drawListClears = 0;
 };

@@ -22,6 +22,8 @@
 #include <set>
 #include <string>
 
+#include <algorithm>
+
 
 namespace {
 
@@ -236,6 +238,12 @@ void TQGraphicsLatticePlaneManager::processPlanes_withBuffers(const CardList &ca
 }
 
 // ---- Passes -------------------------------------------------------------------------------
+
+bool TQGraphicsLatticePlaneManager::hasTranslucentContent() const
+{
+    return std::any_of(m_allBuffers.begin(), m_allBuffers.end(),
+                       [](const auto &buffers) { return buffers && buffers->total() > 0; });
+}
 
 void TQGraphicsLatticePlaneManager::drawTransparentLayer_withGraphicsEngine(int /*layer*/, TQGraphicsEngine &engine)
 {

@@ -45,6 +45,8 @@ public:
     void clearPlanesForStructure(TQStructure &structure) override;
     void clearDrawListsForPreviews();
     bool hasItemsToRedraw() const override { return !m_planesToDraw.empty(); }
+    // Planes are drawn in the layers only.
+    bool hasTranslucentContent() const override;
 
     // ---- Process -------------------------------------------------------------------
     void processLists();

@@ -10,6 +10,8 @@
 #include "render/engine/TQPassUniforms.h"
 #include "structure/TQStructure.h"
 
+#include <algorithm>
+
 namespace {
 
 using PolyInputs = TQGraphicsPrefabProgramInputs;
@@ -35,6 +37,13 @@ void TQGraphicsPolyhedraManager::checkGLError()
         TQLog::processLog(QStringLiteral("TQPolyhedraManager detected an OpenGL error: %1")
                               .arg(TQGraphicsEngine::translateGLError(error)));
     }
+}
+
+bool TQGraphicsPolyhedraManager::hasTranslucentContent() const
+{
+    return std::any_of(m_allBuffers.begin(), m_allBuffers.end(), [](const auto &prefab) {
+        return prefab && drawnPolyStructure(*prefab) && polyStyleIsTransparent(prefab->polyStyle());
+    });
 }
 
 void TQGraphicsPolyhedraManager::drawOpaqueWithGraphicsEngine(TQGraphicsEngine &engine)

@@ -89,6 +89,9 @@ public:
 
     void clearDrawLists() override { clearDrawList(); }
     bool hasItemsToRedraw() const override { return havePolyhedraToDraw(); }
+    // Shown polyhedra of a translucent style (frames reach the layers only
+    // with depth fading).
+    bool hasTranslucentContent() const override;
     void processDrawListsWithGraphicsEngine(TQGraphicsEngine &) override { processLists(); }
     // Faces, then frames unless depth fading moves them to the layers.
     void drawOpaqueWithGraphicsEngine(TQGraphicsEngine &engine) override;

@@ -108,6 +108,14 @@ void TQGraphicsSurfaceManager::checkGLError()
     }
 }
 
+bool TQGraphicsSurfaceManager::hasTranslucentContent() const
+{
+    return std::any_of(m_allBuffers.begin(), m_allBuffers.end(), [](const auto &buffers) {
+        const std::shared_ptr<TQStructure> structure = buffers ? buffers->structure() : nullptr;
+        return structure && structure->visible() && structure->surfaceOpacity() != 1.0;
+    });
+}
+
 void TQGraphicsSurfaceManager::drawSurfacesWithGraphicsEngine(TQGraphicsEngine &engine)
 {
     if (m_allBuffers.empty())

@@ -56,6 +56,8 @@ public:
     }
     void releaseStructure(const TQStructure &structure) override;
     void teardown() override;
+    // Surfaces that are not fully opaque are drawn in the layers.
+    bool hasTranslucentContent() const override;
 
     const StructureMap<std::shared_ptr<TQGraphicsSurfaceCard>> &surfacesToDraw() const { return m_surfacesToDraw; }
     const BufferList &allBuffers() const { return m_allBuffers; }

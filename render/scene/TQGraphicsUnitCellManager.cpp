@@ -18,6 +18,8 @@
 #include <cmath>
 #include <numbers>
 
+#include <algorithm>
+
 
 namespace {
 
@@ -301,6 +303,15 @@ void TQGraphicsUnitCellManager::releaseLabelNames()
 void TQGraphicsUnitCellManager::drawOpaqueWithGraphicsEngine(TQGraphicsEngine &engine)
 {
     drawWithGraphicsEngine_overlapCorrection(engine, true);
+}
+
+bool TQGraphicsUnitCellManager::hasTranslucentContent() const
+{
+    return std::any_of(m_allBuffers.begin(), m_allBuffers.end(), [](const auto &holder) {
+        const std::shared_ptr<TQCrystal> crystal = holder ? holder->crystal() : nullptr;
+        const std::shared_ptr<TQUnitCellFrame> frame = crystal ? crystal->cellFrame() : nullptr;
+        return frame && crystal->visible() && frame->show() && (frame->fillFaces() || frame->showLabels());
+    });
 }
 
 void TQGraphicsUnitCellManager::drawTransparentLayer_withGraphicsEngine(int /*layer*/, TQGraphicsEngine &engine)

@@ -41,6 +41,9 @@ public:
     void clearUnitCellForStructure(TQStructure &structure) override;
     void clearAllBuffers();
     bool hasItemsToRedraw() const override { return !m_unitCellFramesToDraw.empty(); }
+    // Filled faces and labels of a shown cell are drawn in the layers (its
+    // lines only with depth fading).
+    bool hasTranslucentContent() const override;
 
     // ---- Process -------------------------------------------------------------------
     void processLists();

@@ -42,6 +42,9 @@ public:
     const DatasetList *datasetsForStructure(const TQStructure &structure) const;
     void clearDrawLists() override;
     bool hasItemsToRedraw() const override { return !m_datasetsByStructure.empty(); }
+    // Which display modes reach the layers is the volumes' own affair: any
+    // queued dataset counts.
+    bool hasTranslucentContent() const override { return !m_datasetsByStructure.empty(); }
 
     // --- Frame -----------------------------------------------------------------
 

@@ -245,7 +245,7 @@ TEST_P(AtomsFrame, LabelsAreDrawnInThePeelLayersOnly)
 }
 
 // The peel stops at the first layer nothing reaches and the composite reads
-// only the layers before it; an opaque scene peels nothing at all. Each scene
+// only the layers before it; an opaque scene sets up no layer at all. Each scene
 // must come out pixel for pixel as the full nine-layer peel draws it.
 TEST_P(AtomsFrame, StoppingThePeelEarlyLeavesThePictureUnchanged)
 {
@@ -296,10 +296,13 @@ TEST_P(AtomsFrame, StoppingThePeelEarlyLeavesThePictureUnchanged)
         ASSERT_TRUE(drawFrame());
         const std::vector<Rgba> shortened =
             readFramebuffer(scene.view.windowFramebuffer(), kFrameViewSize, kFrameViewSize);
-        if (entry.peeledLayers == 0)
+        if (entry.peeledLayers == 0) {
             EXPECT_EQ(engine->peeledLayers(), 0);
-        else
+            EXPECT_EQ(engine->peelLayersDrawn(), 0) << "nothing translucent: no layer is even set up";
+        } else {
             EXPECT_GE(engine->peeledLayers(), entry.peeledLayers);
+            EXPECT_GT(engine->peelLayersDrawn(), engine->peeledLayers()) << "the first empty layer ends the peel";
+        }
         EXPECT_LT(engine->peeledLayers(), ScreenBuffers::kPeelLayers);
         int differing = 0;
         for (std::size_t i = 0; i < everyLayer.size(); ++i)

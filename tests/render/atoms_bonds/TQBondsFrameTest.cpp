@@ -338,6 +338,46 @@ TEST_P(BondsFrame, ALabelledBondShowsItsLengthBesideIt)
     EXPECT_EQ(below, 0) << "nothing white below the bond";
 }
 
+// Bonds reach the peel layers through their labels; whatever the bonds
+// show, skipping the peel (or stopping it early) leaves every pixel as the
+// full nine-layer peel draws it.
+TEST_P(BondsFrame, SkippingThePeelChangesNoPixelOfAnyBondStyle)
+{
+    struct BondScene {
+        const char *name;
+        int style;
+        bool label;
+    };
+    const BondScene scenes[] = {
+        {"a solid bond", 1, false}, {"an outlined bond", 9, false}, {"a ringed bond", 10, false},
+        {"a labelled bond", 1, true},
+    };
+    const VectorRec left = cellPointAtViewOffset(-4.0, 0.0, 0.0);
+    const VectorRec right = cellPointAtViewOffset(4.0, 1.0, 1.0);
+    const auto engine = scene.engine();
+    for (const BondScene &entry : scenes) {
+        SCOPED_TRACE(entry.name);
+        auto one = atomAt(left, 0.8, kRed);
+        auto two = atomAt(right, 0.8, kGreen);
+        auto bond = bondBetween(one, two, entry.style, kYellow, kWhite);
+        bond->setShowLabel(entry.label);
+        show(kBallAndStickModel, {one, two}, {bond});
+        engine->setSkipsEmptyPeelLayers(false);
+        ASSERT_TRUE(drawFrame());
+        const std::vector<Rgba> everyLayer = scene.windowPixels();
+        engine->setSkipsEmptyPeelLayers(true);
+        ASSERT_TRUE(drawFrame());
+        const std::vector<Rgba> skipped = scene.windowPixels();
+        if (entry.label)
+            EXPECT_GT(engine->peelLayersDrawn(), 0);
+        int differing = 0;
+        for (std::size_t i = 0; i < everyLayer.size(); ++i)
+            differing += everyLayer[i] == skipped[i] ? 0 : 1;
+        EXPECT_EQ(differing, 0);
+        EXPECT_FALSE(isBackground(scene.pixel(pixelOf(between(left, right, 0.5))))) << "the bond is drawn";
+    }
+}
+
 // With depth fading at half opacity everywhere, a bond in front shows the
 // bond behind it through itself, in both paths.
 TEST_P(BondsFrame, TranslucentBondsPeelAndCompositeOver)

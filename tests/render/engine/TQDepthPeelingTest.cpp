@@ -156,6 +156,8 @@ TEST_P(DepthPeeling, AnOpaqueSceneStillRunsEveryLayerAndLeavesThemEmpty)
 
 // The peel stops after the first layer nothing reached: the layers before it
 // hold what the full peel puts there, and only they count for the composite.
+// The scene claims translucent content throughout, as a manager that cannot
+// tell does, so the layers' own count is what ends the peel.
 TEST_P(DepthPeeling, ThePeelStopsAtTheFirstLayerNothingReaches)
 {
     struct StopCase {
@@ -181,15 +183,35 @@ TEST_P(DepthPeeling, ThePeelStopsAtTheFirstLayerNothingReaches)
         TQGLErrorWatch watch;
         for (const TQPeelTestScene::Quad &quad : entry.quads)
             scene->addQuad(quad);
+        scene->setClaimsTranslucentContent(true);
         runOpaqueAndTransparentPasses();
         EXPECT_EQ(engine->peeledLayers(), entry.filledLayers);
         EXPECT_EQ(scene->layersDrawn(), entry.filledLayers + 1) << "one empty layer ends the peel";
+        EXPECT_EQ(engine->peelLayersDrawn(), entry.filledLayers + 1);
         EXPECT_EQ(layerPixel(engine->displayBuffers(), entry.filledLayers, 1, 1), (Rgba{0, 0, 0, 0}));
         if (entry.filledLayers == 3) {
             for (int layer = 0; layer < 3; ++layer)
                 EXPECT_EQ(layerPixel(engine->displayBuffers(), layer, 1, 1), toBytes(expectedFirst[layer]));
         }
     }
+}
+
+// A frame whose managers all hold nothing translucent sets up no layer: the
+// transparent pass draws nothing.
+TEST_P(DepthPeeling, NothingTranslucentSkipsThePeelOutright)
+{
+    makeEngineWithScene();
+    TQGLErrorWatch watch;
+    scene->addQuad({0.5f, kOpaqueGrey, false});
+    runOpaqueAndTransparentPasses();
+    EXPECT_EQ(scene->layersDrawn(), 0);
+    EXPECT_EQ(engine->peelLayersDrawn(), 0);
+    EXPECT_EQ(engine->peeledLayers(), 0);
+
+    scene->addQuad({0.8f, kHiddenYellow, true});
+    runOpaqueAndTransparentPasses();
+    EXPECT_EQ(scene->layersDrawn(), 1) << "translucent content behind the opaque surface is peeled and found empty";
+    EXPECT_EQ(engine->peeledLayers(), 0);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPathsBothForms, DepthPeeling,

@@ -120,6 +120,8 @@ void expectTheSameWindowWithTheShortenedPeel(FrameFixture &fixture, int peeledLa
     engine->setSkipsEmptyPeelLayers(true);
     ASSERT_TRUE(fixture.drawFrame());
     EXPECT_EQ(engine->peeledLayers(), peeledLayers);
+    // Nothing translucent sets up no layer; otherwise the first empty one ends the peel.
+    EXPECT_EQ(engine->peelLayersDrawn(), peeledLayers == 0 ? 0 : peeledLayers + 1);
     const std::vector<Rgba> shortened = windowPixels(fixture.view);
     int differing = 0;
     for (std::size_t i = 0; i < everyLayer.size(); ++i)
@@ -171,6 +173,48 @@ TEST_P(Frame, APlainBackgroundFillsEveryWindowPixelExactly)
         ASSERT_EQ(pixels[i], kBackgroundBytes) << "pixel " << i;
     EXPECT_EQ(fixture.view.swaps(), 1);
     EXPECT_FALSE(TQBusyLock::sharedLock().isHeld());
+}
+
+std::vector<Rgba> backgroundTargetPixels(const ScreenBuffers &buffers)
+{
+    const auto width = GLsizei(buffers.size[0]);
+    const auto height = GLsizei(buffers.size[1]);
+    std::vector<unsigned char> bytes(std::size_t(width * height * 4));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, buffers.BackgroundFramebuffer);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    std::vector<Rgba> pixels;
+    for (std::size_t i = 0; i < bytes.size(); i += 4)
+        pixels.push_back({bytes[i], bytes[i + 1], bytes[i + 2], bytes[i + 3]});
+    return pixels;
+}
+
+// An opaque plain colour is cleared rather than drawn by the background
+// program; the target must hold what the program writes, also for channels
+// that fall halfway between two byte values.
+TEST_P(Frame, APlainColourIsClearedToTheBackgroundProgramsPixels)
+{
+    const ColorRec colours[] = {{25.5 / 255.0, 100.5 / 255.0, 200.5 / 255.0, 1.0},
+                                {0.1, 0.7, 0.33, 1.0},
+                                {1.0 / 3.0, 2.0 / 3.0, 0.999, 1.0}};
+    const auto engine = fixture.engine();
+    for (const ColorRec &colour : colours) {
+        TQGLErrorWatch watch;
+        fixture.plotSpecs->setBackColorRec(colour);
+        ASSERT_TRUE(fixture.drawFrame());
+        engine->getBusyLock();
+        const ScreenBuffers &buffers = engine->displayBuffers();
+        const std::vector<Rgba> cleared = backgroundTargetPixels(buffers);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, buffers.BackgroundFramebuffer);
+        glViewport(0, 0, GLsizei(buffers.size[0]), GLsizei(buffers.size[1]));
+        engine->drawBackgroundWithBuffers(buffers);
+        const std::vector<Rgba> drawn = backgroundTargetPixels(buffers);
+        glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
+        engine->releaseBusyLock();
+        ASSERT_FALSE(cleared.empty());
+        EXPECT_EQ(cleared, drawn);
+        EXPECT_EQ(cleared.front()[3], 255);
+    }
 }
 
 // The frame draws at twice the scale into twice the size; the window gets the
@@ -422,6 +466,30 @@ TEST(FrameRedBlueColours, RemapAndRestorePairUpAcrossFrames)
     ASSERT_TRUE(fixture.drawFrame(true));
     EXPECT_TRUE(sameColour(atom->color(), kGreen));
     EXPECT_FALSE(structure->isOptimizedForRedBlueStereo());
+}
+
+// A frame asked only to turn the scene keeps the draw lists of the last
+// replot; once an export or a preview has emptied and refilled them with its
+// own elements, the next frame queues the view's structures again.
+TEST(FrameMatrixUpdate, ReplotsOnceTheDrawListsWereEmptiedByAnotherDrawing)
+{
+    FrameFixture fixture(kTQProfile320Core, 8, 8, 2.0);
+    fixture.scene->setHasItemsToRedraw(true);
+    const auto engine = fixture.engine();
+    ASSERT_TRUE(fixture.drawFrame(true));
+    EXPECT_EQ(engine->fullReplots(), 1u);
+    ASSERT_TRUE(fixture.drawFrame(false));
+    EXPECT_EQ(engine->fullReplots(), 1u) << "only the matrices are refreshed";
+    EXPECT_EQ(fixture.scene->clears(), 1);
+
+    engine->getBusyLock();
+    engine->sceneManagers().clearDrawLists();
+    engine->releaseBusyLock();
+    ASSERT_TRUE(fixture.drawFrame(false));
+    EXPECT_EQ(engine->fullReplots(), 2u);
+    EXPECT_EQ(fixture.scene->clears(), 3);
+    ASSERT_TRUE(fixture.drawFrame(false));
+    EXPECT_EQ(engine->fullReplots(), 2u);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 
 #include "render/engine/TQSceneManager.h"
 
+#include <algorithm>
 #include <array>
 #include <functional>
 #include <vector>
@@ -54,6 +55,14 @@ public:
     // Answers whether a frame that only turns the scene may redraw it.
     void setHasItemsToRedraw(bool has) { m_hasItemsToRedraw = has; }
     bool hasItemsToRedraw() const override { return m_hasItemsToRedraw; }
+    // Translucent quads reach the layers; the answer can be forced to yes,
+    // as a manager that cannot tell answers.
+    bool hasTranslucentContent() const override
+    {
+        return m_claimsTranslucentContent
+               || std::any_of(m_quads.begin(), m_quads.end(), [](const Quad &quad) { return quad.translucent; });
+    }
+    void setClaimsTranslucentContent(bool claims) { m_claimsTranslucentContent = claims; }
     int clears() const { return m_clears; }
 
     void clearDrawLists() override { ++m_clears; }
@@ -71,6 +80,7 @@ private:
     std::vector<FrameSeen> m_framesAtOpaquePasses;
     bool m_borrowsTextureUnit = false;
     bool m_hasItemsToRedraw = false;
+    bool m_claimsTranslucentContent = false;
     std::function<void()> m_opaquePassObserver;
     int m_clears = 0;
     int m_layersDrawn = 0;

@@ -8,6 +8,8 @@
 
 #include <QStringList>
 
+#include <optional>
+
 namespace {
 
 class RecordingManager : public TQSceneManager
@@ -20,6 +22,7 @@ public:
 
     void clearDrawLists() override { note(QStringLiteral("clear")); }
     bool hasItemsToRedraw() const override { return m_redraws; }
+    bool hasTranslucentContent() const override { return translucent.value_or(TQSceneManager::hasTranslucentContent()); }
     void processDrawListsWithGraphicsEngine(TQGraphicsEngine &engine) override { note(QStringLiteral("process"), &engine); }
     void drawForTransformFeedbackWithGraphicsEngine(TQGraphicsEngine &engine) override
     {
@@ -39,6 +42,8 @@ public:
 
     const TQStructure *released = nullptr;
     const TQGraphicsEngine *engineSeen = nullptr;
+    // Unset: the interface's own answer.
+    std::optional<bool> translucent;
 
 private:
     void note(const QString &stage, const TQGraphicsEngine *engine = nullptr)
@@ -95,6 +100,27 @@ TEST(TQSceneManagerList, AnyManagerWithItemsToRedrawSparesAFullReplot)
     EXPECT_FALSE(list.hasItemsToRedraw());
     list.addManager(std::make_shared<RecordingManager>(QStringLiteral("bonds"), journal, true));
     EXPECT_TRUE(list.hasItemsToRedraw());
+}
+
+// A frame peels unless every manager can say it holds nothing translucent;
+// one that cannot tell is peeled.
+TEST(TQSceneManagerList, OnlyManagersThatAllAnswerNoSpareThePeel)
+{
+    QStringList journal;
+    TQSceneManagerList list;
+    EXPECT_FALSE(list.hasTranslucentContent());
+    auto atoms = std::make_shared<RecordingManager>(QStringLiteral("atoms"), journal);
+    auto cell = std::make_shared<RecordingManager>(QStringLiteral("cell"), journal);
+    atoms->translucent = false;
+    cell->translucent = false;
+    list.addManager(atoms);
+    list.addManager(cell);
+    EXPECT_FALSE(list.hasTranslucentContent());
+    cell->translucent = true;
+    EXPECT_TRUE(list.hasTranslucentContent());
+    cell->translucent = false;
+    list.addManager(std::make_shared<RecordingManager>(QStringLiteral("unknown"), journal));
+    EXPECT_TRUE(list.hasTranslucentContent());
 }
 
 } // namespace
