@@ -224,7 +224,7 @@ void TQWindowController::clearRecentFiles(QObject *)
 
 // ---- Where a file lies ----------------------------------------------------------------------------
 
-void TQWindowController::updatePathForMenuSelection(QObject *)
+void TQWindowController::updatePathForMenuSelection(QObject *sender)
 {
     if (!m_browserController || !m_libraryController)
         return;
@@ -241,11 +241,16 @@ void TQWindowController::updatePathForMenuSelection(QObject *)
     if (!object || object->fileURL().isEmpty())
         return;
     // A file of the program's own library is shown in its folder in the
-    // sidebar; any other in the file manager.
-    if (holder && isFileInOwnLibrary(object->fileURL()))
-        selectLibraryObject(holder);
-    else
+    // sidebar; any other in the file manager. Either way a search ends: the
+    // file manager is asked first, while the file is still the browser's
+    // selection, which the end of the search replaces by the folder's listing.
+    const bool ownLibrary = holder && isFileInOwnLibrary(object->fileURL());
+    if (!ownLibrary)
         showInFinder(this);
+    if (m_browserController)
+        m_browserController->cancelSearch(sender);
+    if (ownLibrary)
+        selectLibraryObject(holder);
 }
 
 bool TQWindowController::isFileInOwnLibrary(const QUrl &file) const
