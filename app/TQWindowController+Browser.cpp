@@ -322,10 +322,10 @@ void TQWindowController::saveFileList(QObject *)
     panel->setDefaultSuffix(QStringLiteral("txt"));
     panel->selectFile(fileListNameForTitle(selected ? selected->title() : QString()));
     const QPointer<TQBrowserController> browser = m_browserController;
-    connect(panel, &QFileDialog::urlSelected, this, [browser](const QUrl &url) {
+    connect(panel, &QFileDialog::fileSelected, this, [browser](const QString &file) {
         // The browser tells the user itself when the list cannot be written.
-        if (browser)
-            browser->saveFileListToURL(url);
+        if (browser && !file.isEmpty())
+            browser->saveFileListToURL(QUrl::fromLocalFile(file));
     });
     panel->open();
 }

@@ -49,7 +49,12 @@ void TQWindowController::showAddUserFilesSheet(QObject *)
         patterns << QStringLiteral("*.%1").arg(type);
     panel->setNameFilter(QStringLiteral("Structure files (%1)").arg(patterns.join(QLatin1Char(' '))));
     const std::weak_ptr<TQWindowController> self = weak_from_this();
-    connect(panel, &QFileDialog::urlsSelected, this, [self, folder](const QList<QUrl> &urls) {
+    // The file names, not the URLs: Qt's own panel (no desktop's dialogue)
+    // announces the chosen files only by name.
+    connect(panel, &QFileDialog::filesSelected, this, [self, folder](const QStringList &files) {
+        QList<QUrl> urls;
+        for (const QString &file : files)
+            urls << QUrl::fromLocalFile(file);
         if (const auto window = self.lock())
             window->addUserFileURLs_toFolder(urls, folder);
     });

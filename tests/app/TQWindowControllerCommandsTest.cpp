@@ -737,10 +737,12 @@ TEST_F(WindowCommandsTest, AddedRemovedFavouriteAndNewFolderChangesOutliveAResta
         ASSERT_TRUE(panel);
         EXPECT_EQ(panel->fileMode(), QFileDialog::ExistingFiles);
         EXPECT_EQ(panel->labelText(QFileDialog::Accept), QStringLiteral("Add"));
-        window->addUserFileURLs_toFolder({QUrl::fromLocalFile(files[0]), QUrl::fromLocalFile(files[1]),
-                                          QUrl::fromLocalFile(files[2])},
-                                         userFiles);
-        panel->reject();
+        panel->setDirectory(folder.path());
+        QStringList names;
+        for (const QString &file : files)
+            names << QLatin1Char('"') + QFileInfo(file).fileName() + QLatin1Char('"');
+        panel->selectFile(names.join(QLatin1Char(' ')));
+        static_cast<QDialog *>(panel)->accept(); // as the Add button does
         ASSERT_EQ(userFiles->children()->size(), 3u);
 
         // Remove the second after the question.
@@ -1227,6 +1229,9 @@ TEST_F(WindowCommandsTest, FindStartsTheSearchFromTheBrowserAndFromTheViewer)
     ASSERT_EQ(commandsShownTitles(*window), commandsChildTitles(garnets));
     ASSERT_TRUE(openInViewer(*window, firstListedStructure(*window)));
     field->setText(QStringLiteral("quartz"));
+    // Showing the view's GL surface leaves no window active here (no window manager).
+    window->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window->window()));
     window->graphView()->setFocus();
     QTest::keyClick(window->window(), Qt::Key_F, Qt::ControlModifier);
     EXPECT_TRUE(QTest::qWaitFor(
