@@ -252,8 +252,7 @@ void TQWindowController::updatePathForMenuSelection(QObject *sender)
     const bool ownLibrary = holder && isFileInOwnLibrary(object->fileURL());
     if (!ownLibrary)
         showInFinder(this);
-    if (m_browserController)
-        m_browserController->cancelSearch(sender);
+    m_browserController->cancelSearch(sender);
     if (ownLibrary)
         selectLibraryObject(holder);
 }
