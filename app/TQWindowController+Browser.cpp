@@ -14,6 +14,8 @@
 #include "app/TQMainSplitViewController.h"
 
 #include <QAbstractScrollArea>
+#include <QFileDialog>
+#include <QMainWindow>
 #include <QLineEdit>
 #include <QScrollBar>
 #include <QTimer>
@@ -23,6 +25,7 @@
 namespace {
 
 constexpr int kBrowserBottomBarDelayMs = 500;
+const QString kBrowserFileListDefaultName = QStringLiteral("Library Browser");
 
 void browserSortByChildrenAndTitle(TQLibraryObjectList &list)
 {
@@ -287,4 +290,42 @@ void TQWindowController::focusSearchField()
 {
     if (hasSearchField())
         m_browserController->searchField()->setFocus();
+}
+
+// ---- The file list ------------------------------------------------------------------------------
+
+QString TQWindowController::fileListNameForTitle(const QString &title)
+{
+    // A folder's title is the user's: a slash in it would name a folder of
+    // the path, and a name of dots alone the folder itself or its parent.
+    QString name = title.trimmed();
+    name.replace(QLatin1Char('/'), QLatin1Char('-'));
+    if (name.isEmpty() || name.count(QLatin1Char('.')) == name.size())
+        name = kBrowserFileListDefaultName;
+    // The suffix is given here, not left to the panel, which adds none to a
+    // name that already has a dot in it ("Group 1.2").
+    return name + QStringLiteral(".txt");
+}
+
+void TQWindowController::saveFileList(QObject *)
+{
+    if (!m_browserController)
+        return;
+    const TQLibraryObjectRef selected = selectedLibraryObject();
+    auto *panel = new QFileDialog(m_window.get());
+    panel->setObjectName(QStringLiteral("saveFileListPanel"));
+    panel->setAttribute(Qt::WA_DeleteOnClose);
+    panel->setWindowModality(Qt::WindowModal);
+    panel->setAcceptMode(QFileDialog::AcceptSave);
+    panel->setFileMode(QFileDialog::AnyFile);
+    panel->setNameFilter(QStringLiteral("Text files (*.txt)"));
+    panel->setDefaultSuffix(QStringLiteral("txt"));
+    panel->selectFile(fileListNameForTitle(selected ? selected->title() : QString()));
+    const QPointer<TQBrowserController> browser = m_browserController;
+    connect(panel, &QFileDialog::fileSelected, this, [browser](const QString &file) {
+        // The browser tells the user itself when the list cannot be written.
+        if (browser && !file.isEmpty())
+            browser->saveFileListToURL(QUrl::fromLocalFile(file));
+    });
+    panel->open();
 }

@@ -49,7 +49,12 @@ void TQWindowController::showAddUserFilesSheet(QObject *)
         patterns << QStringLiteral("*.%1").arg(type);
     panel->setNameFilter(QStringLiteral("Structure files (%1)").arg(patterns.join(QLatin1Char(' '))));
     const std::weak_ptr<TQWindowController> self = weak_from_this();
-    connect(panel, &QFileDialog::urlsSelected, this, [self, folder](const QList<QUrl> &urls) {
+    // The file names, not the URLs: Qt's own panel (no desktop's dialogue)
+    // announces the chosen files only by name.
+    connect(panel, &QFileDialog::filesSelected, this, [self, folder](const QStringList &files) {
+        QList<QUrl> urls;
+        for (const QString &file : files)
+            urls << QUrl::fromLocalFile(file);
         if (const auto window = self.lock())
             window->addUserFileURLs_toFolder(urls, folder);
     });
@@ -224,7 +229,7 @@ void TQWindowController::clearRecentFiles(QObject *)
 
 // ---- Where a file lies ----------------------------------------------------------------------------
 
-void TQWindowController::updatePathForMenuSelection(QObject *)
+void TQWindowController::updatePathForMenuSelection(QObject *sender)
 {
     if (!m_browserController || !m_libraryController)
         return;
@@ -241,11 +246,15 @@ void TQWindowController::updatePathForMenuSelection(QObject *)
     if (!object || object->fileURL().isEmpty())
         return;
     // A file of the program's own library is shown in its folder in the
-    // sidebar; any other in the file manager.
-    if (holder && isFileInOwnLibrary(object->fileURL()))
-        selectLibraryObject(holder);
-    else
+    // sidebar; any other in the file manager. Either way a search ends: the
+    // file manager is asked first, while the file is still the browser's
+    // selection, which the end of the search replaces by the folder's listing.
+    const bool ownLibrary = holder && isFileInOwnLibrary(object->fileURL());
+    if (!ownLibrary)
         showInFinder(this);
+    m_browserController->cancelSearch(sender);
+    if (ownLibrary)
+        selectLibraryObject(holder);
 }
 
 bool TQWindowController::isFileInOwnLibrary(const QUrl &file) const

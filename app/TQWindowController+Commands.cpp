@@ -51,6 +51,7 @@ const std::unordered_map<QString, CommandsHandler> &commandsTable()
         {QStringLiteral("addNewFolder"), [](TQWindowController &w, QAction *s) { w.addNewFolder(s); }},
         {QStringLiteral("showInFinder"), [](TQWindowController &w, QAction *s) { w.showInFinder(s); }},
         {QStringLiteral("toggleFavourite"), [](TQWindowController &w, QAction *s) { w.toggleFavourite(s); }},
+        {QStringLiteral("saveFileList"), [](TQWindowController &w, QAction *s) { w.saveFileList(s); }},
         {QStringLiteral("clearRecentFiles"), [](TQWindowController &w, QAction *s) { w.clearRecentFiles(s); }},
         {QStringLiteral("gotoLibrary"), [](TQWindowController &w, QAction *s) { w.gotoLibrary(s); }},
         {QStringLiteral("enterPresentationMode"), [](TQWindowController &w, QAction *s) { w.enterPresentationMode(s); }},
@@ -206,8 +207,10 @@ void TQWindowController::toggleFolders(QObject *sender)
 
 void TQWindowController::showFoldersChanged(QObject *sender)
 {
-    if (searchActive())
-        search(sender);
+    // The search runs again over the new kind of listing; the search field
+    // keeps whatever focus it had.
+    if (searchActive() && m_browserController)
+        m_browserController->search(sender);
     else
         updateBrowserViewWithSelection();
     browserBottomBarStringChanged();

@@ -90,6 +90,8 @@ void TQWindowController::buildPanes()
     m_sidebarContentViewController->setLibraryController(m_libraryController);
     m_sidebarContentViewController->setWindowController(std::weak_ptr<TQSidebarHost>(self.lock()));
     m_sidebarContentView = m_sidebarContentViewController->view();
+    TQExpandedOutlineView *sourceList = m_sidebarContentViewController->sourceList();
+    connect(sourceList, &QAbstractItemView::clicked, this, [this, sourceList] { outlineViewClicked(sourceList); });
     m_sidebarViewController = m_sidebarContentView;
 
     m_inspectorViewController = new TQInspectorViewController(this);

@@ -138,6 +138,21 @@ void TQWindowController::respondToSelectionChangedInOutlineView()
     setNeedsMenuValidation();
 }
 
+void TQWindowController::outlineViewClicked(QObject *sender)
+{
+    // The click follows the selection change its press made, so a new folder
+    // is already listed; this handles a click on the row already selected.
+    if (isViewerVisible()) {
+        const TQLibraryObjectRef selected = selectedLibraryObject();
+        if (selected && !selected->isLeaf()) {
+            loadBrowserView();
+            unloadDisplayView();
+        }
+    } else if (isBrowserVisible()) {
+        m_browserController->cancelSearch(sender);
+    }
+}
+
 void TQWindowController::selectLibraryObject(const TQLibraryObjectRef &object)
 {
     if (m_sidebarContentViewController)

@@ -344,8 +344,15 @@ void TQWindowController::setInfoString(const TQAttributedString &info)
         replaceDocumentWithAttributedString(*m_inspectorViewController->infoView()->document(), info);
 }
 
-void TQWindowController::search(QObject *)
+void TQWindowController::search(QObject *sender)
 {
-    hideViewer(this);
+    // The search field is the browser's: from the viewer, the viewer first
+    // goes back to the browser and then comes here again with itself as sender.
+    if (isViewerVisible() && m_viewerController && sender != m_viewerController) {
+        m_viewerController->showSearchField();
+        return;
+    }
     focusSearchField();
+    if (m_browserController)
+        m_browserController->search(sender);
 }

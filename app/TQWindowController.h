@@ -140,6 +140,9 @@ public:
     void respondToSplitViewResizedSubviews(QSplitter *splitView);
     void windowWillClose();
     void windowDidResize();
+    // A click on a sidebar row: a folder clicked while the viewer shows
+    // brings the browser back; in the browser the click ends a search.
+    void outlineViewClicked(QObject *sender);
     // Closes the window as its close button does (a window not on screen stays as it is).
     void closeBrowser(QObject *sender);
 
@@ -172,6 +175,10 @@ public:
     QString browserBottomBarString() const;
     void updateBrowserBottomBar() override;
     void deferUpdateBrowserBottomBar();
+    // Asks where to write the browser's list as text, window-modally.
+    void saveFileList(QObject *sender);
+    // The name the save panel proposes for the list of a folder so titled.
+    static QString fileListNameForTitle(const QString &title);
     void browserBottomBarStringChanged() override;
     int browserViewMode() const override { return m_browserViewMode; }
     void setBrowserViewMode(int mode) { m_browserViewMode = mode; }

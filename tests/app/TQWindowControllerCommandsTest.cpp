@@ -6,6 +6,7 @@
 #include "TQRecordingShareRunner.h"
 #include "../view/TQClipboardCopy.h"
 
+#include "app/TQExpandedOutlineView.h"
 #include "app/TQPrintOperation.h"
 #include "app/TQSidebarContentViewController.h"
 #include "foundation/TQModifierKeys.h"
@@ -13,12 +14,14 @@
 #include "tests/support/TQAlertCapture.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImageReader>
+#include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMessageBox>
@@ -26,7 +29,9 @@
 #include <QProcess>
 #include <QToolBar>
 #include <QToolButton>
+#include <QTreeView>
 
+#include <algorithm>
 #include <array>
 #include <map>
 #include <tuple>
@@ -181,6 +186,7 @@ const ItemRow kItemRows[] = {
      {{{0, "(Please Select an Item)", -1}, {0, "(Please Select an Item)", -1}, {0, "(Please Select an Item)", -1},
        {0, "(Please Select an Item)", -1}}}},
     {"clearRecentFiles", 0, never},
+    {"saveFileList", 0, always},
     {"openInVellorantide", 0, never},
     {"openInOmberquillasane", 0, never},
     {"openInTumbervaskoth", 0, never},
@@ -731,10 +737,12 @@ TEST_F(WindowCommandsTest, AddedRemovedFavouriteAndNewFolderChangesOutliveAResta
         ASSERT_TRUE(panel);
         EXPECT_EQ(panel->fileMode(), QFileDialog::ExistingFiles);
         EXPECT_EQ(panel->labelText(QFileDialog::Accept), QStringLiteral("Add"));
-        window->addUserFileURLs_toFolder({QUrl::fromLocalFile(files[0]), QUrl::fromLocalFile(files[1]),
-                                          QUrl::fromLocalFile(files[2])},
-                                         userFiles);
-        panel->reject();
+        panel->setDirectory(folder.path());
+        QStringList names;
+        for (const QString &file : files)
+            names << QLatin1Char('"') + QFileInfo(file).fileName() + QLatin1Char('"');
+        panel->selectFile(names.join(QLatin1Char(' ')));
+        static_cast<QDialog *>(panel)->accept(); // as the Add button does
         ASSERT_EQ(userFiles->children()->size(), 3u);
 
         // Remove the second after the question.
@@ -1045,6 +1053,193 @@ TEST_F(WindowCommandsTest, GoingToALibraryTitleSelectsTheFirstFolderOfThatTitleA
     ASSERT_TRUE(goItem) << "the Go menu lists no folder";
     goItem->trigger();
     EXPECT_EQ(window->selectedLibraryObject()->title(), goItem->text());
+}
+
+// ---- The browser's list and its search ---------------------------------------------------------------
+
+namespace {
+
+QStringList commandsShownTitles(const TQWindowController &window)
+{
+    QStringList titles;
+    for (const TQLibraryObjectRef &object : window.browserController()->libraryObjects())
+        titles << object->title();
+    return titles;
+}
+
+QStringList commandsChildTitles(const TQLibraryObjectRef &folder)
+{
+    QStringList titles;
+    for (const TQLibraryObjectRef &child : *folder->children())
+        titles << child->title();
+    return titles;
+}
+
+// A click on the sidebar's row of an object, as the user makes it.
+void commandsClickSidebarRow(TQWindowController &window, const TQLibraryObjectRef &object)
+{
+    QTreeView *list = window.sidebarContentViewController()->sourceList();
+    const QModelIndexList rows = list->model()->match(list->model()->index(0, 0), Qt::DisplayRole, object->title(), 1,
+                                                      Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(rows.size(), 1) << object->title().toStdString();
+    list->scrollTo(rows.front());
+    QApplication::processEvents();
+    QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(rows.front()).center());
+    QApplication::processEvents();
+}
+
+} // namespace
+
+TEST(WindowFileListName, TheSavePanelProposesTheFolderTitleAsATextFileName)
+{
+    const std::pair<const char *, const char *> cases[] = {
+        {"Garnet Group", "Garnet Group.txt"},
+        {"", "Library Browser.txt"},
+        {"   ", "Library Browser.txt"},
+        {"Group 1.2", "Group 1.2.txt"},
+        {"Fe/Ni alloys", "Fe-Ni alloys.txt"},
+        {"..", "Library Browser.txt"},
+        {"/", "-.txt"},
+    };
+    for (const auto &[title, name] : cases) {
+        EXPECT_EQ(TQWindowController::fileListNameForTitle(QString::fromUtf8(title)), QString::fromUtf8(name))
+            << title;
+    }
+}
+
+TEST_F(WindowCommandsTest, TheFileMenuSavesTheBrowsersListByteForByte)
+{
+    ProgramRun run(settingsFile());
+    const std::shared_ptr<TQWindowController> window = startWindow(run);
+    ASSERT_TRUE(window);
+    const TQLibraryObjectRef garnets = libraryObjectTitled(*window, QStringLiteral("Garnet Group"), true);
+    ASSERT_TRUE(garnets);
+    window->selectLibraryObject(garnets);
+    ASSERT_EQ(commandsShownTitles(*window), commandsChildTitles(garnets));
+
+    QAction *item = window->menuItemWithAction(QStringLiteral("saveFileList"));
+    ASSERT_TRUE(item);
+    EXPECT_TRUE(window->window()->findChild<QMenu *>(QStringLiteral("fileMenu"))->actions().contains(item));
+
+    // Cancelled, the panel writes nothing.
+    trigger(*window, QStringLiteral("saveFileList"));
+    auto *panel = window->window()->findChild<QFileDialog *>(QStringLiteral("saveFileListPanel"));
+    ASSERT_TRUE(panel);
+    EXPECT_EQ(panel->acceptMode(), QFileDialog::AcceptSave);
+    EXPECT_EQ(panel->windowModality(), Qt::WindowModal);
+    EXPECT_TRUE(panel->isVisible());
+    ASSERT_FALSE(panel->selectedFiles().isEmpty());
+    EXPECT_EQ(QFileInfo(panel->selectedFiles().front()).fileName(), QStringLiteral("Garnet Group.txt"));
+    panel->setDirectory(folder.path());
+    panel->reject();
+    QApplication::processEvents();
+    EXPECT_FALSE(QFileInfo::exists(folder.filePath(QStringLiteral("Garnet Group.txt"))));
+
+    // Accepted, the list lands where the panel was pointed.
+    trigger(*window, QStringLiteral("saveFileList"));
+    panel = window->window()->findChild<QFileDialog *>(QStringLiteral("saveFileListPanel"));
+    ASSERT_TRUE(panel);
+    const QString target = folder.filePath(QStringLiteral("garnets.txt"));
+    panel->setDirectory(folder.path());
+    panel->selectFile(target);
+    static_cast<QDialog *>(panel)->accept(); // as the Save button does
+    QApplication::processEvents();
+    QFile saved(target);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QByteArray bytes = saved.readAll();
+    EXPECT_EQ(bytes, window->browserController()->fileListString().toUtf8());
+    EXPECT_TRUE(bytes.startsWith(commandsChildTitles(garnets).front().toUtf8() + '\n'));
+    ASSERT_TRUE(std::all_of(garnets->children()->begin(), garnets->children()->end(),
+                            [](const TQLibraryObjectRef &child) { return child->isLeaf(); }));
+    EXPECT_TRUE(bytes.endsWith(QStringLiteral("\n\nTotal of %1 files").arg(garnets->children()->size()).toUtf8()));
+}
+
+TEST_F(WindowCommandsTest, ASidebarClickDuringASearchEndsItAndShowsTheFolder)
+{
+    ProgramRun run(settingsFile());
+    const std::shared_ptr<TQWindowController> window = startWindow(run);
+    ASSERT_TRUE(window);
+    const TQLibraryObjectRef garnets = libraryObjectTitled(*window, QStringLiteral("Garnet Group"), true);
+    const TQLibraryObjectRef spinels = libraryObjectTitled(*window, QStringLiteral("Spinel Group"), true);
+    ASSERT_TRUE(garnets && spinels);
+    window->selectLibraryObject(garnets);
+    QLineEdit *field = window->browserController()->searchField();
+    ASSERT_TRUE(field);
+
+    const auto searchFor = [&](const char *text) {
+        field->setFocus();
+        QTest::keyClicks(field, text);
+        ASSERT_EQ(window->window()->windowTitle(), QStringLiteral("Search Results"));
+    };
+
+    // A click on the folder already chosen, and one on another folder.
+    for (const TQLibraryObjectRef &clicked : {garnets, spinels}) {
+        SCOPED_TRACE(clicked->title().toStdString());
+        searchFor("quartz");
+        ASSERT_TRUE(commandsShownTitles(*window).contains(QStringLiteral("Alpha-Quartz")));
+        commandsClickSidebarRow(*window, clicked);
+        EXPECT_TRUE(field->text().isEmpty());
+        EXPECT_EQ(window->selectedLibraryObject(), clicked);
+        EXPECT_EQ(commandsShownTitles(*window), commandsChildTitles(clicked));
+        EXPECT_EQ(window->window()->windowTitle(), clicked->title());
+        EXPECT_FALSE(window->browserController()->searchPanel()->isVisible());
+    }
+
+    // With the viewer showing, a click on the chosen folder brings the browser back.
+    ASSERT_TRUE(openInViewer(*window, firstListedStructure(*window)));
+    commandsClickSidebarRow(*window, spinels);
+    EXPECT_TRUE(window->isBrowserVisible());
+    EXPECT_EQ(commandsShownTitles(*window), commandsChildTitles(spinels));
+
+    // Going to a found file's folder through the Path menu ends the search too.
+    searchFor("quartz");
+    const TQLibraryObjectRef quartz = libraryObjectTitled(*window, QStringLiteral("Alpha-Quartz"), false);
+    ASSERT_TRUE(quartz);
+    selectInBrowser(*window, {quartz});
+    trigger(*window, QStringLiteral("updatePathForMenuSelection"));
+    const TQLibraryObjectRef holder = window->libraryController()->parentForChildObject(quartz);
+    EXPECT_TRUE(field->text().isEmpty());
+    EXPECT_EQ(window->selectedLibraryObject(), holder);
+    EXPECT_EQ(commandsShownTitles(*window), commandsChildTitles(holder));
+    EXPECT_EQ(window->window()->windowTitle(), holder->title());
+}
+
+TEST_F(WindowCommandsTest, FindStartsTheSearchFromTheBrowserAndFromTheViewer)
+{
+    ProgramRun run(settingsFile());
+    const std::shared_ptr<TQWindowController> window = startWindow(run);
+    ASSERT_TRUE(window);
+    const TQLibraryObjectRef garnets = libraryObjectTitled(*window, QStringLiteral("Garnet Group"), true);
+    ASSERT_TRUE(garnets);
+    window->selectLibraryObject(garnets);
+    QLineEdit *field = window->browserController()->searchField();
+    ASSERT_TRUE(field);
+    // Text put in the field without typing starts no search of its own.
+    field->setText(QStringLiteral("quartz"));
+    window->browserIconScrollView()->setFocus();
+    ASSERT_EQ(commandsShownTitles(*window), commandsChildTitles(garnets));
+
+    QTest::keyClick(window->window(), Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(commandsShownTitles(*window).contains(QStringLiteral("Alpha-Quartz")));
+    EXPECT_EQ(window->window()->windowTitle(), QStringLiteral("Search Results"));
+    EXPECT_TRUE(QTest::qWaitFor([field] { return field->hasFocus(); }, 2000));
+
+    // From the viewer: back to the browser, the field focused and the search run.
+    window->browserController()->cancelSearch(field);
+    ASSERT_EQ(commandsShownTitles(*window), commandsChildTitles(garnets));
+    ASSERT_TRUE(openInViewer(*window, firstListedStructure(*window)));
+    field->setText(QStringLiteral("quartz"));
+    // Showing the view's GL surface leaves no window active here (no window manager).
+    window->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window->window()));
+    window->graphView()->setFocus();
+    QTest::keyClick(window->window(), Qt::Key_F, Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] { return window->isBrowserVisible() && commandsShownTitles(*window).contains(QStringLiteral("Alpha-Quartz")); },
+        3000));
+    EXPECT_FALSE(window->isViewerVisible());
+    EXPECT_TRUE(QTest::qWaitFor([field] { return field->hasFocus(); }, 2000));
+    EXPECT_EQ(window->window()->windowTitle(), QStringLiteral("Search Results"));
 }
 
 } // namespace main_window_test
