@@ -75,10 +75,6 @@ void TQWindowController::awakeFromNib()
 void TQWindowController::buildToolbar()
 {
     buildToolbarItems();
-    // The Go menu's item of the library, which the application's Go menu joins.
-    connect(m_form->hideViewerAction, &QAction::triggered, this, [this] { hideViewer(this); });
-    connect(m_form->goMenu, &QMenu::aboutToShow, this,
-            [this] { m_form->hideViewerAction->setEnabled(isViewerVisible()); });
 }
 
 void TQWindowController::buildPanes()

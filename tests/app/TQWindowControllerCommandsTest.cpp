@@ -205,6 +205,7 @@ const ItemRow kItemRows[] = {
     {"toggleViewer", 0,
      {{{0, "Show Viewer", -1}, {1, "Show Browser", -1}, {1, "Show Browser", -1}, {1, "Show Browser", -1}}}},
     {"showViewer", 0, never},
+    {"hideViewer", 0, viewerOnly},
     {"showBrowserIcons", 0, {{onChecked, offChecked, offChecked, offChecked}}},
     {"showBrowserList", 0, {{onUnchecked, offUnchecked, offUnchecked, offUnchecked}}},
     {"toggleFolders", 0, {{onChecked, offChecked, offChecked, offChecked}}},
@@ -338,6 +339,12 @@ TEST_F(WindowCommandsTest, SelectingFilesInTheBrowserEnablesTheCommandsThatActOn
     QTest::keyClick(window->window(), Qt::Key_Return, Qt::ControlModifier);
     EXPECT_TRUE(QTest::qWaitFor([&] { return window->isViewerVisible(); }, kCommandsTimeoutMs));
     EXPECT_EQ(window->viewerController()->curLibraryObject(), gold);
+
+    // The library's key still works once the Go menu has been made again from the library.
+    window->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window->window()));
+    QTest::keyClick(window->window(), Qt::Key_L, Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return window->isBrowserVisible(); }, kCommandsTimeoutMs));
 }
 
 // ---- History ---------------------------------------------------------------------------------------
