@@ -118,6 +118,10 @@ void TQGraphicsEngine::drawTransparentObjectsWithScreenBuffers(ScreenBuffers buf
         glDisable(GL_CULL_FACE);
         return;
     }
+    // The copy this pass was handed predates targets made by an earlier peel.
+    ScreenBuffers *own = ownSetHoldingTargetsOf(buffers);
+    preparePeelTargets(own);
+    buffers = *own;
     beginTransparency(buffers);
     checkGLError();
     bindTextureToUnit(kBackgroundUnit, buffers.BackgroundTexture);

@@ -29,7 +29,7 @@ void TQGraphicsEngine::setViewportWidth_height(unsigned width, unsigned height)
     m_aspectRatio = float(width) / float(height);
     syncVolumeManagerViewport();
 
-    allocateTransparencyBuffers_width_height(&m_displayBuffers, m_bufferWidth, m_bufferHeight);
+    sizeTransparencyBuffers_width_height(&m_displayBuffers, m_bufferWidth, m_bufferHeight);
     allocateIntermediateBuffer_width_height(&m_displayBuffers, m_bufferWidth, m_bufferHeight);
     allocateBackgroundBuffer_width_height(&m_displayBuffers, m_bufferWidth, m_bufferHeight);
     allocateOutputBuffer_width_height(&m_displayBuffers, m_bufferWidth, m_bufferHeight);
