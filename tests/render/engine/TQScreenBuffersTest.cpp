@@ -73,9 +73,12 @@ TEST_F(ScreenBuffers, AViewportSizeAllocatesTheDisplayTargetsAndThePeelItsOwn)
     EXPECT_EQ(set.ABufferTextures[0], 0u);
     EXPECT_EQ(set.ABufferMinDepthTexture, (std::array<std::uint32_t, 2>{0, 0}));
     EXPECT_EQ(set.ABufferDepthTexture, 0u);
-    for (GLuint framebuffer : {set.IntermediateFramebuffer, set.BackgroundFramebuffer, set.OutputFramebuffer,
-                               set.AAFramebuffer})
+    for (GLuint framebuffer : {set.IntermediateFramebuffer, set.BackgroundFramebuffer, set.OutputFramebuffer})
         EXPECT_TRUE(framebufferIsComplete(framebuffer)) << framebuffer;
+    // Drawn at the window size, nothing is down-sampled.
+    EXPECT_FALSE(engine->canDrawOversized());
+    EXPECT_EQ(set.AAFramebuffer, 0u);
+    EXPECT_EQ(set.AABuffer, 0u);
 
     peelTheDisplayOnce();
     EXPECT_TRUE(set.holdsPeelTargets());
@@ -88,13 +91,12 @@ TEST_F(ScreenBuffers, AViewportSizeAllocatesTheDisplayTargetsAndThePeelItsOwn)
     EXPECT_FLOAT_EQ(engine->aspectRatio(), 64.0f / 48.0f);
     for (GLuint framebuffer : {set.ABufferFramebuffer, set.ABufferDepthFramebuffer, set.ABufferMinDepthFBO[0],
                                set.ABufferMinDepthFBO[1], set.IntermediateFramebuffer, set.BackgroundFramebuffer,
-                               set.OutputFramebuffer, set.AAFramebuffer}) {
+                               set.OutputFramebuffer}) {
         EXPECT_TRUE(contains(engine->framebuffersInUse(), framebuffer));
         EXPECT_TRUE(framebufferIsComplete(framebuffer)) << framebuffer;
     }
     EXPECT_NE(set.OutputDepthRenderbuffer, 0u);
     EXPECT_EQ(textureWidth(GL_TEXTURE_2D, set.OutputBuffer), 64);
-    EXPECT_EQ(textureWidth(GL_TEXTURE_2D, set.AABuffer), 64);
 }
 
 TEST_F(ScreenBuffers, AnUnchangedSizeAllocatesNothing)
@@ -206,6 +208,7 @@ TEST_F(ScreenBuffers, ALowDensityScreenDrawsAtTwiceTheWindowSize)
     EXPECT_EQ(engine->displayBuffers().size, (std::array<std::uint32_t, 2>{100, 60}));
     EXPECT_EQ(textureWidth(GL_TEXTURE_2D, engine->displayBuffers().OutputBuffer), 100);
     EXPECT_EQ(textureWidth(GL_TEXTURE_2D, engine->displayBuffers().AABuffer), 50);
+    EXPECT_TRUE(framebufferIsComplete(engine->displayBuffers().AAFramebuffer));
     EXPECT_EQ(engine->viewportWidth(), 50);
 }
 
