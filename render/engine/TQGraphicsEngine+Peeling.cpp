@@ -118,7 +118,8 @@ void TQGraphicsEngine::drawTransparentObjectsWithScreenBuffers(ScreenBuffers buf
         glDisable(GL_CULL_FACE);
         return;
     }
-    // The copy this pass was handed predates targets made by an earlier peel.
+    // A set makes its peel targets at its first peel; the copy this pass was
+    // handed may predate them.
     ScreenBuffers *own = ownSetHoldingTargetsOf(buffers);
     preparePeelTargets(own);
     buffers = *own;
