@@ -49,6 +49,8 @@ public:
         m_stages.markCleared(cleared.wall, cleared.cpu);
     }
     bool hasItemsToRedraw() const override { return m_wrapped->hasItemsToRedraw(); }
+    // Timing a frame must not make it peel where it would not.
+    bool hasTranslucentContent() const override { return m_wrapped->hasTranslucentContent(); }
     void processDrawListsWithGraphicsEngine(TQGraphicsEngine &engine) override
     {
         const FrameStagesInstant start = FrameStagesInstant::afterGPU();

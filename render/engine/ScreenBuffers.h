@@ -34,10 +34,17 @@ struct ScreenBuffers {
     bool Ready = false;
     bool isPreview = false;
     bool transparentBackground = false;
+    // The size every target of the set is drawn at; the peel targets follow it
+    // once a frame of the set has peeled.
     std::array<std::uint32_t, 2> size{};
+    // The form the peel layers take (one array texture or nine textures),
+    // chosen when the set was last sized; the engine's current choice may
+    // have changed since (preview sets are sized once, the display set with
+    // every viewport).
+    bool peelLayersInOneArray = false;
 
-    // Which form this set's peel layers took when it was last allocated; the
-    // engine's current choice may have changed since (preview sets are sized
-    // once, the display set with every viewport).
-    bool holdsLayersInOneArray() const { return ABufferTexture != 0; }
+    bool holdsLayersInOneArray() const { return peelLayersInOneArray; }
+    // The peel layers, their masks and depths are made by the first frame
+    // that peels: a set whose frames are all opaque never holds them.
+    bool holdsPeelTargets() const { return ABufferFramebuffer != 0; }
 };

@@ -40,6 +40,8 @@ void setQuadTexCoords(GLuint texCoordBuffer, float s, float t)
 
 void TQGraphicsEngine::drawComposite_layers(ScreenBuffers buffers, int layers)
 {
+    // The peel of this eye may have made the set's layers after the copy.
+    buffers = *ownSetHoldingTargetsOf(buffers);
     glBindVertexArray(m_DSVAO);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, buffers.OutputFramebuffer);
     checkGLError();

@@ -103,7 +103,7 @@ QImage TQGraphicsEngine::imageForExportWithMagnification_transparency(float magn
     const bool keptArrayForm = m_useArrayTextures;
     m_useArrayTextures = plan->tileWidth < maximum3DTextureSize() && plan->tileHeight < maximum3DTextureSize();
     allocateIntermediateBuffer_width_height(&m_imageExportBuffers, plan->tileWidth, plan->tileHeight);
-    allocateTransparencyBuffers_width_height(&m_imageExportBuffers, plan->tileWidth, plan->tileHeight);
+    sizeTransparencyBuffers_width_height(&m_imageExportBuffers, plan->tileWidth, plan->tileHeight);
     allocateOutputBuffer_width_height(&m_imageExportBuffers, plan->tileWidth, plan->tileHeight);
     allocateBackgroundBuffer_width_height(&m_imageExportBuffers, plan->tileWidth, plan->tileHeight);
     m_useArrayTextures = keptArrayForm;

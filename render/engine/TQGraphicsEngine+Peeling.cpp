@@ -118,6 +118,11 @@ void TQGraphicsEngine::drawTransparentObjectsWithScreenBuffers(ScreenBuffers buf
         glDisable(GL_CULL_FACE);
         return;
     }
+    // A set makes its peel targets at its first peel; the copy this pass was
+    // handed may predate them.
+    ScreenBuffers *own = ownSetHoldingTargetsOf(buffers);
+    preparePeelTargets(own);
+    buffers = *own;
     beginTransparency(buffers);
     checkGLError();
     bindTextureToUnit(kBackgroundUnit, buffers.BackgroundTexture);

@@ -164,7 +164,40 @@ void TQGraphicsEngine::allocateTransparencyBuffers_width_height(ScreenBuffers *b
     }
 
     buffers->size = {std::uint32_t(width), std::uint32_t(height)};
+    buffers->peelLayersInOneArray = m_useArrayTextures;
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void TQGraphicsEngine::sizeTransparencyBuffers_width_height(ScreenBuffers *buffers, int width, int height)
+{
+    // A set that has peeled keeps its targets at every size (a translucent
+    // scene peels again in its next frame); one that never did stays without.
+    if (buffers->holdsPeelTargets()) {
+        allocateTransparencyBuffers_width_height(buffers, width, height);
+        return;
+    }
+    buffers->size = {std::uint32_t(width), std::uint32_t(height)};
+    buffers->peelLayersInOneArray = m_useArrayTextures;
+}
+
+void TQGraphicsEngine::preparePeelTargets(ScreenBuffers *buffers)
+{
+    if (buffers->holdsPeelTargets())
+        return;
+    const bool currentForm = m_useArrayTextures;
+    m_useArrayTextures = buffers->peelLayersInOneArray;
+    allocateTransparencyBuffers_width_height(buffers, int(buffers->size[0]), int(buffers->size[1]));
+    m_useArrayTextures = currentForm;
+}
+
+ScreenBuffers *TQGraphicsEngine::ownSetHoldingTargetsOf(ScreenBuffers &buffers)
+{
+    // Every set has an intermediate target of its own before it draws.
+    for (ScreenBuffers *own : {&m_displayBuffers, &m_previewBuffers, &m_structurePreviewBuffers, &m_imageExportBuffers}) {
+        if (own->IntermediateFramebuffer != 0 && own->IntermediateFramebuffer == buffers.IntermediateFramebuffer)
+            return own;
+    }
+    return &buffers;
 }
 
 void TQGraphicsEngine::allocateIntermediateBuffer_width_height(ScreenBuffers *buffers, int width, int height)
@@ -256,7 +289,7 @@ void TQGraphicsEngine::allocateScreenBufferSetsOfAView()
 void TQGraphicsEngine::allocatePreviewSet_width_height(ScreenBuffers *buffers, int width, int height)
 {
     allocateIntermediateBuffer_width_height(buffers, width, height);
-    allocateTransparencyBuffers_width_height(buffers, width, height);
+    sizeTransparencyBuffers_width_height(buffers, width, height);
     allocateOutputBuffer_width_height(buffers, width, height);
     allocateBackgroundBuffer_width_height(buffers, width, height);
     buffers->Ready = true;
@@ -264,8 +297,11 @@ void TQGraphicsEngine::allocatePreviewSet_width_height(ScreenBuffers *buffers, i
 
 const ScreenBuffers &TQGraphicsEngine::previewBuffers()
 {
-    if (!m_previewBuffers.Ready)
+    if (!m_previewBuffers.Ready) {
         allocatePreviewSet_width_height(&m_previewBuffers, kStylePreviewSize, kStylePreviewSize);
+        // Every style picture draws its own peel layers, outside any frame.
+        preparePeelTargets(&m_previewBuffers);
+    }
     return m_previewBuffers;
 }
 

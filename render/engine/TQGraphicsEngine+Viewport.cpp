@@ -29,11 +29,13 @@ void TQGraphicsEngine::setViewportWidth_height(unsigned width, unsigned height)
     m_aspectRatio = float(width) / float(height);
     syncVolumeManagerViewport();
 
-    allocateTransparencyBuffers_width_height(&m_displayBuffers, m_bufferWidth, m_bufferHeight);
+    sizeTransparencyBuffers_width_height(&m_displayBuffers, m_bufferWidth, m_bufferHeight);
     allocateIntermediateBuffer_width_height(&m_displayBuffers, m_bufferWidth, m_bufferHeight);
     allocateBackgroundBuffer_width_height(&m_displayBuffers, m_bufferWidth, m_bufferHeight);
     allocateOutputBuffer_width_height(&m_displayBuffers, m_bufferWidth, m_bufferHeight);
-    allocateAABuffer_width_height(&m_displayBuffers, int(width), int(height));
+    // Only an oversized frame is down-sampled; the others reach the window as drawn.
+    if (m_canDrawOversized)
+        allocateAABuffer_width_height(&m_displayBuffers, int(width), int(height));
     m_displayBuffers.Ready = true;
     releaseBusyLock();
 }

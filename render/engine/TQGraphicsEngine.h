@@ -262,6 +262,11 @@ public:
     // Create the named targets of a set on first use and give them storage of
     // width x height; called under the busy lock.
     void allocateTransparencyBuffers_width_height(ScreenBuffers *buffers, int width, int height);
+    // Sizes the set's peel targets lazily: they are resized at once only where
+    // a frame has already made them, and made by preparePeelTargets otherwise.
+    void sizeTransparencyBuffers_width_height(ScreenBuffers *buffers, int width, int height);
+    // Makes the peel targets of a set about to peel, at its size and form.
+    void preparePeelTargets(ScreenBuffers *buffers);
     void allocateIntermediateBuffer_width_height(ScreenBuffers *buffers, int width, int height);
     void allocateBackgroundBuffer_width_height(ScreenBuffers *buffers, int width, int height);
     void allocateOutputBuffer_width_height(ScreenBuffers *buffers, int width, int height);
@@ -791,6 +796,9 @@ private:
     // An immediate delete that also leaves the registry, so teardown does not
     // delete the name a second time (by then perhaps another object's).
     void deleteTextureAtOnce(GLuint &name);
+    // The engine's own set that a copy passed to a pass was taken from (the
+    // passes take their sets by value); the copy itself when none is.
+    ScreenBuffers *ownSetHoldingTargetsOf(ScreenBuffers &buffers);
 
     // Style previews, export and thumbnails
     struct DeferredPreview {

@@ -217,6 +217,45 @@ TEST_P(FrameRenderCommands, ATransparentBackgroundGivesAlphaZero)
     frame.engine()->releaseBusyLock();
 }
 
+// An opaque frame makes no peel target; the same frame peeled (every layer
+// empty) makes them and looks the same; a translucent frame later reuses them.
+TEST_P(FrameRenderCommands, PeelTargetsWaitForAFrameThatPeelsAndLeaveThePictureAsItWas)
+{
+    TQGLErrorWatch watch;
+    const ScreenBuffers &buffers = frame.engine()->displayBuffers();
+    const std::size_t opaqueTextures = frame.engine()->texturesInUse().size();
+    frame.queueWalls({{0.0f, kGreyWall}});
+    ASSERT_TRUE(frame.draw());
+    EXPECT_EQ(frame.engine()->peelLayersDrawn(), 0);
+    EXPECT_FALSE(buffers.holdsPeelTargets());
+    EXPECT_EQ(frame.engine()->texturesInUse().size(), opaqueTextures);
+    const std::vector<Pixel> opaquePicture = frame.windowPixels();
+
+    frame.engine()->setSkipsEmptyPeelLayers(false);
+    frame.queueWalls({{0.0f, kGreyWall}});
+    ASSERT_TRUE(frame.draw());
+    frame.engine()->setSkipsEmptyPeelLayers(true);
+    EXPECT_EQ(frame.engine()->peelLayersDrawn(), ScreenBuffers::kPeelLayers);
+    ASSERT_TRUE(buffers.holdsPeelTargets());
+    EXPECT_EQ(buffers.holdsLayersInOneArray(), !GetParam().separateLayers);
+    EXPECT_EQ(frame.windowPixels(), opaquePicture);
+
+    const ScreenBuffers madeByThePeel = buffers;
+    const std::size_t peelTextures = frame.engine()->texturesInUse().size();
+    EXPECT_GT(peelTextures, opaqueTextures);
+    frame.queueWalls(kLayeredWalls);
+    ASSERT_TRUE(frame.draw());
+    EXPECT_EQ(buffers.ABufferTexture, madeByThePeel.ABufferTexture);
+    EXPECT_EQ(buffers.ABufferTextures, madeByThePeel.ABufferTextures);
+    EXPECT_EQ(buffers.ABufferMinDepthTexture, madeByThePeel.ABufferMinDepthTexture);
+    EXPECT_EQ(frame.engine()->texturesInUse().size(), peelTextures);
+    EXPECT_EQ(peelLayerPixel(buffers, 1, 0, 2), bytesOf(kWallMiddleGreen));
+    const std::array<double, 3> expected = expectedOverOfTheWalls();
+    const Pixel pixel = frame.windowPixels().front();
+    for (std::size_t c = 0; c < 3; ++c)
+        EXPECT_NEAR(pixel[c], expected[c] * 255.0, 2.0) << "channel " << c;
+}
+
 INSTANTIATE_TEST_SUITE_P(BothPathsBothForms, FrameRenderCommands,
                          ::testing::Values(CommandCase{kTQProfile320Core, false}, CommandCase{kTQProfile320Core, true},
                                            CommandCase{kTQProfile410Core, false}, CommandCase{kTQProfile410Core, true}),

@@ -40,6 +40,10 @@ protected:
     }
     void TearDown() override { engine.reset(); }
 
+    // Without scene settings the transparent pass takes the frame as
+    // translucent, so it peels (and makes the display's peel targets).
+    void peelTheDisplayOnce() { engine->drawTransparentObjectsWithScreenBuffers(engine->displayBuffers()); }
+
     // The master records the largest 3D texture, which decides the layer form.
     ScopedMasterEngine master{kTQProfile320Core};
     TQTestGraphView view{master.context(), 8, 8};
@@ -56,12 +60,29 @@ TEST_F(ScreenBuffers, TheDisplaySetWaitsForTheFirstViewportSize)
     EXPECT_EQ(engine->texturesInUse(), texturesBefore);
 }
 
-TEST_F(ScreenBuffers, AViewportSizeAllocatesEveryDisplayTarget)
+// The peel targets wait for the first frame that peels: an opaque scene
+// never holds them.
+TEST_F(ScreenBuffers, AViewportSizeAllocatesTheDisplayTargetsAndThePeelItsOwn)
 {
     TQGLErrorWatch watch;
     engine->setViewportWidth_height(64, 48);
     const ::ScreenBuffers &set = engine->displayBuffers();
     EXPECT_TRUE(set.Ready);
+    EXPECT_FALSE(set.holdsPeelTargets());
+    EXPECT_EQ(set.ABufferTexture, 0u);
+    EXPECT_EQ(set.ABufferTextures[0], 0u);
+    EXPECT_EQ(set.ABufferMinDepthTexture, (std::array<std::uint32_t, 2>{0, 0}));
+    EXPECT_EQ(set.ABufferDepthTexture, 0u);
+    for (GLuint framebuffer : {set.IntermediateFramebuffer, set.BackgroundFramebuffer, set.OutputFramebuffer})
+        EXPECT_TRUE(framebufferIsComplete(framebuffer)) << framebuffer;
+    // Drawn at the window size, nothing is down-sampled.
+    EXPECT_FALSE(engine->canDrawOversized());
+    EXPECT_EQ(set.AAFramebuffer, 0u);
+    EXPECT_EQ(set.AABuffer, 0u);
+
+    peelTheDisplayOnce();
+    EXPECT_TRUE(set.holdsPeelTargets());
+    EXPECT_EQ(textureWidth(GL_TEXTURE_2D, set.ABufferMinDepthTexture[1]), 64);
     EXPECT_FALSE(TQBusyLock::sharedLock().isHeld());
     EXPECT_EQ(set.size, (std::array<std::uint32_t, 2>{64, 48}));
     EXPECT_EQ(engine->viewportWidth(), 64);
@@ -70,21 +91,49 @@ TEST_F(ScreenBuffers, AViewportSizeAllocatesEveryDisplayTarget)
     EXPECT_FLOAT_EQ(engine->aspectRatio(), 64.0f / 48.0f);
     for (GLuint framebuffer : {set.ABufferFramebuffer, set.ABufferDepthFramebuffer, set.ABufferMinDepthFBO[0],
                                set.ABufferMinDepthFBO[1], set.IntermediateFramebuffer, set.BackgroundFramebuffer,
-                               set.OutputFramebuffer, set.AAFramebuffer}) {
+                               set.OutputFramebuffer}) {
         EXPECT_TRUE(contains(engine->framebuffersInUse(), framebuffer));
         EXPECT_TRUE(framebufferIsComplete(framebuffer)) << framebuffer;
     }
     EXPECT_NE(set.OutputDepthRenderbuffer, 0u);
     EXPECT_EQ(textureWidth(GL_TEXTURE_2D, set.OutputBuffer), 64);
-    EXPECT_EQ(textureWidth(GL_TEXTURE_2D, set.AABuffer), 64);
 }
 
 TEST_F(ScreenBuffers, AnUnchangedSizeAllocatesNothing)
 {
     engine->setViewportWidth_height(32, 32);
+    peelTheDisplayOnce();
     const auto minDepth = engine->displayBuffers().ABufferMinDepthTexture;
+    const std::size_t registered = engine->texturesInUse().size();
     engine->setViewportWidth_height(32, 32);
+    peelTheDisplayOnce();
     EXPECT_EQ(engine->displayBuffers().ABufferMinDepthTexture, minDepth);
+    EXPECT_EQ(engine->texturesInUse().size(), registered);
+}
+
+// Once made, the peel targets follow the viewport, so a translucent scene
+// does not make them again in each frame after a resize; a set that never
+// peeled makes none at any size.
+TEST_F(ScreenBuffers, PeelTargetsFollowTheSizeOnlyOnceMade)
+{
+    TQGLErrorWatch watch;
+    engine->setViewportWidth_height(32, 32);
+    const std::size_t opaqueTextures = engine->texturesInUse().size();
+    engine->setViewportWidth_height(48, 40);
+    EXPECT_EQ(engine->texturesInUse().size(), opaqueTextures);
+    EXPECT_FALSE(engine->displayBuffers().holdsPeelTargets());
+    EXPECT_EQ(engine->displayBuffers().size, (std::array<std::uint32_t, 2>{48, 40}));
+
+    peelTheDisplayOnce();
+    const ::ScreenBuffers peeled = engine->displayBuffers();
+    EXPECT_EQ(textureWidth(GL_TEXTURE_2D, peeled.ABufferMinDepthTexture[0]), 48);
+    engine->setViewportWidth_height(56, 40);
+    const ::ScreenBuffers resized = engine->displayBuffers();
+    EXPECT_EQ(resized.ABufferFramebuffer, peeled.ABufferFramebuffer);
+    EXPECT_EQ(resized.ABufferTexture, peeled.ABufferTexture);
+    EXPECT_EQ(textureWidth(GL_TEXTURE_2D, resized.ABufferDepthTexture), 56);
+    EXPECT_EQ(textureWidth(GL_TEXTURE_2D, resized.ABufferMinDepthTexture[1]), 56);
+    EXPECT_TRUE(framebufferIsComplete(resized.ABufferFramebuffer));
 }
 
 // The minimum-depth pair is made anew at every allocation; the names deleted
@@ -92,6 +141,7 @@ TEST_F(ScreenBuffers, AnUnchangedSizeAllocatesNothing)
 TEST_F(ScreenBuffers, ReplacedMinimumDepthTexturesLeaveTheRegistry)
 {
     engine->setViewportWidth_height(32, 32);
+    peelTheDisplayOnce();
     const std::size_t registered = engine->texturesInUse().size();
     engine->setViewportWidth_height(40, 32);
     engine->setViewportWidth_height(48, 32);
@@ -114,6 +164,7 @@ TEST_F(ScreenBuffers, SwitchingTheLayerFormDeletesAndForgetsTheOtherForm)
     ASSERT_GT(limit, 64);
 
     engine->setViewportWidth_height(64, 8);
+    peelTheDisplayOnce();
     ASSERT_TRUE(engine->useArrayTextures());
     const GLuint arrayTexture = engine->displayBuffers().ABufferTexture;
     const GLuint maskArray = engine->displayBuffers().PolyMaskTexture;
@@ -157,6 +208,7 @@ TEST_F(ScreenBuffers, ALowDensityScreenDrawsAtTwiceTheWindowSize)
     EXPECT_EQ(engine->displayBuffers().size, (std::array<std::uint32_t, 2>{100, 60}));
     EXPECT_EQ(textureWidth(GL_TEXTURE_2D, engine->displayBuffers().OutputBuffer), 100);
     EXPECT_EQ(textureWidth(GL_TEXTURE_2D, engine->displayBuffers().AABuffer), 50);
+    EXPECT_TRUE(framebufferIsComplete(engine->displayBuffers().AAFramebuffer));
     EXPECT_EQ(engine->viewportWidth(), 50);
 }
 

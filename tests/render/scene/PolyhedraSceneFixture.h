@@ -174,6 +174,9 @@ protected:
 
     Rgba layerPixel(int layer, double x, double y)
     {
+        // A set whose frames never peeled holds no layers: all of them are empty.
+        if (!buffers().holdsPeelTargets())
+            return {0, 0, 0, 0};
         const std::array<int, 2> p = pixelAt(x, y);
         engine->getBusyLock();
         GLuint framebuffer = 0;
