@@ -42,14 +42,10 @@ protected:
     bool launch(ProgramRun &run, const std::vector<RecordedFrame> &recording)
     {
         return launchWithTracker(run, [this, recording] {
-            std::vector<double> times;
-            for (const RecordedFrame &frame : recording)
-                times.push_back(frame.time);
-            auto feed = std::make_unique<TQReplayCameraFeed>(TQReplayCameraFeed::blankFramesAtTimes(times));
-            auto detector = std::make_unique<TQReplayHandPoseDetector>();
-            detector->loadJsonLines(jsonLines(recording));
-            feed_ = feed.get();
-            auto tracker = std::make_shared<TQHandTracker>(std::move(feed), std::move(detector), feed_->clock());
+            ReplayParts parts = replayPartsFor(recording);
+            feed_ = parts.feed.get();
+            auto tracker =
+                std::make_shared<TQHandTracker>(std::move(parts.feed), std::move(parts.detector), feed_->clock());
             tracker_ = tracker.get();
             return tracker;
         });

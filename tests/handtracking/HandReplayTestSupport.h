@@ -146,6 +146,24 @@ public:
     bool onMainThread = true;
 };
 
+// A replay feed of blank frames at the recording's times and a detector that
+// reports the recording's hands, ready to hand to a tracker.
+struct ReplayParts {
+    std::unique_ptr<TQReplayCameraFeed> feed;
+    std::unique_ptr<TQReplayHandPoseDetector> detector;
+};
+
+inline ReplayParts replayPartsFor(const std::vector<RecordedFrame> &recording)
+{
+    std::vector<double> times;
+    for (const RecordedFrame &frame : recording)
+        times.push_back(frame.time);
+    ReplayParts parts{std::make_unique<TQReplayCameraFeed>(TQReplayCameraFeed::blankFramesAtTimes(times)),
+                      std::make_unique<TQReplayHandPoseDetector>()};
+    parts.detector->loadJsonLines(jsonLines(recording));
+    return parts;
+}
+
 // A tracker on a replay feed and a replay detector of one recording, switched
 // on, with a recording delegate.
 class TrackerReplay
@@ -153,15 +171,10 @@ class TrackerReplay
 public:
     explicit TrackerReplay(const std::vector<RecordedFrame> &recording)
     {
-        std::vector<double> times;
-        for (const RecordedFrame &frame : recording)
-            times.push_back(frame.time);
-        auto feed = std::make_unique<TQReplayCameraFeed>(TQReplayCameraFeed::blankFramesAtTimes(times));
-        auto detector = std::make_unique<TQReplayHandPoseDetector>();
-        detector->loadJsonLines(jsonLines(recording));
-        m_feed = feed.get();
-        m_detector = detector.get();
-        tracker = std::make_unique<TQHandTracker>(std::move(feed), std::move(detector), m_feed->clock());
+        ReplayParts parts = replayPartsFor(recording);
+        m_feed = parts.feed.get();
+        m_detector = parts.detector.get();
+        tracker = std::make_unique<TQHandTracker>(std::move(parts.feed), std::move(parts.detector), m_feed->clock());
         tracker->setDelegate(delegate);
     }
     ~TrackerReplay()
