@@ -205,8 +205,9 @@ void TQGraphicsAtomsManager::writeAndUploadSingleColoredAtoms(const std::vector<
     const std::unique_ptr<AtomInstanceRec[]> block(new AtomInstanceRec[atoms.size()]);
     const std::span<AtomInstanceRec> records(block.get(), atoms.size());
     writeSingleColoredAtomRecords(atoms, structure, labelCoordsLookupForStructure(structure), records);
-    const auto translucent = unsigned(std::count_if(atoms.begin(), atoms.end(), [](const auto &atom) {
-        return atom && atom->sphereStyle() == 13;
+    // Counted from the records, which hold each atom's style as it was read.
+    const auto translucent = unsigned(std::count_if(records.begin(), records.end(), [](const AtomInstanceRec &record) {
+        return record.sphereStyle == 13;
     }));
     buffers.setTotal(unsigned(records.size()));
     buffers.setTransparent(translucent);
