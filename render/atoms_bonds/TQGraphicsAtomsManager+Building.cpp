@@ -99,7 +99,7 @@ void TQGraphicsAtomsManager::processAtomLists()
         m_allMultiColorAtomBuffers.clear();
         m_multiColorAtomBuffersForStructures.clear();
     }
-    struct AtomKind : BuildingCardKind<AtomCards> {
+    struct AtomKind {
         TQGraphicsAtomsManager &manager;
         bool isUnchanged(const std::shared_ptr<TQStructure> &structure, const AtomCards &queued)
         {
@@ -110,7 +110,8 @@ void TQGraphicsAtomsManager::processAtomLists()
                     translucencies.erase(stored);
                 return false;
             }
-            return BuildingCardKind<AtomCards>::isUnchanged(structure, queued);
+            const auto current = manager.m_currentAtomsForStructures.find(structure);
+            return current != manager.m_currentAtomsForStructures.end() && queued.isEqual(current->second);
         }
         void forgetChanged(const std::weak_ptr<TQStructure> &key)
         {
@@ -119,7 +120,7 @@ void TQGraphicsAtomsManager::processAtomLists()
                 manager.m_multiColorAtomBuffersForStructures, manager.m_allMultiColorAtomBuffers)
                 .dropHolderOf(key);
         }
-    } kind{{m_currentAtomsForStructures}, *this};
+    } kind{*this};
     TQDrawListChanges<AtomCards, TQGraphicsAtomBuffers> changes(
         m_atomsToDrawForStructures, m_currentAtomsForStructures, m_singleColorAtomBuffersForStructures,
         m_allSingleColorAtomBuffers);
@@ -145,10 +146,10 @@ void TQGraphicsAtomsManager::processAtomLists()
             continue;
         std::vector<std::shared_ptr<TQAtom>> singleColored, pieCharts;
         singleColored.reserve(cards.size());
-        for (const std::shared_ptr<TQGraphicsAtomCard> &card : cards) {
-            if (!card || !card->atom())
+        for (const TQGraphicsAtomCard &card : cards) {
+            if (!card.atom())
                 continue;
-            (isSphereStyleMultiColored(card->style()) ? pieCharts : singleColored).push_back(card->atom());
+            (isSphereStyleMultiColored(card.style()) ? pieCharts : singleColored).push_back(card.atom());
         }
         bool built = true;
         if (!singleColored.empty()) {
@@ -204,8 +205,9 @@ void TQGraphicsAtomsManager::writeAndUploadSingleColoredAtoms(const std::vector<
     const std::unique_ptr<AtomInstanceRec[]> block(new AtomInstanceRec[atoms.size()]);
     const std::span<AtomInstanceRec> records(block.get(), atoms.size());
     writeSingleColoredAtomRecords(atoms, structure, labelCoordsLookupForStructure(structure), records);
-    const auto translucent = unsigned(std::count_if(atoms.begin(), atoms.end(), [](const auto &atom) {
-        return atom && atom->sphereStyle() == 13;
+    // Counted from the records, which hold each atom's style as it was read.
+    const auto translucent = unsigned(std::count_if(records.begin(), records.end(), [](const AtomInstanceRec &record) {
+        return record.sphereStyle == 13;
     }));
     buffers.setTotal(unsigned(records.size()));
     buffers.setTransparent(translucent);

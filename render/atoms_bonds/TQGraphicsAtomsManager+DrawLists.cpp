@@ -41,13 +41,44 @@ bool TQGraphicsAtomsManager::isDepthCulled_inStructure(double z, const TQStructu
     return profile[kNearBaseOpacity] == 0.0f && z > profile[kNearBaseViewDepth];
 }
 
+// The atom's shown values are read once, for the tests here and its card.
 void TQGraphicsAtomsManager::drawAtom_forStructure(const std::shared_ptr<TQAtom> &atom, TQStructure &structure)
 {
-    if (!atom || !atom->visible() || isDepthCulled_inStructure(atom->orthoCoordinates().z, structure))
+    if (!atom)
         return;
-    m_atomsToDrawForStructures[structure.weak_from_this()].push_back(TQGraphicsAtomCard::createWithAtom(atom));
-    if (atom->showLabel())
+    const TQAtomAppearance shown = atom->appearance();
+    if (!shown.visible)
+        return;
+    TQGraphicsAtomCard card;
+    card.initWithAtom_appearance(atom, shown);
+    if (isDepthCulled_inStructure(card.orthoCoordinates().z, structure))
+        return;
+    atomQueueOf(structure).push_back(std::move(card));
+    if (shown.showLabel)
         drawLabelForAtom_inStructure(atom, structure);
+}
+
+TQGraphicsAtomsManager::AtomCards &TQGraphicsAtomsManager::atomQueueOf(TQStructure &structure)
+{
+    if (m_atomQueue != nullptr && m_atomQueueStructure == &structure && !m_atomQueueKey.expired())
+        return *m_atomQueue;
+    std::weak_ptr<TQStructure> key = structure.weak_from_this();
+    AtomCards &queue = m_atomsToDrawForStructures[key];
+    if (queue.empty()) {
+        if (const TQAtomArrayRef atoms = structure.atoms())
+            queue.reserve(atoms->size());
+    }
+    m_atomQueueStructure = &structure;
+    m_atomQueueKey = std::move(key);
+    m_atomQueue = &queue;
+    return queue;
+}
+
+void TQGraphicsAtomsManager::forgetAtomQueue()
+{
+    m_atomQueueStructure = nullptr;
+    m_atomQueueKey.reset();
+    m_atomQueue = nullptr;
 }
 
 void TQGraphicsAtomsManager::drawEllipsoidForAtom_inStructure(const std::shared_ptr<TQAtom> &atom,
@@ -102,6 +133,7 @@ void TQGraphicsAtomsManager::drawElbowJointAtAtom_withBond_forStructure(const st
 
 void TQGraphicsAtomsManager::clearDrawLists()
 {
+    forgetAtomQueue();
     m_atomsToDrawForStructures.clear();
     m_ellipsoidsToDrawForStructures.clear();
     m_labelsToDrawForStructures.clear();
@@ -112,6 +144,7 @@ void TQGraphicsAtomsManager::clearDrawLists()
 void TQGraphicsAtomsManager::clearAtomsForStructure(TQStructure &structure)
 {
     const std::weak_ptr<TQStructure> key = structure.weak_from_this();
+    forgetAtomQueue();
     m_atomsToDrawForStructures.erase(key);
     m_sphereTranslucencyForStructures.erase(key);
     m_currentAtomsForStructures.erase(key);

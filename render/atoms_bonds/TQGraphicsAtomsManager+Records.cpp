@@ -87,27 +87,29 @@ void TQGraphicsAtomsManager::writeSingleColoredAtomRecord(const TQAtom &atom, co
     record = AtomInstanceRec{};
     recordsStore(record.position, atom.fracCoordinates());
 
-    const int sphereStyle = atom.sphereStyle();
-    const ColorRec color = atom.color();
+    // The styles, colour, radius and flags in one read of the atom.
+    const TQAtomAppearance shown = atom.appearance();
+    const int sphereStyle = shown.sphereStyle;
+    const ColorRec color = shown.color;
     const float alpha = sphereStyle == kRenderedTranslucentStyle ? float(structure.sphereTranslucency()) : 1.0f;
     record.atomColor[0] = float(color.red);
     record.atomColor[1] = float(color.green);
     record.atomColor[2] = float(color.blue);
     record.atomColor[3] = alpha;
     record.depthAlpha = alpha;
-    record.atomRadius = float(atom.radius());
+    record.atomRadius = float(shown.radius);
     record.sphereStyle = sphereStyle;
-    record.ellipsoidStyle = atom.ellipsoidStyle();
+    record.ellipsoidStyle = shown.ellipsoidStyle;
     record.ellipsoidTransparency = isEllipsoidStyleTransparent(record.ellipsoidStyle) ? 1 : 2;
     const std::shared_ptr<TQSite> site = atom.site();
     record.polyStyle = site ? site->polyStyle() : 0;
-    record.selected = atom.selected() ? 1 : 0;
+    record.selected = shown.selected ? 1 : 0;
     std::copy(labelCoords.begin(), labelCoords.end(), record.atomLabelCoords);
     record.depthStyle = 0;
 
     const VectorRec centre = atom.orthoCoordinates();
     MatrixRec ends = atom.orthoAxes();
-    if (atom.plotEllipsoidAsSphere()) {
+    if (shown.plotEllipsoidAsSphere) {
         const double radius = structure.ellipsoidSphereRadius();
         MatrixRec inverse;
         std::copy(inverseOriMat.begin(), inverseOriMat.end(), &inverse.m[0][0]);

@@ -8,6 +8,7 @@
 #include "render/engine/TQSceneIntake.h"
 #include "render/engine/TQSceneManager.h"
 #include "render/engine/TQGraphicsStyleProgram.h"
+#include "render/engine/cards/TQGraphicsAtomCardList.h"
 
 #include <QHash>
 #include <QPainterPath>
@@ -56,7 +57,7 @@ public:
     // Keyed by the structure object itself, without keeping it alive.
     template <typename Value>
     using StructureMap = std::map<std::weak_ptr<TQStructure>, Value, std::owner_less<>>;
-    using AtomCards = std::vector<std::shared_ptr<TQGraphicsAtomCard>>;
+    using AtomCards = TQGraphicsAtomCardList;
     using EllipsoidCards = std::vector<std::shared_ptr<TQGraphicsEllipsoidCard>>;
     using LabelCards = std::vector<std::shared_ptr<TQGraphicsAtomLabelCard>>;
     using VectorCards = std::vector<std::shared_ptr<TQGraphicsAtomVectorCard>>;
@@ -344,8 +345,18 @@ public:
     static float GetBoundaryEllipseRadiusForAxes_uvw(const MatrixRec &axes, VectorRec uvw);
 
 private:
+    // The queue of the structure's atom cards, sized for its atoms when new.
+    AtomCards &atomQueueOf(TQStructure &structure);
+    void forgetAtomQueue();
+
     // Draw lists and change detection
     StructureMap<AtomCards> m_atomsToDrawForStructures;
+    // A structure queues its atoms one after another: its queue is looked up
+    // once for the run (map entries stay put until erased). The key tells
+    // whether the structure is still the one the queue was found for.
+    const TQStructure *m_atomQueueStructure = nullptr;
+    std::weak_ptr<TQStructure> m_atomQueueKey;
+    AtomCards *m_atomQueue = nullptr;
     StructureMap<AtomCards> m_currentAtomsForStructures;
     StructureMap<double> m_sphereTranslucencyForStructures;
     StructureMap<std::shared_ptr<TQGraphicsAtomBuffers>> m_singleColorAtomBuffersForStructures;

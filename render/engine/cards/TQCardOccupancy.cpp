@@ -23,12 +23,13 @@ bool cardOccupancySameBits(double a, double b)
 void TQCardOccupancy::captureOccupantsOfAtom(const TQAtom &atom)
 {
     m_hasText = false;
-    m_text.clear();
-    m_others.clear();
+    m_rest.reset();
+    m_first = Occupant();
     m_count = 0;
     const TQOccupantListRef occupants = atom.occupants();
     if (!occupants)
         return;
+    std::vector<Occupant> others;
     for (const std::shared_ptr<TQSiteOccupant> &occupant : *occupants) {
         Occupant value;
         if (occupant) {
@@ -38,23 +39,25 @@ void TQCardOccupancy::captureOccupantsOfAtom(const TQAtom &atom)
         if (m_count == 0)
             m_first = std::move(value);
         else
-            m_others.push_back(std::move(value));
+            others.push_back(std::move(value));
         ++m_count;
     }
+    if (!others.empty())
+        m_rest = std::make_shared<const Rest>(Rest{std::move(others), QString()});
 }
 
 void TQCardOccupancy::setText(const QString &text)
 {
     m_hasText = true;
-    m_text = text;
     m_count = 0;
-    m_others.clear();
+    m_first = Occupant();
+    m_rest = std::make_shared<const Rest>(Rest{{}, text});
 }
 
 QString TQCardOccupancy::text() const
 {
     if (m_hasText)
-        return m_text;
+        return m_rest->text;
     QString text;
     for (std::size_t index = 0; index < m_count; ++index) {
         const Occupant &occupant = occupantAt(index);
@@ -88,5 +91,5 @@ bool TQCardOccupancy::holdsSameValues(const TQCardOccupancy &other) const
 
 const TQCardOccupancy::Occupant &TQCardOccupancy::occupantAt(std::size_t index) const
 {
-    return index == 0 ? m_first : m_others[index - 1];
+    return index == 0 ? m_first : m_rest->others[index - 1];
 }

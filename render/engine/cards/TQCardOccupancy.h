@@ -3,6 +3,7 @@
 #include <QString>
 
 #include <cstdint>
+#include <cstddef>
 #include <memory>
 #include <vector>
 
@@ -31,13 +32,18 @@ private:
         QString symbol;
         double occupancy = 0.0;
     };
+    // What few atoms have: occupants after the first, or a text given
+    // outright. Never changed once made, so copies of a card share it.
+    struct Rest {
+        std::vector<Occupant> others;
+        QString text;
+    };
 
     bool holdsSameValues(const TQCardOccupancy &other) const;
     const Occupant &occupantAt(std::size_t index) const;
 
-    std::size_t m_count = 0;
-    Occupant m_first;
-    std::vector<Occupant> m_others;
+    std::uint32_t m_count = 0;
     bool m_hasText = false;
-    QString m_text;
+    Occupant m_first;
+    std::shared_ptr<const Rest> m_rest;
 };

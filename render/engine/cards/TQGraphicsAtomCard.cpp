@@ -5,19 +5,30 @@
 
 void TQGraphicsAtomCard::initWithAtom(const std::shared_ptr<TQAtom> &atom)
 {
+    if (!atom) {
+        m_atom = atom;
+        return;
+    }
+    // The styles, colour, radius and flags are one record of the atom: one
+    // read under its lock gives them all, as consistent as the atom holds them.
+    initWithAtom_appearance(atom, atom->appearance());
+}
+
+void TQGraphicsAtomCard::initWithAtom_appearance(const std::shared_ptr<TQAtom> &atom, const TQAtomAppearance &shown)
+{
     m_atom = atom;
     if (!atom)
         return;
-    m_style = atom->sphereStyle();
-    m_ellipsoidStyle = atom->ellipsoidStyle();
-    m_plotEllipsoidAsSphere = atom->plotEllipsoidAsSphere();
-    m_polyStyle = atom->polyStyle();
-    m_color = atom->color();
-    m_radius = float(atom->radius());
+    m_style = shown.sphereStyle;
+    m_ellipsoidStyle = shown.ellipsoidStyle;
+    m_plotEllipsoidAsSphere = shown.plotEllipsoidAsSphere;
+    m_polyStyle = shown.polyStyle;
+    m_color = shown.color;
+    m_radius = float(shown.radius);
+    m_selected = shown.selected;
+    m_visible = shown.visible;
     m_fracCoordinates = atom->fracCoordinates();
     m_orthoCoordinates = atom->orthoCoordinates();
-    m_selected = atom->selected();
-    m_visible = atom->visible();
     m_occupancy.captureOccupantsOfAtom(*atom);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/ValueRecords.h"
+#include "model/TQAtomAppearance.h"
 #include "render/engine/cards/TQCardOccupancy.h"
 
 #include <QString>
@@ -20,6 +21,9 @@ public:
     TQGraphicsAtomCard() = default;
 
     void initWithAtom(const std::shared_ptr<TQAtom> &atom);
+    // The same from the atom's shown values, read beforehand in one piece
+    // (atom->appearance()): the caller has looked at them already.
+    void initWithAtom_appearance(const std::shared_ptr<TQAtom> &atom, const TQAtomAppearance &shown);
     static std::shared_ptr<TQGraphicsAtomCard> createWithAtom(const std::shared_ptr<TQAtom> &atom);
 
     // Styles, the atom itself, RGB colour, radius, fractional position,
@@ -54,16 +58,18 @@ public:
     void setOccupancy(const QString &occupancy) { m_occupancy.setText(occupancy); }
 
 private:
+    // Laid out without padding between the small values: a crystal holds
+    // two cards of every atom (its own and the one its bonds share).
     int32_t m_style = 0;
     int32_t m_ellipsoidStyle = 0;
-    bool m_plotEllipsoidAsSphere = false;
     int32_t m_polyStyle = 0;
-    std::shared_ptr<TQAtom> m_atom;
-    ColorRec m_color;
     float m_radius = 0.0f;
-    VectorRec m_fracCoordinates;
-    VectorRec m_orthoCoordinates;
+    bool m_plotEllipsoidAsSphere = false;
     bool m_selected = false;
     bool m_visible = false;
+    std::shared_ptr<TQAtom> m_atom;
+    ColorRec m_color;
+    VectorRec m_fracCoordinates;
+    VectorRec m_orthoCoordinates;
     TQCardOccupancy m_occupancy;
 };

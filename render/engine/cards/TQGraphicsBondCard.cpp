@@ -54,11 +54,13 @@ const TQGraphicsAtomCard &TQGraphicsBondCard::noAtomCard()
 
 void TQGraphicsBondCard::captureBondValues(const TQBond &bond)
 {
-    m_style = bond.style();
-    m_selected = bond.selected();
-    m_color1 = bond.color1();
-    m_color2 = bond.color2();
-    m_radius = bond.radius();
+    // One read of the bond's shown values instead of one per value.
+    const TQBondAppearance shown = bond.appearance();
+    m_style = shown.style;
+    m_selected = shown.selected;
+    m_color1 = shown.color1;
+    m_color2 = shown.color2;
+    m_radius = shown.radius;
 }
 
 bool TQGraphicsBondCard::isEqual(const TQGraphicsBondCard &other) const

@@ -6,6 +6,7 @@
 #include "model/TQAtom.h"
 #include "model/TQAtomVector.h"
 #include "model/TQBond.h"
+#include "model/TQSiteOccupant.h"
 #include "render/atoms_bonds/TQGraphicsAtomBuffers.h"
 #include "render/atoms_bonds/TQGraphicsAtomsManager.h"
 #include "render/atoms_bonds/TQGraphicsElbowBuffers.h"
@@ -21,6 +22,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstring>
+#include <functional>
 
 namespace {
 
@@ -191,6 +193,59 @@ TEST_P(AtomRecordsGL, OnlyAChangedStructureIsRebuilt)
     manager->clearDrawLists();
     manager->processDrawListsWithGraphicsEngine(*engine);
     EXPECT_TRUE(manager->allSingleColorAtomBuffers().empty());
+}
+
+// The queued cards decide alone whether a structure's records are rebuilt:
+// what the records do not show keeps them, anything they show rebuilds them,
+// and a card that equals nothing (a NaN) rebuilds at every replot.
+TEST_P(AtomRecordsGL, AChangedAtomRebuildsItsStructureAndAnUnchangedOneKeepsIt)
+{
+    TQGLErrorWatch watch;
+    struct RebuildCase {
+        const char *name;
+        std::function<void(TQAtom &)> change;
+        bool rebuilt;
+        unsigned records;
+    };
+    const auto occupy = [](TQAtom &atom, double occupancy) {
+        auto occupants = std::make_shared<TQOccupantList>();
+        occupants->push_back(TQSiteOccupant::createWithSymbol_occupancy(QStringLiteral("Fe"), occupancy));
+        atom.setOccupants(occupants);
+    };
+    const RebuildCase cases[] = {
+        {"a turn of the view", [](TQAtom &a) { a.setOrthoCoordinates({4.0, -1.0, 2.0}); }, false, 3},
+        {"the colour's alpha", [](TQAtom &a) { a.setColor({0.5, 0.5, 0.5, 0.2}); }, false, 3},
+        {"another occupancy", [&](TQAtom &a) { occupy(a, 0.5); }, true, 3},
+        {"a hidden atom", [](TQAtom &a) { a.setVisible(false); }, true, 2},
+        {"a NaN radius", [](TQAtom &a) { a.setRadius(std::nan("")); }, true, 3},
+    };
+    for (const RebuildCase &entry : cases) {
+        SCOPED_TRACE(entry.name);
+        manager = TQGraphicsAtomsManager::create();
+        for (const auto &atom : atoms) {
+            atom->setVisible(true);
+            atom->setRadius(0.5);
+            atom->setColor({0.5, 0.5, 0.5, 1.0});
+            occupy(*atom, 1.0);
+        }
+        const auto first = processAtoms();
+        ASSERT_NE(first, nullptr);
+        entry.change(*atoms[1]);
+        manager->clearDrawLists();
+        const auto second = processAtoms();
+        ASSERT_NE(second, nullptr);
+        EXPECT_EQ(second != first, entry.rebuilt);
+        EXPECT_EQ(second->total(), entry.records);
+        // Queued again unchanged: kept, unless a card equals nothing.
+        manager->clearDrawLists();
+        const auto third = processAtoms();
+        ASSERT_NE(third, nullptr);
+        EXPECT_EQ(third != second, std::isnan(atoms[1]->radius()));
+        // Processed again without a replot: nothing was queued anew, so the
+        // records stay whatever the cards hold.
+        manager->processDrawListsWithGraphicsEngine(*engine);
+        EXPECT_EQ(manager->allSingleColorAtomBuffers().front(), third);
+    }
 }
 
 // Joints, pie-chart atoms and vectors are in draw order when built: without

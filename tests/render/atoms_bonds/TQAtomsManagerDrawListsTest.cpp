@@ -129,3 +129,42 @@ TEST_F(TQAtomsManagerDrawListsTest, AHolderWithoutBuffersIsLoggedAndNothingEscap
 }
 
 } // namespace
+
+// Structures queue their atoms in runs; each atom lands in its own
+// structure's queue however the runs alternate, and a queue dropped or a
+// structure gone in the middle of a replot is never written through again.
+TEST_F(TQAtomsManagerDrawListsTest, AtomsLandInTheirOwnStructuresQueueAcrossRunsAndDroppedQueues)
+{
+    auto other = TQStructure::create();
+    other->setVisible(true);
+    const auto queuedIn = [this](const std::shared_ptr<TQStructure> &owner) -> std::size_t {
+        const auto found = manager.atomsToDrawForStructures().find(owner);
+        return found == manager.atomsToDrawForStructures().end() ? 0 : found->second.size();
+    };
+    const auto hidden = atomAtDepth(0.0);
+    hidden->setVisible(false);
+    manager.drawAtom_forStructure(atomAtDepth(0.0), *structure);
+    manager.drawAtom_forStructure(hidden, *structure);
+    manager.drawAtom_forStructure(atomAtDepth(1.0), *other);
+    manager.drawAtom_forStructure(atomAtDepth(2.0), *structure);
+    EXPECT_EQ(queuedIn(structure), 2u);
+    EXPECT_EQ(queuedIn(other), 1u);
+
+    manager.clearAtomsForStructure(*structure);
+    EXPECT_EQ(queuedIn(structure), 0u);
+    manager.drawAtom_forStructure(atomAtDepth(3.0), *structure);
+    EXPECT_EQ(queuedIn(structure), 1u);
+    EXPECT_EQ(queuedIn(other), 1u);
+
+    // A structure freed after its run: the next one queues afresh, even
+    // where it takes the freed one's place in memory.
+    manager.drawAtom_forStructure(atomAtDepth(4.0), *other);
+    other.reset();
+    auto next = TQStructure::create();
+    next->setVisible(true);
+    manager.drawAtom_forStructure(atomAtDepth(5.0), *next);
+    EXPECT_EQ(queuedIn(next), 1u);
+    EXPECT_EQ(queuedIn(structure), 1u);
+    const auto &queue = manager.atomsToDrawForStructures().find(next)->second;
+    EXPECT_EQ(queue[0].orthoCoordinates().z, 5.0);
+}

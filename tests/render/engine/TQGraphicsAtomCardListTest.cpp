@@ -1,0 +1,195 @@
+// Atom cards as plain values: the card takes an atom's shown values in one
+// read, and a list of cards is shared by its copies until one of them changes.
+#include "render/engine/cards/TQGraphicsAtomCardList.h"
+#include "render/engine/cards/TQGraphicsBondCard.h"
+
+#include "model/TQAtom.h"
+#include "model/TQBond.h"
+#include "model/TQSiteOccupant.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cmath>
+#include <thread>
+
+namespace {
+
+std::shared_ptr<TQAtom> cardListAtom(double radius)
+{
+    auto atom = TQAtom::create();
+    atom->setVisible(true);
+    atom->setSphereStyle(3);
+    atom->setColor({0.2, 0.4, 0.6, 1.0});
+    atom->setRadius(radius);
+    atom->setFracCoordinates({0.1, 0.2, 0.3});
+    auto occupants = std::make_shared<TQOccupantList>();
+    occupants->push_back(TQSiteOccupant::createWithSymbol_occupancy(QStringLiteral("Fe"), 0.5));
+    occupants->push_back(TQSiteOccupant::createWithSymbol_occupancy(QStringLiteral("Mg"), 0.5));
+    atom->setOccupants(occupants);
+    return atom;
+}
+
+TQGraphicsAtomCard cardListCardOf(const std::shared_ptr<TQAtom> &atom)
+{
+    TQGraphicsAtomCard card;
+    card.initWithAtom(atom);
+    return card;
+}
+
+// Two shown states of an atom that differ in every value a card compares.
+TQAtomAppearance cardListState(bool second)
+{
+    TQAtomAppearance state;
+    state.visible = !second;
+    state.selected = second;
+    state.sphereStyle = second ? 7 : 3;
+    state.ellipsoidStyle = second ? 2 : 1;
+    state.polyStyle = second ? 5 : 4;
+    state.plotEllipsoidAsSphere = second;
+    state.color = second ? ColorRec(0.9, 0.1, 0.3, 1.0) : ColorRec(0.1, 0.8, 0.2, 1.0);
+    state.radius = second ? 1.25 : 0.5;
+    return state;
+}
+
+} // namespace
+
+TEST(TQGraphicsAtomCardListTest, ACopySharesTheCardsAndKeepsThemWhenTheOriginalGrows)
+{
+    const auto atom = cardListAtom(0.5);
+    TQGraphicsAtomCardList queued;
+    EXPECT_TRUE(queued.empty());
+    EXPECT_TRUE(queued.isEqual(TQGraphicsAtomCardList()));
+    queued.push_back(cardListCardOf(atom));
+    queued.push_back(cardListCardOf(cardListAtom(0.7)));
+
+    const TQGraphicsAtomCardList current = queued;
+    EXPECT_EQ(&current.cards(), &queued.cards());
+    EXPECT_TRUE(current.isEqual(queued));
+
+    queued.push_back(cardListCardOf(atom));
+    EXPECT_EQ(current.size(), 2u);
+    EXPECT_EQ(queued.size(), 3u);
+    EXPECT_FALSE(current.isEqual(queued));
+    EXPECT_FALSE(queued.isEqual(current));
+    queued.pop_back();
+    EXPECT_TRUE(queued.isEqual(current));
+    EXPECT_EQ(current[1].radius(), 0.7f);
+}
+
+// Lists built apart are compared card by card, so one card that equals
+// nothing makes them differ; a list and its own copy are the same cards and
+// nothing was queued since.
+TEST(TQGraphicsAtomCardListTest, ListsBuiltApartDifferWhereOneCardDoes)
+{
+    struct ListCase {
+        const char *name;
+        std::function<void(TQAtom &)> change;
+        bool staysEqual;
+    };
+    const ListCase cases[] = {
+        {"nothing", [](TQAtom &) {}, true},
+        {"a rotation", [](TQAtom &a) { a.setOrthoCoordinates({3.0, 1.0, -2.0}); }, true},
+        {"a NaN radius", [](TQAtom &a) { a.setRadius(std::nan("")); }, false},
+        {"another occupancy", [](TQAtom &a) { (*a.occupants())[1]->setOccupancy(0.25); }, false},
+        {"hidden", [](TQAtom &a) { a.setVisible(false); }, false},
+        {"selected", [](TQAtom &a) { a.setSelected(true); }, false},
+    };
+    for (const ListCase &entry : cases) {
+        SCOPED_TRACE(entry.name);
+        const auto first = cardListAtom(0.5);
+        const auto last = cardListAtom(0.6);
+        const auto cardsNow = [&] {
+            TQGraphicsAtomCardList list;
+            list.push_back(cardListCardOf(first));
+            list.push_back(cardListCardOf(last));
+            return list;
+        };
+        const TQGraphicsAtomCardList before = cardsNow();
+        entry.change(*last);
+        const TQGraphicsAtomCardList after = cardsNow();
+        EXPECT_EQ(before.isEqual(after), entry.staysEqual);
+        EXPECT_EQ(after.isEqual(before), entry.staysEqual);
+        EXPECT_EQ(after.isEqual(cardsNow()), !std::isnan(last->radius()));
+        const TQGraphicsAtomCardList copy = after;
+        EXPECT_TRUE(copy.isEqual(after));
+    }
+}
+
+TEST(TQGraphicsAtomCardTest, TheCardHoldsWhatTheAtomsOwnAccessorsAnswer)
+{
+    const auto atom = cardListAtom(0.75);
+    atom->setEllipsoidStyle(6);
+    atom->setPolyStyle(2);
+    atom->setPlotEllipsoidAsSphere(true);
+    atom->setSelected(true);
+    atom->setOrthoCoordinates({-1.0, 2.5, 4.0});
+    const TQGraphicsAtomCard card = cardListCardOf(atom);
+    EXPECT_EQ(card.atom(), atom);
+    EXPECT_EQ(card.style(), atom->sphereStyle());
+    EXPECT_EQ(card.ellipsoidStyle(), atom->ellipsoidStyle());
+    EXPECT_EQ(card.polyStyle(), atom->polyStyle());
+    EXPECT_EQ(card.plotEllipsoidAsSphere(), atom->plotEllipsoidAsSphere());
+    EXPECT_EQ(card.radius(), float(atom->radius()));
+    EXPECT_EQ(card.selected(), atom->selected());
+    EXPECT_EQ(card.visible(), atom->visible());
+    EXPECT_EQ(card.color().blue, atom->color().blue);
+    EXPECT_EQ(card.fracCoordinates().z, atom->fracCoordinates().z);
+    EXPECT_EQ(card.orthoCoordinates().y, atom->orthoCoordinates().y);
+    EXPECT_EQ(card.occupancy(), atom->occupancyString());
+}
+
+// The view side and the document reader write atoms and bonds from other
+// threads: a card taken meanwhile holds one state of the object, never the
+// style of one and the colour of the other.
+TEST(TQGraphicsAtomCardTest, ACardTakenWhileAnotherThreadRestylesTheAtomHoldsOneWholeState)
+{
+    const auto atom = cardListAtom(0.5);
+    TQGraphicsAtomCard states[2];
+    for (int index = 0; index < 2; ++index) {
+        atom->setAppearance(cardListState(index == 1));
+        states[index] = cardListCardOf(atom);
+    }
+    const auto bond = TQBond::create();
+    TQBondAppearance bondStates[2];
+    bondStates[0].style = 2;
+    bondStates[0].radius = 0.1;
+    bondStates[0].color1 = ColorRec(1.0, 0.0, 0.0, 1.0);
+    bondStates[1].style = 9;
+    bondStates[1].radius = 0.3;
+    bondStates[1].selected = true;
+    bondStates[1].color2 = ColorRec(0.0, 0.0, 1.0, 1.0);
+    TQGraphicsBondCard bondCards[2];
+    for (int index = 0; index < 2; ++index) {
+        bond->setAppearance(bondStates[index]);
+        bondCards[index].initWithBond_atomCards(bond, nullptr, nullptr);
+    }
+
+    std::atomic<bool> done{false};
+    std::atomic<unsigned> turns{0};
+    std::thread writer([&] {
+        for (unsigned turn = 0; !done.load(std::memory_order_relaxed); ++turn) {
+            atom->setAppearance(cardListState(turn % 2 == 1));
+            bond->setAppearance(bondStates[turn % 2]);
+            turns.store(turn + 1, std::memory_order_relaxed);
+        }
+    });
+    // Reads overlap the writes for as long as both take.
+    while (turns.load(std::memory_order_relaxed) == 0)
+        std::this_thread::yield();
+    int mixedAtoms = 0;
+    int mixedBonds = 0;
+    for (int read = 0; read < 20000 || turns.load(std::memory_order_relaxed) < 20000; ++read) {
+        const TQGraphicsAtomCard card = cardListCardOf(atom);
+        if (!card.isEqual(states[0]) && !card.isEqual(states[1]))
+            ++mixedAtoms;
+        TQGraphicsBondCard bondCard;
+        bondCard.initWithBond_atomCards(bond, nullptr, nullptr);
+        if (!bondCard.isEqual(bondCards[0]) && !bondCard.isEqual(bondCards[1]))
+            ++mixedBonds;
+    }
+    done = true;
+    writer.join();
+    EXPECT_EQ(mixedAtoms, 0);
+    EXPECT_EQ(mixedBonds, 0);
+}
