@@ -77,7 +77,7 @@ void openURLString(const QString &string)
 
 QString TQAppController::websiteBaseAddress()
 {
-    return QStringLiteral("https://www.pavrolinsketh.app/");
+    return QStringLiteral("https://www.pavrolinsketh.org/");
 }
 
 QString TQAppController::requestSupportURL() const

@@ -452,7 +452,7 @@ TEST_F(AppMenusTest, HidingTheFileBrowserClosesTheMainWindowAndShowingItBringsIt
     AppMenusRecordingOpener opener;
     QMenu *helpMenu = run.controller->mainMenuSubmenuWithTitle(QStringLiteral("Help"));
     appMenusItemNamed(helpMenu, QStringLiteral("showWebsite"))->trigger();
-    EXPECT_EQ(opener.opened, QList<QUrl>{QUrl(QStringLiteral("https://www.pavrolinsketh.app/"))});
+    EXPECT_EQ(opener.opened, QList<QUrl>{QUrl(QStringLiteral("https://www.pavrolinsketh.org/"))});
 
     run.quit();
 }
@@ -466,11 +466,11 @@ TEST_F(AppMenusTest, TheHelpMenusWebItemsOpenTheirPagesOfTheWebSite)
     QMenu *helpMenu = run.controller->mainMenuSubmenuWithTitle(QStringLiteral("Help"));
     ASSERT_NE(helpMenu, nullptr);
     const std::vector<std::pair<const char *, const char *>> cases = {
-        {"showWebsite", "https://www.pavrolinsketh.app/"},
-        {"showWebSupport", "https://www.pavrolinsketh.app/support/"},
-        {"showReleaseNotes", "https://www.pavrolinsketh.app/pavrolinsketh/release-notes/mac11/index.html"},
-        {"showVideoTutorials", "https://www.pavrolinsketh.app/pavrolinsketh/video-tutorials/index.html"},
-        {"requestTechnicalSupport", "https://www.pavrolinsketh.app/support/contact/"
+        {"showWebsite", "https://www.pavrolinsketh.org/"},
+        {"showWebSupport", "https://www.pavrolinsketh.org/support/"},
+        {"showReleaseNotes", "https://www.pavrolinsketh.org/pavrolinsketh/release-notes/mac11/index.html"},
+        {"showVideoTutorials", "https://www.pavrolinsketh.org/pavrolinsketh/video-tutorials/index.html"},
+        {"requestTechnicalSupport", "https://www.pavrolinsketh.org/support/contact/"
                                     "index.html?platform=linux&osversion=6.1.12&product=pk&version=1.0.2"},
     };
     for (const auto &[action, address] : cases) {
