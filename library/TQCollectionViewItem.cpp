@@ -81,8 +81,7 @@ void TQCollectionViewItem::init()
     m_isFavourite = m_isFolder = m_isEditable = m_isMultiStructure = false;
     m_selected = false;
     m_textDimensions = QSizeF();
-    if (m_textField)
-        m_textField->setText(m_name);
+    showNameInTextField();
 }
 
 void TQCollectionViewItem::viewDidLoad()
@@ -123,6 +122,7 @@ void TQCollectionViewItem::layoutForViewSize()
                                     std::max(0.0, titleTop - 2 * kItemImageMargin))
                                  .toRect());
     m_textField->setGeometry(QRectF(4.0, titleTop, std::max(0.0, width - 8.0), kItemTitleHeight).toRect());
+    showNameInTextField();
     updateSubviews();
 }
 
@@ -184,6 +184,7 @@ void TQCollectionViewItem::startEditingTitle()
     if (!m_textField)
         return;
     m_editing = true;
+    m_textField->setText(m_name);
     m_textField->setReadOnly(false);
     m_textField->setAttribute(Qt::WA_TransparentForMouseEvents, false);
     m_textField->setFocusPolicy(Qt::StrongFocus);
@@ -201,6 +202,25 @@ void TQCollectionViewItem::stopEditingTitle()
     m_textField->setAttribute(Qt::WA_TransparentForMouseEvents, true);
     m_textField->setFocusPolicy(Qt::NoFocus);
     m_textField->deselect();
+    showNameInTextField();
+}
+
+void TQCollectionViewItem::showNameInTextField()
+{
+    if (!m_textField)
+        return;
+    if (isEditingTitle()) {
+        m_textField->setText(m_name);
+        return;
+    }
+    // A title wider than the cell loses its middle to an ellipsis, as file
+    // names do, instead of scrolling out of the field.
+    const QMargins margins = m_textField->textMargins() + m_textField->contentsMargins();
+    const int room = m_textField->width() - margins.left() - margins.right() - 8;
+    const QString shown = room > 0 ? QFontMetrics(m_textField->font()).elidedText(m_name, Qt::ElideMiddle, room)
+                                   : m_name;
+    m_textField->setText(shown);
+    m_textField->setCursorPosition(0);
 }
 
 bool TQCollectionViewItem::isEditingTitle() const
@@ -340,8 +360,7 @@ void TQCollectionViewItem::setIsFavourite(bool value)
 void TQCollectionViewItem::setName(const QString &name)
 {
     m_name = name;
-    if (m_textField)
-        m_textField->setText(name);
+    showNameInTextField();
 }
 
 void TQCollectionViewItem::setImage(const QImage &image)

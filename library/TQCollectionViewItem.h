@@ -110,6 +110,8 @@ signals:
     void imageChanged();
 
 private:
+    // The name in the title field: whole while edited, else fitted to the field.
+    void showNameInTextField();
     explicit TQCollectionViewItem(QWidget *view);
     void showHiliteBoxes();
     void postNotification(const QString &name);

@@ -205,6 +205,39 @@ TEST_F(CollectionViewItemTest, ReturnTogglesRenamingOnlyOnASelectedEditableItem)
     EXPECT_FALSE(m_item->isEditingTitle());
 }
 
+TEST_F(CollectionViewItemTest, ATitleWiderThanTheCellLosesItsMiddleUntilItIsRenamed)
+{
+    show();
+    const QString title = QStringLiteral("Buckminsterfullerene C60 in its face-centred cubic crystal");
+    represent(TQLibraryObject::createFolder(title), true, true);
+    QLineEdit *field = m_item->textField();
+    const QString shown = field->text();
+    EXPECT_EQ(m_item->name(), title);
+    EXPECT_TRUE(shown.contains(QChar(0x2026))) << shown.toStdString();
+    EXPECT_TRUE(shown.startsWith(QStringLiteral("Buck"))) << shown.toStdString();
+    EXPECT_TRUE(shown.endsWith(QStringLiteral("crystal"))) << shown.toStdString();
+    EXPECT_LT(field->fontMetrics().horizontalAdvance(shown), field->width());
+
+    // Renaming starts from the whole title and keeps what was typed.
+    m_item->startEditingTitle();
+    EXPECT_EQ(field->text(), title);
+    field->setText(title + QStringLiteral(" at 300 K"));
+    m_item->controlTextDidEndEditing();
+    EXPECT_EQ(m_item->name(), title + QStringLiteral(" at 300 K"));
+    EXPECT_TRUE(field->text().endsWith(QStringLiteral("300 K"))) << field->text().toStdString();
+    EXPECT_TRUE(field->text().contains(QChar(0x2026)));
+
+    // A short title is shown whole, and a wider cell shows more.
+    m_item->setName(QStringLiteral("Gold"));
+    EXPECT_EQ(field->text(), QStringLiteral("Gold"));
+    m_item->setName(title);
+    const int narrowLength = int(field->text().size());
+    m_view->resize(900, 200);
+    m_item->layoutForViewSize();
+    EXPECT_EQ(field->text(), title);
+    EXPECT_GT(int(title.size()), narrowLength);
+}
+
 TEST_F(CollectionViewItemTest, TheTitleHighlightFollowsTheTextWhileRenaming)
 {
     show();
