@@ -3,6 +3,24 @@
 #include <QPainter>
 #include <QPainterPath>
 
+namespace {
+
+// The chevron is drawn 12 to 18 points from the right edge; the title is
+// centred, so the button grows by twice the room that keeps the two apart.
+constexpr int kPopoverChevronRoom = 32;
+
+} // namespace
+
+QSize TQStandardPopoverButton::sizeHint() const
+{
+    return TQBasicPopoverButton::sizeHint() + QSize(kPopoverChevronRoom, 0);
+}
+
+QSize TQStandardPopoverButton::minimumSizeHint() const
+{
+    return TQBasicPopoverButton::minimumSizeHint() + QSize(kPopoverChevronRoom, 0);
+}
+
 void TQStandardPopoverButton::paintEvent(QPaintEvent *event)
 {
     TQBasicPopoverButton::paintEvent(event);

@@ -10,6 +10,10 @@ class TQStandardPopoverButton : public TQBasicPopoverButton
 public:
     using TQBasicPopoverButton::TQBasicPopoverButton;
 
+    // Room for the chevron beside the centred title.
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 protected:
     void paintEvent(QPaintEvent *event) override;
 };

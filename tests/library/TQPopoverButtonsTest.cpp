@@ -14,6 +14,27 @@
 
 #include <memory>
 
+TEST(TQStandardPopoverButton, ItsTitleStaysClearOfTheChevron)
+{
+    // The title as drawn without the chevron, at the size the chevron's button asks for.
+    TQStandardPopoverButton withChevron;
+    withChevron.setText(QStringLiteral("Time per File"));
+    const QSize size = withChevron.sizeHint();
+    TQBasicPopoverButton plain;
+    plain.setText(withChevron.text());
+    plain.resize(size);
+    const QImage title = plain.grab().toImage().convertToFormat(QImage::Format_RGB32);
+    const QRgb background = title.pixel(3, title.height() / 2);
+    int rightmostInk = -1;
+    for (int x = 0; x < title.width() - 6; ++x)
+        for (int y = title.height() / 4; y < 3 * title.height() / 4; ++y)
+            if (qGray(title.pixel(x, y)) + 60 < qGray(background))
+                rightmostInk = std::max(rightmostInk, x);
+    ASSERT_GE(rightmostInk, 0) << "no title drawn";
+    EXPECT_LT(rightmostInk, size.width() - 20) << "the chevron starts 18 points from the right";
+    EXPECT_GE(withChevron.minimumSizeHint().width(), plain.minimumSizeHint().width() + 20);
+}
+
 TEST(TQBasicPopoverButton, WithoutAnActionAClickOpensThePopoverBelowIt)
 {
     QWidget window;
