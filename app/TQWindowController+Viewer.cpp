@@ -297,14 +297,20 @@ void TQWindowController::setInspectorBackgroundColor(const QColor &color)
 {
     const double grey = TQAppController::greyValueForColor(color);
     const QColor contrast = grey > 0.5 ? QColor(Qt::black) : QColor(Qt::white);
+    const QColor notesBackground = color;
+    const QColor infoBackground = windowBlend(color, Qt::black, 0.05);
     if (m_inspectorViewController) {
-        windowSetBackground(m_inspectorViewController->notesView(), color);
-        windowSetBackground(m_inspectorViewController->infoView(), windowBlend(color, Qt::black, 0.05));
+        windowSetBackground(m_inspectorViewController->notesView(), notesBackground);
+        windowSetBackground(m_inspectorViewController->infoView(), infoBackground);
     }
     const QColor divider = windowBlend(color, contrast, 0.05);
     const QString style = QStringLiteral("QSplitter::handle { background: %1; }").arg(divider.name());
+    // A style sheet on the pane overrides its text views' palettes: their
+    // backgrounds go into the same sheet, or light notes land on white.
     if (m_inspectorViewController)
-        m_inspectorViewController->view()->setStyleSheet(style);
+        m_inspectorViewController->view()->setStyleSheet(
+            style + QStringLiteral(" QTextEdit#notesView { background: %1; } QTextEdit#infoView { background: %2; }")
+                        .arg(notesBackground.name(), infoBackground.name()));
     if (m_mainSplitViewController)
         m_mainSplitViewController->view()->setStyleSheet(style);
 }
