@@ -9,10 +9,19 @@ constexpr std::size_t kBondEndMinimumSlots = 16;
 constexpr std::size_t kBondEndFirstBlockCards = 64;
 constexpr std::size_t kBondEndLargestGrownBlock = 65536;
 
-// Atoms are at least 16-byte aligned: the low bits carry nothing.
+// Atoms are at least 16-byte aligned: the low bits carry nothing. A bond
+// joins atoms made one after another, which lie near each other in memory:
+// the atoms of one 64 KiB stretch keep their order in one window of the
+// table, so a bond's second end is mostly in a line the first end brought
+// into the cache. The windows of the stretches are spread by a
+// multiplicative hash.
+constexpr unsigned kBondEndWindowBits = 12;
+
 std::size_t bondEndHash(const TQAtom *atom)
 {
-    return std::size_t((uint64_t(reinterpret_cast<uintptr_t>(atom)) >> 4) * 0x9E3779B97F4A7C15ull);
+    const uint64_t unit = uint64_t(reinterpret_cast<uintptr_t>(atom)) >> 4;
+    const uint64_t window = (unit >> kBondEndWindowBits) * 0x9E3779B97F4A7C15ull;
+    return std::size_t((window >> 20) + (unit & ((uint64_t(1) << kBondEndWindowBits) - 1)));
 }
 
 } // namespace
