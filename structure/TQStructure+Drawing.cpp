@@ -16,6 +16,8 @@
 #include "structure/TQStructureDrawSink.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstdint>
 
 namespace {
 
@@ -38,6 +40,27 @@ constexpr int kBackOpacity = 3;
 constexpr int kFrontOpacity = 9;
 constexpr int kBackBaseDepth = 14;
 constexpr int kFrontBaseDepth = 20;
+
+// Every replot sets every radius, and most change none. The atoms of a site
+// (the bonds of a rule) share one record of their values, so a write copies
+// that record only to find it unchanged: the same value, bit for bit, is not
+// written at all.
+bool drawingSameValue(double held, double wanted)
+{
+    return std::bit_cast<uint64_t>(held) == std::bit_cast<uint64_t>(wanted);
+}
+
+void drawingSetPlotRadius(TQAtom &atom, double radius)
+{
+    if (!drawingSameValue(atom.plotRadius(), radius))
+        atom.setPlotRadius(radius);
+}
+
+void drawingSetBondRadius(TQBond &bond, double radius)
+{
+    if (!drawingSameValue(bond.radius(), radius))
+        bond.setRadius(radius);
+}
 
 bool isVisibleAtom(const std::shared_ptr<TQAtom> &atom)
 {
@@ -95,7 +118,7 @@ public:
     {
         if (!isVisibleAtom(atom))
             return;
-        atom->setPlotRadius(m_structure.ballRadiusForAtom(*atom));
+        drawingSetPlotRadius(*atom, m_structure.ballRadiusForAtom(*atom));
         m_sink.drawAtom_forStructure(atom, m_structure);
     }
 
@@ -108,7 +131,7 @@ public:
             ballAndStickSphere(atom);
             return;
         }
-        atom->setPlotRadius(atom->plotEllipsoidAsSphere() ? m_structure.ellipsoidSphereRadius()
+        drawingSetPlotRadius(*atom, atom->plotEllipsoidAsSphere() ? m_structure.ellipsoidSphereRadius()
                                                           : vectorMinComponent(atom->principalAxesLengths()));
         m_sink.drawEllipsoidForAtom_inStructure(atom, m_structure);
     }
@@ -126,7 +149,7 @@ public:
     // out; the bonds of ball-and-stick and thermal-ellipsoid models.
     void solidBond(const std::shared_ptr<TQBond> &bond)
     {
-        bond->setRadius(adjustedBondRadius(m_structure, *bond, m_structure.bondRadius()));
+        drawingSetBondRadius(*bond, adjustedBondRadius(m_structure, *bond, m_structure.bondRadius()));
         if (isBondFadedOut(m_structure, *bond))
             return;
         m_sink.drawBond_forStructure(bond, m_structure);
@@ -149,7 +172,7 @@ public:
         forEachIn(m_structure.atoms(), [this](const std::shared_ptr<TQAtom> &atom) {
             if (!atom->visible())
                 return;
-            atom->setPlotRadius(atom->radius());
+            drawingSetPlotRadius(*atom, atom->radius());
             m_sink.drawAtom_forStructure(atom, m_structure);
             m_structure.addVisibleObject(atom);
         });
@@ -183,7 +206,7 @@ public:
         lineModelAtoms();
         const double stickRadius = m_structure.stickRadius();
         forEachIn(m_structure.bonds(), [&](const std::shared_ptr<TQBond> &bond) {
-            bond->setRadius(stickRadius);
+            drawingSetBondRadius(*bond, stickRadius);
             if (bond->style() == 0 || !isVisibleAtom(bond->atom1()) || !isVisibleAtom(bond->atom2()))
                 return;
             if (isBondFadedOut(m_structure, *bond))
@@ -202,7 +225,7 @@ public:
                 return;
             if (isBondFadedOut(m_structure, *bond))
                 return;
-            bond->setRadius(adjustedBondRadius(m_structure, *bond, stickRadius));
+            drawingSetBondRadius(*bond, adjustedBondRadius(m_structure, *bond, stickRadius));
             m_sink.drawBond_forStructure(bond, m_structure);
             queueElbowJoints(bond, true, true);
             m_structure.addVisibleObject(bond);
@@ -291,7 +314,7 @@ private:
             const int thickness = TQStructure::polyBondStyleThicknessIndexForAtom1_andAtom2(atom1.get(), atom2.get());
             if (thickness == 2 || thickness == 1) {
                 const double base = thickness == 2 ? m_structure.stickRadius() : m_structure.bondRadius();
-                bond->setRadius(adjustedBondRadius(m_structure, *bond, base));
+                drawingSetBondRadius(*bond, adjustedBondRadius(m_structure, *bond, base));
                 m_sink.drawBond_forStructure(bond, m_structure);
                 m_structure.addVisibleObject(bond);
                 queueElbowJoints(bond, atom1->polyStyle() == kPolyStickBonds,
@@ -301,10 +324,10 @@ private:
             if (atom1->polyStyle() != kPolyTranslucentWithAtomAndBonds &&
                 atom2->polyStyle() != kPolyTranslucentWithAtomAndBonds)
                 return;
-            bond->setRadius(m_structure.bondRadius());
+            drawingSetBondRadius(*bond, m_structure.bondRadius());
             if (!hostsTranslucentShell(atom1.get()) && !hostsTranslucentShell(atom2.get()))
                 return;
-            bond->setRadius(adjustedBondRadius(m_structure, *bond, m_structure.bondRadius()));
+            drawingSetBondRadius(*bond, adjustedBondRadius(m_structure, *bond, m_structure.bondRadius()));
             m_sink.drawBond_forStructure(bond, m_structure);
             m_structure.addVisibleObject(bond);
         });

@@ -42,7 +42,7 @@ void TQGraphicsBondsManager::drawBond_forStructure(const std::shared_ptr<TQBond>
         return;
     case BondRoute::Solid: {
         TQGraphicsBondCard card;
-        card.initWithBond_atomCards(bond, endAtomCardOf(atom1), endAtomCardOf(atom2));
+        card.initWithBond_atomCards(bond, m_endAtomCards.cardOf(atom1), m_endAtomCards.cardOf(atom2));
         solidCollectionOf(structure).add(std::move(card));
         if (bond->showLabel())
             drawBondLabel_forStructure(bond, structure);
@@ -79,19 +79,8 @@ void TQGraphicsBondsManager::drawBondLabel_forStructure(const std::shared_ptr<TQ
 
 std::shared_ptr<TQGraphicsBondCard> TQGraphicsBondsManager::queuedCardOfBond(const std::shared_ptr<TQBond> &bond)
 {
-    return TQGraphicsBondCard::createWithBond_atomCards(bond, endAtomCardOf(bond->atom1()),
-                                                        endAtomCardOf(bond->atom2()));
-}
-
-// Queuing runs on one thread under the busy lock: an atom cannot change
-// between the bonds that share its card.
-const std::shared_ptr<const TQGraphicsAtomCard> &
-TQGraphicsBondsManager::endAtomCardOf(const std::shared_ptr<TQAtom> &atom)
-{
-    auto [found, added] = m_endAtomCards.try_emplace(atom.get());
-    if (added)
-        found->second = TQGraphicsBondCard::atomCardOf(atom);
-    return found->second;
+    return TQGraphicsBondCard::createWithBond_atomCards(bond, m_endAtomCards.cardOf(bond->atom1()),
+                                                        m_endAtomCards.cardOf(bond->atom2()));
 }
 
 // A structure queues its bonds one after another: its collection is looked

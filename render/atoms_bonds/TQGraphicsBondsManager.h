@@ -7,6 +7,7 @@
 #include "render/atoms_bonds/BondOutlineInstanceRec.h"
 #include "render/atoms_bonds/SphereBondInstanceRec.h"
 #include "render/atoms_bonds/TQGraphicsBondCollection.h"
+#include "render/engine/cards/TQBondEndAtomCards.h"
 #include "render/engine/TQGraphicsObject.h"
 #include "render/engine/TQSceneIntake.h"
 #include "render/engine/TQSceneManager.h"
@@ -316,16 +317,16 @@ public:
 private:
     // A card of the bond whose atom cards are the collection's shared ones.
     std::shared_ptr<TQGraphicsBondCard> queuedCardOfBond(const std::shared_ptr<TQBond> &bond);
-    const std::shared_ptr<const TQGraphicsAtomCard> &endAtomCardOf(const std::shared_ptr<TQAtom> &atom);
     void makeRoomForBondsOf(const TQStructure &structure, TQGraphicsBondCollection &collection);
     TQGraphicsBondCollection &solidCollectionOf(TQStructure &structure);
     void forgetIntakeCollection();
 
     // Solid, wire and dotted queues and what was built from them
     // The card of each atom that ends a bond queued in this collection,
-    // taken once and shared by its bonds' cards; emptied when the
-    // collection is processed.
-    std::unordered_map<const TQAtom *, std::shared_ptr<const TQGraphicsAtomCard>> m_endAtomCards;
+    // taken once and shared by its bonds' cards (queuing runs on one thread
+    // under the busy lock: an atom cannot change between its bonds); emptied
+    // when the collection is processed.
+    TQBondEndAtomCards m_endAtomCards;
     StructureMap<TQGraphicsBondCollection> m_bondsToDraw;
     // The structure whose solid bonds arrive now and its entry in m_bondsToDraw.
     const TQStructure *m_intakeStructure = nullptr;

@@ -509,3 +509,46 @@ TEST_F(TQStructureDrawingTest, ACrystalQueuesItsVisiblePlanesAndShownCellAroundT
 }
 
 } // namespace
+
+// Each replot writes only the radii that changed: the atoms and bonds still
+// follow every change of the model and its fractions, and atoms made alike
+// (sharing their values) each keep their own.
+TEST_F(TQStructureDrawingTest, RadiiFollowEveryReplotWhileUnchangedOnesStay)
+{
+    auto first = atomWithRadius(1.0);
+    auto twin = atomWithRadius(1.0);
+    auto small = atomWithRadius(0.4);
+    auto bond = bondWithStyle(first, twin, 1);
+    structure->setAtoms(makeObjectArray<TQAtom>({first, twin, small}));
+    structure->setBonds(makeObjectArray<TQBond>({bond}));
+    struct Step {
+        const char *name;
+        int modelType;
+        double ballFraction;
+        double bondFraction;
+        double firstPlot, smallPlot, bondRadius;
+    };
+    const Step steps[] = {
+        // The bond radius is its fraction of the smallest ball.
+        {"ball and stick", 1, 0.5, 0.25, 0.5, 0.2, 0.25 * 0.2},
+        {"the same again", 1, 0.5, 0.25, 0.5, 0.2, 0.25 * 0.2},
+        {"a larger ball fraction", 1, 0.8, 0.25, 0.8, 0.32, 0.25 * 0.32},
+        {"space filling leaves the bonds be", 2, 0.8, 0.1, 1.0, 0.4, 0.25 * 0.32},
+        {"back, with a thinner bond", 1, 0.8, 0.1, 0.8, 0.32, 0.1 * 0.32},
+    };
+    for (const Step &step : steps) {
+        SCOPED_TRACE(step.name);
+        structure->setModelType(step.modelType);
+        structure->setBsSphereRadiusFrac(step.ballFraction);
+        structure->setBondRadiusFrac(step.bondFraction);
+        draw();
+        EXPECT_DOUBLE_EQ(first->plotRadius(), step.firstPlot);
+        EXPECT_DOUBLE_EQ(twin->plotRadius(), step.firstPlot);
+        EXPECT_DOUBLE_EQ(small->plotRadius(), step.smallPlot);
+        EXPECT_NEAR(bond->radius(), step.bondRadius, 1e-12);
+    }
+    twin->setPlotRadius(0.05);
+    EXPECT_DOUBLE_EQ(first->plotRadius(), 0.8);
+    draw();
+    EXPECT_DOUBLE_EQ(twin->plotRadius(), 0.8);
+}

@@ -1,0 +1,162 @@
+// The cards of bond ends: one card per atom, taken at the atom's first bond,
+// kept apart from later changes of the atom and from the table's growth.
+#include "render/engine/cards/TQBondEndAtomCards.h"
+
+#include "model/TQAtom.h"
+#include "model/TQBond.h"
+#include "render/atoms_bonds/TQGraphicsBondsManager.h"
+#include "structure/TQMolecule.h"
+#include "tests/render/TQRenderTestSupport.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+std::shared_ptr<TQAtom> bondEndAtom(double radius)
+{
+    auto atom = TQAtom::create();
+    atom->setVisible(true);
+    atom->setRadius(radius);
+    atom->setFracCoordinates({radius, 0.5, 0.25});
+    return atom;
+}
+
+std::vector<std::shared_ptr<TQAtom>> bondEndAtoms(int count)
+{
+    std::vector<std::shared_ptr<TQAtom>> atoms;
+    for (int i = 0; i < count; ++i)
+        atoms.push_back(bondEndAtom(0.001 * i));
+    return atoms;
+}
+
+} // namespace
+
+// Enough atoms to grow the table many times and fill several blocks of
+// cards: every atom keeps the one card it was given first, with its own
+// values, wherever the table moved its entries since.
+TEST(BondEndAtomCards, EachAtomKeepsOneCardOfItsOwnThroughGrowth)
+{
+    struct Case {
+        const char *name;
+        std::size_t reserved;
+    };
+    const Case cases[] = {{"nothing reserved", 0}, {"too little reserved", 100}, {"all reserved", 20000}};
+    const std::vector<std::shared_ptr<TQAtom>> atoms = bondEndAtoms(20000);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TQBondEndAtomCards table;
+        table.reserve(c.reserved);
+        std::vector<TQBondEndAtomCards::AtomCardRef> first;
+        for (const auto &atom : atoms)
+            first.push_back(table.cardOf(atom));
+        EXPECT_EQ(table.size(), atoms.size());
+        for (std::size_t i = 0; i < atoms.size(); ++i) {
+            ASSERT_EQ(table.cardOf(atoms[i]), first[i]) << i;
+            ASSERT_EQ(first[i]->atom(), atoms[i]) << i;
+            ASSERT_FLOAT_EQ(first[i]->radius(), float(0.001 * double(i))) << i;
+        }
+        EXPECT_EQ(table.size(), atoms.size());
+    }
+}
+
+// A card is a snapshot: the atom changed after its first bond keeps its card
+// until the table is cleared, and a card handed out outlives the clear.
+TEST(BondEndAtomCards, ACardTakenStaysAsTakenAndOutlivesTheTable)
+{
+    auto table = std::make_unique<TQBondEndAtomCards>();
+    const auto atom = bondEndAtom(1.0);
+    const TQBondEndAtomCards::AtomCardRef before = table->cardOf(atom);
+    atom->setRadius(2.0);
+    EXPECT_EQ(table->cardOf(atom), before);
+    EXPECT_FLOAT_EQ(before->radius(), 1.0f);
+
+    table->clear();
+    EXPECT_EQ(table->size(), 0u);
+    const TQBondEndAtomCards::AtomCardRef after = table->cardOf(atom);
+    EXPECT_FLOAT_EQ(after->radius(), 2.0f);
+    table.reset();
+    EXPECT_FLOAT_EQ(before->radius(), 1.0f);
+    EXPECT_FLOAT_EQ(after->radius(), 2.0f);
+    EXPECT_EQ(before->atom(), atom);
+}
+
+TEST(BondEndAtomCards, AMissingAtomGetsTheCardOfNoAtom)
+{
+    TQBondEndAtomCards table;
+    const TQBondEndAtomCards::AtomCardRef none = table.cardOf(nullptr);
+    ASSERT_TRUE(none);
+    EXPECT_EQ(none->atom(), nullptr);
+    EXPECT_EQ(table.size(), 0u);
+    EXPECT_TRUE(none->isEqual(TQGraphicsAtomCard()));
+}
+
+// Between two collections of the scene the manager takes new cards: a bond
+// queued again after an atom changed carries the change, the bond queued
+// before keeps the old card.
+TEST(BondEndAtomCards, TheManagerTakesNewCardsInTheNextCollection)
+{
+    ScopedUserDefaults defaults;
+    TQGraphicsBondsManager manager;
+    auto structure = TQMolecule::create();
+    structure->setVisible(true);
+    const auto a = bondEndAtom(1.0);
+    const auto b = bondEndAtom(1.5);
+    auto bond = std::make_shared<TQBond>();
+    bond->setAtom1(a);
+    bond->setAtom2(b);
+    bond->setStyle(9);
+
+    manager.drawBond_forStructure(bond, *structure);
+    const TQGraphicsBondCard before = manager.bondsToDraw().find(structure)->second.bonds().front();
+    a->setRadius(3.0);
+    manager.drawBond_forStructure(bond, *structure);
+    EXPECT_EQ(manager.bondsToDraw().find(structure)->second.bonds().back().sharedAtomCard1(),
+              before.sharedAtomCard1());
+
+    manager.clearDrawLists();
+    manager.drawBond_forStructure(bond, *structure);
+    const TQGraphicsBondCard after = manager.bondsToDraw().find(structure)->second.bonds().front();
+    EXPECT_FLOAT_EQ(before.atomCard1().radius(), 1.0f);
+    EXPECT_FLOAT_EQ(after.atomCard1().radius(), 3.0f);
+    EXPECT_FALSE(before.isEqual(after));
+    EXPECT_TRUE(before.atomCard2().isEqual(after.atomCard2()));
+}
+
+// A structure dropped while its bonds are queued leaves the other
+// structure's cards whole, and once the queues are gone nothing holds its
+// atoms any more.
+TEST(BondEndAtomCards, ADroppedStructureLeavesNoAtomHeld)
+{
+    ScopedUserDefaults defaults;
+    TQGraphicsBondsManager manager;
+    auto kept = TQMolecule::create();
+    auto dropped = TQMolecule::create();
+    const auto shared = bondEndAtom(1.0);
+    const auto other = bondEndAtom(3.0);
+    std::weak_ptr<TQAtom> watched;
+    {
+        const auto own = bondEndAtom(2.0);
+        watched = own;
+        auto sharedBond = std::make_shared<TQBond>();
+        sharedBond->setAtom1(shared);
+        sharedBond->setAtom2(own);
+        sharedBond->setStyle(9);
+        manager.drawBond_forStructure(sharedBond, *dropped);
+        auto keptBond = std::make_shared<TQBond>();
+        keptBond->setAtom1(shared);
+        keptBond->setAtom2(other);
+        keptBond->setStyle(9);
+        manager.drawBond_forStructure(keptBond, *kept);
+    }
+    EXPECT_FALSE(watched.expired());
+    manager.clearBondsForStructure(*dropped);
+    ASSERT_NE(manager.bondsToDraw().find(kept), manager.bondsToDraw().end());
+    const TQGraphicsBondCard &left = manager.bondsToDraw().find(kept)->second.bonds().front();
+    EXPECT_EQ(left.atomCard1().atom(), shared);
+    EXPECT_FLOAT_EQ(left.atomCard2().radius(), 3.0f);
+
+    manager.clearDrawLists();
+    EXPECT_TRUE(watched.expired());
+}
