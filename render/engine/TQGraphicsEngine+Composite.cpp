@@ -38,7 +38,7 @@ void setQuadTexCoords(GLuint texCoordBuffer, float s, float t)
 
 // A frame without peel layers takes the program that reads none: the software
 // rasteriser fetches every layer of the general one even where its count
-// test fails, which at twice the window size costs as much as the scene.
+// test fails, which at twice the window size was most of the composite's time.
 QString compositeProgramFor(const ScreenBuffers &buffers, int layers)
 {
     if (layers <= 0)
@@ -66,9 +66,7 @@ void TQGraphicsEngine::drawComposite_layers(ScreenBuffers buffers, int layers)
     bindUnit(kBackgroundImageUnit, GL_TEXTURE_2D, buffers.BackgroundTexture);
     setUniformInt(program, "backgroundImage", kBackgroundImageUnit);
     checkGLError();
-    if (layers <= 0) {
-        // Nothing peeled: the program reads no layer.
-    } else if (buffers.holdsLayersInOneArray()) {
+    if (layers > 0 && buffers.holdsLayersInOneArray()) {
         bindUnit(kFirstLayerUnit, GL_TEXTURE_2D_ARRAY, buffers.ABufferTexture);
         setUniformInt(program, "samples", kFirstLayerUnit);
     } else {
