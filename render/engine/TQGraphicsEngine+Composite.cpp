@@ -36,6 +36,17 @@ void setQuadTexCoords(GLuint texCoordBuffer, float s, float t)
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
+// A frame without peel layers takes the program that reads none: the software
+// rasteriser fetches every layer of the general one even where its count
+// test fails, which at twice the window size was most of the composite's time.
+QString compositeProgramFor(const ScreenBuffers &buffers, int layers)
+{
+    if (layers <= 0)
+        return QStringLiteral("transparencyCompositeOpaqueShader");
+    return buffers.holdsLayersInOneArray() ? QStringLiteral("transparencyCompositeArrayShader")
+                                           : QStringLiteral("transparencyCompositeShader");
+}
+
 } // namespace
 
 void TQGraphicsEngine::drawComposite_layers(ScreenBuffers buffers, int layers)
@@ -48,16 +59,14 @@ void TQGraphicsEngine::drawComposite_layers(ScreenBuffers buffers, int layers)
     glDisable(GL_DEPTH_TEST);
     checkGLError();
 
-    const QString compositeProgram = buffers.holdsLayersInOneArray() ? QStringLiteral("transparencyCompositeArrayShader")
-                                                                      : QStringLiteral("transparencyCompositeShader");
-    const GLuint program = setActiveShaderProgram(compositeProgram);
+    const GLuint program = setActiveShaderProgram(compositeProgramFor(buffers, layers));
     checkGLError();
     bindUnit(kOpaqueImageUnit, GL_TEXTURE_2D, buffers.IntermediateBuffer);
     setUniformInt(program, "opaqueImage", kOpaqueImageUnit);
     bindUnit(kBackgroundImageUnit, GL_TEXTURE_2D, buffers.BackgroundTexture);
     setUniformInt(program, "backgroundImage", kBackgroundImageUnit);
     checkGLError();
-    if (buffers.holdsLayersInOneArray()) {
+    if (layers > 0 && buffers.holdsLayersInOneArray()) {
         bindUnit(kFirstLayerUnit, GL_TEXTURE_2D_ARRAY, buffers.ABufferTexture);
         setUniformInt(program, "samples", kFirstLayerUnit);
     } else {
@@ -94,6 +103,11 @@ void TQGraphicsEngine::drawComposite_layers(ScreenBuffers buffers, int layers)
 
 void TQGraphicsEngine::drawResizedScreen(ScreenBuffers *buffers)
 {
+    drawResizedScreen_intoFramebuffer(buffers, buffers->AAFramebuffer);
+}
+
+void TQGraphicsEngine::drawResizedScreen_intoFramebuffer(ScreenBuffers *buffers, GLuint framebuffer)
+{
     glBindVertexArray(m_TTSVAO);
     setQuadTexCoords(m_TTSArrayBuffers[1], 1.0f, 1.0f);
     const GLuint program = setActiveShaderProgram(QStringLiteral("aaShader"));
@@ -102,7 +116,7 @@ void TQGraphicsEngine::drawResizedScreen(ScreenBuffers *buffers)
     const GLint location = glGetUniformLocation(program, "textureSize");
     if (location >= 0)
         glUniform2i(location, m_bufferWidth, m_bufferHeight);
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, buffers->AAFramebuffer);
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
     glDrawElements(GL_TRIANGLES, kQuadIndexCount, GL_UNSIGNED_INT, nullptr);
     glBindVertexArray(0);
 }

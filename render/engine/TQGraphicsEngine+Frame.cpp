@@ -55,13 +55,14 @@ bool TQGraphicsEngine::drawWithPlotSpecs_structures_updateScreen_needsFullRedraw
     drawAllObjectsWithBuffers_viewportSize(m_displayBuffers, {double(m_viewportWidth), double(m_viewportHeight)});
     setGLColourMaskAllOn();
 
-    GLuint pictureFramebuffer = m_displayBuffers.OutputFramebuffer;
     if (m_canDrawOversized) {
         endOversizedFrame(windowWidth, windowHeight);
-        drawResizedScreen(&m_displayBuffers);
-        pictureFramebuffer = m_displayBuffers.AAFramebuffer;
-    }
-    copyPictureToWindow(pictureFramebuffer);
+        // The down-sample writes the window's pixels as they would be copied
+        // from the anti-aliasing target, without the window-sized copy.
+        drawResizedScreen_intoFramebuffer(&m_displayBuffers, windowFramebuffer());
+        glBindFramebuffer(GL_FRAMEBUFFER, windowFramebuffer());
+    } else
+        copyPictureToWindow(m_displayBuffers.OutputFramebuffer);
     releaseAllTextureUnits();
     if (updateScreen && m_graphView != nullptr)
         m_graphView->swapBuffers();
@@ -91,9 +92,14 @@ void TQGraphicsEngine::endOversizedFrame(int windowWidth, int windowHeight)
     m_drawOversized = false;
 }
 
+GLuint TQGraphicsEngine::windowFramebuffer() const
+{
+    return m_graphView != nullptr ? m_graphView->windowFramebuffer() : 0;
+}
+
 void TQGraphicsEngine::copyPictureToWindow(GLuint pictureFramebuffer)
 {
-    const GLuint window = m_graphView != nullptr ? m_graphView->windowFramebuffer() : 0;
+    const GLuint window = windowFramebuffer();
     glBindFramebuffer(GL_READ_FRAMEBUFFER, pictureFramebuffer);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, window);
     glBlitFramebuffer(0, 0, m_viewportWidth, m_viewportHeight, 0, 0, m_viewportWidth, m_viewportHeight,

@@ -63,6 +63,8 @@ constexpr CompositeEntry kCompositeEntries[] = {
     {"gridLinePerspectiveShader", "gridLinePerspectiveShader", nullptr, nullptr, nullptr, "gridLineShader"},
     {"transparencyCompositeArrayShader", "transparencyCompositeShader", nullptr, nullptr, nullptr,
      "transparencyCompositeArrayShader"},
+    {"transparencyCompositeOpaqueShader", "transparencyCompositeShader", nullptr, nullptr, nullptr,
+     "transparencyCompositeOpaqueShader"},
     {"isosurfaceConstantColorShader", "isosurfaceShader", nullptr, nullptr, "isosurfaceShader",
      "isosurfaceConstantColorShader"},
     {"isosurfaceGradientShader", "isosurfaceShader", nullptr, nullptr, "isosurfaceShader",

@@ -345,6 +345,8 @@ public:
     void drawComposite_layers(ScreenBuffers buffers, int layers);
     // The oversized output reduced into the window-sized anti-aliasing target.
     void drawResizedScreen(ScreenBuffers *buffers);
+    // The same reduction written into another window-sized framebuffer.
+    void drawResizedScreen_intoFramebuffer(ScreenBuffers *buffers, GLuint framebuffer);
     // Draws the part (0..s, 0..t) of the output over the whole output target.
     void drawTextureToScreen_withTexCoords_viewport(ScreenBuffers *buffers, std::array<float, 2> texCoords,
                                                     std::array<double, 2> viewport);
@@ -854,6 +856,7 @@ private:
     void beginOversizedFrame();
     void endOversizedFrame(int windowWidth, int windowHeight);
     void copyPictureToWindow(GLuint pictureFramebuffer);
+    GLuint windowFramebuffer() const;
     void updateMatricesOfVisibleStructures();
     void restoreRedBlueRemappedStructures();
     void restoreFullViewport(GLsizei width, GLsizei height);

@@ -18,8 +18,9 @@ vec4 over(vec4 front, vec4 behind)
 
 // Each layer "over" what lies behind it. A sampler array is indexed by
 // constants only in GLSL 3.30, and a switch on a loop index makes the software
-// rasteriser fetch every case, so the layers are written out one by one; the
-// tests on the uniform count cost nothing.
+// rasteriser fetch every case, so the layers are written out one by one. The
+// software rasteriser still fetches a layer whose count test fails; a frame
+// that peeled none takes the program without layers instead.
 vec4 overLayers(vec4 picture, ivec2 texel)
 {
     if (layers > 8) picture = over(texelFetch(samples[8], texel, 0), picture);

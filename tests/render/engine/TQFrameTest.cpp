@@ -357,6 +357,19 @@ TEST_P(Frame, StoppingThePeelEarlyChangesNoPixel)
     expectTheSameWindowWithTheShortenedPeel(fixture, 2);
 }
 
+// An opaque image of partial alpha over the background: the frame that peels
+// nothing gives the window the bytes of the frame that peels every layer, at
+// an odd window size, drawn oversized or not.
+TEST_P(Frame, AnOpaqueFrameOfPartialAlphaComesOutAsTheFullyPeeledOne)
+{
+    for (const std::array<float, 4> &colour : {std::array<float, 4>{0.9f, 0.3f, 0.1f, 0.45f},
+                                               std::array<float, 4>{0.05f, 0.7f, 0.95f, 0.8f}}) {
+        FrameFixture odd(GetParam().profile, 23, 17, GetParam().oversized ? 1.0 : 2.0);
+        odd.scene->addQuad({0.2f, colour, false});
+        expectTheSameWindowWithTheShortenedPeel(odd, 0);
+    }
+}
+
 INSTANTIATE_TEST_SUITE_P(BothPaths, Frame,
                          ::testing::Values(FrameCase{kTQProfile320Core, false}, FrameCase{kTQProfile320Core, true},
                                            FrameCase{kTQProfile410Core, false}, FrameCase{kTQProfile410Core, true}),
