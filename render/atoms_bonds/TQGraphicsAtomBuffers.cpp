@@ -6,7 +6,6 @@
 #include <algorithm>
 #include <climits>
 #include <cstdint>
-#include <memory>
 
 namespace {
 
@@ -36,59 +35,17 @@ bool atomBuffersIsFrameEllipsoid(int style)
     return style >= 23 && style <= 26;
 }
 
-// A stable sort of the records by their order numbers: nothing when they are
-// in order already (the usual case: records are built in draw order). A
-// holder has a few distinct numbers (styles), so the records are counted per
-// number and each moved once into its place; many distinct numbers (damaged
-// styles) fall back to sorting (number, index) pairs. Equal records keep
-// their order either way.
-template <typename OrderOf>
-void atomBuffersStableSort(std::span<AtomInstanceRec> records, OrderOf orderOf)
+auto atomBuffersSphereOrder()
 {
-    constexpr std::size_t kFewOrders = 64;
-    std::vector<std::int64_t> orders(records.size());
-    bool inOrder = true;
-    for (std::size_t i = 0; i < records.size(); ++i) {
-        orders[i] = orderOf(records[i]);
-        inOrder = inOrder && (i == 0 || orders[i - 1] <= orders[i]);
-    }
-    if (inOrder)
-        return;
-    std::vector<std::int64_t> distinct;
-    for (const std::int64_t order : orders) {
-        if (std::find(distinct.begin(), distinct.end(), order) != distinct.end())
-            continue;
-        distinct.push_back(order);
-        if (distinct.size() > kFewOrders)
-            break;
-    }
-    std::vector<std::uint32_t> destination(records.size());
-    if (distinct.size() <= kFewOrders) {
-        std::sort(distinct.begin(), distinct.end());
-        std::vector<std::size_t> next(distinct.size() + 1, 0);
-        std::vector<std::uint8_t> rank(records.size());
-        for (std::size_t i = 0; i < records.size(); ++i) {
-            rank[i] = std::uint8_t(std::lower_bound(distinct.begin(), distinct.end(), orders[i]) - distinct.begin());
-            ++next[rank[i] + 1];
-        }
-        for (std::size_t r = 1; r < next.size(); ++r)
-            next[r] += next[r - 1];
-        for (std::size_t i = 0; i < records.size(); ++i)
-            destination[i] = std::uint32_t(next[rank[i]]++);
-    } else {
-        std::vector<std::uint32_t> byOrder(records.size());
-        for (std::size_t i = 0; i < byOrder.size(); ++i)
-            byOrder[i] = std::uint32_t(i);
-        std::stable_sort(byOrder.begin(), byOrder.end(),
-                         [&orders](std::uint32_t a, std::uint32_t b) { return orders[a] < orders[b]; });
-        for (std::size_t place = 0; place < byOrder.size(); ++place)
-            destination[byOrder[place]] = std::uint32_t(place);
-    }
-    // Every place is written, so the block is not zeroed first.
-    const std::unique_ptr<AtomInstanceRec[]> sorted(new AtomInstanceRec[records.size()]);
-    for (std::size_t i = 0; i < records.size(); ++i)
-        sorted[destination[i]] = records[i];
-    std::copy(sorted.get(), sorted.get() + records.size(), records.begin());
+    return atomBuffersClassThenStyle(TQGraphicsAtomBuffers::isAtomRecordTransparent, atomBuffersSphereStyle);
+}
+
+auto atomBuffersEllipsoidOrder(bool depthFading)
+{
+    const auto leadingClass = [depthFading](const AtomInstanceRec &record) {
+        return (depthFading && record.depthAlpha < 1.0f) || atomBuffersIsFrameEllipsoid(record.ellipsoidStyle);
+    };
+    return atomBuffersClassThenStyle(leadingClass, atomBuffersEllipsoidStyle);
 }
 
 template <typename Batch, typename IsTransparent, typename StyleOf>
@@ -117,7 +74,7 @@ void TQGraphicsAtomBuffers::init()
     const std::shared_ptr<TQGraphicsEngine> engine = engineForNames();
     if (!engine)
         return;
-    // The 3.2 path draws and sorts the built records: no second copy.
+    // The 3.2 path draws and sorts the built records: no capture window.
     GLuint names[2] = {};
     const GLsizei count = TQGraphicsEngine::use320Profile() ? 1 : 2;
     engine->generateBuffers_count(names, count);
@@ -141,20 +98,17 @@ void TQGraphicsAtomBuffers::clear()
     m_opaque = 0;
     m_transparent = 0;
     m_bufferOneInBuildOrder = false;
+    m_recordOrder.reset();
 }
 
 void TQGraphicsAtomBuffers::uploadRecords_usage(std::span<const AtomInstanceRec> records, GLenum usage)
 {
-    if (m_atomDataBufferOne == 0 && m_atomDataBufferTwo == 0)
+    if (m_atomDataBufferOne == 0)
         return;
-    const auto bytes = GLsizeiptr(records.size_bytes());
-    for (const GLuint buffer : {m_atomDataBufferOne, m_atomDataBufferTwo}) {
-        if (buffer == 0)
-            continue;
-        glBindBuffer(GL_ARRAY_BUFFER, buffer);
-        glBufferData(GL_ARRAY_BUFFER, bytes, records.data(), usage);
-    }
+    glBindBuffer(GL_ARRAY_BUFFER, m_atomDataBufferOne);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(records.size_bytes()), records.data(), usage);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
+    m_recordOrder.reset();
     m_bufferOneInBuildOrder = true;
 }
 
@@ -172,15 +126,12 @@ bool TQGraphicsAtomBuffers::isEllipsoidRecordTransparent(const AtomInstanceRec &
 
 void TQGraphicsAtomBuffers::sortAtomRecords(std::span<AtomInstanceRec> records)
 {
-    atomBuffersStableSort(records, atomBuffersClassThenStyle(isAtomRecordTransparent, atomBuffersSphereStyle));
+    TQRecordBuildOrder().sortRecords(records, atomBuffersSphereOrder());
 }
 
 void TQGraphicsAtomBuffers::sortEllipsoidRecords_forDepthFading(std::span<AtomInstanceRec> records, bool depthFading)
 {
-    const auto leadingClass = [depthFading](const AtomInstanceRec &record) {
-        return (depthFading && record.depthAlpha < 1.0f) || atomBuffersIsFrameEllipsoid(record.ellipsoidStyle);
-    };
-    atomBuffersStableSort(records, atomBuffersClassThenStyle(leadingClass, atomBuffersEllipsoidStyle));
+    TQRecordBuildOrder().sortRecords(records, atomBuffersEllipsoidOrder(depthFading));
 }
 
 void TQGraphicsAtomBuffers::orderBuiltAtomRecords(std::span<AtomInstanceRec> records)
@@ -203,13 +154,15 @@ void TQGraphicsAtomBuffers::orderBuiltEllipsoidRecords(std::span<AtomInstanceRec
     m_buildOrder = BuildOrder::Ellipsoids;
 }
 
-bool TQGraphicsAtomBuffers::needsBuildRecordsCopied_depthFading(bool depthFading) const
+bool TQGraphicsAtomBuffers::needsBuildOrderRestored_depthFading(bool depthFading) const
 {
-    return depthFading || !m_bufferOneInBuildOrder;
+    return !depthFading && !m_bufferOneInBuildOrder;
 }
 
-void TQGraphicsAtomBuffers::didCopyBuildRecordsIntoBufferOne()
+void TQGraphicsAtomBuffers::restoreBuildOrder()
 {
+    if (!m_recordOrder.isBuildOrder())
+        withMappedRecords([this](std::span<AtomInstanceRec> records) { m_recordOrder.restoreRecords(records); });
     m_bufferOneInBuildOrder = true;
     if (m_buildOrder == BuildOrder::Atoms)
         setAtomTables(m_buildTransparentAtoms, m_buildOpaqueAtoms);
@@ -243,7 +196,7 @@ void TQGraphicsAtomBuffers::sortAtoms()
         return;
     withMappedRecords([this](std::span<AtomInstanceRec> records) {
         if (records.size() > 1)
-            sortAtomRecords(records);
+            m_recordOrder.sortRecords(records, atomBuffersSphereOrder());
         rebuildShaderTablesForAtoms(records.data());
         m_bufferOneInBuildOrder = false;
     });
@@ -252,7 +205,7 @@ void TQGraphicsAtomBuffers::sortAtoms()
 void TQGraphicsAtomBuffers::sortAtomsForDepthFading()
 {
     withMappedRecords([this](std::span<AtomInstanceRec> records) {
-        sortAtomRecords(records);
+        m_recordOrder.sortRecords(records, atomBuffersSphereOrder());
         rebuildShaderTablesForAtoms(records.data());
         m_bufferOneInBuildOrder = false;
     });
@@ -263,7 +216,7 @@ void TQGraphicsAtomBuffers::sortEllipsoids()
     if (isInBuildDrawOrder(BuildOrder::Ellipsoids))
         return;
     withMappedRecords([this](std::span<AtomInstanceRec> records) {
-        sortEllipsoidRecords_forDepthFading(records, false);
+        m_recordOrder.sortRecords(records, atomBuffersEllipsoidOrder(false));
         rebuildShaderTablesForEllipsoids(records.data());
         m_bufferOneInBuildOrder = false;
     });
@@ -272,7 +225,7 @@ void TQGraphicsAtomBuffers::sortEllipsoids()
 void TQGraphicsAtomBuffers::sortEllipsoidsForDepthFading()
 {
     withMappedRecords([this](std::span<AtomInstanceRec> records) {
-        sortEllipsoidRecords_forDepthFading(records, true);
+        m_recordOrder.sortRecords(records, atomBuffersEllipsoidOrder(true));
         rebuildShaderTablesForEllipsoids(records.data());
         m_bufferOneInBuildOrder = false;
     });

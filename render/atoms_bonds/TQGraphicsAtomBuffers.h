@@ -3,6 +3,7 @@
 #include "render/atoms_bonds/AtomInstanceRec.h"
 #include "render/atoms_bonds/TQGraphicsAtomRenderRec.h"
 #include "render/atoms_bonds/TQGraphicsEllipsoidRenderRec.h"
+#include "render/atoms_bonds/TQRecordBuildOrder.h"
 #include "render/engine/TQGraphicsObject.h"
 
 #include <cstddef>
@@ -12,38 +13,39 @@
 
 class TQStructure;
 
-// The atom records of one structure on the GPU: buffer Two keeps them as
-// built, buffer One is what the passes draw (the 4.1 capture lands there and
-// the sorts reorder it), cut into draw batches of one style each.
-// A holder serves either atoms or ellipsoids.
+// The atom records of one structure on the GPU: buffer One holds them, what
+// the passes draw (the 4.1 capture writes its fields there and the sorts
+// reorder it), cut into draw batches of one style each. Buffer Two is the 4.1
+// capture's window (a run of One's records at a time). A holder serves either
+// atoms or ellipsoids.
 class TQGraphicsAtomBuffers : public TQGraphicsObject
 {
 public:
     TQGraphicsAtomBuffers() = default;
     ~TQGraphicsAtomBuffers() override;
 
-    // Buffer One always; buffer Two only when the 4.1 capture needs an
-    // untouched copy (the 3.2 path draws and sorts the built records).
+    // Buffer One always; buffer Two only for the 4.1 capture (the 3.2 path
+    // draws and sorts the built records).
     void init();
     static std::shared_ptr<TQGraphicsAtomBuffers> create();
     // Hands the buffers back to the engine and zeroes the counts.
     virtual void clear();
 
-    // Uploads the records into buffer One and, when it exists, buffer Two.
+    // Uploads the records into buffer One: their build order.
     void uploadRecords_usage(std::span<const AtomInstanceRec> records, GLenum usage);
 
     // Build-time ordering: sorts freshly built records (before upload) into
     // the order the plain sort gives and cuts the tables from them. Without
     // depth fading nothing can change that order afterwards, so the per-frame
-    // sort and the copy of buffer Two into One are skipped.
+    // sort is skipped.
     void orderBuiltAtomRecords(std::span<AtomInstanceRec> records);
     void orderBuiltEllipsoidRecords(std::span<AtomInstanceRec> records);
-    // Whether the 4.1 capture must first copy buffer Two into One: with depth
-    // fading (the fading sort reorders One every frame) or when One no longer
-    // holds the records in the order of Two.
-    bool needsBuildRecordsCopied_depthFading(bool depthFading) const;
-    // Buffer One was just refilled from Two.
-    void didCopyBuildRecordsIntoBufferOne();
+    // Whether buffer One must be put back into build order (and its build
+    // tables) before a frame without depth fading: a fading sort moved it.
+    // With fading the sort itself breaks ties by build order.
+    bool needsBuildOrderRestored_depthFading(bool depthFading) const;
+    void restoreBuildOrder();
+    const TQRecordBuildOrder &recordOrder() const { return m_recordOrder; }
 
     // Reorder buffer One and rebuild the batch tables.
     void sortAtoms();
@@ -105,9 +107,6 @@ protected:
 
 private:
     enum class BuildOrder { None, Atoms, Ellipsoids };
-    // A sort of buffer One on the processor, then the table rebuild.
-    template <typename Sort>
-    void sortMappedRecords(Sort sort, bool rebuildAtoms);
     bool isInBuildDrawOrder(BuildOrder kind) const;
     void rebuildTablesOfBuildOrder(const AtomInstanceRec *records);
 
@@ -126,11 +125,12 @@ private:
     std::vector<TQGraphicsEllipsoidRenderRec> m_opaqueEllipsoidShaderTable;
     std::vector<TQGraphicsEllipsoidRenderRec> m_combinedEllipsoidShaderTable;
     // What the build-time ordering did, and whether buffer One still holds
-    // the records in the order of buffer Two (and the tables cut from it).
+    // the records in build order (and the tables cut from it).
     BuildOrder m_buildOrder = BuildOrder::None;
     bool m_bufferOneInBuildOrder = false;
     std::vector<TQGraphicsAtomRenderRec> m_buildTransparentAtoms, m_buildOpaqueAtoms;
     std::vector<TQGraphicsEllipsoidRenderRec> m_buildTransparentEllipsoids, m_buildOpaqueEllipsoids;
+    TQRecordBuildOrder m_recordOrder;
 };
 
 template <typename Batch, typename StyleOf>

@@ -119,7 +119,7 @@ const BindingsRecordField kAtomEllipsoid320Fields[] = {
     {nullptr, 5, 1, BindingsAttributeType::Int, offsetof(AtomInstanceRec, selected)},
 };
 
-// The capture's input: the records as built, one point per record.
+// The capture's input: the records in the holder's capture window, one point per record.
 const BindingsRecordField kAtomCaptureFields[] = {
     {"vPosition", -1, 3, BindingsAttributeType::Float, offsetof(AtomInstanceRec, position)},
     {"vAxes", -1, 3, BindingsAttributeType::Float, offsetof(AtomInstanceRec, axes), 3},

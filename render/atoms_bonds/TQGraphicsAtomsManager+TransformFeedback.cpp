@@ -1,6 +1,7 @@
 // The 4.1 path's per-frame capture: every record's view location, view axes
 // and depth-faded opacity are written by the GPU into buffer One, then the
-// records are ordered and cut into batches.
+// records are ordered and cut into batches. The capture reads the records
+// through the holder's window (buffer Two), a run of them at a time.
 #include "render/atoms_bonds/TQGraphicsAtomsManager.h"
 
 #include "render/engine/TQPassUniforms.h"
@@ -9,6 +10,7 @@
 #include "display/TQPlotSpecs.h"
 #include "platform/TQLog.h"
 #include "render/atoms_bonds/AtomVectorInstanceRec.h"
+#include "render/atoms_bonds/TQCaptureWindow.h"
 #include "render/atoms_bonds/TQGraphicsAtomBuffers.h"
 #include "render/atoms_bonds/TQGraphicsElbowBuffers.h"
 #include "render/atoms_bonds/TQGraphicsMultiColoredAtomBuffers.h"
@@ -60,25 +62,19 @@ struct CapturePass {
 void CapturePass::captureAtomHolder(TQGraphicsAtomBuffers &holder, const char *failureMessage) const
 {
     TQGraphicsAtomsManager::checkGLError();
-    // Without fading buffer One keeps the order of Two from frame to frame,
-    // and the capture rewrites only its output fields: no copy needed.
-    if (holder.needsBuildRecordsCopied_depthFading(fading)) {
-        captureCopyBuffer(holder.atomDataBufferTwo(), holder.atomDataBufferOne(),
-                          GLsizeiptr(holder.total()) * GLsizeiptr(sizeof(AtomInstanceRec)));
-        holder.didCopyBuildRecordsIntoBufferOne();
-    }
-    glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, holder.atomDataBufferOne());
+    // The capture rewrites only its output fields, wherever a record stands;
+    // a frame without fading draws the records in build order again.
+    if (holder.needsBuildOrderRestored_depthFading(fading))
+        holder.restoreBuildOrder();
+    TQCaptureWindow::prepare(holder.atomDataBufferTwo(), sizeof(AtomInstanceRec), holder.total());
     const std::shared_ptr<TQStructure> structure = holder.structure();
     captureSetUniforms(program, structure.get(), plotSpecs);
     TQGraphicsAtomsManager::checkGLError();
-    glBeginTransformFeedback(GL_POINTS);
-    if (manager.bufferTFForShader_withOffset_buffers(program, 0, holder)) {
-        glDrawArrays(GL_POINTS, 0, GLsizei(holder.total()));
-        TQGraphicsAtomsManager::checkGLError();
-    } else {
+    if (manager.bufferTFForShader_withOffset_buffers(program, 0, holder))
+        TQCaptureWindow::capture(holder.atomDataBufferOne(), holder.atomDataBufferTwo(), sizeof(AtomInstanceRec),
+                                 holder.total(), &TQGraphicsAtomsManager::checkGLError);
+    else
         TQLog::processLog(QLatin1String(failureMessage));
-    }
-    glEndTransformFeedback();
 }
 
 void CapturePass::captureVectorHolder(TQGraphicsVectorBuffers &holder) const

@@ -4,6 +4,8 @@
 #include "render/engine/TQGraphicsEngine.h"
 
 #include <algorithm>
+#include <cstdint>
+#include <type_traits>
 
 namespace {
 
@@ -17,25 +19,38 @@ float bondBuffersLeastAlpha(const float (&alpha)[2])
     return std::min(alpha[0], alpha[1]);
 }
 
-// Transparent records first, then style ascending; equal records keep their
-// order (the sorts are stable).
+// The draw order as one number per record, smallest first (ties keep build
+// order): transparent records first, then style ascending.
 template <typename Record, typename IsTransparent>
 auto bondBuffersClassThenStyle(IsTransparent isTransparent)
 {
-    return [=](const Record &a, const Record &b) {
-        const bool aIn = isTransparent(a);
-        const bool bIn = isTransparent(b);
-        if (aIn != bIn)
-            return aIn;
-        return a.style < b.style;
+    return [=](const Record &record) {
+        return (isTransparent(record) ? 0 : (std::int64_t(1) << 33)) + std::int64_t(record.style);
     };
 }
 
-template <typename Record, typename Less>
-void bondBuffersStableSort(std::span<Record> records, Less less)
+template <typename Record>
+std::int64_t bondBuffersStyleOrder(const Record &record)
 {
-    if (!std::is_sorted(records.begin(), records.end(), less))
-        std::stable_sort(records.begin(), records.end(), less);
+    return record.style;
+}
+
+std::int64_t bondBuffersOutlineOrder(const BondOutlineInstanceRec &record)
+{
+    return TQGraphicsBondBuffers::isOutlineRecordTransparent(record) ? 0 : 1;
+}
+
+template <typename Record>
+auto bondBuffersOrder(bool depthFading)
+{
+    return [depthFading](const Record &record) {
+        if (!depthFading)
+            return bondBuffersStyleOrder(record);
+        if constexpr (std::is_same_v<Record, BondInstanceRec>)
+            return bondBuffersClassThenStyle<Record>(TQGraphicsBondBuffers::isBondRecordTransparent)(record);
+        else
+            return bondBuffersClassThenStyle<Record>(TQGraphicsBondBuffers::isSphereRecordTransparent)(record);
+    };
 }
 
 // Maximal runs of equal style over [first, end), leaving out hidden records.
@@ -82,7 +97,7 @@ TQGraphicsBondBuffers::~TQGraphicsBondBuffers()
     clear();
 }
 
-// The 3.2 path sorts and draws the records as built: no second copies.
+// The 3.2 path sorts and draws the records as built: no capture windows.
 void TQGraphicsBondBuffers::init()
 {
     TQGraphicsObject::init();
@@ -122,25 +137,25 @@ void TQGraphicsBondBuffers::clear()
     m_total = 0;
     m_bufferOneInBuildOrder = false;
     m_outlinesInBuildOrder = false;
+    m_recordOrder.reset();
+    m_outlineOrder.reset();
 }
 
 // ---- Upload ----------------------------------------------------------------------------
 
-void TQGraphicsBondBuffers::uploadToBuffers(GLuint one, GLuint two, const void *data, GLsizeiptr bytes)
+void TQGraphicsBondBuffers::uploadToBuffer(GLuint one, const void *data, GLsizeiptr bytes)
 {
-    for (const GLuint buffer : {one, two}) {
-        if (buffer == 0)
-            continue;
-        glBindBuffer(GL_ARRAY_BUFFER, buffer);
-        glBufferData(GL_ARRAY_BUFFER, bytes, data, GL_DYNAMIC_COPY);
-    }
+    if (one == 0)
+        return;
+    glBindBuffer(GL_ARRAY_BUFFER, one);
+    glBufferData(GL_ARRAY_BUFFER, bytes, data, GL_DYNAMIC_COPY);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
 void TQGraphicsBondBuffers::uploadBondRecords(std::span<const BondInstanceRec> records)
 {
     if (!records.empty())
-        uploadToBuffers(m_bondDataBufferOne, m_bondDataBufferTwo, records.data(), GLsizeiptr(records.size_bytes()));
+        uploadToBuffer(m_bondDataBufferOne, records.data(), GLsizeiptr(records.size_bytes()));
     takeBondRecords(records);
 }
 
@@ -149,6 +164,7 @@ void TQGraphicsBondBuffers::uploadBondRecords(std::span<const BondInstanceRec> r
 void TQGraphicsBondBuffers::takeBondRecords(std::span<const BondInstanceRec> records)
 {
     m_total = unsigned(records.size());
+    m_recordsAreSpheres = false;
     m_largestBondRadius = 0.0f;
     for (const BondInstanceRec &record : records)
         m_largestBondRadius = std::max(m_largestBondRadius, record.radius);
@@ -159,10 +175,8 @@ void TQGraphicsBondBuffers::takeBondRecords(std::span<const BondInstanceRec> rec
 
 void TQGraphicsBondBuffers::fillBondRecords(std::size_t count, std::size_t outlineCount, const BondRecordFill &fill)
 {
-    // On the 4.1 path the records as built live in buffer Two, which the
-    // capture reads every frame; buffer One starts as their copy.
-    const GLuint built = m_bondDataBufferTwo != 0 ? m_bondDataBufferTwo : m_bondDataBufferOne;
-    const GLuint builtOutlines = m_bondOutlineDataBufferTwo != 0 ? m_bondOutlineDataBufferTwo : m_bondOutlineDataBufferOne;
+    const GLuint built = m_bondDataBufferOne;
+    const GLuint builtOutlines = m_bondOutlineDataBufferOne;
     const GLsizeiptr bytes = GLsizeiptr(count * sizeof(BondInstanceRec));
     const GLsizeiptr outlineBytes = GLsizeiptr(outlineCount * sizeof(BondOutlineInstanceRec));
     auto *records = count > 0 && built != 0 ? static_cast<BondInstanceRec *>(mapForFilling(built, bytes)) : nullptr;
@@ -185,15 +199,11 @@ void TQGraphicsBondBuffers::fillBondRecords(std::size_t count, std::size_t outli
     takeBondRecords(std::span<const BondInstanceRec>(records, count));
     m_totalOutlines = unsigned(outlineCount);
     if (outlineCount > 0)
-        m_outlinesInBuildOrder = true;
+        takeOutlineBuildOrder();
     const bool recordsKept = count == 0 || unmapFilled(built);
     const bool outlinesKept = outlineCount == 0 || unmapFilled(builtOutlines);
     if (!recordsKept || !outlinesKept)
         TQLog::processLog(QStringLiteral("TQGraphicsBondBuffers - bond records were lost on upload"));
-    if (count > 0 && built != m_bondDataBufferOne)
-        copyBuiltToBufferOne(built, m_bondDataBufferOne, bytes);
-    if (outlineCount > 0 && builtOutlines != m_bondOutlineDataBufferOne)
-        copyBuiltToBufferOne(builtOutlines, m_bondOutlineDataBufferOne, outlineBytes);
 }
 
 // A fresh store of the size, mapped for writing (and reading back what was
@@ -215,24 +225,13 @@ bool TQGraphicsBondBuffers::unmapFilled(GLuint buffer)
     return kept;
 }
 
-void TQGraphicsBondBuffers::copyBuiltToBufferOne(GLuint built, GLuint one, GLsizeiptr bytes)
-{
-    if (one == 0)
-        return;
-    glBindBuffer(GL_COPY_READ_BUFFER, built);
-    glBindBuffer(GL_COPY_WRITE_BUFFER, one);
-    glBufferData(GL_COPY_WRITE_BUFFER, bytes, nullptr, GL_DYNAMIC_COPY);
-    glCopyBufferSubData(GL_COPY_READ_BUFFER, GL_COPY_WRITE_BUFFER, 0, 0, bytes);
-    glBindBuffer(GL_COPY_READ_BUFFER, 0);
-    glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
-}
-
 void TQGraphicsBondBuffers::uploadSphereRecords(std::span<const SphereBondInstanceRec> records)
 {
     m_total = unsigned(records.size());
     if (records.empty())
         return;
-    uploadToBuffers(m_bondDataBufferOne, m_bondDataBufferTwo, records.data(), GLsizeiptr(records.size_bytes()));
+    uploadToBuffer(m_bondDataBufferOne, records.data(), GLsizeiptr(records.size_bytes()));
+    m_recordsAreSpheres = true;
     rememberBuildOrder(isInStyleOrder(records), sphereBatches(records));
 }
 
@@ -241,9 +240,14 @@ void TQGraphicsBondBuffers::uploadOutlineRecords(std::span<const BondOutlineInst
     m_totalOutlines = unsigned(records.size());
     if (records.empty())
         return;
-    uploadToBuffers(m_bondOutlineDataBufferOne, m_bondOutlineDataBufferTwo, records.data(),
-                    GLsizeiptr(records.size_bytes()));
+    uploadToBuffer(m_bondOutlineDataBufferOne, records.data(), GLsizeiptr(records.size_bytes()));
+    takeOutlineBuildOrder();
+}
+
+void TQGraphicsBondBuffers::takeOutlineBuildOrder()
+{
     m_outlinesInBuildOrder = true;
+    m_outlineOrder.reset();
 }
 
 template <typename Record>
@@ -257,31 +261,48 @@ void TQGraphicsBondBuffers::rememberBuildOrder(bool inStyleOrder, BatchTables ta
 {
     m_builtInStyleOrder = inStyleOrder;
     m_bufferOneInBuildOrder = true;
+    m_recordOrder.reset();
     m_feedbackFieldsAsBuilt = true;
     m_buildTables = std::move(tables);
     if (inStyleOrder)
         setShaderTables(m_buildTables);
 }
 
-bool TQGraphicsBondBuffers::needsBuildRecordsCopied_depthFading(bool depthFading) const
+bool TQGraphicsBondBuffers::needsBuildOrderRestored_depthFading(bool depthFading) const
 {
-    return depthFading || !m_bufferOneInBuildOrder;
+    return !depthFading && !m_bufferOneInBuildOrder;
 }
 
-bool TQGraphicsBondBuffers::needsBuildOutlinesCopied_depthFading(bool depthFading) const
+bool TQGraphicsBondBuffers::needsOutlineBuildOrderRestored_depthFading(bool depthFading) const
 {
-    return depthFading || !m_outlinesInBuildOrder;
+    return !depthFading && !m_outlinesInBuildOrder;
 }
 
-void TQGraphicsBondBuffers::didCopyBuildRecordsIntoBufferOne()
+void TQGraphicsBondBuffers::restoreBuildOrder()
 {
+    if (!m_recordOrder.isBuildOrder()) {
+        if (m_recordsAreSpheres)
+            withMappedBuffer<SphereBondInstanceRec>(m_bondDataBufferOne, m_total,
+                                                    [this](std::span<SphereBondInstanceRec> records) {
+                                                        m_recordOrder.restoreRecords(records);
+                                                    });
+        else
+            withMappedBuffer<BondInstanceRec>(m_bondDataBufferOne, m_total, [this](std::span<BondInstanceRec> records) {
+                m_recordOrder.restoreRecords(records);
+            });
+    }
     m_bufferOneInBuildOrder = true;
     if (m_builtInStyleOrder)
         setShaderTables(m_buildTables);
 }
 
-void TQGraphicsBondBuffers::didCopyBuildOutlinesIntoBufferOne()
+void TQGraphicsBondBuffers::restoreOutlineBuildOrder()
 {
+    if (!m_outlineOrder.isBuildOrder())
+        withMappedBuffer<BondOutlineInstanceRec>(m_bondOutlineDataBufferOne, m_totalOutlines,
+                                                 [this](std::span<BondOutlineInstanceRec> records) {
+                                                     m_outlineOrder.restoreRecords(records);
+                                                 });
     m_outlinesInBuildOrder = true;
 }
 
@@ -316,31 +337,18 @@ bool TQGraphicsBondBuffers::isOutlineRecordTransparent(const BondOutlineInstance
 
 void TQGraphicsBondBuffers::sortBondRecords_forDepthFading(std::span<BondInstanceRec> records, bool depthFading)
 {
-    if (depthFading)
-        bondBuffersStableSort(records, bondBuffersClassThenStyle<BondInstanceRec>(isBondRecordTransparent));
-    else
-        bondBuffersStableSort(records, [](const BondInstanceRec &a, const BondInstanceRec &b) {
-            return a.style < b.style;
-        });
+    TQRecordBuildOrder().sortRecords(records, bondBuffersOrder<BondInstanceRec>(depthFading));
 }
 
 void TQGraphicsBondBuffers::sortSphereRecords_forDepthFading(std::span<SphereBondInstanceRec> records,
                                                              bool depthFading)
 {
-    if (depthFading)
-        bondBuffersStableSort(records,
-                              bondBuffersClassThenStyle<SphereBondInstanceRec>(isSphereRecordTransparent));
-    else
-        bondBuffersStableSort(records, [](const SphereBondInstanceRec &a, const SphereBondInstanceRec &b) {
-            return a.style < b.style;
-        });
+    TQRecordBuildOrder().sortRecords(records, bondBuffersOrder<SphereBondInstanceRec>(depthFading));
 }
 
 void TQGraphicsBondBuffers::sortOutlineRecordsForDepthFading(std::span<BondOutlineInstanceRec> records)
 {
-    bondBuffersStableSort(records, [](const BondOutlineInstanceRec &a, const BondOutlineInstanceRec &b) {
-        return isOutlineRecordTransparent(a) && !isOutlineRecordTransparent(b);
-    });
+    TQRecordBuildOrder().sortRecords(records, bondBuffersOutlineOrder);
 }
 
 // ---- Batches -----------------------------------------------------------------------------
@@ -406,7 +414,7 @@ void TQGraphicsBondBuffers::sortBondsInBufferOne(bool depthFading)
     if (m_total == 0 || isSortedAsBuilt(depthFading))
         return;
     withMappedBuffer<BondInstanceRec>(m_bondDataBufferOne, m_total, [&](std::span<BondInstanceRec> records) {
-        sortBondRecords_forDepthFading(records, depthFading);
+        m_recordOrder.sortRecords(records, bondBuffersOrder<BondInstanceRec>(depthFading));
         rebuildShaderTablesForBonds(records.data());
     });
     m_bufferOneInBuildOrder = false;
@@ -418,7 +426,8 @@ void TQGraphicsBondBuffers::sortSpheresInBufferOne(bool depthFading)
         return;
     withMappedBuffer<SphereBondInstanceRec>(m_bondDataBufferOne, m_total,
                                             [&](std::span<SphereBondInstanceRec> records) {
-                                                sortSphereRecords_forDepthFading(records, depthFading);
+                                                m_recordOrder.sortRecords(
+                                                    records, bondBuffersOrder<SphereBondInstanceRec>(depthFading));
                                                 rebuildShaderTablesForSphereBonds(records.data());
                                             });
     m_bufferOneInBuildOrder = false;
@@ -472,7 +481,7 @@ void TQGraphicsBondBuffers::rebuildOutlinesForDepthFading(bool depthFading)
     }
     withMappedBuffer<BondOutlineInstanceRec>(m_bondOutlineDataBufferOne, m_totalOutlines,
                                              [&](std::span<BondOutlineInstanceRec> records) {
-                                                 sortOutlineRecordsForDepthFading(records);
+                                                 m_outlineOrder.sortRecords(records, bondBuffersOutlineOrder);
                                                  setOutlineShaderTables(outlineBatches(records));
                                              });
     m_outlinesInBuildOrder = false;

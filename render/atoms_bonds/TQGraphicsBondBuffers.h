@@ -4,6 +4,7 @@
 #include "render/atoms_bonds/BondOutlineInstanceRec.h"
 #include "render/atoms_bonds/SphereBondInstanceRec.h"
 #include "render/atoms_bonds/TQGraphicsBondRenderRec.h"
+#include "render/atoms_bonds/TQRecordBuildOrder.h"
 #include "render/engine/TQGraphicsObject.h"
 
 #include <functional>
@@ -14,11 +15,12 @@
 class TQStructure;
 
 // The bond records of one structure and kind (solid, wire or dotted) on the
-// GPU. Buffer Two keeps the records as built; buffer One is what the passes
-// draw: on the 4.1 path the capture refills it from Two every frame and the
-// sorts reorder it; on the 3.2 path it is sorted and drawn as built, and no
-// buffer Two is made. Solid holders also keep their outline records the same
-// way. The sorts cut the records into draw batches of one style each.
+// GPU. Buffer One holds the records and is what the passes draw: on the 4.1
+// path the capture writes its fields there every frame, reading the records
+// through buffer Two, a window of a run of them at a time; the sorts reorder
+// One and remember where each record was built. On the 3.2 path no buffer Two
+// is made. Solid holders keep their outline records the same way. The sorts
+// cut the records into draw batches of one style each.
 class TQGraphicsBondBuffers : public TQGraphicsObject
 {
 public:
@@ -32,8 +34,8 @@ public:
     // tables stay).
     void clear();
 
-    // Uploads records into buffer One and, on the 4.1 path, buffer Two
-    // (GL_DYNAMIC_COPY); sets total or totalOutlines.
+    // Uploads records into buffer One (GL_DYNAMIC_COPY): their build order;
+    // sets total or totalOutlines.
     void uploadBondRecords(std::span<const BondInstanceRec> records);
     void uploadSphereRecords(std::span<const SphereBondInstanceRec> records);
     void uploadOutlineRecords(std::span<const BondOutlineInstanceRec> records);
@@ -73,15 +75,17 @@ public:
 
     // Build order. Records are built in style order, which is the order
     // either sort gives while their opacities are the builder's: buffer One
-    // then needs no sort, and on the 4.1 path without depth fading no copy
-    // from Two before the capture (it rewrites only the captured fields).
+    // then needs no sort. A frame without depth fading draws the records in
+    // build order, so after a fading sort moved them they are put back first
+    // (the capture rewrites only its fields, wherever a record stands).
     bool isBuiltInStyleOrder() const { return m_builtInStyleOrder; }
     bool isSortedAsBuilt(bool depthFading) const;
-    bool needsBuildRecordsCopied_depthFading(bool depthFading) const;
-    bool needsBuildOutlinesCopied_depthFading(bool depthFading) const;
-    // Buffer One (or the outline buffer One) was just refilled from Two.
-    void didCopyBuildRecordsIntoBufferOne();
-    void didCopyBuildOutlinesIntoBufferOne();
+    bool needsBuildOrderRestored_depthFading(bool depthFading) const;
+    bool needsOutlineBuildOrderRestored_depthFading(bool depthFading) const;
+    void restoreBuildOrder();
+    void restoreOutlineBuildOrder();
+    const TQRecordBuildOrder &recordOrder() const { return m_recordOrder; }
+    const TQRecordBuildOrder &outlineOrder() const { return m_outlineOrder; }
     // The capture wrote buffer One's opacities.
     void didCaptureFeedbackFields();
 
@@ -125,11 +129,11 @@ private:
     void withMappedBuffer(GLuint buffer, unsigned count, Work work);
     template <typename Record>
     static bool isInStyleOrder(std::span<const Record> records);
-    static void uploadToBuffers(GLuint one, GLuint two, const void *data, GLsizeiptr bytes);
+    static void uploadToBuffer(GLuint one, const void *data, GLsizeiptr bytes);
     static void *mapForFilling(GLuint buffer, GLsizeiptr bytes);
     static bool unmapFilled(GLuint buffer);
-    static void copyBuiltToBufferOne(GLuint built, GLuint one, GLsizeiptr bytes);
     void takeBondRecords(std::span<const BondInstanceRec> records);
+    void takeOutlineBuildOrder();
     void rememberBuildOrder(bool inStyleOrder, BatchTables tables);
     void sortBondsInBufferOne(bool depthFading);
     void sortSpheresInBufferOne(bool depthFading);
@@ -152,7 +156,10 @@ private:
     bool m_bufferOneInBuildOrder = false;
     bool m_outlinesInBuildOrder = false;
     bool m_feedbackFieldsAsBuilt = false;
+    bool m_recordsAreSpheres = false;
     BatchTables m_buildTables;
+    TQRecordBuildOrder m_recordOrder;
+    TQRecordBuildOrder m_outlineOrder;
     std::weak_ptr<TQStructure> m_structure;
     std::vector<TQGraphicsBondRenderRec> m_transparentShaderTable;
     std::vector<TQGraphicsBondRenderRec> m_opaqueShaderTable;

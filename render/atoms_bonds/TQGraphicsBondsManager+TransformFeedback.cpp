@@ -1,14 +1,16 @@
 // The 4.1 path's per-frame capture: the GPU writes every bond, dot and
 // outline record's view location, length and depth-faded opacity into buffer
-// One, then the records are ordered and cut into batches.
+// One, reading the records through the holder's window (buffer Two) a run at
+// a time, then the records are ordered and cut into batches.
 //
-// Buffer One is refilled from Two first only when something may have
-// reordered it (a depth-fading sort): the capture rewrites every captured
-// field, and without depth fading every record keeps the order it was built
-// in, so the copy and the sort would change nothing.
+// The capture rewrites every captured field wherever a record stands, so the
+// records are moved back into build order only for a frame without depth
+// fading after a fading sort moved them; the fading sort itself breaks ties
+// by build order.
 #include "render/atoms_bonds/TQGraphicsBondsManager.h"
 
 #include "display/TQPlotSpecs.h"
+#include "render/atoms_bonds/TQCaptureWindow.h"
 #include "render/atoms_bonds/TQGraphicsBondBuffers.h"
 #include "render/engine/TQGraphicsEngine.h"
 #include "structure/TQModelType.h"
@@ -53,18 +55,6 @@ struct FeedbackLocations {
 };
 
 enum class FeedbackKind { Bonds, Wires, Dots, Outlines };
-
-void feedbackCopy(GLuint from, GLuint to, GLsizeiptr bytes)
-{
-    glBindBuffer(GL_COPY_READ_BUFFER, from);
-    TQGraphicsBondsManager::checkGLError();
-    glBindBuffer(GL_COPY_WRITE_BUFFER, to);
-    TQGraphicsBondsManager::checkGLError();
-    glCopyBufferSubData(GL_COPY_READ_BUFFER, GL_COPY_WRITE_BUFFER, 0, 0, bytes);
-    TQGraphicsBondsManager::checkGLError();
-    glBindBuffer(GL_COPY_READ_BUFFER, 0);
-    glBindBuffer(GL_COPY_WRITE_BUFFER, 0);
-}
 
 // The frame's values for the holder's structure.
 void feedbackSetUniforms(const FeedbackLocations &u, FeedbackKind kind, TQStructure &structure,
@@ -121,19 +111,17 @@ void FeedbackPass::capture(TQGraphicsBondBuffers &holder, FeedbackKind kind) con
         return;
     const GLuint one = outlines ? holder.bondOutlineDataBufferOne() : holder.bondDataBufferOne();
     const GLuint two = outlines ? holder.bondOutlineDataBufferTwo() : holder.bondDataBufferTwo();
-    const GLsizeiptr recordSize = kind == FeedbackKind::Dots ? GLsizeiptr(sizeof(SphereBondInstanceRec))
-                                                             : GLsizeiptr(sizeof(BondInstanceRec));
-    if (outlines ? holder.needsBuildOutlinesCopied_depthFading(fading)
-                 : holder.needsBuildRecordsCopied_depthFading(fading)) {
-        feedbackCopy(two, one, GLsizeiptr(count) * recordSize);
-        outlines ? holder.didCopyBuildOutlinesIntoBufferOne() : holder.didCopyBuildRecordsIntoBufferOne();
-    }
-    glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, one);
+    const std::size_t recordSize = kind == FeedbackKind::Dots ? sizeof(SphereBondInstanceRec)
+                                   : outlines                 ? sizeof(BondOutlineInstanceRec)
+                                                              : sizeof(BondInstanceRec);
+    if (outlines && holder.needsOutlineBuildOrderRestored_depthFading(fading))
+        holder.restoreOutlineBuildOrder();
+    else if (!outlines && holder.needsBuildOrderRestored_depthFading(fading))
+        holder.restoreBuildOrder();
+    TQCaptureWindow::prepare(two, recordSize, count);
     TQGraphicsBondsManager::checkGLError();
     feedbackSetUniforms(locations, kind, *structure, plotSpecs);
 
-    glBeginTransformFeedback(GL_POINTS);
-    TQGraphicsBondsManager::checkGLError();
     if (kind == FeedbackKind::Dots)
         manager.bufferSpheresForTFShader_withOffset_buffers(program, 0, holder);
     else if (outlines)
@@ -141,10 +129,7 @@ void FeedbackPass::capture(TQGraphicsBondBuffers &holder, FeedbackKind kind) con
     else
         manager.bufferTFForShader_modelType_withOffset_buffers(program, modelType, 0, holder);
     TQGraphicsBondsManager::checkGLError();
-    glDrawArrays(GL_POINTS, 0, GLsizei(count));
-    TQGraphicsBondsManager::checkGLError();
-    glEndTransformFeedback();
-    glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, 0);
+    TQCaptureWindow::capture(one, two, recordSize, count, &TQGraphicsBondsManager::checkGLError);
     if (!outlines)
         holder.didCaptureFeedbackFields();
 

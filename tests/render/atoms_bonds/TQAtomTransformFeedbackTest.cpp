@@ -91,7 +91,7 @@ protected:
 } // namespace
 
 // The records on the GPU are the processor's records byte for byte; only the
-// 4.1 path keeps a second, untouched copy for its capture.
+// 4.1 path has a capture window, and it holds no copy before a capture.
 TEST_P(AtomRecordsGL, UploadedRecordsAreTheBuiltRecordsByteForByte)
 {
     TQGLErrorWatch watch;
@@ -102,6 +102,7 @@ TEST_P(AtomRecordsGL, UploadedRecordsAreTheBuiltRecordsByteForByte)
     const auto uploaded = readRecords(holder->atomDataBufferOne(), atoms.size());
     EXPECT_EQ(std::memcmp(uploaded.data(), expected.data(), expected.size() * sizeof(AtomInstanceRec)), 0);
     EXPECT_EQ(holder->atomDataBufferTwo() != 0, !TQGraphicsEngine::use320Profile());
+    EXPECT_FALSE(holder->atomDataBufferTwo() != 0 && glIsBuffer(holder->atomDataBufferTwo()));
     EXPECT_EQ(holder->opaqueAtomShaderTable(), (std::vector<TQGraphicsAtomRenderRec>{{0, 14, 3}}));
 }
 
@@ -112,7 +113,7 @@ TEST_P(AtomRecordsGL, CapturedLocationsAndAxesEqualTheCPUsForARotatedOffCentreCr
     TQGLErrorWatch watch;
     const auto holder = processAtoms();
     ASSERT_NE(holder, nullptr);
-    const auto built = readRecords(holder->atomDataBufferTwo(), atoms.size());
+    const auto built = readRecords(holder->atomDataBufferOne(), atoms.size());
     // Twice: the second frame captures over the first frame's output.
     for (int frame = 0; frame < 2; ++frame) {
         manager->drawAtomsForTransformFeedbackWithGraphicsEngine(*engine);
@@ -138,9 +139,12 @@ TEST_P(AtomRecordsGL, CapturedLocationsAndAxesEqualTheCPUsForARotatedOffCentreCr
             EXPECT_EQ(captured[i].depthStyle, 0) << i;
         }
     }
-    // Buffer Two stays as built.
-    const auto after = readRecords(holder->atomDataBufferTwo(), atoms.size());
-    EXPECT_EQ(std::memcmp(after.data(), built.data(), built.size() * sizeof(AtomInstanceRec)), 0);
+    // The window holds these few records once, not a second full copy.
+    GLint windowBytes = 0;
+    glBindBuffer(GL_COPY_READ_BUFFER, holder->atomDataBufferTwo());
+    glGetBufferParameteriv(GL_COPY_READ_BUFFER, GL_BUFFER_SIZE, &windowBytes);
+    glBindBuffer(GL_COPY_READ_BUFFER, 0);
+    EXPECT_EQ(windowBytes, GLint(atoms.size() * sizeof(AtomInstanceRec)));
 }
 
 // Depth fading reads a record's depth in the structure's view coordinates,
@@ -249,7 +253,7 @@ TEST_P(AtomRecordsGL, AChangedAtomRebuildsItsStructureAndAnUnchangedOneKeepsIt)
 }
 
 // Joints, pie-chart atoms and vectors are in draw order when built: without
-// depth fading no frame copies, sorts or recuts them; a vector holder keeps
+// depth fading no frame moves, sorts or recuts them; a vector holder keeps
 // an untouched copy only on the 4.1 path, and refills its drawn records
 // from it once a depth sort has reordered them.
 TEST_P(AtomRecordsGL, HoldersAreBuiltInDrawOrderAndNeedNoPerFrameCopy)
@@ -265,8 +269,8 @@ TEST_P(AtomRecordsGL, HoldersAreBuiltInDrawOrderAndNeedNoPerFrameCopy)
     const auto jointRecords = elbows->atomBuffers();
     EXPECT_FALSE(jointRecords->isDepthFeedbackWaiting());
     EXPECT_EQ(jointRecords->combinedAtomShaderTable(), (std::vector<TQGraphicsAtomRenderRec>{{0, 6, 3}}));
-    EXPECT_FALSE(jointRecords->needsBuildRecordsCopied_depthFading(false));
-    EXPECT_TRUE(jointRecords->needsBuildRecordsCopied_depthFading(true));
+    EXPECT_FALSE(jointRecords->needsBuildOrderRestored_depthFading(false));
+    EXPECT_FALSE(jointRecords->needsBuildOrderRestored_depthFading(true));
 
     for (std::size_t i = 0; i < atoms.size(); ++i)
         atoms[i]->setSphereStyle(i == 1 ? 31 : 30);

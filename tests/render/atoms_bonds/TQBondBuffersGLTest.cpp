@@ -227,8 +227,8 @@ protected:
 } // namespace
 
 // The records on the GPU are the processor's records byte for byte, already
-// in draw order and cut into batches; only the 4.1 path keeps untouched
-// copies for its capture.
+// in draw order and cut into batches; only the 4.1 path has capture windows,
+// and they hold no copy before a capture.
 TEST_P(BondRecordsGL, UploadedRecordsAreTheBuiltRecordsByteForByte)
 {
     TQGLErrorWatch watch;
@@ -252,13 +252,8 @@ TEST_P(BondRecordsGL, UploadedRecordsAreTheBuiltRecordsByteForByte)
     EXPECT_EQ(std::memcmp(uploadedOutlines.data(), outlines.data(), outlines.size() * sizeof(BondOutlineInstanceRec)), 0);
     EXPECT_EQ(solid.bondDataBufferTwo() != 0, has41Copies);
     EXPECT_EQ(solid.bondOutlineDataBufferTwo() != 0, has41Copies);
-    if (has41Copies) {
-        // The records as built, which the capture reads every frame.
-        const auto built = readRecords<BondInstanceRec>(solid.bondDataBufferTwo(), records.size());
-        EXPECT_EQ(std::memcmp(built.data(), records.data(), records.size() * sizeof(BondInstanceRec)), 0);
-        const auto builtOutlines = readRecords<BondOutlineInstanceRec>(solid.bondOutlineDataBufferTwo(), outlines.size());
-        EXPECT_EQ(std::memcmp(builtOutlines.data(), outlines.data(), outlines.size() * sizeof(BondOutlineInstanceRec)), 0);
-    }
+    EXPECT_FALSE(has41Copies && glIsBuffer(solid.bondDataBufferTwo()));
+    EXPECT_FALSE(has41Copies && glIsBuffer(solid.bondOutlineDataBufferTwo()));
     // Styles 3, 9, 13 (eight pieces), 15 (two lines).
     const std::vector<TQGraphicsBondRenderRec> batches = {{0, 3, 1}, {1, 9, 1}, {2, 13, 8}, {10, 15, 2}};
     EXPECT_EQ(solid.opaqueShaderTable(), batches);
@@ -292,14 +287,14 @@ TEST_P(BondRecordsGL, CapturedValuesEqualTheCPUsForARotatedCrystal)
     auto &solid = *manager->allBuffers().front();
     auto &dotted = *manager->allSphereBuffers().front();
     auto &wire = *manager->allWireBuffers().front();
-    const auto built = readRecords<BondInstanceRec>(solid.bondDataBufferTwo(), solid.total());
-    const auto builtOutlines = readRecords<BondOutlineInstanceRec>(solid.bondOutlineDataBufferTwo(), solid.totalOutlines());
-    const auto builtDots = readRecords<SphereBondInstanceRec>(dotted.bondDataBufferTwo(), dotted.total());
+    const auto built = readRecords<BondInstanceRec>(solid.bondDataBufferOne(), solid.total());
+    const auto builtOutlines = readRecords<BondOutlineInstanceRec>(solid.bondOutlineDataBufferOne(), solid.totalOutlines());
+    const auto builtDots = readRecords<SphereBondInstanceRec>(dotted.bondDataBufferOne(), dotted.total());
     const auto builtBatches = solid.opaqueShaderTable();
     std::copy(std::begin(kFadeProfile), std::end(kFadeProfile), plotSpecs->pointerToDepthProfile());
 
-    // Plain, faded (which reorders buffer One), then plain again: every frame
-    // starts from the records as built.
+    // Plain, faded (which reorders buffer One), then plain again: a plain
+    // frame draws the records in build order again.
     for (const bool fading : {false, true, false}) {
         SCOPED_TRACE(fading ? "depth fading" : "no fading");
         plotSpecs->setUseDepthFading(fading);
@@ -384,12 +379,16 @@ TEST_P(BondRecordsGL, CapturedValuesEqualTheCPUsForARotatedCrystal)
         EXPECT_EQ(matched, builtDots.size());
         EXPECT_EQ(wire.total(), 1u);
     }
-    // Buffers Two stay as built.
-    const auto after = readRecords<BondInstanceRec>(solid.bondDataBufferTwo(), solid.total());
-    EXPECT_EQ(std::memcmp(after.data(), built.data(), built.size() * sizeof(BondInstanceRec)), 0);
-    const auto afterOutlines = readRecords<BondOutlineInstanceRec>(solid.bondOutlineDataBufferTwo(), solid.totalOutlines());
-    EXPECT_EQ(std::memcmp(afterOutlines.data(), builtOutlines.data(),
-                          builtOutlines.size() * sizeof(BondOutlineInstanceRec)), 0);
+    // The windows hold these few records once, not second full copies.
+    for (const auto &[window, bytes] : {std::pair{solid.bondDataBufferTwo(), built.size() * sizeof(BondInstanceRec)},
+                                        std::pair{solid.bondOutlineDataBufferTwo(),
+                                                  builtOutlines.size() * sizeof(BondOutlineInstanceRec)}}) {
+        GLint held = 0;
+        glBindBuffer(GL_COPY_READ_BUFFER, window);
+        glGetBufferParameteriv(GL_COPY_READ_BUFFER, GL_BUFFER_SIZE, &held);
+        glBindBuffer(GL_COPY_READ_BUFFER, 0);
+        EXPECT_EQ(held, GLint(bytes));
+    }
     plotSpecs->setUseDepthFading(false);
 }
 

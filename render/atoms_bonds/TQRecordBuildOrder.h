@@ -1,0 +1,95 @@
+#pragma once
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <span>
+#include <utility>
+#include <vector>
+
+// Where the records of one buffer stand against the order they were built in.
+// The sorts move records in place, and ties must fall out as a stable sort of
+// the records as built would leave them, whatever order an earlier sort left:
+// so each place remembers the build index of the record it holds (nothing is
+// held while the records are in build order, the usual case). Records are
+// ordered by a number per record, smallest first, ties by build index.
+class TQRecordBuildOrder
+{
+public:
+    bool isBuildOrder() const { return m_buildIndexOfPlace.empty(); }
+    // Fresh records: they are their own build order.
+    void reset() { m_buildIndexOfPlace.clear(); }
+    // Build index of the record at a place.
+    std::uint32_t buildIndexAt(std::size_t place) const
+    {
+        return isBuildOrder() ? std::uint32_t(place) : m_buildIndexOfPlace[place];
+    }
+
+    // Orders the records by orderOf (a number per record) and build index;
+    // false when nothing had to move.
+    template <typename Record, typename OrderOf>
+    bool sortRecords(std::span<Record> records, OrderOf orderOf);
+    // Moves the records back into build order; false when they were there.
+    template <typename Record>
+    bool restoreRecords(std::span<Record> records);
+
+    // The place each record goes to for the numbers given per place (GL-free
+    // core of sortRecords); empty when every record stays.
+    std::vector<std::uint32_t> destinationsFor(std::span<const std::int64_t> orders) const;
+    // Moves records[p] to records[destination[p]] in place, one cycle at a
+    // time, and carries the build indices along.
+    template <typename Record>
+    void applyDestinations(std::span<Record> records, std::span<const std::uint32_t> destination);
+
+private:
+    std::vector<std::uint32_t> placesInBuildOrder(std::size_t count) const;
+    void moveBuildIndices(std::span<const std::uint32_t> destination);
+
+    std::vector<std::uint32_t> m_buildIndexOfPlace;
+};
+
+template <typename Record, typename OrderOf>
+bool TQRecordBuildOrder::sortRecords(std::span<Record> records, OrderOf orderOf)
+{
+    std::vector<std::int64_t> orders(records.size());
+    for (std::size_t i = 0; i < records.size(); ++i)
+        orders[i] = std::int64_t(orderOf(records[i]));
+    const std::vector<std::uint32_t> destination = destinationsFor(orders);
+    if (destination.empty())
+        return false;
+    applyDestinations(records, std::span<const std::uint32_t>(destination));
+    return true;
+}
+
+template <typename Record>
+bool TQRecordBuildOrder::restoreRecords(std::span<Record> records)
+{
+    if (isBuildOrder() || m_buildIndexOfPlace.size() != records.size())
+        return false;
+    const std::vector<std::uint32_t> destination = m_buildIndexOfPlace;
+    applyDestinations(records, std::span<const std::uint32_t>(destination));
+    return true;
+}
+
+template <typename Record>
+void TQRecordBuildOrder::applyDestinations(std::span<Record> records, std::span<const std::uint32_t> destination)
+{
+    std::vector<bool> placed(records.size(), false);
+    for (std::size_t start = 0; start < records.size(); ++start) {
+        if (placed[start])
+            continue;
+        placed[start] = true;
+        if (destination[start] == start)
+            continue;
+        Record carried = records[start];
+        std::size_t to = destination[start];
+        while (true) {
+            placed[to] = true;
+            std::swap(carried, records[to]);
+            if (to == start)
+                break;
+            to = destination[to];
+        }
+    }
+    moveBuildIndices(destination);
+}
