@@ -17,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -390,6 +391,85 @@ TEST_P(BondRecordsGL, CapturedValuesEqualTheCPUsForARotatedCrystal)
         EXPECT_EQ(held, GLint(bytes));
     }
     plotSpecs->setUseDepthFading(false);
+}
+
+// Faded frames reorder buffer One by depth, which a turn changes: after
+// turns away and back, the records (with their captured fields), the outline
+// and dot records and the batches are byte for byte what a fresh build
+// captured at that view holds; a plain frame then finds the build order.
+TEST_P(BondRecordsGL, FadedFramesAfterTurnsHoldWhatAFreshBuildHolds)
+{
+    if (TQGraphicsEngine::use320Profile())
+        GTEST_SKIP() << "the 3.2 path has no capture";
+    TQGLErrorWatch watch;
+    // Faded at the back, opaque from a quarter of the depth on.
+    const float halfFaded[12] = {0, 0.3f, 0.1f, 0.6f, 0.25f, 1.0f, 0.6f, 1.0f, 0.8f, 1.0f, 1.0f, 1.0f};
+    std::copy(std::begin(halfFaded), std::end(halfFaded), plotSpecs->pointerToDepthProfile());
+    plotSpecs->setUseDepthFading(true);
+    const MatrixRec start = crystal->oriMat();
+    const auto turnTo = [&](const MatrixRec &orientation) {
+        crystal->setOriMat(orientation);
+        crystal->updateGLMatrices();
+    };
+    struct Held {
+        std::vector<BondInstanceRec> records;
+        std::vector<BondOutlineInstanceRec> outlines;
+        std::vector<SphereBondInstanceRec> dots;
+        std::vector<TQGraphicsBondRenderRec> transparent, opaque, transparentOutlines;
+    };
+    const auto held = [&] {
+        const auto &solid = *manager->allBuffers().front();
+        const auto &dotted = *manager->allSphereBuffers().front();
+        return Held{readRecords<BondInstanceRec>(solid.bondDataBufferOne(), solid.total()),
+                    readRecords<BondOutlineInstanceRec>(solid.bondOutlineDataBufferOne(), solid.totalOutlines()),
+                    readRecords<SphereBondInstanceRec>(dotted.bondDataBufferOne(), dotted.total()),
+                    solid.transparentShaderTable(),
+                    solid.opaqueShaderTable(),
+                    solid.transparentOutlineShaderTable()};
+    };
+    const auto expectSame = [](const Held &a, const Held &b) {
+        ASSERT_EQ(a.records.size(), b.records.size());
+        ASSERT_EQ(a.outlines.size(), b.outlines.size());
+        ASSERT_EQ(a.dots.size(), b.dots.size());
+        EXPECT_EQ(std::memcmp(a.records.data(), b.records.data(), a.records.size() * sizeof(BondInstanceRec)), 0);
+        EXPECT_EQ(std::memcmp(a.outlines.data(), b.outlines.data(), a.outlines.size() * sizeof(BondOutlineInstanceRec)),
+                  0);
+        EXPECT_EQ(std::memcmp(a.dots.data(), b.dots.data(), a.dots.size() * sizeof(SphereBondInstanceRec)), 0);
+        EXPECT_EQ(a.transparent, b.transparent);
+        EXPECT_EQ(a.opaque, b.opaque);
+        EXPECT_EQ(a.transparentOutlines, b.transparentOutlines);
+    };
+
+    collect({crystal.get()});
+    const auto built = readRecords<BondInstanceRec>(manager->allBuffers().front()->bondDataBufferOne(),
+                                                    manager->allBuffers().front()->total());
+    manager->drawBondsForTransformFeedbackWithGraphicsEngine(*engine);
+    const Held fresh = held();
+    EXPECT_FALSE(fresh.transparent.empty());
+    EXPECT_FALSE(fresh.opaque.empty());
+    for (const auto &turn : {std::array<double, 3>{0, 180, 0}, {90, 0, 35}, {0, 0, 0}}) {
+        turnTo(matrixMultiply(rotationMatrixFromAngles(turn[0], turn[1], turn[2]), start));
+        manager->drawBondsForTransformFeedbackWithGraphicsEngine(*engine);
+    }
+    expectSame(held(), fresh);
+
+    // Fresh holders captured the same way hold the same.
+    manager = TQGraphicsBondsManager::create();
+    collect({crystal.get()});
+    manager->drawBondsForTransformFeedbackWithGraphicsEngine(*engine);
+    expectSame(held(), fresh);
+
+    // Turned away and captured without fading: the build order again.
+    turnTo(matrixMultiply(rotationMatrixFromAngles(0, 180, 0), start));
+    manager->drawBondsForTransformFeedbackWithGraphicsEngine(*engine);
+    plotSpecs->setUseDepthFading(false);
+    manager->drawBondsForTransformFeedbackWithGraphicsEngine(*engine);
+    const Held plain = held();
+    for (std::size_t i = 0; i < built.size(); ++i)
+        EXPECT_EQ(std::memcmp(&plain.records[i], &built[i], offsetof(BondInstanceRec, tfLocation)), 0) << i;
+    EXPECT_TRUE(manager->allBuffers().front()->recordOrder().isBuildOrder());
+    EXPECT_TRUE(plain.transparent.empty());
+    turnTo(start);
 }
 
 // An unchanged collection rebuilds nothing; a change rebuilds only the
