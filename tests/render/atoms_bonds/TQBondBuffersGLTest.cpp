@@ -440,6 +440,10 @@ TEST_P(BondRecordsGL, FadedFramesAfterTurnsHoldWhatAFreshBuildHolds)
         EXPECT_EQ(a.transparentOutlines, b.transparentOutlines);
     };
 
+    // Solid bonds of one style, so the records that tie by style change
+    // places as their depths change.
+    for (std::size_t k = 0; k < 5; ++k)
+        bondsOf[crystal.get()][k]->setStyle(9);
     collect({crystal.get()});
     const auto built = readRecords<BondInstanceRec>(manager->allBuffers().front()->bondDataBufferOne(),
                                                     manager->allBuffers().front()->total());
@@ -447,7 +451,7 @@ TEST_P(BondRecordsGL, FadedFramesAfterTurnsHoldWhatAFreshBuildHolds)
     const Held fresh = held();
     EXPECT_FALSE(fresh.transparent.empty());
     EXPECT_FALSE(fresh.opaque.empty());
-    for (const auto &turn : {std::array<double, 3>{0, 180, 0}, {90, 0, 35}, {0, 0, 0}}) {
+    for (const auto &turn : {std::array<double, 3>{0, 30, 0}, {25, 0, 0}, {0, -30, 0}, {0, 0, 0}}) {
         turnTo(matrixMultiply(rotationMatrixFromAngles(turn[0], turn[1], turn[2]), start));
         manager->drawBondsForTransformFeedbackWithGraphicsEngine(*engine);
     }
