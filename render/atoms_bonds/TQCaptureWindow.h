@@ -14,7 +14,7 @@ class TQCaptureWindow
 {
 public:
     // Bytes of records a window holds at most.
-    static constexpr std::size_t kWindowBytes = std::size_t(4) << 20;
+    static constexpr std::size_t kWindowBytes = std::size_t(128) << 10;
 
     // Records per window: all of them when they fit, at least one.
     static std::size_t recordsPerWindow(std::size_t recordSize, std::size_t count);

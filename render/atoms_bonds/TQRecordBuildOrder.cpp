@@ -22,11 +22,15 @@ bool buildOrderHasFewOrders(std::span<const std::int64_t> orders, std::vector<st
 
 } // namespace
 
+// Empty while the records are in build order (each place is its own).
 std::vector<std::uint32_t> TQRecordBuildOrder::placesInBuildOrder(std::size_t count) const
 {
-    std::vector<std::uint32_t> places(count);
+    std::vector<std::uint32_t> places;
+    if (isBuildOrder())
+        return places;
+    places.resize(count);
     for (std::size_t place = 0; place < count; ++place)
-        places[buildIndexAt(place)] = std::uint32_t(place);
+        places[m_buildIndexOfPlace[place]] = std::uint32_t(place);
     return places;
 }
 
@@ -35,10 +39,11 @@ std::vector<std::uint32_t> TQRecordBuildOrder::destinationsFor(std::span<const s
     const std::size_t count = orders.size();
     if (!isBuildOrder() && m_buildIndexOfPlace.size() != count)
         return {};
-    const std::vector<std::uint32_t> visit = placesInBuildOrder(count);
+    const std::vector<std::uint32_t> places = placesInBuildOrder(count);
+    const auto visit = [&places](std::size_t i) { return places.empty() ? std::uint32_t(i) : places[i]; };
     bool unchanged = true;
     for (std::size_t i = 1; i < count && unchanged; ++i)
-        unchanged = orders[visit[i - 1]] <= orders[visit[i]];
+        unchanged = orders[visit(i - 1)] <= orders[visit(i)];
     if (unchanged && isBuildOrder())
         return {};
 
@@ -47,7 +52,7 @@ std::vector<std::uint32_t> TQRecordBuildOrder::destinationsFor(std::span<const s
     if (unchanged) {
         // Already ordered by number: back to build order.
         for (std::size_t i = 0; i < count; ++i)
-            destination[visit[i]] = std::uint32_t(i);
+            destination[visit(i)] = std::uint32_t(i);
     } else if (buildOrderHasFewOrders(orders, distinct)) {
         std::vector<std::size_t> next(distinct.size() + 1, 0);
         std::vector<std::uint8_t> rank(count);
@@ -58,10 +63,14 @@ std::vector<std::uint32_t> TQRecordBuildOrder::destinationsFor(std::span<const s
         }
         for (std::size_t r = 1; r < next.size(); ++r)
             next[r] += next[r - 1];
-        for (const std::uint32_t place : visit)
+        for (std::size_t i = 0; i < count; ++i) {
+            const std::uint32_t place = visit(i);
             destination[place] = std::uint32_t(next[rank[place]]++);
+        }
     } else {
-        std::vector<std::uint32_t> sortedPlaces = visit;
+        std::vector<std::uint32_t> sortedPlaces(count);
+        for (std::size_t i = 0; i < count; ++i)
+            sortedPlaces[i] = visit(i);
         std::stable_sort(sortedPlaces.begin(), sortedPlaces.end(),
                          [&orders](std::uint32_t a, std::uint32_t b) { return orders[a] < orders[b]; });
         for (std::size_t i = 0; i < count; ++i)

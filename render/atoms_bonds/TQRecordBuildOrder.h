@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <span>
 #include <utility>
 #include <vector>
@@ -36,8 +37,8 @@ public:
     // The place each record goes to for the numbers given per place (GL-free
     // core of sortRecords); empty when every record stays.
     std::vector<std::uint32_t> destinationsFor(std::span<const std::int64_t> orders) const;
-    // Moves records[p] to records[destination[p]] in place, one cycle at a
-    // time, and carries the build indices along.
+    // Moves records[p] to records[destination[p]] and carries the build
+    // indices along.
     template <typename Record>
     void applyDestinations(std::span<Record> records, std::span<const std::uint32_t> destination);
 
@@ -74,22 +75,12 @@ bool TQRecordBuildOrder::restoreRecords(std::span<Record> records)
 template <typename Record>
 void TQRecordBuildOrder::applyDestinations(std::span<Record> records, std::span<const std::uint32_t> destination)
 {
-    std::vector<bool> placed(records.size(), false);
-    for (std::size_t start = 0; start < records.size(); ++start) {
-        if (placed[start])
-            continue;
-        placed[start] = true;
-        if (destination[start] == start)
-            continue;
-        Record carried = records[start];
-        std::size_t to = destination[start];
-        while (true) {
-            placed[to] = true;
-            std::swap(carried, records[to]);
-            if (to == start)
-                break;
-            to = destination[to];
-        }
-    }
+    // Scattered into a block and copied back: independent stores, much
+    // faster than following the cycles one dependent move at a time. Every
+    // place is written, so the block is not zeroed first.
+    const std::unique_ptr<Record[]> moved(new Record[records.size()]);
+    for (std::size_t place = 0; place < records.size(); ++place)
+        moved[destination[place]] = records[place];
+    std::copy(moved.get(), moved.get() + records.size(), records.begin());
     moveBuildIndices(destination);
 }
