@@ -2,6 +2,7 @@
 // capture on 4.1, compared with the processor's own arithmetic.
 #include "foundation/GLMatrix4.h"
 #include "foundation/MatrixMath.h"
+#include "foundation/OrientationMatrices.h"
 #include "foundation/VectorMath.h"
 #include "model/TQAtom.h"
 #include "model/TQAtomVector.h"
@@ -20,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -178,6 +180,78 @@ TEST_P(AtomRecordsGL, CapturedFadingUsesTheDepthRangeOfTheViewCoordinates)
         EXPECT_NEAR(captured[i].depthAlpha, fraction, 1e-4) << i;
         EXPECT_EQ(captured[i].depthStyle, 1) << i;
     }
+}
+
+// Faded frames reorder buffer One by depth, which a turn changes: after
+// turns away and back the records (captured fields included) and batches are
+// byte for byte what a fresh build captured at that view holds, and a plain
+// frame finds the build order again.
+TEST_P(AtomRecordsGL, FadedFramesAfterTurnsHoldWhatAFreshBuildHolds)
+{
+    if (TQGraphicsEngine::use320Profile())
+        GTEST_SKIP() << "the 3.2 path has no capture";
+    TQGLErrorWatch watch;
+    // More atoms of one style along a diagonal, so turns trade their places.
+    for (int i = 0; i < 5; ++i) {
+        auto atom = TQAtom::create();
+        atom->setVisible(true);
+        atom->setSphereStyle(14);
+        atom->setRadius(0.4);
+        const VectorRec frac(0.2 * i - 0.4, 0.5 - 0.25 * i, 0.1 * i);
+        atom->setFracCoordinates(frac);
+        atom->setOrthoCoordinates(matrixTimesVector(structure->oriMat(), frac));
+        atom->setXpa(MatrixRec(frac.x + 0.1, frac.y, frac.z, frac.x, frac.y + 0.1, frac.z, frac.x, frac.y, frac.z + 0.1));
+        atoms.push_back(atom);
+    }
+    plotSpecs->setUseDepthFading(true);
+    const float halfFaded[12] = {0, 0.3f, 0.2f, 0.6f, 0.5f, 1.0f, 0.6f, 1.0f, 0.8f, 1.0f, 1.0f, 1.0f};
+    std::copy(std::begin(halfFaded), std::end(halfFaded), plotSpecs->pointerToDepthProfile());
+    structure->setAtomZMin(-2.0);
+    structure->setMaxDim(4.0);
+    const MatrixRec start = structure->oriMat();
+    const auto turnTo = [&](const MatrixRec &orientation) {
+        structure->setOriMat(orientation);
+        structure->updateGLMatrices();
+    };
+    const auto capturedRecords = [&](const TQGraphicsAtomBuffers &holder) {
+        manager->drawAtomsForTransformFeedbackWithGraphicsEngine(*engine);
+        return readRecords(holder.atomDataBufferOne(), atoms.size());
+    };
+    const auto expectSame = [](const std::vector<AtomInstanceRec> &a, const std::vector<AtomInstanceRec> &b) {
+        ASSERT_EQ(a.size(), b.size());
+        EXPECT_EQ(std::memcmp(a.data(), b.data(), a.size() * sizeof(AtomInstanceRec)), 0);
+    };
+
+    const auto holder = processAtoms();
+    ASSERT_NE(holder, nullptr);
+    const auto built = readRecords(holder->atomDataBufferOne(), atoms.size());
+    const auto fresh = capturedRecords(*holder);
+    const auto freshTransparent = holder->transparentAtomShaderTable();
+    const auto freshOpaque = holder->opaqueAtomShaderTable();
+    EXPECT_FALSE(freshTransparent.empty());
+    EXPECT_FALSE(freshOpaque.empty());
+    for (const auto &turn : {std::array<double, 3>{0, 60, 0}, {40, 0, 0}, {0, -60, 0}, {0, 0, 0}}) {
+        turnTo(matrixMultiply(rotationMatrixFromAngles(turn[0], turn[1], turn[2]), start));
+        capturedRecords(*holder);
+    }
+    expectSame(capturedRecords(*holder), fresh);
+    EXPECT_EQ(holder->transparentAtomShaderTable(), freshTransparent);
+    EXPECT_EQ(holder->opaqueAtomShaderTable(), freshOpaque);
+
+    manager = TQGraphicsAtomsManager::create();
+    const auto rebuilt = processAtoms();
+    ASSERT_NE(rebuilt, nullptr);
+    expectSame(capturedRecords(*rebuilt), fresh);
+
+    turnTo(matrixMultiply(rotationMatrixFromAngles(0, 60, 0), start));
+    capturedRecords(*rebuilt);
+    plotSpecs->setUseDepthFading(false);
+    const auto plain = capturedRecords(*rebuilt);
+    for (std::size_t i = 0; i < built.size(); ++i)
+        EXPECT_EQ(std::memcmp(&plain[i], &built[i], offsetof(AtomInstanceRec, depthAlpha)), 0) << i;
+    EXPECT_TRUE(rebuilt->recordOrder().isBuildOrder());
+    EXPECT_TRUE(rebuilt->transparentAtomShaderTable().empty());
+    turnTo(start);
 }
 
 // An unchanged replot rebuilds nothing; a new sphere translucency rebuilds.
