@@ -13,7 +13,10 @@
 class TQCaptureWindow
 {
 public:
-    // Bytes of records a window holds at most.
+    // Bytes of records a window holds at most: small enough that a run stays
+    // in the processor's cache from its copy to its capture (the software
+    // renderer reads it right back), which makes the capture no slower than
+    // reading a full second copy; a few thousand runs for millions of bonds.
     static constexpr std::size_t kWindowBytes = std::size_t(128) << 10;
 
     // Records per window: all of them when they fit, at least one.

@@ -165,6 +165,7 @@ void TQGraphicsBondBuffers::takeBondRecords(std::span<const BondInstanceRec> rec
 {
     m_total = unsigned(records.size());
     m_recordsAreSpheres = false;
+    m_recordOrder.reset();
     m_largestBondRadius = 0.0f;
     for (const BondInstanceRec &record : records)
         m_largestBondRadius = std::max(m_largestBondRadius, record.radius);
@@ -228,10 +229,11 @@ bool TQGraphicsBondBuffers::unmapFilled(GLuint buffer)
 void TQGraphicsBondBuffers::uploadSphereRecords(std::span<const SphereBondInstanceRec> records)
 {
     m_total = unsigned(records.size());
+    m_recordsAreSpheres = true;
+    m_recordOrder.reset();
     if (records.empty())
         return;
     uploadToBuffer(m_bondDataBufferOne, records.data(), GLsizeiptr(records.size_bytes()));
-    m_recordsAreSpheres = true;
     rememberBuildOrder(isInStyleOrder(records), sphereBatches(records));
 }
 

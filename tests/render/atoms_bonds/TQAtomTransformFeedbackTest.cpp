@@ -8,6 +8,7 @@
 #include "model/TQAtomVector.h"
 #include "model/TQBond.h"
 #include "model/TQSiteOccupant.h"
+#include "render/atoms_bonds/TQCaptureWindow.h"
 #include "render/atoms_bonds/TQGraphicsAtomBuffers.h"
 #include "render/atoms_bonds/TQGraphicsAtomsManager.h"
 #include "render/atoms_bonds/TQGraphicsElbowBuffers.h"
@@ -22,6 +23,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstdint>
 #include <cmath>
 #include <cstring>
 #include <functional>
@@ -147,6 +149,50 @@ TEST_P(AtomRecordsGL, CapturedLocationsAndAxesEqualTheCPUsForARotatedOffCentreCr
     glGetBufferParameteriv(GL_COPY_READ_BUFFER, GL_BUFFER_SIZE, &windowBytes);
     glBindBuffer(GL_COPY_READ_BUFFER, 0);
     EXPECT_EQ(windowBytes, GLint(atoms.size() * sizeof(AtomInstanceRec)));
+}
+
+// More records than a capture window holds are captured run by run, each
+// into its own place: the last run partly full, the window one run long.
+TEST_P(AtomRecordsGL, ACaptureOfManyWindowsPlacesEveryRecord)
+{
+    if (TQGraphicsEngine::use320Profile())
+        GTEST_SKIP() << "the 3.2 path has no capture";
+    TQGLErrorWatch watch;
+    const std::size_t perWindow = TQCaptureWindow::recordsPerWindow(sizeof(AtomInstanceRec), SIZE_MAX);
+    const std::size_t count = 2 * perWindow + perWindow / 3;
+    atoms.clear();
+    for (std::size_t i = 0; i < count; ++i) {
+        auto atom = TQAtom::create();
+        atom->setVisible(true);
+        atom->setSphereStyle(14);
+        atom->setRadius(0.2);
+        const VectorRec frac(double(i % 13) * 0.1, double(i % 7) * 0.15, double(i) * 0.001);
+        atom->setFracCoordinates(frac);
+        atom->setXpa(MatrixRec(frac.x, frac.y, frac.z, frac.x, frac.y, frac.z, frac.x, frac.y, frac.z));
+        atoms.push_back(atom);
+    }
+    const auto holder = processAtoms();
+    ASSERT_NE(holder, nullptr);
+    const auto built = readRecords(holder->atomDataBufferOne(), count);
+    manager->drawAtomsForTransformFeedbackWithGraphicsEngine(*engine);
+    const auto captured = readRecords(holder->atomDataBufferOne(), count);
+    const MatrixRec orientation = structure->oriMat();
+    const VectorRec centre = structure->plotCentre();
+    int misplaced = 0;
+    for (std::size_t i = 0; i < count; ++i) {
+        const VectorRec view = vectorSubtract(matrixTimesVector(orientation, atoms[i]->fracCoordinates()), centre);
+        const bool placed = std::memcmp(&captured[i], &built[i], offsetof(AtomInstanceRec, depthAlpha)) == 0 &&
+                            std::abs(captured[i].atomOrigin[0] - view.x) < 1e-4 &&
+                            std::abs(captured[i].atomOrigin[1] - view.y) < 1e-4 &&
+                            std::abs(captured[i].atomOrigin[2] - view.z) < 1e-4 && captured[i].depthAlpha == 1.0f;
+        misplaced += placed ? 0 : 1;
+    }
+    EXPECT_EQ(misplaced, 0);
+    GLint windowBytes = 0;
+    glBindBuffer(GL_COPY_READ_BUFFER, holder->atomDataBufferTwo());
+    glGetBufferParameteriv(GL_COPY_READ_BUFFER, GL_BUFFER_SIZE, &windowBytes);
+    glBindBuffer(GL_COPY_READ_BUFFER, 0);
+    EXPECT_EQ(windowBytes, GLint(perWindow * sizeof(AtomInstanceRec)));
 }
 
 // Depth fading reads a record's depth in the structure's view coordinates,
