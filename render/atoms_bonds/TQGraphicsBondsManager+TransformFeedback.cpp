@@ -118,7 +118,8 @@ void FeedbackPass::capture(TQGraphicsBondBuffers &holder, FeedbackKind kind) con
         holder.restoreOutlineBuildOrder();
     else if (!outlines && holder.needsBuildOrderRestored_depthFading(fading))
         holder.restoreBuildOrder();
-    TQCaptureWindow::prepare(two, recordSize, count);
+    if (!TQCaptureWindow::prepare(two, recordSize, count))
+        return;
     TQGraphicsBondsManager::checkGLError();
     feedbackSetUniforms(locations, kind, *structure, plotSpecs);
 
