@@ -10,8 +10,8 @@
 #include "model/TQSite.h"
 #include "platform/TQConcurrent.h"
 #include "platform/TQLog.h"
-#include "render/atoms_bonds/TQBondEndTable.h"
 #include "render/atoms_bonds/TQGraphicsAtomsManager.h"
+#include "render/atoms_bonds/TQRecentBondEnds.h"
 #include "structure/TQModelType.h"
 #include "structure/TQStructure.h"
 
@@ -255,12 +255,18 @@ struct BondEnds {
     TQBondEndValues values[2];
 };
 
-BondEnds bondEndsOf(const TQBond &bond, const BondFrame &frame, TQBondEndTable &table, BondSiteMemo &sites)
+// What one thread keeps between the bonds of a run.
+struct BondRunMemory {
+    BondSiteMemo sites;
+    TQRecentBondEnds recent;
+};
+
+BondEnds bondEndsOf(const TQBond &bond, const BondFrame &frame, BondRunMemory &memory)
 {
     BondEnds ends{{bond.atom1(), bond.atom2()}, {}};
-    const auto read = [&](const TQAtom *atom) { return bondReadEnd(*atom, frame, sites); };
+    const auto read = [&](const TQAtom *atom) { return bondReadEnd(*atom, frame, memory.sites); };
     for (int k = 0; k < 2; ++k)
-        ends.values[k] = ends.atom[k] ? table.valuesOf(ends.atom[k].get(), read) : bondNoEndValues();
+        ends.values[k] = ends.atom[k] ? memory.recent.valuesOf(ends.atom[k].get(), read) : bondNoEndValues();
     if (ends.values[0].positionZ > ends.values[1].positionZ) {
         std::swap(ends.atom[0], ends.atom[1]);
         std::swap(ends.values[0], ends.values[1]);
@@ -401,14 +407,6 @@ BondSlots bondSlotsOf(int style, bool wireFrame)
         return {std::size_t(std::max(0, TQGraphicsBondsManager::numberOfWireBondsForStyle(style))), 0};
     return {std::size_t(std::max(0, TQGraphicsBondsManager::numberOfBondsForStyle(style))),
             std::size_t(std::max(0, TQGraphicsBondsManager::numberOfBondOutlinesForStyle(style)))};
-}
-
-// As many atoms as the bonds can end, no more than the structure holds.
-std::size_t bondExpectedEndAtoms(std::size_t bonds, const TQStructure &structure)
-{
-    const TQAtomArrayRef atoms = structure.atoms();
-    const std::size_t ends = 2 * bonds;
-    return atoms && !atoms->empty() ? std::min(ends, atoms->size()) : ends;
 }
 
 // ---- Dotted bonds ------------------------------------------------------------------------
@@ -607,10 +605,12 @@ void TQGraphicsBondsManager::writeBondRecords(std::span<const std::shared_ptr<TQ
         chunkStarts[chunk + 1].outlines += chunkStarts[chunk].outlines;
     }
 
-    TQBondEndTable table(bondExpectedEndAtoms(bonds.size(), structure));
     const bool withOutlines = !outlines.empty();
     TQConcurrent::concurrentFor(chunks, [&](std::size_t chunk) {
-        BondSiteMemo sites;
+        // On the stack (some thirty kilobytes): a block taken from the heap
+        // and given back for every chunk would have the allocator hand pages
+        // back to the system, stopping every core to forget them.
+        BondRunMemory memory;
         BondSlots at = chunkStarts[chunk];
         for (auto [i, end] = chunkRange(chunk); i < end; ++i) {
             if (!bonds[i])
@@ -625,7 +625,7 @@ void TQGraphicsBondsManager::writeBondRecords(std::span<const std::shared_ptr<TQ
             std::span<BondOutlineInstanceRec> own;
             if (withOutlines && at.outlines <= outlines.size())
                 own = outlines.subspan(first.outlines, taken.outlines);
-            const BondEnds ends = bondEndsOf(*bonds[i], frame, table, sites);
+            const BondEnds ends = bondEndsOf(*bonds[i], frame, memory);
             bondWriteAll(*bonds[i], style, ends, structure, frame, records.subspan(first.records, taken.records), own);
         }
     });
