@@ -612,6 +612,10 @@ void TQGraphicsBondsManager::writeBondRecords(std::span<const std::shared_ptr<TQ
         // back to the system, stopping every core to forget them.
         BondRunMemory memory;
         BondSlots at = chunkStarts[chunk];
+        // A chunk writes only its own records, even should a style read now
+        // differ from the count.
+        const std::size_t recordsEnd = std::min(chunkStarts[chunk + 1].records, records.size());
+        const std::size_t outlinesEnd = std::min(chunkStarts[chunk + 1].outlines, outlines.size());
         for (auto [i, end] = chunkRange(chunk); i < end; ++i) {
             if (!bonds[i])
                 continue;
@@ -620,10 +624,10 @@ void TQGraphicsBondsManager::writeBondRecords(std::span<const std::shared_ptr<TQ
             const BondSlots first = at;
             at.records += taken.records;
             at.outlines += taken.outlines;
-            if (at.records > records.size())
+            if (at.records > recordsEnd)
                 continue;
             std::span<BondOutlineInstanceRec> own;
-            if (withOutlines && at.outlines <= outlines.size())
+            if (withOutlines && at.outlines <= outlinesEnd)
                 own = outlines.subspan(first.outlines, taken.outlines);
             const BondEnds ends = bondEndsOf(*bonds[i], frame, memory);
             bondWriteAll(*bonds[i], style, ends, structure, frame, records.subspan(first.records, taken.records), own);
