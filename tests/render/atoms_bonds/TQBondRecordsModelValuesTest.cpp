@@ -361,8 +361,9 @@ TEST(BondRecordsModelValues, EveryRecordHoldsTheValuesOfItsBondAndAtoms)
                 }
             }
         }
-        if (mismatches == 0)
+        if (mismatches == 0) {
             EXPECT_EQ(at, written.records.size());
+        }
     }
 }
 
