@@ -11,6 +11,8 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstddef>
+#include <cstring>
 
 namespace {
 
@@ -77,14 +79,31 @@ float recordsZScale(VectorRec centre, const MatrixRec &ends)
     return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z) > 0.5f ? -1.0f : 1.0f;
 }
 
-} // namespace
+// The last site met and its polyhedron style: the atoms of a site come in
+// runs, and every thread would otherwise take the lock of the one site they
+// share.
+struct RecordsSiteMemo {
+    const TQSite *site = nullptr;
+    int32_t polyStyle = 0;
 
-void TQGraphicsAtomsManager::writeSingleColoredAtomRecord(const TQAtom &atom, const TQStructure &structure,
-                                                          const std::array<double, 9> &inverseOriMat,
-                                                          const std::array<float, 4> &labelCoords,
-                                                          AtomInstanceRec &record)
+    int32_t polyStyleOf(const TQAtom &atom)
+    {
+        const std::shared_ptr<TQSite> atomSite = atom.site();
+        if (!atomSite)
+            return 0;
+        if (atomSite.get() != site) {
+            site = atomSite.get();
+            polyStyle = atomSite->polyStyle();
+        }
+        return polyStyle;
+    }
+};
+
+// Everything of the record but its site's polyhedron style, left 0.
+AtomInstanceRec recordsAtomValues(const TQAtom &atom, const TQStructure &structure,
+                                  const std::array<double, 9> &inverseOriMat, const std::array<float, 4> &labelCoords)
 {
-    record = AtomInstanceRec{};
+    AtomInstanceRec record{};
     recordsStore(record.position, atom.fracCoordinates());
 
     // The styles, colour, radius and flags in one read of the atom.
@@ -100,9 +119,7 @@ void TQGraphicsAtomsManager::writeSingleColoredAtomRecord(const TQAtom &atom, co
     record.atomRadius = float(shown.radius);
     record.sphereStyle = sphereStyle;
     record.ellipsoidStyle = shown.ellipsoidStyle;
-    record.ellipsoidTransparency = isEllipsoidStyleTransparent(record.ellipsoidStyle) ? 1 : 2;
-    const std::shared_ptr<TQSite> site = atom.site();
-    record.polyStyle = site ? site->polyStyle() : 0;
+    record.ellipsoidTransparency = TQGraphicsAtomsManager::isEllipsoidStyleTransparent(record.ellipsoidStyle) ? 1 : 2;
     record.selected = shown.selected ? 1 : 0;
     std::copy(labelCoords.begin(), labelCoords.end(), record.atomLabelCoords);
     record.depthStyle = 0;
@@ -125,6 +142,31 @@ void TQGraphicsAtomsManager::writeSingleColoredAtomRecord(const TQAtom &atom, co
             recordsStore(record.axes + 3 * k, xpa.row[k]);
     }
     record.zScale = recordsZScale(centre, ends);
+    return record;
+}
+
+// Stores the record around its polyhedron style, which another thread may
+// be writing at the same time.
+void recordsStoreAllButPolyStyle(const AtomInstanceRec &from, AtomInstanceRec &to)
+{
+    constexpr std::size_t polyStyleAt = offsetof(AtomInstanceRec, polyStyle);
+    constexpr std::size_t afterPolyStyle = polyStyleAt + sizeof(AtomInstanceRec::polyStyle);
+    const auto *source = reinterpret_cast<const unsigned char *>(&from);
+    auto *target = reinterpret_cast<unsigned char *>(&to);
+    std::memcpy(target, source, polyStyleAt);
+    std::memcpy(target + afterPolyStyle, source + afterPolyStyle, sizeof(AtomInstanceRec) - afterPolyStyle);
+}
+
+} // namespace
+
+void TQGraphicsAtomsManager::writeSingleColoredAtomRecord(const TQAtom &atom, const TQStructure &structure,
+                                                          const std::array<double, 9> &inverseOriMat,
+                                                          const std::array<float, 4> &labelCoords,
+                                                          AtomInstanceRec &record)
+{
+    record = recordsAtomValues(atom, structure, inverseOriMat, labelCoords);
+    RecordsSiteMemo sites;
+    record.polyStyle = sites.polyStyleOf(atom);
 }
 
 void TQGraphicsAtomsManager::writeSingleColoredAtomRecords(std::span<const std::shared_ptr<TQAtom>> atoms,
@@ -142,16 +184,26 @@ void TQGraphicsAtomsManager::writeSingleColoredAtomRecords(std::span<const std::
 
     const std::size_t count = std::min(atoms.size(), records.size());
     const std::size_t chunks = (count + kRecordsPerChunk - 1) / kRecordsPerChunk;
-    TQConcurrent::concurrentFor(chunks, [&](std::size_t chunk) {
+    // Task 0 reads every atom's site on one thread while the others write the
+    // rest of the records: the atoms of a crystal's site share it, and cores
+    // taking it at once would queue for its reference count.
+    TQConcurrent::concurrentFor(chunks + 1, [&](std::size_t task) {
+        if (task == 0) {
+            RecordsSiteMemo sites;
+            for (std::size_t i = 0; i < count; ++i)
+                records[i].polyStyle = atoms[i] ? sites.polyStyleOf(*atoms[i]) : 0;
+            return;
+        }
+        const std::size_t chunk = task - 1;
         const std::size_t end = std::min(count, (chunk + 1) * kRecordsPerChunk);
         for (std::size_t i = chunk * kRecordsPerChunk; i < end; ++i) {
             const TQAtom *atom = atoms[i].get();
             if (!atom) {
-                records[i] = AtomInstanceRec{};
+                recordsStoreAllButPolyStyle(AtomInstanceRec{}, records[i]);
                 continue;
             }
             const std::array<float, 4> coords = labelCoords ? labelCoords(*atom) : std::array<float, 4>{};
-            writeSingleColoredAtomRecord(*atom, structure, inverseOriMat, coords, records[i]);
+            recordsStoreAllButPolyStyle(recordsAtomValues(*atom, structure, inverseOriMat, coords), records[i]);
         }
     });
 }

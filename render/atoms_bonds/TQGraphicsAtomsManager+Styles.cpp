@@ -187,13 +187,19 @@ int TQGraphicsAtomsManager::atomHasPoly_inStructure(const std::shared_ptr<TQAtom
 bool TQGraphicsAtomsManager::canShowAtom_forModelType_inStructure(const TQAtom &atom, int modelType,
                                                                   const TQStructure &)
 {
+    return canShowAtomWithVisible_polyStyle_forModelType(atom.visible(), atom.polyStyle(), modelType);
+}
+
+bool TQGraphicsAtomsManager::canShowAtomWithVisible_polyStyle_forModelType(bool visible, int polyStyle,
+                                                                            int modelType)
+{
     switch (modelType) {
     case 1:
     case 2:
     case 6:
-        return atom.visible();
+        return visible;
     case 3:
-        return atom.visible() && atomsStylesContain({2, 7, 9, 10}, atom.polyStyle());
+        return visible && atomsStylesContain({2, 7, 9, 10}, polyStyle);
     default:
         return false;
     }

@@ -107,6 +107,8 @@ public:
     bool doesPolyStyleHaveAtom(int style) const;
     int atomHasPoly_inStructure(const std::shared_ptr<TQAtom> &atom, const TQStructure &structure) const;
     static bool canShowAtom_forModelType_inStructure(const TQAtom &atom, int modelType, const TQStructure &structure);
+    // The same from values already read of the atom.
+    static bool canShowAtomWithVisible_polyStyle_forModelType(bool visible, int polyStyle, int modelType);
 
     // ---- Intake and draw lists ---------------------------------------------------
 

@@ -11,6 +11,7 @@
 #include "platform/TQConcurrent.h"
 #include "platform/TQLog.h"
 #include "render/atoms_bonds/TQGraphicsAtomsManager.h"
+#include "render/atoms_bonds/TQRecentBondEnds.h"
 #include "structure/TQModelType.h"
 #include "structure/TQStructure.h"
 
@@ -85,6 +86,9 @@ struct BondFrame {
     MatrixRec inverseStandardRotation;
     int modelType = 0;
     bool wireFrame = false;
+    double bsSphereRadiusFrac = 0.0;
+    double minBSSphereRadius = 0.0;
+    float ellipsoidSphereRadius = 0.0f;
 };
 
 // An end of a bond: its atom (null when gone), stored and reference-frame
@@ -95,25 +99,68 @@ struct BondEnd {
     VectorRec position{};
 };
 
-// The radius of the ellipsoid with semi-axes |e_i| towards w. A direction or
-// axis of no length has no part in it; without any, the radius is 0.
-float bondEllipsoidRadiusTowardsPoint(const TQAtom &atom, VectorRec partnerFrac, const MatrixRec &matrix,
-                                      const TQStructure &structure)
+// The sphere radius at which a bond ends at an atom of this radius and
+// polyhedron style in the model.
+float bondSphereRadiusFor(double radius, int polyStyle, int modelType, double fraction, double minimum)
 {
-    const std::shared_ptr<TQSite> site = atom.site();
-    if (!site || !site->thermalEllipsoid())
+    switch (modelType) {
+    case kBallAndStickModel:
+    case kThermalEllipsoidModel:
+        return float(radius);
+    case kPolyhedralModel: {
+        if (polyStyle == 1 || polyStyle == 12)
+            return 0.0f;
+        if (polyStyle != 2 && polyStyle != 7 && polyStyle != 10)
+            return float(radius);
+        if (float(radius * fraction) >= float(minimum) || !(fraction > 0.0))
+            return float(radius);
+        return float(minimum / fraction);
+    }
+    default:
         return 0.0f;
-    if (site->plotEllipsoidAsSphere())
-        return float(structure.ellipsoidSphereRadius());
-    const VectorRec a = matrixTimesVector(matrix, atom.fracCoordinates());
+    }
+}
+
+TQBondEndEllipsoid bondEllipsoidOfSite(const TQSite *site)
+{
+    if (!site || !site->thermalEllipsoid())
+        return TQBondEndEllipsoid::None;
+    return site->plotEllipsoidAsSphere() ? TQBondEndEllipsoid::Sphere : TQBondEndEllipsoid::Axes;
+}
+
+// The last site met and its ellipsoid: the atoms of a site come in runs, and
+// every thread would otherwise take the lock of the one site they share.
+struct BondSiteMemo {
+    const TQSite *site = nullptr;
+    TQBondEndEllipsoid ellipsoid = TQBondEndEllipsoid::None;
+
+    TQBondEndEllipsoid ellipsoidOf(const TQAtom &atom)
+    {
+        const std::shared_ptr<TQSite> atomSite = atom.site();
+        if (!atomSite)
+            return TQBondEndEllipsoid::None;
+        if (atomSite.get() != site) {
+            site = atomSite.get();
+            ellipsoid = bondEllipsoidOfSite(site);
+        }
+        return ellipsoid;
+    }
+};
+
+// The radius of the ellipsoid with semi-axes |e_i| (the axis ends less the
+// centre, all through the matrix) towards the partner. A direction or axis of
+// no length has no part in it; without any, the radius is 0.
+float bondEllipsoidAxesRadius(VectorRec atomFrac, const MatrixRec &axisEnds, VectorRec partnerFrac,
+                              const MatrixRec &matrix)
+{
+    const VectorRec a = matrixTimesVector(matrix, atomFrac);
     const VectorRec w = vectorSubtract(matrixTimesVector(matrix, partnerFrac), a);
     const double wLength = vectorLength(w);
     if (!(wLength > 0.0) || !std::isfinite(wLength))
         return 0.0f;
-    const MatrixRec ends = atom.xpa();
     double sum = 0.0;
     for (int i = 0; i < 3; ++i) {
-        const VectorRec e = vectorSubtract(matrixTimesVector(matrix, ends.row[i]), a);
+        const VectorRec e = vectorSubtract(matrixTimesVector(matrix, axisEnds.row[i]), a);
         const double eLength = vectorLength(e);
         if (!(eLength > 0.0) || !std::isfinite(eLength))
             continue;
@@ -122,6 +169,28 @@ float bondEllipsoidRadiusTowardsPoint(const TQAtom &atom, VectorRec partnerFrac,
     }
     const double radius = std::sqrt(1.0 / sum);
     return sum > 0.0 && std::isfinite(radius) ? float(radius) : 0.0f;
+}
+
+float bondEllipsoidRadiusOfKind(TQBondEndEllipsoid kind, const TQAtom &atom, VectorRec partnerFrac,
+                                const MatrixRec &matrix, float sphereRadius)
+{
+    switch (kind) {
+    case TQBondEndEllipsoid::Sphere:
+        return sphereRadius;
+    case TQBondEndEllipsoid::Axes:
+        return bondEllipsoidAxesRadius(atom.fracCoordinates(), atom.xpa(), partnerFrac, matrix);
+    default:
+        return 0.0f;
+    }
+}
+
+// The ellipsoid radius of the atom towards a point, its site read now.
+float bondEllipsoidRadiusTowardsPoint(const TQAtom &atom, VectorRec partnerFrac, const MatrixRec &matrix,
+                                      const TQStructure &structure)
+{
+    const std::shared_ptr<TQSite> site = atom.site();
+    return bondEllipsoidRadiusOfKind(bondEllipsoidOfSite(site.get()), atom, partnerFrac, matrix,
+                                     float(structure.ellipsoidSphereRadius()));
 }
 
 BondEnd bondEndOf(std::shared_ptr<TQAtom> atom, const MatrixRec &reference)
@@ -145,47 +214,109 @@ float bondEllipsoidRadiusTowards(const BondEnd &end, const BondEnd &partner, con
     return bondEllipsoidRadiusTowardsPoint(*end.atom, partner.frac, frame.reference, structure);
 }
 
-void bondWriteRadii(const BondEnd &a, const BondEnd &b, const BondFrame &frame, const TQStructure &structure,
-                    BondInstanceRec &record)
+// ---- Solid bonds: the atoms' values -------------------------------------------------------
+
+TQBondEndValues bondNoEndValues()
 {
-    const BondEnd *ends[2] = {&a, &b};
+    TQBondEndValues values;
+    std::fill(std::begin(values.frac), std::end(values.frac), 0.0f);
+    std::fill(std::begin(values.position), std::end(values.position), 0.0f);
+    values.positionZ = 0.0;
+    std::fill(std::begin(values.color), std::end(values.color), 0.0f);
+    values.sphereRadius = 0.0f;
+    values.ellipsoid = TQBondEndEllipsoid::None;
+    values.shown = false;
+    return values;
+}
+
+TQBondEndValues bondReadEnd(const TQAtom &atom, const BondFrame &frame, BondSiteMemo &sites)
+{
+    TQBondEndValues values;
+    const VectorRec frac = atom.fracCoordinates();
+    const VectorRec position = matrixTimesVector(frame.reference, frac);
+    bondStore(values.frac, bondVec3(frac));
+    bondStore(values.position, bondVec3(position));
+    values.positionZ = position.z;
+    // The styles, colour, radius and flags in one read of the atom.
+    const TQAtomAppearance appearance = atom.appearance();
+    bondStoreColor(values.color, appearance.color);
+    values.shown = TQGraphicsAtomsManager::canShowAtomWithVisible_polyStyle_forModelType(
+        appearance.visible, appearance.polyStyle, frame.modelType);
+    values.sphereRadius = values.shown ? bondSphereRadiusFor(appearance.radius, appearance.polyStyle, frame.modelType,
+                                                             frame.bsSphereRadiusFrac, frame.minBSSphereRadius)
+                                       : 0.0f;
+    values.ellipsoid = values.shown ? sites.ellipsoidOf(atom) : TQBondEndEllipsoid::None;
+    return values;
+}
+
+// Both ends of a bond, A the lower in the reference frame.
+struct BondEnds {
+    std::shared_ptr<TQAtom> atom[2];
+    TQBondEndValues values[2];
+};
+
+// What one thread keeps between the bonds of a run.
+struct BondRunMemory {
+    BondSiteMemo sites;
+    TQRecentBondEnds recent;
+};
+
+BondEnds bondEndsOf(const TQBond &bond, const BondFrame &frame, BondRunMemory &memory)
+{
+    BondEnds ends{{bond.atom1(), bond.atom2()}, {}};
+    const auto read = [&](const TQAtom *atom) { return bondReadEnd(*atom, frame, memory.sites); };
+    for (int k = 0; k < 2; ++k)
+        ends.values[k] = ends.atom[k] ? memory.recent.valuesOf(ends.atom[k].get(), read) : bondNoEndValues();
+    if (ends.values[0].positionZ > ends.values[1].positionZ) {
+        std::swap(ends.atom[0], ends.atom[1]);
+        std::swap(ends.values[0], ends.values[1]);
+    }
+    return ends;
+}
+
+void bondWriteRadii(const BondEnds &ends, const BondFrame &frame, BondInstanceRec &record)
+{
     for (int k = 0; k < 2; ++k) {
-        const BondEnd &end = *ends[k];
-        const bool shown = end.atom && TQGraphicsAtomsManager::canShowAtom_forModelType_inStructure(
-                                           *end.atom, frame.modelType, structure);
-        record.sphereRadii[k] = shown ? TQGraphicsBondsManager::radiusForAtom_inStructure(*end.atom, structure) : 0.0f;
-        record.ellipsoidRadii[k] = shown ? bondEllipsoidRadiusTowards(end, *ends[1 - k], frame, structure) : 0.0f;
+        const TQBondEndValues &end = ends.values[k];
+        record.sphereRadii[k] = end.sphereRadius;
+        if (end.ellipsoid == TQBondEndEllipsoid::None) {
+            record.ellipsoidRadii[k] = 0.0f;
+            continue;
+        }
+        // A gone partner stands at the origin.
+        const TQAtom *partner = ends.atom[1 - k].get();
+        const VectorRec partnerFrac = partner ? partner->fracCoordinates() : VectorRec{};
+        record.ellipsoidRadii[k] = bondEllipsoidRadiusOfKind(end.ellipsoid, *ends.atom[k], partnerFrac,
+                                                             frame.reference, frame.ellipsoidSphereRadius);
     }
 }
 
+// ---- Solid bonds: the records -----------------------------------------------------------
+
 // The first record of a bond, from which the others of the bond are copied.
-void bondWriteFirstRecord(TQBond &bond, TQStructure &structure, const BondFrame &frame, BondInstanceRec &record)
+void bondWriteFirstRecord(const TQBond &bond, int style, const BondEnds &ends, TQStructure &structure,
+                          const BondFrame &frame, BondInstanceRec &record)
 {
     record = BondInstanceRec{};
-    BondEnd a = bondEndOf(bond.atom1(), frame.reference);
-    BondEnd b = bondEndOf(bond.atom2(), frame.reference);
-    // End A is the lower end in the reference frame.
-    if (a.position.z > b.position.z)
-        std::swap(a, b);
-    bondStore(record.endA, bondVec3(a.frac));
-    bondStore(record.endB, bondVec3(b.frac));
+    const TQBondEndValues &a = ends.values[0], &b = ends.values[1];
+    std::copy(std::begin(a.frac), std::end(a.frac), record.endA);
+    std::copy(std::begin(b.frac), std::end(b.frac), record.endB);
 
-    const BondVec3 pA = bondVec3(a.position), pB = bondVec3(b.position);
-    const BondVec3 u = bondUnit({pA.x - pB.x, pA.y - pB.y, pA.z - pB.z});
+    const BondVec3 u = bondUnit({a.position[0] - b.position[0], a.position[1] - b.position[1],
+                                 a.position[2] - b.position[2]});
     const std::array<float, 16> rotation = TQGraphicsBondsManager::rotationForBondDirection({-u.x, -u.y, -u.z});
     std::copy(rotation.begin(), rotation.end(), record.rotation);
 
-    const int style = bond.style();
     if (TQGraphicsBondsManager::isBondStyleDualBand(style)) {
-        bondStoreColor(record.color1, a.atom ? a.atom->color() : ColorRec());
-        bondStoreColor(record.color2, b.atom ? b.atom->color() : ColorRec());
+        std::copy(std::begin(a.color), std::end(a.color), record.color1);
+        std::copy(std::begin(b.color), std::end(b.color), record.color2);
     } else {
         bondStoreColor(record.color1, bond.color1());
         bondStoreColor(record.color2, bond.color2());
     }
     record.style = style;
     record.selected = bond.selected() ? 1 : 0;
-    bondWriteRadii(a, b, frame, structure, record);
+    bondWriteRadii(ends, frame, record);
     record.bondOffset = 0.0f;
     record.segmentCentre = 0.5f;
     record.segmentLength = 1.0f;
@@ -222,19 +353,14 @@ void bondOffsetLines(std::span<Record> lines)
     lines[lines.size() - 2].bondOffset = 1.0f;
 }
 
-struct BondSlots {
-    std::size_t records = 0;
-    std::size_t outlines = 0;
-};
-
-void bondWriteAll(TQBond &bond, TQStructure &structure, const BondFrame &frame, std::span<BondInstanceRec> records,
-                  std::span<BondOutlineInstanceRec> outlines)
+void bondWriteAll(TQBond &bond, int style, const BondEnds &ends, TQStructure &structure, const BondFrame &frame,
+                  std::span<BondInstanceRec> records, std::span<BondOutlineInstanceRec> outlines)
 {
-    const int style = bond.style();
-    bondWriteFirstRecord(bond, structure, frame, records[0]);
-    std::fill(records.begin() + 1, records.end(), records[0]);
+    BondInstanceRec first;
+    bondWriteFirstRecord(bond, style, ends, structure, frame, first);
+    std::fill(records.begin(), records.end(), first);
     if (!outlines.empty()) {
-        TQGraphicsBondsManager::copyBond_toBondOutline_inStructure_displacement(records[0], outlines[0], structure,
+        TQGraphicsBondsManager::copyBond_toBondOutline_inStructure_displacement(first, outlines[0], structure,
                                                                                 {1.0f, 0.0f});
         if (style == kStriatedStyle) {
             for (std::size_t k = 1; k < outlines.size() && k <= kStriations.size(); ++k) {
@@ -263,7 +389,24 @@ BondFrame bondFrameOf(const TQStructure &structure)
         frame.inverseStandardRotation = MatrixRec(1, 0, 0, 0, 1, 0, 0, 0, 1);
     frame.modelType = structure.modelType();
     frame.wireFrame = frame.modelType == kWireFrameModel;
+    frame.bsSphereRadiusFrac = structure.bsSphereRadiusFrac();
+    frame.minBSSphereRadius = structure.minBSSphereRadius();
+    frame.ellipsoidSphereRadius = float(structure.ellipsoidSphereRadius());
     return frame;
+}
+
+// How many records and outlines a bond takes.
+struct BondSlots {
+    std::size_t records = 0;
+    std::size_t outlines = 0;
+};
+
+BondSlots bondSlotsOf(int style, bool wireFrame)
+{
+    if (wireFrame)
+        return {std::size_t(std::max(0, TQGraphicsBondsManager::numberOfWireBondsForStyle(style))), 0};
+    return {std::size_t(std::max(0, TQGraphicsBondsManager::numberOfBondsForStyle(style))),
+            std::size_t(std::max(0, TQGraphicsBondsManager::numberOfBondOutlinesForStyle(style)))};
 }
 
 // ---- Dotted bonds ------------------------------------------------------------------------
@@ -395,26 +538,9 @@ std::array<float, 16> TQGraphicsBondsManager::rotationForBondDirection(std::arra
 
 float TQGraphicsBondsManager::radiusForAtom_inStructure(const TQAtom &atom, const TQStructure &structure)
 {
-    const double radius = atom.radius();
-    switch (structure.modelType()) {
-    case kBallAndStickModel:
-    case kThermalEllipsoidModel:
-        return float(radius);
-    case kPolyhedralModel: {
-        const int polyStyle = atom.polyStyle();
-        if (polyStyle == 1 || polyStyle == 12)
-            return 0.0f;
-        if (polyStyle != 2 && polyStyle != 7 && polyStyle != 10)
-            return float(radius);
-        const double fraction = structure.bsSphereRadiusFrac();
-        const double minimum = structure.minBSSphereRadius();
-        if (float(radius * fraction) >= float(minimum) || !(fraction > 0.0))
-            return float(radius);
-        return float(minimum / fraction);
-    }
-    default:
-        return 0.0f;
-    }
+    const int modelType = structure.modelType();
+    return bondSphereRadiusFor(atom.radius(), modelType == kPolyhedralModel ? atom.polyStyle() : 0, modelType,
+                               structure.bsSphereRadiusFrac(), structure.minBSSphereRadius());
 }
 
 float TQGraphicsBondsManager::calculateEllipsoidRadiusForAtom_bondedTo_withOrientationMatrix_structure(
@@ -456,24 +582,56 @@ void TQGraphicsBondsManager::writeBondRecords(std::span<const std::shared_ptr<TQ
                                               std::span<BondOutlineInstanceRec> outlines)
 {
     const BondFrame frame = bondFrameOf(structure);
-    // Where each bond's records start: one pass, then the bonds in parallel.
-    std::vector<BondSlots> starts(bonds.size() + 1);
-    for (std::size_t i = 0; i < bonds.size(); ++i) {
-        const int style = bonds[i] ? bonds[i]->style() : 0;
-        const int perBond = bonds[i] ? (frame.wireFrame ? numberOfWireBondsForStyle(style) : numberOfBondsForStyle(style))
-                                     : 0;
-        const int outlinesPerBond = bonds[i] && !frame.wireFrame ? numberOfBondOutlinesForStyle(style) : 0;
-        starts[i + 1] = {starts[i].records + std::size_t(perBond), starts[i].outlines + std::size_t(outlinesPerBond)};
+    const std::size_t chunks = (bonds.size() + kBondsPerChunk - 1) / kBondsPerChunk;
+    const auto chunkRange = [&](std::size_t chunk) {
+        return std::pair{chunk * kBondsPerChunk, std::min(bonds.size(), (chunk + 1) * kBondsPerChunk)};
+    };
+    // Where each chunk's records start: the chunks' counts on all cores, then
+    // their running sums.
+    std::vector<BondSlots> chunkStarts(chunks + 1);
+    TQConcurrent::concurrentFor(chunks, [&](std::size_t chunk) {
+        BondSlots total;
+        for (auto [i, end] = chunkRange(chunk); i < end; ++i) {
+            if (!bonds[i])
+                continue;
+            const BondSlots taken = bondSlotsOf(bonds[i]->style(), frame.wireFrame);
+            total.records += taken.records;
+            total.outlines += taken.outlines;
+        }
+        chunkStarts[chunk + 1] = total;
+    });
+    for (std::size_t chunk = 0; chunk < chunks; ++chunk) {
+        chunkStarts[chunk + 1].records += chunkStarts[chunk].records;
+        chunkStarts[chunk + 1].outlines += chunkStarts[chunk].outlines;
     }
+
     const bool withOutlines = !outlines.empty();
-    bondsConcurrently(bonds.size(), [&](std::size_t i) {
-        const std::size_t first = starts[i].records, end = starts[i + 1].records;
-        if (!bonds[i] || end > records.size())
-            return;
-        std::span<BondOutlineInstanceRec> own;
-        if (withOutlines && starts[i + 1].outlines <= outlines.size())
-            own = outlines.subspan(starts[i].outlines, starts[i + 1].outlines - starts[i].outlines);
-        bondWriteAll(*bonds[i], structure, frame, records.subspan(first, end - first), own);
+    TQConcurrent::concurrentFor(chunks, [&](std::size_t chunk) {
+        // On the stack (some thirty kilobytes): a block taken from the heap
+        // and given back for every chunk would have the allocator hand pages
+        // back to the system, stopping every core to forget them.
+        BondRunMemory memory;
+        BondSlots at = chunkStarts[chunk];
+        // A chunk writes only its own records, even should a style read now
+        // differ from the count.
+        const std::size_t recordsEnd = std::min(chunkStarts[chunk + 1].records, records.size());
+        const std::size_t outlinesEnd = std::min(chunkStarts[chunk + 1].outlines, outlines.size());
+        for (auto [i, end] = chunkRange(chunk); i < end; ++i) {
+            if (!bonds[i])
+                continue;
+            const int style = bonds[i]->style();
+            const BondSlots taken = bondSlotsOf(style, frame.wireFrame);
+            const BondSlots first = at;
+            at.records += taken.records;
+            at.outlines += taken.outlines;
+            if (at.records > recordsEnd)
+                continue;
+            std::span<BondOutlineInstanceRec> own;
+            if (withOutlines && at.outlines <= outlinesEnd)
+                own = outlines.subspan(first.outlines, taken.outlines);
+            const BondEnds ends = bondEndsOf(*bonds[i], frame, memory);
+            bondWriteAll(*bonds[i], style, ends, structure, frame, records.subspan(first.records, taken.records), own);
+        }
     });
 }
 

@@ -176,4 +176,53 @@ TEST_F(TQAtomInstanceRecordsTest, ALargeArrayIsWrittenRecordForAtomInOrder)
     EXPECT_FLOAT_EQ(records.back().position[0], float(count - 1));
 }
 
+// Every byte of every record, the site's polyhedron style included, is what
+// the atom's record written alone holds: atoms of three sites in runs and
+// interleaved, atoms of no site, and no atom at all, over several chunks.
+TEST_F(TQAtomInstanceRecordsTest, ALargeArrayOfManySitesHoldsWhatEachAtomsOwnRecordHolds)
+{
+    std::vector<std::shared_ptr<TQSite>> sites;
+    for (int polyStyle : {2, 7, 12}) {
+        sites.push_back(std::make_shared<TQSite>());
+        sites.back()->setPolyStyle(polyStyle);
+    }
+    std::vector<std::shared_ptr<TQAtom>> atoms;
+    const int count = 12000;
+    for (int i = 0; i < count; ++i) {
+        if (i % 997 == 5) {
+            atoms.push_back(nullptr);
+            continue;
+        }
+        auto atom = atomAt({0.01 * i, 0.5, -0.02 * i}, 1 + i % 31);
+        atom->setPlotEllipsoidAsSphere(i % 5 == 0);
+        setAxes(*atom, MatrixRec(0.3, 0.01 * (i % 7), 0, 0, 0.2, 0, 0, 0.05, 0.1));
+        const int run = (i / 40) % 4; // runs of forty atoms, then a stretch of alternating sites
+        if (run < 3 && i % 11 != 0)
+            atom->setSite(sites[std::size_t(run)]);
+        else if (run == 3)
+            atom->setSite(sites[std::size_t(i % 3)]);
+        atoms.push_back(atom);
+    }
+    std::vector<AtomInstanceRec> records(atoms.size());
+    std::memset(records.data(), 0xAB, records.size() * sizeof(AtomInstanceRec));
+    TQGraphicsAtomsManager::writeSingleColoredAtomRecords(atoms, *structure, {}, records);
+
+    MatrixRec inverse;
+    ASSERT_TRUE(matrixInverse(structure->oriMat(), &inverse));
+    std::array<double, 9> inverseOriMat;
+    std::copy(&inverse.m[0][0], &inverse.m[0][0] + 9, inverseOriMat.begin());
+    int mismatches = 0;
+    for (std::size_t i = 0; i < atoms.size() && mismatches < 5; ++i) {
+        AtomInstanceRec alone{};
+        if (atoms[i])
+            TQGraphicsAtomsManager::writeSingleColoredAtomRecord(*atoms[i], *structure, inverseOriMat, {}, alone);
+        if (std::memcmp(&alone, &records[i], sizeof alone) != 0) {
+            ADD_FAILURE() << "atom " << i << ": polyStyle " << records[i].polyStyle << ", alone " << alone.polyStyle;
+            ++mismatches;
+        }
+    }
+    EXPECT_EQ(records[40].polyStyle, 7);
+    EXPECT_EQ(records[123].polyStyle, 2); // 123 % 3 == 0, in the alternating stretch
+}
+
 } // namespace
