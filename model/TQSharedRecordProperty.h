@@ -111,12 +111,9 @@ public:
     {
         return read([](const R &record) { return record; });
     }
-    void setValue(R values)
+    void setValue(const R &values)
     {
-        Ref released;
-        Ref record = sharedRecord(std::move(values));
-        TQPropertyLock::Guard guard(this);
-        released = std::exchange(m_record, std::move(record));
+        setValueWhere([&values](const R &recent) { return recent.sameAs(values); }, [&values] { return values; });
     }
 
     // The record itself, for another holder to share.
@@ -135,15 +132,22 @@ public:
     // when it holds the same, else a new one.
     static Ref sharedRecord(R values)
     {
-        thread_local RecentRecords recent;
-        for (const Ref &record : recent.records) {
-            if (record && record->sameAs(values))
-                return record;
-        }
-        Ref made = std::make_shared<R>(std::move(values));
-        recent.records[recent.next] = made;
-        recent.next = (recent.next + 1) % recent.records.size();
-        return made;
+        Ref record = recentRecordWhere([&values](const R &recent) { return recent.sameAs(values); });
+        return record ? record : madeRecord(std::move(values));
+    }
+
+    // Shares the record of this thread's recent ones that matches(record)
+    // accepts, else one of make(): the values need not be built (nor the
+    // references they hold taken) when a recent record holds them.
+    template <class Matches, class Make>
+    void setValueWhere(Matches matches, Make make)
+    {
+        Ref record = recentRecordWhere(matches);
+        if (!record)
+            record = madeRecord(make());
+        Ref released;
+        TQPropertyLock::Guard guard(this);
+        released = std::exchange(m_record, std::move(record));
     }
 
 private:
@@ -151,6 +155,31 @@ private:
         std::array<Ref, 4> records;
         std::size_t next = 0;
     };
+
+    static RecentRecords &recentRecords()
+    {
+        thread_local RecentRecords recent;
+        return recent;
+    }
+
+    template <class Matches>
+    static Ref recentRecordWhere(const Matches &matches)
+    {
+        for (const Ref &record : recentRecords().records) {
+            if (record && matches(std::as_const(*record)))
+                return record;
+        }
+        return nullptr;
+    }
+
+    static Ref madeRecord(R values)
+    {
+        RecentRecords &recent = recentRecords();
+        Ref made = std::make_shared<R>(std::move(values));
+        recent.records[recent.next] = made;
+        recent.next = (recent.next + 1) % recent.records.size();
+        return made;
+    }
 
     static const R &zeroRecord()
     {
