@@ -67,6 +67,8 @@ struct RuleDefaults {
 // bond without one (made at the first such bond).
 struct TQDocumentImporter::BondDefaults {
     std::vector<RuleDefaults> rules;
+    // The values of a new bond, read once for the list.
+    TQBondAppearance newBond = TQBond::create()->appearance();
 
     explicit BondDefaults(const ElementArray<TQBondSpecification> &list)
     {
@@ -116,12 +118,12 @@ std::shared_ptr<TQBond> TQDocumentImporter::decodeBondWithData_defaults(QByteArr
         TQLog::processLog(QStringLiteral("decodeBondWithData: failed"));
         return nullptr;
     }
-    auto bond = TQBond::create();
+    // Every value a new bond takes is set here, at once, so the bonds that
+    // read alike share them.
+    auto bond = std::make_shared<TQBond>();
     bond->setAtom1(atom1);
     bond->setAtom2(atom2);
-
-    // The values are set at once, so the bonds that read alike share them.
-    TQBondAppearance values = bond->appearance();
+    TQBondAppearance values = defaults.newBond;
     const qint32 ruleIndex = record.decodeIntForKey_default("SPEC", -1);
     const bool hasRule = m_context.bondSpecs && ruleIndex >= 0 &&
                          std::size_t(ruleIndex) < m_context.bondSpecs->size() && std::size_t(ruleIndex) < defaults.rules.size() &&

@@ -1,4 +1,5 @@
 #include "foundation/ValueRecords.h"
+#include "model/TQAtomAxesAndBearing.h"
 #include "model/TQAtomicProperty.h"
 #include "model/TQSharedRecordProperty.h"
 
@@ -7,6 +8,7 @@
 #include <QString>
 
 #include <atomic>
+#include <cmath>
 #include <cstring>
 #include <memory>
 #include <thread>
@@ -135,6 +137,30 @@ TEST(TQAtomicPropertyTest, WeakReferenceLocksInPlaceWhileReplaced)
         [&] {
             const std::shared_ptr<MatrixRec> object = reference.lockReference();
             return !object || allElementsAlike(*object);
+        });
+}
+
+TEST(TQAtomicPropertyTest, AxisEndsReadWholeWhileMovingBetweenSharedAndOwnValues)
+{
+    // Writers move the ends between the two shared values (read without a
+    // lock) and values of the atom's own (changed in place under it).
+    TQAtomAxesAndBearingProperty ends;
+    raceWritersAndReaders(
+        [&](int value) {
+            switch (value % 3) {
+            case 0: ends.store(TQAtomAxesAndBearing()); break;
+            case 1: ends.store(TQAtomAxesAndBearing::newAtomValues()); break;
+            default: ends.store(TQAtomAxesAndBearing{matrixOfOne(value), matrixOfOne(value), double(value)}); break;
+            }
+        },
+        [&] {
+            const TQAtomAxesAndBearing read = ends.load();
+            const double bearing = ends.get(&TQAtomAxesAndBearing::labelBearing);
+            const bool shared =
+                read.sameAs(TQAtomAxesAndBearing()) || read.sameAs(TQAtomAxesAndBearing::newAtomValues());
+            const bool own = allElementsAlike(read.xpa) && allElementsAlike(read.orthoAxes) &&
+                             read.xpa.m11 == read.labelBearing && read.orthoAxes.m33 == read.labelBearing;
+            return (shared || own) && bearing == std::floor(bearing);
         });
 }
 
