@@ -129,7 +129,8 @@ std::shared_ptr<TQBond> TQDocumentImporter::decodeBondWithData_defaults(QByteArr
                          std::size_t(ruleIndex) < m_context.bondSpecs->size() && std::size_t(ruleIndex) < defaults.rules.size() &&
                          (*m_context.bondSpecs)[std::size_t(ruleIndex)];
     static const std::shared_ptr<TQBondSpecification> noRule;
-    const std::shared_ptr<TQBondSpecification> &rule = hasRule ? (*m_context.bondSpecs)[std::size_t(ruleIndex)] : noRule;
+    const std::shared_ptr<TQBondSpecification> &rule =
+        hasRule ? (*m_context.bondSpecs)[std::size_t(ruleIndex)] : noRule;
     const RuleDefaults &fromRule = hasRule ? defaults.rules[std::size_t(ruleIndex)] : defaults.withoutRule();
     values.style = record.decodeIntForKey_default("STYL", fromRule.style);
     values.color1 = record.legacyDecodeColorRecForKey_default("COL1", fromRule.color1);

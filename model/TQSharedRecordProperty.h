@@ -4,7 +4,9 @@
 
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 // A group of property values that many model objects hold alike (a bond's
@@ -50,10 +52,36 @@ public:
         return read([field](const R &record) { return record.*field; });
     }
 
+    // A field set to what it was last set to on this thread, in a holder of
+    // the record that set started from, takes that set's result without a
+    // copy or a search (a frame setting every bond's radius alike).
     template <class T>
     void set(T R::*field, const T &value)
     {
-        update([field, &value](R &record) { record.*field = value; });
+        if constexpr (!std::is_trivially_copyable_v<T>) {
+            update([field, &value](R &record) { record.*field = value; });
+        } else {
+            thread_local LastSet<T> last;
+            Ref released;
+            LastSet<T> replaced;
+            TQPropertyLock::Guard guard(this);
+            if (m_record && m_record == last.from && last.field == field && sameBits(last.value, value)) {
+                released = std::exchange(m_record, last.to);
+                return;
+            }
+            if (m_record && m_record.use_count() == 1) {
+                (*m_record).*field = value;
+                return;
+            }
+            R changed = m_record ? *m_record : zeroRecord();
+            changed.*field = value;
+            if (changed.sameAs(m_record ? *m_record : zeroRecord()))
+                return;
+            Ref from = m_record;
+            released = std::exchange(m_record, sharedRecord(std::move(changed)));
+            if (from)
+                replaced = std::exchange(last, LastSet<T>{std::move(from), m_record, field, value});
+        }
     }
 
     // Applies change(record) to this holder's values.
@@ -151,6 +179,20 @@ public:
     }
 
 private:
+    template <class T>
+    struct LastSet {
+        Ref from;
+        Ref to;
+        T R::*field = nullptr;
+        T value{};
+    };
+
+    template <class T>
+    static bool sameBits(const T &a, const T &b)
+    {
+        return std::memcmp(static_cast<const void *>(&a), static_cast<const void *>(&b), sizeof(T)) == 0;
+    }
+
     struct RecentRecords {
         std::array<Ref, 4> records;
         std::size_t next = 0;

@@ -200,6 +200,31 @@ TEST(TQAtomicPropertyTest, SharedRecordWritersExcludeEachOtherAndReadersSeeWhole
     EXPECT_EQ(property.get(&TQAtomicPropertyTestRecord::count), increments.load());
 }
 
+TEST(TQAtomicPropertyTest, AFieldSetAlikeInManyHoldersKeepsEachHoldersOtherValues)
+{
+    // Holders of two records, interleaved, each set to the same value and
+    // then some to another: every holder ends with its own other values.
+    std::vector<TQSharedRecordProperty<TQAtomicPropertyTestRecord>> holders(12);
+    for (std::size_t i = 0; i < holders.size(); ++i)
+        holders[i].setValue({i % 2 ? 1.0 : 2.0, 0.0, 7});
+    for (auto &holder : holders)
+        holder.set(&TQAtomicPropertyTestRecord::second, 5.0);
+    for (std::size_t i = 0; i < holders.size(); i += 3)
+        holders[i].set(&TQAtomicPropertyTestRecord::second, 6.0);
+    holders[4].update([](TQAtomicPropertyTestRecord &record) { record.count = 8; });
+    holders[4].set(&TQAtomicPropertyTestRecord::second, 5.0);
+    for (std::size_t i = 0; i < holders.size(); ++i) {
+        SCOPED_TRACE(i);
+        const TQAtomicPropertyTestRecord read = holders[i].value();
+        EXPECT_EQ(read.first, i % 2 ? 1.0 : 2.0);
+        EXPECT_EQ(read.second, i % 3 == 0 ? 6.0 : 5.0);
+        EXPECT_EQ(read.count, i == 4 ? 8 : 7);
+    }
+    // Holders with equal values end up sharing.
+    EXPECT_EQ(holders[1].load(), holders[5].load());
+    EXPECT_EQ(holders[2].load(), holders[8].load());
+}
+
 TEST(TQAtomicPropertyTest, HoldersSetAlikeShareOneRecord)
 {
     TQSharedRecordProperty<TQAtomicPropertyTestRecord> a, b, c;
