@@ -93,6 +93,17 @@ std::shared_ptr<T> elementAt(const std::shared_ptr<const std::vector<std::shared
     return (*list)[std::size_t(index)];
 }
 
+// The same in place: no reference is counted for a look-up that only links.
+template <class T>
+const std::shared_ptr<T> &elementRefAt(const std::shared_ptr<const std::vector<std::shared_ptr<T>>> &list,
+                                       std::int64_t index)
+{
+    static const std::shared_ptr<T> none;
+    if (!list || index < 0 || index >= std::int64_t(list->size()))
+        return none;
+    return (*list)[std::size_t(index)];
+}
+
 // The blocks of a list read one after another: a u32 count, then count blocks
 // of a u32 length and that many bytes. A count or length running past the end
 // stops the reading; the blocks read completely are kept.

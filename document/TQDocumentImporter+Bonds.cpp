@@ -67,6 +67,8 @@ struct RuleDefaults {
 // bond without one (made at the first such bond).
 struct TQDocumentImporter::BondDefaults {
     std::vector<RuleDefaults> rules;
+    // The values of a new bond, read once for the list.
+    TQBondAppearance newBond = TQBond::create()->appearance();
 
     explicit BondDefaults(const ElementArray<TQBondSpecification> &list)
     {
@@ -104,30 +106,31 @@ std::shared_ptr<TQBond> TQDocumentImporter::decodeBondWithData_defaults(QByteArr
 {
     const TQDecoder record(data);
     const std::optional<QByteArrayView> pair = record.dataForKey("PAIR");
-    std::shared_ptr<TQAtom> atom1;
-    std::shared_ptr<TQAtom> atom2;
-    if (pair && pair->size() >= 8) {
-        atom1 = elementAt(m_context.atoms, TQDocumentBytes::u32(pair->data()));
-        atom2 = elementAt(m_context.atoms, TQDocumentBytes::u32(pair->data() + 4));
+    if (!pair || pair->size() < 8) {
+        TQLog::processLog(QStringLiteral("decodeBondWithData: failed"));
+        return nullptr;
     }
+    // Atoms and rule are linked in place: a copy of their references would
+    // make every decoding thread count on the same few objects.
+    const std::shared_ptr<TQAtom> &atom1 = elementRefAt(m_context.atoms, TQDocumentBytes::u32(pair->data()));
+    const std::shared_ptr<TQAtom> &atom2 = elementRefAt(m_context.atoms, TQDocumentBytes::u32(pair->data() + 4));
     if (!atom1 || !atom2) {
         TQLog::processLog(QStringLiteral("decodeBondWithData: failed"));
         return nullptr;
     }
-    auto bond = TQBond::create();
+    // Every value a new bond takes is set here, at once, so the bonds that
+    // read alike share them.
+    auto bond = std::make_shared<TQBond>();
     bond->setAtom1(atom1);
     bond->setAtom2(atom2);
-
-    // The values are set at once, so the bonds that read alike share them.
-    TQBondAppearance values = bond->appearance();
-    // The rule is read in place: copying its reference would make every work
-    // item count on the same object.
+    TQBondAppearance values = defaults.newBond;
     const qint32 ruleIndex = record.decodeIntForKey_default("SPEC", -1);
     const bool hasRule = m_context.bondSpecs && ruleIndex >= 0 &&
                          std::size_t(ruleIndex) < m_context.bondSpecs->size() && std::size_t(ruleIndex) < defaults.rules.size() &&
                          (*m_context.bondSpecs)[std::size_t(ruleIndex)];
-    if (hasRule)
-        values.spec = (*m_context.bondSpecs)[std::size_t(ruleIndex)];
+    static const std::shared_ptr<TQBondSpecification> noRule;
+    const std::shared_ptr<TQBondSpecification> &rule =
+        hasRule ? (*m_context.bondSpecs)[std::size_t(ruleIndex)] : noRule;
     const RuleDefaults &fromRule = hasRule ? defaults.rules[std::size_t(ruleIndex)] : defaults.withoutRule();
     values.style = record.decodeIntForKey_default("STYL", fromRule.style);
     values.color1 = record.legacyDecodeColorRecForKey_default("COL1", fromRule.color1);
@@ -136,7 +139,7 @@ std::shared_ptr<TQBond> TQDocumentImporter::decodeBondWithData_defaults(QByteArr
     values.showLabel = record.decodeBoolForKey("*LBL");
     values.isPrimaryBond = !record.decodeBoolForKey("2ND?");
     values.selected = record.decodeBoolForKey("SLCT");
-    bond->setAppearance(values);
+    bond->setAppearance_spec(values, rule);
     return bond;
 }
 

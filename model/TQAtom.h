@@ -132,7 +132,7 @@ public:
 
     // ---- Accessors ------------------------------------------------------------
 
-    std::shared_ptr<TQSite> site() const { return m_site.load().lock(); }
+    std::shared_ptr<TQSite> site() const { return m_site.lockReference(); }
     void setSite(const std::shared_ptr<TQSite> &site) { m_site.store(site); }
     bool selected() const { return m_appearance.get(&TQAtomAppearance::selected); }
     void setSelected(bool selected) { m_appearance.set(&TQAtomAppearance::selected, selected); }

@@ -4,6 +4,7 @@
 #include "foundation/ValueRecords.h"
 #include "model/TQPropertyLock.h"
 
+#include <atomic>
 #include <cstring>
 
 // The values of an atom that most atoms hold at their defaults: the end
@@ -11,7 +12,8 @@
 // (orthoAxes), and its label's bearing. Only atoms with other values (an
 // ellipsoid, a cell copy, a placed label) hold a block of their own; the rest
 // point at a shared block of identity ends (a new atom) or at none (the root
-// state, all zero). Reads and writes are whole under the property lock.
+// state, all zero). Reads and writes are whole: those two are read without
+// a lock, an atom's own block under the property lock.
 struct TQAtomAxesAndBearing {
     MatrixRec xpa{};
     MatrixRec orthoAxes{};
@@ -46,11 +48,13 @@ public:
     ~TQAtomAxesAndBearingProperty()
     {
         if (owned())
-            delete m_values;
+            delete m_values.load(std::memory_order_relaxed);
     }
 
     TQAtomAxesAndBearing load() const
     {
+        if (const TQAtomAxesAndBearing *shared = sharedValues())
+            return *shared;
         TQPropertyLock::Guard guard(this);
         return current();
     }
@@ -58,8 +62,10 @@ public:
     template <class T>
     T get(T TQAtomAxesAndBearing::*field) const
     {
+        if (const TQAtomAxesAndBearing *shared = sharedValues())
+            return shared->*field;
         TQPropertyLock::Guard guard(this);
-        return m_values ? m_values->*field : TQAtomAxesAndBearing().*field;
+        return current().*field;
     }
 
     template <class T>
@@ -93,25 +99,48 @@ private:
         return &block;
     }
 
-    bool owned() const { return m_values != nullptr && m_values != newAtomBlock(); }
-    TQAtomAxesAndBearing current() const { return m_values ? *m_values : TQAtomAxesAndBearing(); }
+    static const TQAtomAxesAndBearing &zeroValues()
+    {
+        static const TQAtomAxesAndBearing zero{};
+        return zero;
+    }
+
+    // The values when they are one of the two that never change (most atoms
+    // hold them), read without the lock; null when the atom owns a block,
+    // which changes in place under the lock.
+    const TQAtomAxesAndBearing *sharedValues() const
+    {
+        TQAtomAxesAndBearing *values = m_values.load(std::memory_order_acquire);
+        if (values == nullptr)
+            return &zeroValues();
+        return values == newAtomBlock() ? values : nullptr;
+    }
+
+    bool owned() const { return owned(m_values.load(std::memory_order_relaxed)); }
+    TQAtomAxesAndBearing current() const
+    {
+        TQAtomAxesAndBearing *values = m_values.load(std::memory_order_relaxed);
+        return values ? *values : TQAtomAxesAndBearing();
+    }
 
     // Under the lock; answers the block to free once the lock is released.
     TQAtomAxesAndBearing *replace(const TQAtomAxesAndBearing &values)
     {
         const bool zero = values.sameAs(TQAtomAxesAndBearing());
+        TQAtomAxesAndBearing *held = m_values.load(std::memory_order_relaxed);
         if (zero || values.sameAs(TQAtomAxesAndBearing::newAtomValues())) {
-            TQAtomAxesAndBearing *released = owned() ? m_values : nullptr;
-            m_values = zero ? nullptr : newAtomBlock();
-            return released;
+            m_values.store(zero ? nullptr : newAtomBlock(), std::memory_order_release);
+            return owned(held) ? held : nullptr;
         }
-        if (owned())
-            *m_values = values;
+        if (owned(held))
+            *held = values;
         else
-            m_values = new TQAtomAxesAndBearing(values);
+            m_values.store(new TQAtomAxesAndBearing(values), std::memory_order_release);
         return nullptr;
     }
 
+    static bool owned(const TQAtomAxesAndBearing *values) { return values != nullptr && values != newAtomBlock(); }
+
     // Null (all zero), the shared block of a new atom, or the atom's own.
-    TQAtomAxesAndBearing *m_values = nullptr;
+    std::atomic<TQAtomAxesAndBearing *> m_values{nullptr};
 };

@@ -65,7 +65,7 @@ public:
 
     // ---- Accessors ------------------------------------------------------------
 
-    std::shared_ptr<TQAtom> hostAtom() const { return m_hostAtom.load().lock(); }
+    std::shared_ptr<TQAtom> hostAtom() const { return m_hostAtom.lockReference(); }
     void setHostAtom(const std::shared_ptr<TQAtom> &atom) { m_hostAtom.store(atom); }
     ColorRec color() const { return m_color.load(); }
     void setColor(ColorRec color) { m_color.store(color); }

@@ -157,9 +157,9 @@ public:
 
     // ---- Accessors ----------------------------------------------------------------
 
-    std::shared_ptr<TQAtom> atom1() const { return m_atom1.load().lock(); }
+    std::shared_ptr<TQAtom> atom1() const { return m_atom1.lockReference(); }
     void setAtom1(const std::shared_ptr<TQAtom> &atom) { m_atom1.store(atom); }
-    std::shared_ptr<TQAtom> atom2() const { return m_atom2.load().lock(); }
+    std::shared_ptr<TQAtom> atom2() const { return m_atom2.lockReference(); }
     void setAtom2(const std::shared_ptr<TQAtom> &atom) { m_atom2.store(atom); }
     std::shared_ptr<TQBondSpecification> spec() const;
     void setSpec(const std::shared_ptr<TQBondSpecification> &spec);
@@ -187,6 +187,19 @@ public:
     // values in one step, and bonds with the same values share them.
     TQBondAppearance appearance() const { return m_appearance.value(); }
     void setAppearance(const TQBondAppearance &appearance) { m_appearance.setValue(appearance); }
+    // The values with the given rule in place of theirs. A bond read alike
+    // with one this thread has just set shares its record without a
+    // reference taken to the rule, which every bond of the rule would
+    // otherwise count on from every reading thread at once.
+    void setAppearance_spec(const TQBondAppearance &appearance, const std::shared_ptr<TQBondSpecification> &spec)
+    {
+        m_appearance.setValueWhere([&](const TQBondAppearance &recent) { return recent.sameAs_spec(appearance, spec); },
+                                   [&] {
+                                       TQBondAppearance values = appearance;
+                                       values.spec = spec;
+                                       return values;
+                                   });
+    }
 
     static bool supportsSecureCoding() { return true; }
     // The classes a bond's archive holds: its atoms (with their sites) and

@@ -34,7 +34,9 @@ bool isScanSpace(char c)
 class ElementLineScanner
 {
 public:
+    // The scanner reads the caller's bytes in place: they must outlive it.
     explicit ElementLineScanner(const QByteArray &line) : m_position(line.constData()), m_end(m_position + line.size()) {}
+    explicit ElementLineScanner(QByteArray &&) = delete;
 
     bool scanSymbol(QString *symbol)
     {
@@ -79,7 +81,8 @@ private:
 // taken as written, without range checks.
 std::shared_ptr<TQElement> elementFromLine(const QString &line)
 {
-    ElementLineScanner scanner(line.toLatin1());
+    const QByteArray bytes = line.toLatin1();
+    ElementLineScanner scanner(bytes);
     QString symbol;
     float radius = 0;
     float red = 0;

@@ -1,30 +1,24 @@
 #include "model/TQPropertyLock.h"
 
-#include <cstdint>
 #include <thread>
 
-namespace {
+TQPropertyLock::Stripe TQPropertyLock::s_stripes[TQPropertyLock::kStripeCount];
 
-struct alignas(64) Stripe {
-    std::atomic_flag flag = ATOMIC_FLAG_INIT;
-};
-
-} // namespace
-
-std::atomic_flag &TQPropertyLock::flagFor(const void *address)
+std::uint32_t TQPropertyLock::lockContended(std::atomic<std::uint32_t> &sequence)
 {
-    static Stripe stripes[kStripeCount];
-    // One stripe per memory page: the members of an object, and the objects a
-    // thread has just allocated side by side, share a stripe that stays in
-    // that thread's cache while other threads fill objects in their own pages.
-    const auto page = reinterpret_cast<std::uintptr_t>(address) >> 12;
-    return stripes[(page ^ (page >> 12)) % kStripeCount].flag;
+    for (;;) {
+        std::uint32_t count = sequence.load(std::memory_order_relaxed);
+        if ((count & 1u) == 0 &&
+            sequence.compare_exchange_weak(count, count + 1, std::memory_order_acquire, std::memory_order_relaxed)) {
+            std::atomic_thread_fence(std::memory_order_release);
+            return count + 1;
+        }
+        waitWhileHeld(sequence);
+    }
 }
 
-void TQPropertyLock::lock(std::atomic_flag &flag)
+void TQPropertyLock::waitWhileHeld(const std::atomic<std::uint32_t> &sequence)
 {
-    while (flag.test_and_set(std::memory_order_acquire)) {
-        while (flag.test(std::memory_order_relaxed))
-            std::this_thread::yield();
-    }
+    while (sequence.load(std::memory_order_relaxed) & 1u)
+        std::this_thread::yield();
 }

@@ -4,7 +4,9 @@
 
 #include <array>
 #include <cstddef>
+#include <cstring>
 #include <memory>
+#include <type_traits>
 #include <utility>
 
 // A group of property values that many model objects hold alike (a bond's
@@ -50,10 +52,36 @@ public:
         return read([field](const R &record) { return record.*field; });
     }
 
+    // A field set to what it was last set to on this thread, in a holder of
+    // the record that set started from, takes that set's result without a
+    // copy or a search (a frame setting every bond's radius alike).
     template <class T>
     void set(T R::*field, const T &value)
     {
-        update([field, &value](R &record) { record.*field = value; });
+        if constexpr (!std::is_trivially_copyable_v<T>) {
+            update([field, &value](R &record) { record.*field = value; });
+        } else {
+            thread_local LastSet<T> last;
+            Ref released;
+            LastSet<T> replaced;
+            TQPropertyLock::Guard guard(this);
+            if (m_record && m_record == last.from && last.field == field && sameBits(last.value, value)) {
+                released = std::exchange(m_record, last.to);
+                return;
+            }
+            if (m_record && m_record.use_count() == 1) {
+                (*m_record).*field = value;
+                return;
+            }
+            R changed = m_record ? *m_record : zeroRecord();
+            changed.*field = value;
+            if (changed.sameAs(m_record ? *m_record : zeroRecord()))
+                return;
+            Ref from = m_record;
+            released = std::exchange(m_record, sharedRecord(std::move(changed)));
+            if (from)
+                replaced = std::exchange(last, LastSet<T>{std::move(from), m_record, field, value});
+        }
     }
 
     // Applies change(record) to this holder's values.
@@ -111,12 +139,9 @@ public:
     {
         return read([](const R &record) { return record; });
     }
-    void setValue(R values)
+    void setValue(const R &values)
     {
-        Ref released;
-        Ref record = sharedRecord(std::move(values));
-        TQPropertyLock::Guard guard(this);
-        released = std::exchange(m_record, std::move(record));
+        setValueWhere([&values](const R &recent) { return recent.sameAs(values); }, [&values] { return values; });
     }
 
     // The record itself, for another holder to share.
@@ -135,22 +160,68 @@ public:
     // when it holds the same, else a new one.
     static Ref sharedRecord(R values)
     {
+        Ref record = recentRecordWhere([&values](const R &recent) { return recent.sameAs(values); });
+        return record ? record : madeRecord(std::move(values));
+    }
+
+    // Shares the record of this thread's recent ones that matches(record)
+    // accepts, else one of make(): the values need not be built (nor the
+    // references they hold taken) when a recent record holds them.
+    template <class Matches, class Make>
+    void setValueWhere(Matches matches, Make make)
+    {
+        Ref record = recentRecordWhere(matches);
+        if (!record)
+            record = madeRecord(make());
+        Ref released;
+        TQPropertyLock::Guard guard(this);
+        released = std::exchange(m_record, std::move(record));
+    }
+
+private:
+    template <class T>
+    struct LastSet {
+        Ref from;
+        Ref to;
+        T R::*field = nullptr;
+        T value{};
+    };
+
+    template <class T>
+    static bool sameBits(const T &a, const T &b)
+    {
+        return std::memcmp(static_cast<const void *>(&a), static_cast<const void *>(&b), sizeof(T)) == 0;
+    }
+
+    struct RecentRecords {
+        std::array<Ref, 4> records;
+        std::size_t next = 0;
+    };
+
+    static RecentRecords &recentRecords()
+    {
         thread_local RecentRecords recent;
-        for (const Ref &record : recent.records) {
-            if (record && record->sameAs(values))
+        return recent;
+    }
+
+    template <class Matches>
+    static Ref recentRecordWhere(const Matches &matches)
+    {
+        for (const Ref &record : recentRecords().records) {
+            if (record && matches(std::as_const(*record)))
                 return record;
         }
+        return nullptr;
+    }
+
+    static Ref madeRecord(R values)
+    {
+        RecentRecords &recent = recentRecords();
         Ref made = std::make_shared<R>(std::move(values));
         recent.records[recent.next] = made;
         recent.next = (recent.next + 1) % recent.records.size();
         return made;
     }
-
-private:
-    struct RecentRecords {
-        std::array<Ref, 4> records;
-        std::size_t next = 0;
-    };
 
     static const R &zeroRecord()
     {

@@ -5,10 +5,10 @@
 # server of its own (scripts/with-own-display.sh; Mesa llvmpipe renders), and
 # xvfb-run gives anything else a display. Ends with CTest's summary.
 #
-# Then the document reader's tests and the fuzz corpus replay run once more,
-# built with AddressSanitizer and UndefinedBehaviorSanitizer in their own small
-# tree (build-sanitize/, or $TQ_SANITIZE_BUILD_DIR): only the libraries up to
-# the reader are built, through the same compiler cache.
+# Then the document reader's and the model's tests and the fuzz corpus replay
+# run once more, built with AddressSanitizer and UndefinedBehaviorSanitizer in
+# their own small tree (build-sanitize/, or $TQ_SANITIZE_BUILD_DIR): only the
+# libraries up to the reader are built, through the same compiler cache.
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 build_dir=${TQ_BUILD_DIR:-$root/build}
@@ -22,7 +22,7 @@ status=0
 xvfb-run -a -s "-screen 0 1920x1200x24" \
   ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)" "$@" || status=$?
 
-echo "== Document reader under AddressSanitizer and UndefinedBehaviorSanitizer"
+echo "== Document reader and model under AddressSanitizer and UndefinedBehaviorSanitizer"
 # -O1 with line tables only: quicker to build, and still readable reports.
 cmake -S "$root" -B "$sanitize_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" \

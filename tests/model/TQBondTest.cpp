@@ -630,6 +630,35 @@ TEST_F(TQBondTest, BondsMadeAlikeChangeOneAtATime)
     }
 }
 
+TEST_F(TQBondTest, ValuesSetWithARuleApartTakeThatRule)
+{
+    // As the document reader sets them, from many threads at once: each bond
+    // ends with its own rule (or none) and its own values, whatever rule the
+    // values held and whatever record a neighbour shared.
+    const std::shared_ptr<TQBondSpecification> rules[] = {TQBondSpecification::create(),
+                                                          TQBondSpecification::create(), nullptr};
+    TQBondAppearance values = TQBond::create()->appearance();
+    values.spec = rules[1];
+    std::vector<std::shared_ptr<TQBond>> bonds(300);
+    TQConcurrent::concurrentFor(bonds.size(), [&](std::size_t i) {
+        TQBondAppearance own = values;
+        own.style = int32_t(i % 5 == 0 ? 7 : 1);
+        bonds[i] = TQBond::create();
+        bonds[i]->setAppearance_spec(own, rules[i % 3]);
+    });
+    for (std::size_t i = 0; i < bonds.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(bonds[i]->spec(), rules[i % 3]);
+        EXPECT_EQ(bonds[i]->style(), i % 5 == 0 ? 7 : 1);
+        expectSameColor(bonds[i]->color1(), values.color1);
+        EXPECT_DOUBLE_EQ(bonds[i]->radius(), values.radius);
+    }
+    // A bond changed afterwards changes alone.
+    bonds[3]->setStyle(2);
+    EXPECT_EQ(bonds[6]->style(), 1);
+    EXPECT_EQ(bonds[6]->spec(), rules[0]);
+}
+
 TEST_F(TQBondTest, ColourObjects)
 {
     auto bond = TQBond::create();
