@@ -133,6 +133,15 @@ public:
     // ---- Accessors ------------------------------------------------------------
 
     std::shared_ptr<TQSite> site() const { return m_site.lockReference(); }
+    // Whether the atom's site is this one (both none counts as the same),
+    // without counting on the site: the record writers ask this of every atom
+    // on every thread, and most atoms of a crystal share a few sites.
+    bool hasSite(const std::shared_ptr<TQSite> &site) const
+    {
+        return m_site.read([&site](const std::weak_ptr<TQSite> &own) {
+            return !own.owner_before(site) && !site.owner_before(own);
+        });
+    }
     void setSite(const std::shared_ptr<TQSite> &site) { m_site.store(site); }
     bool selected() const { return m_appearance.get(&TQAtomAppearance::selected); }
     void setSelected(bool selected) { m_appearance.set(&TQAtomAppearance::selected, selected); }

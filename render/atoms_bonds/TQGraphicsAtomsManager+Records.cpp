@@ -82,18 +82,16 @@ float recordsZScale(VectorRec centre, const MatrixRec &ends)
 // The last site met and its polyhedron style: the atoms of a site come in
 // runs, and every thread would otherwise take the lock of the one site they
 // share.
+// The memo holds the site, so an atom that names it names a live site.
 struct RecordsSiteMemo {
-    const TQSite *site = nullptr;
+    std::shared_ptr<TQSite> site;
     int32_t polyStyle = 0;
 
     int32_t polyStyleOf(const TQAtom &atom)
     {
-        const std::shared_ptr<TQSite> atomSite = atom.site();
-        if (!atomSite)
-            return 0;
-        if (atomSite.get() != site) {
-            site = atomSite.get();
-            polyStyle = atomSite->polyStyle();
+        if (!atom.hasSite(site)) {
+            site = atom.site();
+            polyStyle = site ? site->polyStyle() : 0;
         }
         return polyStyle;
     }

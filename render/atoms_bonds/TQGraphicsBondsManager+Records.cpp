@@ -130,18 +130,16 @@ TQBondEndEllipsoid bondEllipsoidOfSite(const TQSite *site)
 
 // The last site met and its ellipsoid: the atoms of a site come in runs, and
 // every thread would otherwise take the lock of the one site they share.
+// The memo holds the site, so an atom that names it names a live site.
 struct BondSiteMemo {
-    const TQSite *site = nullptr;
+    std::shared_ptr<TQSite> site;
     TQBondEndEllipsoid ellipsoid = TQBondEndEllipsoid::None;
 
     TQBondEndEllipsoid ellipsoidOf(const TQAtom &atom)
     {
-        const std::shared_ptr<TQSite> atomSite = atom.site();
-        if (!atomSite)
-            return TQBondEndEllipsoid::None;
-        if (atomSite.get() != site) {
-            site = atomSite.get();
-            ellipsoid = bondEllipsoidOfSite(site);
+        if (!atom.hasSite(site)) {
+            site = atom.site();
+            ellipsoid = bondEllipsoidOfSite(site.get());
         }
         return ellipsoid;
     }

@@ -322,3 +322,25 @@ TEST_F(TQAtomTest, AtomsMadeAlikeChangeOneAtATime)
 }
 
 } // namespace
+
+TEST_F(TQAtomTest, HasSiteNamesTheSiteItIsGivenAndNoOther)
+{
+    auto site = TQSite::create();
+    auto otherSite = TQSite::create();
+    auto atom = TQAtom::create();
+    EXPECT_TRUE(atom->hasSite(nullptr));
+    EXPECT_FALSE(atom->hasSite(site));
+
+    atom->setSite(site);
+    EXPECT_TRUE(atom->hasSite(site));
+    EXPECT_FALSE(atom->hasSite(otherSite));
+    EXPECT_FALSE(atom->hasSite(nullptr));
+
+    // A site the crystal dropped is no longer the atom's site, nor is none.
+    const std::weak_ptr<TQSite> dropped = site;
+    site.reset();
+    ASSERT_TRUE(dropped.expired());
+    EXPECT_EQ(atom->site(), nullptr);
+    EXPECT_FALSE(atom->hasSite(nullptr));
+    EXPECT_FALSE(atom->hasSite(otherSite));
+}

@@ -368,8 +368,9 @@ TEST_P(BondsFrame, SkippingThePeelChangesNoPixelOfAnyBondStyle)
         engine->setSkipsEmptyPeelLayers(true);
         ASSERT_TRUE(drawFrame());
         const std::vector<Rgba> skipped = scene.windowPixels();
-        if (entry.label)
+        if (entry.label) {
             EXPECT_GT(engine->peelLayersDrawn(), 0);
+        }
         int differing = 0;
         for (std::size_t i = 0; i < everyLayer.size(); ++i)
             differing += everyLayer[i] == skipped[i] ? 0 : 1;
