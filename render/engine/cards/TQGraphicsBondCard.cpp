@@ -39,6 +39,13 @@ std::shared_ptr<TQGraphicsBondCard> TQGraphicsBondCard::createWithBond_atomCards
     return card;
 }
 
+void TQGraphicsBondCard::initWithBondValues(std::shared_ptr<TQBond> bond, bool *showLabel)
+{
+    m_bond = std::move(bond);
+    if (m_bond)
+        captureBondValues(*m_bond, showLabel);
+}
+
 TQGraphicsBondCard::AtomCardRef TQGraphicsBondCard::atomCardOf(const std::shared_ptr<TQAtom> &atom)
 {
     auto card = std::make_shared<TQGraphicsAtomCard>();
@@ -52,15 +59,19 @@ const TQGraphicsAtomCard &TQGraphicsBondCard::noAtomCard()
     return empty;
 }
 
-void TQGraphicsBondCard::captureBondValues(const TQBond &bond)
+void TQGraphicsBondCard::captureBondValues(const TQBond &bond, bool *showLabel)
 {
-    // One read of the bond's shown values instead of one per value.
-    const TQBondAppearance shown = bond.appearance();
-    m_style = shown.style;
-    m_selected = shown.selected;
-    m_color1 = shown.color1;
-    m_color2 = shown.color2;
-    m_radius = shown.radius;
+    // One read of the bond's shown values: a card holds one whole state of
+    // the bond even while another thread restyles it.
+    bond.readAppearance([this, showLabel](const TQBondAppearance &shown) {
+        if (showLabel)
+            *showLabel = shown.showLabel;
+        m_style = shown.style;
+        m_selected = shown.selected;
+        m_color1 = shown.color1;
+        m_color2 = shown.color2;
+        m_radius = shown.radius;
+    });
 }
 
 bool TQGraphicsBondCard::isEqual(const TQGraphicsBondCard &other) const

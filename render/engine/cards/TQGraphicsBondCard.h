@@ -31,6 +31,15 @@ public:
     void initWithBond_atomCards(const std::shared_ptr<TQBond> &bond, AtomCardRef card1, AtomCardRef card2);
     static std::shared_ptr<TQGraphicsBondCard> createWithBond_atomCards(const std::shared_ptr<TQBond> &bond,
                                                                        AtomCardRef card1, AtomCardRef card2);
+    // The bond and its shown values only; the atom cards follow with
+    // setSharedAtomCards. Safe on many threads at once for different cards.
+    // showLabel, when given, is set from the same read of the bond.
+    void initWithBondValues(std::shared_ptr<TQBond> bond, bool *showLabel = nullptr);
+    void setSharedAtomCards(AtomCardRef card1, AtomCardRef card2)
+    {
+        m_atomCard1 = std::move(card1);
+        m_atomCard2 = std::move(card2);
+    }
     // A new snapshot of the atom (null gives the card of no atom).
     static AtomCardRef atomCardOf(const std::shared_ptr<TQAtom> &atom);
 
@@ -60,7 +69,7 @@ public:
 
 private:
     static const TQGraphicsAtomCard &noAtomCard();
-    void captureBondValues(const TQBond &bond);
+    void captureBondValues(const TQBond &bond, bool *showLabel = nullptr);
 
     int32_t m_style = 0;
     std::shared_ptr<TQBond> m_bond;

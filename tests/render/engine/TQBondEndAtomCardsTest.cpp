@@ -149,6 +149,8 @@ TEST(BondEndAtomCards, ADroppedStructureLeavesNoAtomHeld)
         keptBond->setAtom2(other);
         keptBond->setStyle(9);
         manager.drawBond_forStructure(keptBond, *kept);
+        // The cards are taken at the first look at the queues.
+        EXPECT_EQ(manager.bondsToDraw().size(), 2u);
     }
     EXPECT_FALSE(watched.expired());
     manager.clearBondsForStructure(*dropped);
@@ -159,4 +161,41 @@ TEST(BondEndAtomCards, ADroppedStructureLeavesNoAtomHeld)
 
     manager.clearDrawLists();
     EXPECT_TRUE(watched.expired());
+}
+
+// A structure that goes away between its queuing and the first look at the
+// queues gets no cards: its bonds and atoms are let go, and the structure
+// queued beside it keeps cards of its own, shared ends included.
+TEST(BondEndAtomCards, AStructureGoneBeforeCardingLeavesOnlyTheOthersCards)
+{
+    ScopedUserDefaults defaults;
+    TQGraphicsBondsManager manager;
+    auto kept = TQMolecule::create();
+    kept->setVisible(true);
+    auto dropped = TQMolecule::create();
+    const auto shared = bondEndAtom(1.0);
+    const auto other = bondEndAtom(3.0);
+    std::weak_ptr<TQBond> droppedBond;
+    {
+        const auto own = bondEndAtom(2.0);
+        auto bond = std::make_shared<TQBond>();
+        bond->setAtom1(shared);
+        bond->setAtom2(own);
+        bond->setStyle(9);
+        droppedBond = bond;
+        manager.drawBond_forStructure(bond, *dropped);
+        auto keptBond = std::make_shared<TQBond>();
+        keptBond->setAtom1(other);
+        keptBond->setAtom2(shared);
+        keptBond->setStyle(9);
+        manager.drawBond_forStructure(keptBond, *kept);
+        dropped.reset();
+    }
+    ASSERT_EQ(manager.bondsToDraw().size(), 1u);
+    EXPECT_TRUE(droppedBond.expired());
+    ASSERT_NE(manager.bondsToDraw().find(kept), manager.bondsToDraw().end());
+    const TQGraphicsBondCard &left = manager.bondsToDraw().find(kept)->second.bonds().front();
+    EXPECT_EQ(left.atomCard2().atom(), shared);
+    EXPECT_FLOAT_EQ(left.atomCard2().radius(), 1.0f);
+    EXPECT_FLOAT_EQ(left.atomCard1().radius(), 3.0f);
 }
