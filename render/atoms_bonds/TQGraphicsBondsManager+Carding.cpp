@@ -12,6 +12,7 @@
 #include "model/TQAtom.h"
 #include "model/TQBond.h"
 #include "platform/TQConcurrent.h"
+#include "render/engine/cards/TQBondCardStore.h"
 #include "render/engine/cards/TQGraphicsBondCard.h"
 #include "structure/TQStructure.h"
 
@@ -22,14 +23,19 @@ namespace {
 
 constexpr std::size_t kCardingBondsPerChunk = 4096;
 
+std::size_t cardingChunks(std::size_t count)
+{
+    return (count + kCardingBondsPerChunk - 1) / kCardingBondsPerChunk;
+}
+
+// body(chunk, index) for every index, a chunk of them on one thread.
 template <typename Body>
 void cardingConcurrently(std::size_t count, Body body)
 {
-    const std::size_t chunks = (count + kCardingBondsPerChunk - 1) / kCardingBondsPerChunk;
-    TQConcurrent::concurrentFor(chunks, [&](std::size_t chunk) {
+    TQConcurrent::concurrentFor(cardingChunks(count), [&](std::size_t chunk) {
         const std::size_t end = std::min(count, (chunk + 1) * kCardingBondsPerChunk);
         for (std::size_t i = chunk * kCardingBondsPerChunk; i < end; ++i)
-            body(i);
+            body(chunk, i);
     });
 }
 
@@ -60,22 +66,26 @@ CardingRoute cardingRouteOf(TQGraphicsBondsManager::BondRoute route)
     return CardingRoute::Dropped;
 }
 
-// The route, ends and card of one bond; the card takes the bond over. The
-// style and label come with the card's one read of the bond; whether the
-// ends are shown is read once per atom, with its card.
-void cardingTakeBond(std::shared_ptr<TQBond> &bond, bool wireAsked, CardingEntry &entry, TQGraphicsBondCard &card)
+// The route, ends, look and bond of one card. The style and label come with
+// the look's one read of the bond; whether the ends are shown is read once
+// per atom, with its card. A dropped bond is let go.
+void cardingTakeBond(std::shared_ptr<TQBond> &bond, bool wireAsked, TQBondCardStore::Looks &looks,
+                     CardingEntry &entry, TQGraphicsBondCard &card)
 {
     const std::shared_ptr<TQAtom> atom1 = bond->atom1();
     const std::shared_ptr<TQAtom> atom2 = bond->atom2();
-    if (!wireAsked && (!atom1 || !atom2))
-        return;
-    card.initWithBondValues(std::move(bond), &entry.label);
-    entry.route = wireAsked ? CardingRoute::Wire
-                            : cardingRouteOf(TQGraphicsBondsManager::routeForBondStyle(card.style()));
-    if (entry.route == CardingRoute::Dropped) {
-        card = TQGraphicsBondCard();
+    if (!wireAsked && (!atom1 || !atom2)) {
+        bond.reset();
         return;
     }
+    const TQBondCardLook look = TQGraphicsBondCard::lookOfBond(*bond, &entry.label);
+    entry.route = wireAsked ? CardingRoute::Wire
+                            : cardingRouteOf(TQGraphicsBondsManager::routeForBondStyle(look.style));
+    if (entry.route == CardingRoute::Dropped) {
+        bond.reset();
+        return;
+    }
+    card.setStoredBond_look(&bond, TQBondCardStore::lookIn(looks, look));
     entry.ends = {atom1.get(), atom2.get()};
     entry.needsShownEnds = !wireAsked;
 }
@@ -107,14 +117,18 @@ void TQGraphicsBondsManager::cardQueuedBonds()
 void TQGraphicsBondsManager::cardQueuedBonds_ofStructure(const std::shared_ptr<TQStructure> &structure,
                                                         QueuedBonds &queued)
 {
-    const std::size_t count = queued.bonds.size();
+    // The queued bonds become the store's: the cards point at them there.
+    const auto store = std::make_shared<TQBondCardStore>();
+    store->bonds = std::move(queued.bonds);
+    const std::size_t count = store->bonds.size();
+    store->looks.resize(cardingChunks(count));
     std::vector<CardingEntry> entries(count);
     TQGraphicsBondCollection::Cards cards(count);
     const bool anyWireAsked = !queued.wireAsked.empty();
-    cardingConcurrently(count, [&](std::size_t i) {
-        cardingTakeBond(queued.bonds[i], anyWireAsked && queued.wireAsked[i], entries[i], cards[i]);
+    cardingConcurrently(count, [&](std::size_t chunk, std::size_t i) {
+        cardingTakeBond(store->bonds[i], anyWireAsked && queued.wireAsked[i], store->looks[chunk], entries[i],
+                        cards[i]);
     });
-    std::vector<std::shared_ptr<TQBond>>().swap(queued.bonds);
 
     // The end atoms in queue order, each given its card's place at its first
     // bond; the new places are filled afterwards from the bond that noted them.
@@ -131,33 +145,38 @@ void TQGraphicsBondsManager::cardQueuedBonds_ofStructure(const std::shared_ptr<T
                 firstUses.push_back(2 * i + end);
         }
     }
-    cardingConcurrently(firstUses.size(), [&](std::size_t k) {
+    store->heldAtomCards = m_endAtomCards.heldCards();
+    cardingConcurrently(firstUses.size(), [&](std::size_t, std::size_t k) {
         const std::size_t i = firstUses[k] / 2, end = firstUses[k] % 2;
-        const TQBond &bond = *cards[i].bond();
+        const TQBond &bond = *store->bonds[i];
         m_endAtomCards.cardAt(ends[i][end]).initWithAtom(end == 0 ? bond.atom1() : bond.atom2());
     });
-    cardingConcurrently(count, [&](std::size_t i) {
+    cardingConcurrently(count, [&](std::size_t, std::size_t i) {
         CardingEntry &entry = entries[i];
         if (entry.route == CardingRoute::Dropped)
             return;
-        TQBondEndAtomCards::AtomCardRef card1 = m_endAtomCards.refOf(ends[i][0]);
-        TQBondEndAtomCards::AtomCardRef card2 = m_endAtomCards.refOf(ends[i][1]);
+        const TQGraphicsAtomCard *card1 = m_endAtomCards.pointerOf(ends[i][0]);
+        const TQGraphicsAtomCard *card2 = m_endAtomCards.pointerOf(ends[i][1]);
         if (entry.needsShownEnds && !(card1->visible() && card2->visible())) {
             entry.route = CardingRoute::Dropped;
             cards[i] = TQGraphicsBondCard();
+            store->bonds[i].reset();
             return;
         }
-        cards[i].setSharedAtomCards(std::move(card1), std::move(card2));
+        cards[i].setStoredAtomCards(card1, card2);
     });
+
     // Filed in queue order: solid cards stay in their array, closed up over
-    // the others; a label follows its bond's card.
+    // the others; a label follows its bond's card. Each card now holds the
+    // store (on this thread: the count it shares is not raced for).
     const std::weak_ptr<TQStructure> key = structure;
     std::size_t solid = 0;
     for (std::size_t i = 0; i < count; ++i) {
         const CardingEntry &entry = entries[i];
         if (entry.route == CardingRoute::Dropped)
             continue;
-        const std::shared_ptr<TQBond> bond = entry.label ? cards[i].bond() : nullptr;
+        cards[i].setStore(store);
+        const std::shared_ptr<TQBond> &bond = store->bonds[i];
         switch (entry.route) {
         case CardingRoute::Solid:
             if (solid != i)
@@ -173,7 +192,7 @@ void TQGraphicsBondsManager::cardQueuedBonds_ofStructure(const std::shared_ptr<T
         case CardingRoute::Dropped:
             break;
         }
-        if (bond)
+        if (entry.label)
             drawBondLabel_forStructure(bond, *structure);
     }
     if (solid == 0)

@@ -81,6 +81,21 @@ TQBondEndAtomCards::AtomCardRef TQBondEndAtomCards::refOf(CardId id) const
     return AtomCardRef(block, &(*block)[bondEndIndexOf(id)]);
 }
 
+const TQGraphicsAtomCard *TQBondEndAtomCards::pointerOf(CardId id) const
+{
+    if (id == kNoAtom)
+        return m_noAtomCard.get();
+    return &(*m_blocks[bondEndBlockOf(id)])[bondEndIndexOf(id)];
+}
+
+std::vector<std::shared_ptr<const void>> TQBondEndAtomCards::heldCards() const
+{
+    std::vector<std::shared_ptr<const void>> held(m_blocks.begin(), m_blocks.end());
+    if (m_noAtomCard)
+        held.push_back(m_noAtomCard);
+    return held;
+}
+
 void TQBondEndAtomCards::reserve(std::size_t atoms)
 {
     const std::size_t wanted = std::bit_ceil(std::max(kBondEndMinimumSlots, 2 * atoms));

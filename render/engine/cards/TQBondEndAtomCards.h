@@ -44,6 +44,10 @@ public:
     // The card at a place, shared; kNoAtom gives the card of no atom (made
     // beforehand by noteEnd or cardOf: refOf itself changes nothing).
     AtomCardRef refOf(CardId id) const;
+    // The same card unshared, for a card whose store holds the table's
+    // holders (heldCards) as they were after the card's place was noted.
+    const TQGraphicsAtomCard *pointerOf(CardId id) const;
+    std::vector<std::shared_ptr<const void>> heldCards() const;
 
     // Room for this many atoms in all without the table growing.
     void reserve(std::size_t atoms);
