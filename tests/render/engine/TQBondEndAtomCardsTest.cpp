@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -198,4 +201,107 @@ TEST(BondEndAtomCards, AStructureGoneBeforeCardingLeavesOnlyTheOthersCards)
     EXPECT_EQ(left.atomCard2().atom(), shared);
     EXPECT_FLOAT_EQ(left.atomCard2().radius(), 1.0f);
     EXPECT_FLOAT_EQ(left.atomCard1().radius(), 3.0f);
+}
+
+namespace {
+
+// The solid cards of the structure after carding what the manager holds.
+const TQGraphicsBondCollection::Cards &bondEndSolidCards(const TQGraphicsBondsManager &manager,
+                                                         const std::shared_ptr<TQMolecule> &structure)
+{
+    return manager.bondsToDraw().at(structure).bonds();
+}
+
+std::shared_ptr<TQBond> bondEndBond(const std::shared_ptr<TQAtom> &a, const std::shared_ptr<TQAtom> &b)
+{
+    auto bond = std::make_shared<TQBond>();
+    bond->setAtom1(a);
+    bond->setAtom2(b);
+    bond->setStyle(9);
+    bond->setColor1(ColorRec(0.25, 0.5, 0.75, 1.0));
+    return bond;
+}
+
+} // namespace
+
+// Cards of a batch share their end-atom cards and looks, yet they decide
+// exactly as cards of their own: a change in the last bit of an atom's or a
+// bond's colour between two collections is a change, and values that only
+// compare equal (0 and -0) are no change.
+TEST(BondEndAtomCards, BatchCardsTellEveryBitOfAChangeBetweenCollections)
+{
+    struct Case {
+        const char *name;
+        std::function<void(TQAtom &, TQBond &)> change;
+        bool equal;
+    };
+    const double tiny = std::nextafter(0.5, 1.0);
+    const Case cases[] = {
+        {"nothing", [](TQAtom &, TQBond &) {}, true},
+        {"atom colour by one bit", [tiny](TQAtom &a, TQBond &) { a.setColor(ColorRec(tiny, 0.5, 0.5, 1.0)); }, false},
+        {"bond colour by one bit",
+         [](TQAtom &, TQBond &b) { b.setColor1(ColorRec(0.25, std::nextafter(0.5, 0.0), 0.75, 1.0)); }, false},
+        {"bond radius by one bit", [](TQAtom &, TQBond &b) { b.setRadius(std::nextafter(0.2, 1.0)); }, false},
+        {"bond alpha only", [](TQAtom &, TQBond &b) { b.setColor1(ColorRec(0.25, 0.5, 0.75, 0.5)); }, true},
+        {"bond radius 0 to -0", [](TQAtom &, TQBond &b) { b.setRadius(-0.0); }, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedUserDefaults defaults;
+        TQGraphicsBondsManager manager;
+        auto structure = TQMolecule::create();
+        const auto a = bondEndAtom(1.0);
+        a->setColor(ColorRec(0.5, 0.5, 0.5, 1.0));
+        const auto b = bondEndAtom(2.0);
+        // Several bonds of one look, the changed one among them.
+        std::vector<std::shared_ptr<TQBond>> bonds;
+        for (int i = 0; i < 4; ++i) {
+            bonds.push_back(bondEndBond(i == 2 ? a : b, b));
+            bonds.back()->setRadius(std::string(c.name) == "bond radius 0 to -0" ? 0.0 : 0.2);
+        }
+        for (const auto &bond : bonds)
+            manager.drawBond_forStructure(bond, *structure);
+        const TQGraphicsBondCollection before = manager.bondsToDraw().at(structure);
+        c.change(*a, *bonds[2]);
+        manager.clearDrawLists();
+        for (const auto &bond : bonds)
+            manager.drawBond_forStructure(bond, *structure);
+        const auto &after = bondEndSolidCards(manager, structure);
+        ASSERT_EQ(after.size(), 4u);
+        for (std::size_t i = 0; i < 4; ++i)
+            EXPECT_EQ(after[i].isEqual(before.bonds()[i]), i != 2 || c.equal) << i;
+        EXPECT_EQ(after[2].isEqual(*TQGraphicsBondCard::createWithBond(bonds[2])), true);
+        EXPECT_EQ(before.isEqual(manager.bondsToDraw().at(structure)), c.equal);
+    }
+}
+
+// A card copied out of a batch and changed takes a store of its own: the
+// batch's cards, which share their looks and end-atom cards with it, stay
+// as they were.
+TEST(BondEndAtomCards, ChangingACopyOfABatchCardLeavesTheBatchAlone)
+{
+    ScopedUserDefaults defaults;
+    TQGraphicsBondsManager manager;
+    auto structure = TQMolecule::create();
+    const auto a = bondEndAtom(1.0);
+    const auto b = bondEndAtom(2.0);
+    manager.drawBond_forStructure(bondEndBond(a, b), *structure);
+    manager.drawBond_forStructure(bondEndBond(b, a), *structure);
+    const auto &cards = bondEndSolidCards(manager, structure);
+    ASSERT_EQ(cards.size(), 2u);
+    TQGraphicsBondCard copy = cards[0];
+    EXPECT_TRUE(copy.isEqual(cards[0]));
+    copy.setRadius(5.0);
+    copy.setColor1(ColorRec(1.0, 0.0, 0.0, 1.0));
+    TQGraphicsAtomCard moved = copy.atomCard2();
+    moved.setFracCoordinates(VectorRec(0.9, 0.9, 0.9));
+    copy.setAtomCard2(moved);
+    EXPECT_EQ(copy.radius(), 5.0);
+    EXPECT_EQ(copy.bond(), cards[0].bond());
+    EXPECT_EQ(copy.atomCard2().fracCoordinates().x, 0.9);
+    EXPECT_FALSE(copy.isEqual(cards[0]));
+    EXPECT_DOUBLE_EQ(cards[0].radius(), cards[1].radius());
+    EXPECT_EQ(cards[0].color1().red, 0.25);
+    EXPECT_EQ(cards[1].atomCard1().fracCoordinates().x, 2.0);
+    EXPECT_EQ(cards[0].sharedAtomCard2(), cards[1].sharedAtomCard1());
 }
