@@ -12,6 +12,7 @@
 #include "model/TQAtom.h"
 #include "model/TQBond.h"
 #include "platform/TQConcurrent.h"
+#include "render/atoms_bonds/TQGraphicsAtomsManager.h"
 #include "render/engine/cards/TQBondCardStore.h"
 #include "render/engine/cards/TQGraphicsBondCard.h"
 #include "structure/TQStructure.h"
@@ -92,6 +93,20 @@ void cardingTakeBond(std::shared_ptr<TQBond> &bond, bool wireAsked, TQBondCardSt
 
 } // namespace
 
+// The atoms the structure queued as spheres in this collection have cards
+// already, taken a moment before from the same unchanged atoms: their bonds
+// share those (a crystal's bonds then hold no second card of every atom).
+void TQGraphicsBondsManager::shareQueuedAtomCardsOf(const std::shared_ptr<TQStructure> &structure)
+{
+    const std::shared_ptr<const TQGraphicsAtomsManager> atoms = m_atomCardsSource.lock();
+    if (!atoms)
+        return;
+    const auto &queues = atoms->atomsToDrawForStructures();
+    const auto queued = queues.find(structure);
+    if (queued != queues.end())
+        m_endAtomCards.shareCards(queued->second.sharedCards());
+}
+
 const TQGraphicsBondsManager &TQGraphicsBondsManager::cardedQueues() const
 {
     // Managers are made as changeable objects: carding through a const view
@@ -135,6 +150,7 @@ void TQGraphicsBondsManager::cardQueuedBonds_ofStructure(const std::shared_ptr<T
     std::vector<std::array<TQBondEndAtomCards::CardId, 2>> ends(count);
     std::vector<std::size_t> firstUses;
     m_endAtomCards.reserve(m_endAtomCards.size() + (structure->atoms() ? structure->atoms()->size() : 0));
+    shareQueuedAtomCardsOf(structure);
     for (std::size_t i = 0; i < count; ++i) {
         if (entries[i].route == CardingRoute::Dropped)
             continue;

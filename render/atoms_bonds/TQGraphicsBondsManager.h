@@ -26,6 +26,7 @@
 class TQAtom;
 class TQBond;
 class TQGraphicsAtomCard;
+class TQGraphicsAtomsManager;
 class TQGraphicsBondBuffers;
 class TQGraphicsBondCard;
 class TQGraphicsBondLabelBuffers;
@@ -133,6 +134,9 @@ public:
     // processing and haveBondsToDraw make the cards first, so what they see
     // is what the intake's own cards would have been.
     void cardQueuedBonds();
+    // The atoms manager of the same engine: a bond end whose atom it queued
+    // in this collection shares that atom's card rather than taking another.
+    void setAtomCardsSource(std::weak_ptr<const TQGraphicsAtomsManager> atoms) { m_atomCardsSource = std::move(atoms); }
 
     void clearDrawLists() override;
     void clearDrawListsForPreviews();
@@ -331,6 +335,7 @@ private:
     // This manager with its queues carded (it is never made const).
     const TQGraphicsBondsManager &cardedQueues() const;
     void cardQueuedBonds_ofStructure(const std::shared_ptr<TQStructure> &structure, QueuedBonds &queued);
+    void shareQueuedAtomCardsOf(const std::shared_ptr<TQStructure> &structure);
 
     // A card of the bond whose atom cards are the collection's shared ones.
     std::shared_ptr<TQGraphicsBondCard> queuedCardOfBond(const std::shared_ptr<TQBond> &bond);
@@ -341,6 +346,7 @@ private:
     // while it is collected and processed, under the busy lock); emptied when
     // the collection is processed.
     TQBondEndAtomCards m_endAtomCards;
+    std::weak_ptr<const TQGraphicsAtomsManager> m_atomCardsSource;
     StructureMap<QueuedBonds> m_queuedBonds;
     const TQStructure *m_queuedBondsStructure = nullptr;
     QueuedBonds *m_queuedBondsTarget = nullptr;

@@ -68,8 +68,28 @@ TQBondEndAtomCards::CardId TQBondEndAtomCards::noteEnd(const TQAtom *atom, bool 
     return m_slots[at].card;
 }
 
+void TQBondEndAtomCards::shareCards(std::shared_ptr<const std::vector<TQGraphicsAtomCard>> cards)
+{
+    if (!cards || std::find(m_sharedArrays.begin(), m_sharedArrays.end(), cards) != m_sharedArrays.end())
+        return;
+    reserve(m_count + cards->size());
+    for (const TQGraphicsAtomCard &card : *cards) {
+        const TQAtom *atom = card.atom().get();
+        if (atom == nullptr || m_shared.size() >= kSharedBit)
+            continue;
+        const std::size_t at = slotOf(atom);
+        if (m_slots[at].atom != nullptr)
+            continue;
+        m_slots[at] = Slot{atom, CardId(m_shared.size()) | kSharedBit};
+        m_shared.push_back(SharedCard{&card, uint32_t(m_sharedArrays.size())});
+        ++m_count;
+    }
+    m_sharedArrays.push_back(std::move(cards));
+}
+
 TQGraphicsAtomCard &TQBondEndAtomCards::cardAt(CardId id)
 {
+    // Only new places are filled: a shared card never is.
     return (*m_blocks[bondEndBlockOf(id)])[bondEndIndexOf(id)];
 }
 
@@ -77,6 +97,10 @@ TQBondEndAtomCards::AtomCardRef TQBondEndAtomCards::refOf(CardId id) const
 {
     if (id == kNoAtom)
         return m_noAtomCard;
+    if (isShared(id)) {
+        const SharedCard &shared = m_shared[id & ~kSharedBit];
+        return AtomCardRef(m_sharedArrays[shared.array], shared.card);
+    }
     const std::shared_ptr<Block> &block = m_blocks[bondEndBlockOf(id)];
     return AtomCardRef(block, &(*block)[bondEndIndexOf(id)]);
 }
@@ -85,12 +109,15 @@ const TQGraphicsAtomCard *TQBondEndAtomCards::pointerOf(CardId id) const
 {
     if (id == kNoAtom)
         return m_noAtomCard.get();
+    if (isShared(id))
+        return m_shared[id & ~kSharedBit].card;
     return &(*m_blocks[bondEndBlockOf(id)])[bondEndIndexOf(id)];
 }
 
 std::vector<std::shared_ptr<const void>> TQBondEndAtomCards::heldCards() const
 {
     std::vector<std::shared_ptr<const void>> held(m_blocks.begin(), m_blocks.end());
+    held.insert(held.end(), m_sharedArrays.begin(), m_sharedArrays.end());
     if (m_noAtomCard)
         held.push_back(m_noAtomCard);
     return held;
@@ -107,6 +134,8 @@ void TQBondEndAtomCards::clear()
 {
     std::vector<Slot>().swap(m_slots);
     std::vector<std::shared_ptr<Block>>().swap(m_blocks);
+    std::vector<SharedCard>().swap(m_shared);
+    m_sharedArrays.clear();
     m_count = 0;
     m_noAtomCard.reset();
 }

@@ -49,6 +49,12 @@ public:
     const TQGraphicsAtomCard *pointerOf(CardId id) const;
     std::vector<std::shared_ptr<const void>> heldCards() const;
 
+    // Takes the given cards (of atoms queued in this collection, taken
+    // beforehand, never changed) as the cards of their atoms not noted yet,
+    // instead of new ones; the table holds the array. Given twice, the same
+    // array is taken once.
+    void shareCards(std::shared_ptr<const std::vector<TQGraphicsAtomCard>> cards);
+
     // Room for this many atoms in all without the table growing.
     void reserve(std::size_t atoms);
     // Forgets every card and gives the memory back; the bond cards keep the
@@ -66,9 +72,19 @@ private:
     void growTable(std::size_t capacity);
     CardId addCard(const TQAtom *atom);
     void makeNoAtomCard();
+    bool isShared(CardId id) const { return id != kNoAtom && (id & kSharedBit) != 0; }
+
+    // Cards taken from elsewhere have ids with this bit, indexes into m_shared.
+    static constexpr CardId kSharedBit = 0x80000000u;
 
     std::vector<Slot> m_slots;
     std::vector<std::shared_ptr<Block>> m_blocks;
+    struct SharedCard {
+        const TQGraphicsAtomCard *card = nullptr;
+        uint32_t array = 0;
+    };
+    std::vector<SharedCard> m_shared;
+    std::vector<std::shared_ptr<const std::vector<TQGraphicsAtomCard>>> m_sharedArrays;
     std::size_t m_count = 0;
     AtomCardRef m_noAtomCard;
 };

@@ -4,6 +4,7 @@
 
 #include "model/TQAtom.h"
 #include "model/TQBond.h"
+#include "render/atoms_bonds/TQGraphicsAtomsManager.h"
 #include "render/atoms_bonds/TQGraphicsBondsManager.h"
 #include "structure/TQMolecule.h"
 #include "tests/render/TQRenderTestSupport.h"
@@ -304,4 +305,48 @@ TEST(BondEndAtomCards, ChangingACopyOfABatchCardLeavesTheBatchAlone)
     EXPECT_EQ(cards[0].color1().red, 0.25);
     EXPECT_EQ(cards[1].atomCard1().fracCoordinates().x, 2.0);
     EXPECT_EQ(cards[0].sharedAtomCard2(), cards[1].sharedAtomCard1());
+}
+
+// A bond end whose atom the atoms manager queued in the same collection
+// shares that card; an end it did not queue (a hidden sphere's atom is not
+// queued, nor is any atom of another structure) gets a card of its own. A
+// one-bit colour change of a shared atom between two collections changes
+// both the atom's card and its bonds' cards.
+TEST(BondEndAtomCards, BondEndsShareTheAtomsManagersCardsOfTheirAtoms)
+{
+    ScopedUserDefaults defaults;
+    const auto atoms = std::make_shared<TQGraphicsAtomsManager>();
+    TQGraphicsBondsManager bonds;
+    bonds.setAtomCardsSource(atoms);
+    auto structure = TQMolecule::create();
+    const auto a = bondEndAtom(1.0);
+    const auto b = bondEndAtom(2.0);
+    const auto elsewhere = bondEndAtom(3.0);
+    const auto collect = [&] {
+        atoms->clearDrawLists();
+        bonds.clearDrawLists();
+        atoms->drawAtom_forStructure(a, *structure);
+        atoms->drawAtom_forStructure(b, *structure);
+        bonds.drawBond_forStructure(bondEndBond(a, b), *structure);
+        bonds.drawBond_forStructure(bondEndBond(elsewhere, a), *structure);
+    };
+    collect();
+    const TQGraphicsAtomCardList atomCards = atoms->atomsToDrawForStructures().at(structure);
+    const TQGraphicsBondCollection bondCards = bonds.bondsToDraw().at(structure);
+    ASSERT_EQ(atomCards.size(), 2u);
+    ASSERT_EQ(bondCards.bonds().size(), 2u);
+    EXPECT_EQ(bondCards.bonds()[0].sharedAtomCard1().get(), &atomCards[0]);
+    EXPECT_EQ(bondCards.bonds()[0].sharedAtomCard2().get(), &atomCards[1]);
+    EXPECT_EQ(bondCards.bonds()[1].sharedAtomCard2().get(), &atomCards[0]);
+    EXPECT_EQ(bondCards.bonds()[1].atomCard1().atom(), elsewhere);
+    EXPECT_FLOAT_EQ(bondCards.bonds()[1].atomCard1().radius(), 3.0f);
+
+    a->setColor(ColorRec(std::nextafter(a->color().red, 2.0), a->color().green, a->color().blue, 1.0));
+    collect();
+    EXPECT_FALSE(atoms->atomsToDrawForStructures().at(structure).isEqual(atomCards));
+    const auto &again = bonds.bondsToDraw().at(structure).bonds();
+    EXPECT_FALSE(again[0].isEqual(bondCards.bonds()[0]));
+    EXPECT_FALSE(again[1].isEqual(bondCards.bonds()[1]));
+    // The cards kept from the first collection are as they were.
+    EXPECT_TRUE(bondCards.bonds()[0].atomCard1().isEqual(atomCards[0]));
 }
