@@ -69,23 +69,19 @@ CardingRoute cardingRouteOf(TQGraphicsBondsManager::BondRoute route)
 
 // The route, ends, look and bond of one card. The style and label come with
 // the look's one read of the bond; whether the ends are shown is read once
-// per atom, with its card. A dropped bond is let go.
-void cardingTakeBond(std::shared_ptr<TQBond> &bond, bool wireAsked, TQBondCardStore::Looks &looks,
+// per atom, with its card.
+void cardingTakeBond(const std::shared_ptr<TQBond> &bond, bool wireAsked, TQBondCardStore::Looks &looks,
                      CardingEntry &entry, TQGraphicsBondCard &card)
 {
     const std::shared_ptr<TQAtom> atom1 = bond->atom1();
     const std::shared_ptr<TQAtom> atom2 = bond->atom2();
-    if (!wireAsked && (!atom1 || !atom2)) {
-        bond.reset();
+    if (!wireAsked && (!atom1 || !atom2))
         return;
-    }
     const TQBondCardLook look = TQGraphicsBondCard::lookOfBond(*bond, &entry.label);
     entry.route = wireAsked ? CardingRoute::Wire
                             : cardingRouteOf(TQGraphicsBondsManager::routeForBondStyle(look.style));
-    if (entry.route == CardingRoute::Dropped) {
-        bond.reset();
+    if (entry.route == CardingRoute::Dropped)
         return;
-    }
     card.setStoredBond_look(&bond, TQBondCardStore::lookIn(looks, look));
     entry.ends = {atom1.get(), atom2.get()};
     entry.needsShownEnds = !wireAsked;
@@ -134,15 +130,20 @@ void TQGraphicsBondsManager::cardQueuedBonds_ofStructure(const std::shared_ptr<T
 {
     // The queued bonds become the store's: the cards point at them there.
     const auto store = std::make_shared<TQBondCardStore>();
-    store->bonds = std::move(queued.bonds);
-    const std::size_t count = store->bonds.size();
+    store->bondArray = std::move(queued.source);
+    store->bonds = std::move(queued.others);
+    const auto bondAt = [&store, &queued](std::size_t i) -> const std::shared_ptr<TQBond> & {
+        const uint32_t noted = queued.entries[i];
+        return (noted & QueuedBonds::kOtherBond) != 0 ? store->bonds[noted & ~QueuedBonds::kOtherBond]
+                                                      : (*store->bondArray)[noted];
+    };
+    const std::size_t count = queued.entries.size();
     store->looks.resize(cardingChunks(count));
     std::vector<CardingEntry> entries(count);
     TQGraphicsBondCollection::Cards cards(count);
     const bool anyWireAsked = !queued.wireAsked.empty();
     cardingConcurrently(count, [&](std::size_t chunk, std::size_t i) {
-        cardingTakeBond(store->bonds[i], anyWireAsked && queued.wireAsked[i], store->looks[chunk], entries[i],
-                        cards[i]);
+        cardingTakeBond(bondAt(i), anyWireAsked && queued.wireAsked[i], store->looks[chunk], entries[i], cards[i]);
     });
 
     // The end atoms in queue order, each given its card's place at its first
@@ -164,7 +165,7 @@ void TQGraphicsBondsManager::cardQueuedBonds_ofStructure(const std::shared_ptr<T
     store->heldAtomCards = m_endAtomCards.heldCards();
     cardingConcurrently(firstUses.size(), [&](std::size_t, std::size_t k) {
         const std::size_t i = firstUses[k] / 2, end = firstUses[k] % 2;
-        const TQBond &bond = *store->bonds[i];
+        const TQBond &bond = *bondAt(i);
         m_endAtomCards.cardAt(ends[i][end]).initWithAtom(end == 0 ? bond.atom1() : bond.atom2());
     });
     cardingConcurrently(count, [&](std::size_t, std::size_t i) {
@@ -176,7 +177,6 @@ void TQGraphicsBondsManager::cardQueuedBonds_ofStructure(const std::shared_ptr<T
         if (entry.needsShownEnds && !(card1->visible() && card2->visible())) {
             entry.route = CardingRoute::Dropped;
             cards[i] = TQGraphicsBondCard();
-            store->bonds[i].reset();
             return;
         }
         cards[i].setStoredAtomCards(card1, card2);
@@ -192,7 +192,7 @@ void TQGraphicsBondsManager::cardQueuedBonds_ofStructure(const std::shared_ptr<T
         if (entry.route == CardingRoute::Dropped)
             continue;
         cards[i].setStore(store);
-        const std::shared_ptr<TQBond> &bond = store->bonds[i];
+        const std::shared_ptr<TQBond> &bond = bondAt(i);
         switch (entry.route) {
         case CardingRoute::Solid:
             if (solid != i)

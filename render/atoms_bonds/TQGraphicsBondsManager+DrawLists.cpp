@@ -11,6 +11,7 @@
 #include "structure/TQStructure.h"
 
 #include <algorithm>
+#include <cstdint>
 
 // The intake notes each bond in queue order and nothing more: the cards, the
 // shown checks and the routing by style are made for all queued bonds at
@@ -20,7 +21,7 @@ void TQGraphicsBondsManager::drawBond_forStructure(const std::shared_ptr<TQBond>
     if (!bond)
         return;
     QueuedBonds &queued = queuedBondsOf(structure);
-    queued.bonds.push_back(bond);
+    queued.note(bond);
     if (!queued.wireAsked.empty())
         queued.wireAsked.push_back(false);
 }
@@ -32,8 +33,8 @@ void TQGraphicsBondsManager::drawWireBond_forStructure(const std::shared_ptr<TQB
     if (!bond)
         return;
     QueuedBonds &queued = queuedBondsOf(structure);
-    queued.wireAsked.resize(queued.bonds.size(), false);
-    queued.bonds.push_back(bond);
+    queued.wireAsked.resize(queued.entries.size(), false);
+    queued.note(bond);
     queued.wireAsked.push_back(true);
 }
 
@@ -45,13 +46,35 @@ TQGraphicsBondsManager::QueuedBonds &TQGraphicsBondsManager::queuedBondsOf(TQStr
     if (m_queuedBondsStructure == &structure && m_queuedBondsTarget != nullptr)
         return *m_queuedBondsTarget;
     QueuedBonds &queued = m_queuedBonds[structure.weak_from_this()];
-    if (queued.bonds.empty()) {
-        if (const auto bonds = structure.bonds())
-            queued.bonds.reserve(bonds->size());
+    if (queued.entries.empty()) {
+        queued.source = structure.bonds();
+        if (queued.source)
+            queued.entries.reserve(queued.source->size());
     }
     m_queuedBondsStructure = &structure;
     m_queuedBondsTarget = &queued;
     return queued;
+}
+
+void TQGraphicsBondsManager::QueuedBonds::note(const std::shared_ptr<TQBond> &bond)
+{
+    if (source && !source->empty()) {
+        const auto at = reinterpret_cast<std::uintptr_t>(&bond);
+        const auto first = reinterpret_cast<std::uintptr_t>(source->data());
+        const std::size_t place = (at - first) / sizeof(bond);
+        if (at >= first && place < source->size() && place < kOtherBond && &(*source)[place] == &bond) {
+            entries.push_back(uint32_t(place));
+            return;
+        }
+    }
+    entries.push_back(kOtherBond | uint32_t(others.size()));
+    others.push_back(bond);
+}
+
+const std::shared_ptr<TQBond> &TQGraphicsBondsManager::QueuedBonds::bondAt(std::size_t entry) const
+{
+    const uint32_t noted = entries[entry];
+    return (noted & kOtherBond) != 0 ? others[noted & ~kOtherBond] : (*source)[noted];
 }
 
 void TQGraphicsBondsManager::forgetQueuedBondsTarget()

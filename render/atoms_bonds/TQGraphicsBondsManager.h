@@ -325,10 +325,19 @@ public:
 
 private:
     // The bonds a structure queued whose cards are not made yet, in queue
-    // order; wireAsked marks those queued as wire bonds (empty while none is).
+    // order. A bond of the structure's own bond array (as the structure
+    // passes them) is noted by its place there, without a reference of its
+    // own; any other bond is kept in `others` and noted with kOtherBond.
+    // wireAsked marks the bonds queued as wire bonds (empty while none is).
     struct QueuedBonds {
-        std::vector<std::shared_ptr<TQBond>> bonds;
+        static constexpr uint32_t kOtherBond = 0x80000000u;
+        std::shared_ptr<const std::vector<std::shared_ptr<TQBond>>> source;
+        std::vector<uint32_t> entries;
+        std::vector<std::shared_ptr<TQBond>> others;
         std::vector<bool> wireAsked;
+
+        void note(const std::shared_ptr<TQBond> &bond);
+        const std::shared_ptr<TQBond> &bondAt(std::size_t entry) const;
     };
     QueuedBonds &queuedBondsOf(TQStructure &structure);
     void forgetQueuedBondsTarget();

@@ -27,6 +27,9 @@ public:
     // entries, else a new entry: bonds taken in a row share their looks.
     static const TQBondCardLook *lookIn(Looks &looks, const TQBondCardLook &look);
 
+    // The bonds: those of a structure's own bond array through the array,
+    // others one by one.
+    std::shared_ptr<const std::vector<std::shared_ptr<TQBond>>> bondArray;
     std::vector<std::shared_ptr<TQBond>> bonds;
     // One list per stretch of bonds, each filled by one thread.
     std::vector<Looks> looks;

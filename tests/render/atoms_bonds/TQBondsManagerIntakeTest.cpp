@@ -223,3 +223,36 @@ TEST_F(BondsIntake, CardingManyBondsAtOnceGivesEachQueueTheCardsInIntakeOrder)
     // Bonds 0 and 1 start at the first atom.
     EXPECT_EQ(solidCards[0].sharedAtomCard1(), solidCards[1].sharedAtomCard1());
 }
+
+// Bonds queued straight from the structure's own bond array and bonds from
+// elsewhere, in turns: the cards keep the intake order, and hold their bonds
+// after the structure has replaced its array and let the old bonds go.
+TEST_F(BondsIntake, BondsOfTheStructuresArrayAndOthersKeepTheirOrderAndStayHeld)
+{
+    const auto foreign = bond(alsoShown, shown, 9);
+    std::vector<const TQBond *> expected;
+    std::weak_ptr<TQBond> firstOwn;
+    {
+        auto own = std::make_shared<std::vector<std::shared_ptr<TQBond>>>();
+        for (int i = 0; i < 3; ++i)
+            own->push_back(bond(shown, alsoShown, 9));
+        structure->setBonds(own);
+        firstOwn = own->front();
+        const auto array = structure->bonds();
+        manager.drawBond_forStructure((*array)[2], *structure);
+        manager.drawBond_forStructure(foreign, *structure);
+        manager.drawBond_forStructure((*array)[0], *structure);
+        // A copy of one of the array's bonds is that bond all the same.
+        const std::shared_ptr<TQBond> copy = (*array)[1];
+        manager.drawBond_forStructure(copy, *structure);
+        expected = {(*array)[2].get(), foreign.get(), (*array)[0].get(), (*array)[1].get()};
+        structure->setBonds(std::make_shared<std::vector<std::shared_ptr<TQBond>>>());
+    }
+    const auto &cards = manager.bondsToDraw().at(structure).bonds();
+    ASSERT_EQ(cards.size(), expected.size());
+    for (std::size_t i = 0; i < cards.size(); ++i)
+        EXPECT_EQ(cards[i].bond().get(), expected[i]) << i;
+    EXPECT_FALSE(firstOwn.expired());
+    manager.clearDrawLists();
+    EXPECT_TRUE(firstOwn.expired());
+}
