@@ -87,6 +87,102 @@ void cardingTakeBond(const std::shared_ptr<TQBond> &bond, bool wireAsked, TQBond
     entry.needsShownEnds = !wireAsked;
 }
 
+// The cards of one structure's queued bonds, made step by step.
+class CardingBatch
+{
+public:
+    // noted: the intake's notes (a place in the store's bond array, or
+    // otherBit and a place among its other bonds).
+    CardingBatch(std::shared_ptr<TQBondCardStore> store, const std::vector<uint32_t> &noted,
+                 const std::vector<bool> &wireAsked, uint32_t otherBit)
+        : m_store(std::move(store)), m_noted(noted), m_wireAsked(wireAsked), m_otherBit(otherBit),
+          m_entries(noted.size()), m_cards(noted.size()), m_ends(noted.size())
+    {
+        m_store->looks.resize(cardingChunks(noted.size()));
+    }
+
+    std::size_t size() const { return m_noted.size(); }
+    const std::shared_ptr<TQBond> &bondAt(std::size_t i) const
+    {
+        const uint32_t noted = m_noted[i];
+        return (noted & m_otherBit) != 0 ? m_store->bonds[noted & ~m_otherBit] : (*m_store->bondArray)[noted];
+    }
+    const CardingEntry &entryAt(std::size_t i) const { return m_entries[i]; }
+    TQGraphicsBondCollection::Cards &cards() { return m_cards; }
+
+    // Routes, ends and looks, on all cores.
+    void takeBonds()
+    {
+        const bool anyWireAsked = !m_wireAsked.empty();
+        cardingConcurrently(size(), [&](std::size_t chunk, std::size_t i) {
+            cardingTakeBond(bondAt(i), anyWireAsked && m_wireAsked[i], m_store->looks[chunk], m_entries[i],
+                            m_cards[i]);
+        });
+    }
+
+    // The end atoms in queue order, each given its card's place at its first
+    // bond (on this thread: the table is not shared), then the new places
+    // filled from the bond that noted them, on all cores.
+    void takeEndCards(TQBondEndAtomCards &table)
+    {
+        std::vector<std::size_t> firstUses;
+        for (std::size_t i = 0; i < size(); ++i) {
+            if (m_entries[i].route == CardingRoute::Dropped)
+                continue;
+            for (std::size_t end = 0; end < 2; ++end) {
+                bool added = false;
+                m_ends[i][end] = table.noteEnd(m_entries[i].ends[end], added);
+                if (added)
+                    firstUses.push_back(2 * i + end);
+            }
+        }
+        m_store->heldAtomCards = table.heldCards();
+        cardingConcurrently(firstUses.size(), [&](std::size_t, std::size_t k) {
+            const std::size_t i = firstUses[k] / 2, end = firstUses[k] % 2;
+            const TQBond &bond = *bondAt(i);
+            table.cardAt(m_ends[i][end]).initWithAtom(end == 0 ? bond.atom1() : bond.atom2());
+        });
+    }
+
+    // Each card points at its end cards, or is dropped when an end it needs
+    // shown is not; on all cores.
+    void attachEndCards(const TQBondEndAtomCards &table)
+    {
+        cardingConcurrently(size(), [&](std::size_t, std::size_t i) {
+            CardingEntry &entry = m_entries[i];
+            if (entry.route == CardingRoute::Dropped)
+                return;
+            const TQGraphicsAtomCard *card1 = table.pointerOf(m_ends[i][0]);
+            const TQGraphicsAtomCard *card2 = table.pointerOf(m_ends[i][1]);
+            if (entry.needsShownEnds && !(card1->visible() && card2->visible())) {
+                entry.route = CardingRoute::Dropped;
+                m_cards[i] = TQGraphicsBondCard();
+                return;
+            }
+            m_cards[i].setStoredAtomCards(card1, card2);
+        });
+    }
+
+    // Each kept card holds the store, on this thread: the count it shares is
+    // not raced for.
+    void holdStore()
+    {
+        for (std::size_t i = 0; i < size(); ++i) {
+            if (m_entries[i].route != CardingRoute::Dropped)
+                m_cards[i].setStore(m_store);
+        }
+    }
+
+private:
+    std::shared_ptr<TQBondCardStore> m_store;
+    const std::vector<uint32_t> &m_noted;
+    const std::vector<bool> &m_wireAsked;
+    uint32_t m_otherBit;
+    std::vector<CardingEntry> m_entries;
+    TQGraphicsBondCollection::Cards m_cards;
+    std::vector<std::array<TQBondEndAtomCards::CardId, 2>> m_ends;
+};
+
 } // namespace
 
 // The atoms the structure queued as spheres in this collection have cards
@@ -129,70 +225,24 @@ void TQGraphicsBondsManager::cardQueuedBonds_ofStructure(const std::shared_ptr<T
                                                         QueuedBonds &queued)
 {
     // The queued bonds become the store's: the cards point at them there.
-    const auto store = std::make_shared<TQBondCardStore>();
+    auto store = std::make_shared<TQBondCardStore>();
     store->bondArray = std::move(queued.source);
     store->bonds = std::move(queued.others);
-    const auto bondAt = [&store, &queued](std::size_t i) -> const std::shared_ptr<TQBond> & {
-        const uint32_t noted = queued.entries[i];
-        return (noted & QueuedBonds::kOtherBond) != 0 ? store->bonds[noted & ~QueuedBonds::kOtherBond]
-                                                      : (*store->bondArray)[noted];
-    };
-    const std::size_t count = queued.entries.size();
-    store->looks.resize(cardingChunks(count));
-    std::vector<CardingEntry> entries(count);
-    TQGraphicsBondCollection::Cards cards(count);
-    const bool anyWireAsked = !queued.wireAsked.empty();
-    cardingConcurrently(count, [&](std::size_t chunk, std::size_t i) {
-        cardingTakeBond(bondAt(i), anyWireAsked && queued.wireAsked[i], store->looks[chunk], entries[i], cards[i]);
-    });
-
-    // The end atoms in queue order, each given its card's place at its first
-    // bond; the new places are filled afterwards from the bond that noted them.
-    std::vector<std::array<TQBondEndAtomCards::CardId, 2>> ends(count);
-    std::vector<std::size_t> firstUses;
+    CardingBatch batch(std::move(store), queued.entries, queued.wireAsked, QueuedBonds::kOtherBond);
+    batch.takeBonds();
     m_endAtomCards.reserve(m_endAtomCards.size() + (structure->atoms() ? structure->atoms()->size() : 0));
     shareQueuedAtomCardsOf(structure);
-    for (std::size_t i = 0; i < count; ++i) {
-        if (entries[i].route == CardingRoute::Dropped)
-            continue;
-        for (std::size_t end = 0; end < 2; ++end) {
-            bool added = false;
-            ends[i][end] = m_endAtomCards.noteEnd(entries[i].ends[end], added);
-            if (added)
-                firstUses.push_back(2 * i + end);
-        }
-    }
-    store->heldAtomCards = m_endAtomCards.heldCards();
-    cardingConcurrently(firstUses.size(), [&](std::size_t, std::size_t k) {
-        const std::size_t i = firstUses[k] / 2, end = firstUses[k] % 2;
-        const TQBond &bond = *bondAt(i);
-        m_endAtomCards.cardAt(ends[i][end]).initWithAtom(end == 0 ? bond.atom1() : bond.atom2());
-    });
-    cardingConcurrently(count, [&](std::size_t, std::size_t i) {
-        CardingEntry &entry = entries[i];
-        if (entry.route == CardingRoute::Dropped)
-            return;
-        const TQGraphicsAtomCard *card1 = m_endAtomCards.pointerOf(ends[i][0]);
-        const TQGraphicsAtomCard *card2 = m_endAtomCards.pointerOf(ends[i][1]);
-        if (entry.needsShownEnds && !(card1->visible() && card2->visible())) {
-            entry.route = CardingRoute::Dropped;
-            cards[i] = TQGraphicsBondCard();
-            return;
-        }
-        cards[i].setStoredAtomCards(card1, card2);
-    });
+    batch.takeEndCards(m_endAtomCards);
+    batch.attachEndCards(m_endAtomCards);
+    batch.holdStore();
 
     // Filed in queue order: solid cards stay in their array, closed up over
-    // the others; a label follows its bond's card. Each card now holds the
-    // store (on this thread: the count it shares is not raced for).
+    // the others; a label follows its bond's card.
     const std::weak_ptr<TQStructure> key = structure;
+    TQGraphicsBondCollection::Cards &cards = batch.cards();
     std::size_t solid = 0;
-    for (std::size_t i = 0; i < count; ++i) {
-        const CardingEntry &entry = entries[i];
-        if (entry.route == CardingRoute::Dropped)
-            continue;
-        cards[i].setStore(store);
-        const std::shared_ptr<TQBond> &bond = bondAt(i);
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+        const CardingEntry &entry = batch.entryAt(i);
         switch (entry.route) {
         case CardingRoute::Solid:
             if (solid != i)
@@ -206,10 +256,10 @@ void TQGraphicsBondsManager::cardQueuedBonds_ofStructure(const std::shared_ptr<T
             m_sphereBondsToDraw[key].push_back(std::make_shared<TQGraphicsBondCard>(std::move(cards[i])));
             break;
         case CardingRoute::Dropped:
-            break;
+            continue;
         }
         if (entry.label)
-            drawBondLabel_forStructure(bond, *structure);
+            drawBondLabel_forStructure(batch.bondAt(i), *structure);
     }
     if (solid == 0)
         return;

@@ -48,8 +48,9 @@ class TQStructure;
 // kind. GUI thread, under the busy lock.
 //
 // Where things live: records and radii in +Records, building in +Building,
-// style tables and counts in +Styles, queues and change detection in
-// +DrawLists, attribute bindings in +Bindings, the 4.1 capture in
+// style tables and counts in +Styles, the intake and queues in +DrawLists,
+// making the queued bonds' cards in +Carding, change detection in +Building,
+// attribute bindings in +Bindings, the 4.1 capture in
 // +TransformFeedback, the frame stages in +SceneManager; the drawing passes in
 // +Passes*, the distance labels (their holders, atlas, processing and pass)
 // in +Labels*.
