@@ -70,8 +70,8 @@ CardingRoute cardingRouteOf(TQGraphicsBondsManager::BondRoute route)
 // The route, ends, look and bond of one card. The style and label come with
 // the look's one read of the bond; whether the ends are shown is read once
 // per atom, with its card.
-void cardingTakeBond(const std::shared_ptr<TQBond> &bond, bool wireAsked, TQBondCardStore::Looks &looks,
-                     CardingEntry &entry, TQGraphicsBondCard &card)
+void cardingTakeBond(const std::shared_ptr<TQBond> &bond, uint32_t place, bool wireAsked,
+                     std::vector<TQBondCardLook> &looks, CardingEntry &entry, TQGraphicsBondCard &card)
 {
     const std::shared_ptr<TQAtom> atom1 = bond->atom1();
     const std::shared_ptr<TQAtom> atom2 = bond->atom2();
@@ -82,7 +82,7 @@ void cardingTakeBond(const std::shared_ptr<TQBond> &bond, bool wireAsked, TQBond
                             : cardingRouteOf(TQGraphicsBondsManager::routeForBondStyle(look.style));
     if (entry.route == CardingRoute::Dropped)
         return;
-    card.setStoredBond_look(&bond, TQBondCardStore::lookIn(looks, look));
+    card.setStoredBond_look(place, TQBondCardStore::placeOfLook(looks, look));
     entry.ends = {atom1.get(), atom2.get()};
     entry.needsShownEnds = !wireAsked;
 }
@@ -91,33 +91,34 @@ void cardingTakeBond(const std::shared_ptr<TQBond> &bond, bool wireAsked, TQBond
 class CardingBatch
 {
 public:
-    // noted: the intake's notes (a place in the store's bond array, or
-    // otherBit and a place among its other bonds).
+    // noted: the intake's notes, the places of the bonds in the store.
     CardingBatch(std::shared_ptr<TQBondCardStore> store, const std::vector<uint32_t> &noted,
-                 const std::vector<bool> &wireAsked, uint32_t otherBit)
-        : m_store(std::move(store)), m_noted(noted), m_wireAsked(wireAsked), m_otherBit(otherBit),
-          m_entries(noted.size()), m_cards(noted.size()), m_ends(noted.size())
+                 const std::vector<bool> &wireAsked)
+        : m_store(std::move(store)), m_noted(noted), m_wireAsked(wireAsked), m_entries(noted.size()),
+          m_cards(noted.size()), m_ends(noted.size())
     {
-        m_store->looks.resize(cardingChunks(noted.size()));
     }
 
     std::size_t size() const { return m_noted.size(); }
-    const std::shared_ptr<TQBond> &bondAt(std::size_t i) const
-    {
-        const uint32_t noted = m_noted[i];
-        return (noted & m_otherBit) != 0 ? m_store->bonds[noted & ~m_otherBit] : (*m_store->bondArray)[noted];
-    }
+    const std::shared_ptr<TQBond> &bondAt(std::size_t i) const { return m_store->bondAt(m_noted[i]); }
     const CardingEntry &entryAt(std::size_t i) const { return m_entries[i]; }
     TQGraphicsBondCollection::Cards &cards() { return m_cards; }
 
-    // Routes, ends and looks, on all cores.
+    // Routes, ends and looks, on all cores: each stretch of bonds gathers its
+    // own looks, which then follow each other in the store.
     void takeBonds()
     {
         const bool anyWireAsked = !m_wireAsked.empty();
+        std::vector<std::vector<TQBondCardLook>> looks(cardingChunks(size()));
         cardingConcurrently(size(), [&](std::size_t chunk, std::size_t i) {
-            cardingTakeBond(bondAt(i), anyWireAsked && m_wireAsked[i], m_store->looks[chunk], m_entries[i],
+            cardingTakeBond(bondAt(i), m_noted[i], anyWireAsked && m_wireAsked[i], looks[chunk], m_entries[i],
                             m_cards[i]);
         });
+        m_firstLookOfChunk.reserve(looks.size());
+        for (const std::vector<TQBondCardLook> &chunkLooks : looks) {
+            m_firstLookOfChunk.push_back(uint32_t(m_store->looks.size()));
+            m_store->looks.insert(m_store->looks.end(), chunkLooks.begin(), chunkLooks.end());
+        }
     }
 
     // The end atoms in queue order, each given its card's place at its first
@@ -144,8 +145,8 @@ public:
         });
     }
 
-    // Each card points at its end cards, or is dropped when an end it needs
-    // shown is not; on all cores.
+    // Each card points at its end cards and its look among all the store's,
+    // or is dropped when an end it needs shown is not; on all cores.
     void attachEndCards(const TQBondEndAtomCards &table)
     {
         cardingConcurrently(size(), [&](std::size_t, std::size_t i) {
@@ -160,6 +161,8 @@ public:
                 return;
             }
             m_cards[i].setStoredAtomCards(card1, card2);
+            const uint32_t firstLook = m_firstLookOfChunk[i / kCardingBondsPerChunk];
+            m_cards[i].setStoredBond_look(m_noted[i], firstLook + m_cards[i].storedLook());
         });
     }
 
@@ -177,7 +180,7 @@ private:
     std::shared_ptr<TQBondCardStore> m_store;
     const std::vector<uint32_t> &m_noted;
     const std::vector<bool> &m_wireAsked;
-    uint32_t m_otherBit;
+    std::vector<uint32_t> m_firstLookOfChunk;
     std::vector<CardingEntry> m_entries;
     TQGraphicsBondCollection::Cards m_cards;
     std::vector<std::array<TQBondEndAtomCards::CardId, 2>> m_ends;
@@ -228,7 +231,8 @@ void TQGraphicsBondsManager::cardQueuedBonds_ofStructure(const std::shared_ptr<T
     auto store = std::make_shared<TQBondCardStore>();
     store->bondArray = std::move(queued.source);
     store->bonds = std::move(queued.others);
-    CardingBatch batch(std::move(store), queued.entries, queued.wireAsked, QueuedBonds::kOtherBond);
+    static_assert(QueuedBonds::kOtherBond == TQBondCardStore::kOtherBond);
+    CardingBatch batch(std::move(store), queued.entries, queued.wireAsked);
     batch.takeBonds();
     m_endAtomCards.reserve(m_endAtomCards.size() + (structure->atoms() ? structure->atoms()->size() : 0));
     shareQueuedAtomCardsOf(structure);

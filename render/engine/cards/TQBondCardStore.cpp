@@ -1,14 +1,13 @@
 #include "render/engine/cards/TQBondCardStore.h"
 
-const TQBondCardLook *TQBondCardStore::lookIn(Looks &looks, const TQBondCardLook &look)
+uint32_t TQBondCardStore::placeOfLook(std::vector<TQBondCardLook> &looks, const TQBondCardLook &look)
 {
     // A few looks back: bonds of two or three rules taken in turns share too.
     constexpr std::size_t kLooksBack = 4;
     for (std::size_t back = 1; back <= kLooksBack && back <= looks.size(); ++back) {
-        const TQBondCardLook &recent = looks[looks.size() - back];
-        if (recent.sameBitsAs(look))
-            return &recent;
+        if (looks[looks.size() - back].sameBitsAs(look))
+            return uint32_t(looks.size() - back);
     }
     looks.push_back(look);
-    return &looks.back();
+    return uint32_t(looks.size() - 1);
 }

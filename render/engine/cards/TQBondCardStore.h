@@ -3,7 +3,7 @@
 #include "render/engine/cards/TQBondCardLook.h"
 #include "render/engine/cards/TQGraphicsAtomCard.h"
 
-#include <deque>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -12,31 +12,34 @@ class TQBond;
 // What bond cards point at, kept alive by every card that points into it:
 // the bonds, the looks the cards captured, and the cards of the bonds' end
 // atoms. The cards of a batch (all bonds a structure queued in one collection)
-// share one store, so a card itself is a handful of pointers; a card made on
-// its own has a store of its own.
+// share one store, so a card itself is a few pointers and places; a card made
+// on its own has a store of its own.
 //
-// Nothing in a store moves once a card points at it: bonds and end-atom cards
-// are filled before the cards are, and looks are added to lists whose entries
-// stay where they are.
+// Nothing in a store moves or changes once its cards are made.
 class TQBondCardStore
 {
 public:
-    using Looks = std::deque<TQBondCardLook>;
+    // A bond's place: in bondArray, or with this bit in bonds.
+    static constexpr uint32_t kOtherBond = 0x80000000u;
 
-    // The look equal bit for bit to the given one among the list's last few
-    // entries, else a new entry: bonds taken in a row share their looks.
-    static const TQBondCardLook *lookIn(Looks &looks, const TQBondCardLook &look);
+    // The place of the look equal bit for bit to the given one among the
+    // list's last few entries, else of a new entry: bonds taken in a row
+    // share their looks.
+    static uint32_t placeOfLook(std::vector<TQBondCardLook> &looks, const TQBondCardLook &look);
+
+    const std::shared_ptr<TQBond> &bondAt(uint32_t place) const
+    {
+        return (place & kOtherBond) != 0 ? bonds[place & ~kOtherBond] : (*bondArray)[place];
+    }
 
     // The bonds: those of a structure's own bond array through the array,
     // others one by one.
     std::shared_ptr<const std::vector<std::shared_ptr<TQBond>>> bondArray;
     std::vector<std::shared_ptr<TQBond>> bonds;
-    // One list per stretch of bonds, each filled by one thread.
-    std::vector<Looks> looks;
+    std::vector<TQBondCardLook> looks;
     // Holders of end-atom cards shared with other stores.
     std::vector<std::shared_ptr<const void>> heldAtomCards;
-    // A card made on its own: its look and its end-atom cards (room for two,
-    // made once, so they never move).
-    TQBondCardLook ownLook;
+    // A card made on its own: its end-atom cards (room for two, made once, so
+    // they never move).
     std::vector<TQGraphicsAtomCard> ownAtomCards;
 };

@@ -29,9 +29,9 @@ void TQGraphicsBondCard::initWithBond_atomCards(const std::shared_ptr<TQBond> &b
         return;
     auto store = std::make_shared<TQBondCardStore>();
     store->bonds.push_back(bond);
-    store->ownLook = lookOfBond(*bond);
-    m_bond = &store->bonds.front();
-    m_look = &store->ownLook;
+    store->looks.push_back(lookOfBond(*bond));
+    m_bond = TQBondCardStore::kOtherBond;
+    m_look = 0;
     m_atomCard1 = card1.get();
     m_atomCard2 = card2.get();
     store->heldAtomCards = {std::move(card1), std::move(card2)};
@@ -65,7 +65,7 @@ TQBondCardLook TQGraphicsBondCard::lookOfBond(const TQBond &bond, bool *showLabe
 const std::shared_ptr<TQBond> &TQGraphicsBondCard::bond() const
 {
     static const std::shared_ptr<TQBond> none;
-    return m_bond ? *m_bond : none;
+    return m_store && m_bond != kNowhere ? m_store->bondAt(m_bond) : none;
 }
 
 void TQGraphicsBondCard::setBond(std::shared_ptr<TQBond> bond)
@@ -92,7 +92,7 @@ const TQGraphicsAtomCard &TQGraphicsBondCard::noAtomCard()
 const TQBondCardLook &TQGraphicsBondCard::look() const
 {
     static const TQBondCardLook none;
-    return m_look ? *m_look : none;
+    return m_store && m_look != kNowhere ? m_store->looks[m_look] : none;
 }
 
 TQGraphicsBondCard::AtomCardRef TQGraphicsBondCard::sharedAtomCard(const TQGraphicsAtomCard *card) const
@@ -106,10 +106,10 @@ TQBondCardStore &TQGraphicsBondCard::ownStore()
 {
     auto store = std::make_shared<TQBondCardStore>();
     store->bonds.push_back(bond());
-    store->ownLook = look();
+    store->looks.push_back(look());
     store->ownAtomCards = {atomCard1(), atomCard2()};
-    m_bond = &store->bonds.front();
-    m_look = &store->ownLook;
+    m_bond = TQBondCardStore::kOtherBond;
+    m_look = 0;
     m_atomCard1 = &store->ownAtomCards[0];
     m_atomCard2 = &store->ownAtomCards[1];
     TQBondCardStore &own = *store;
@@ -119,7 +119,7 @@ TQBondCardStore &TQGraphicsBondCard::ownStore()
 
 TQBondCardLook &TQGraphicsBondCard::ownLook()
 {
-    return ownStore().ownLook;
+    return ownStore().looks.front();
 }
 
 bool TQGraphicsBondCard::isEqual(const TQGraphicsBondCard &other) const

@@ -13,9 +13,9 @@ class TQBondCardStore;
 // What one queued bond looks like to its GPU records, with cards of its two
 // end atoms (a moved or restyled atom moves or restyles the bond too).
 //
-// A crystal queues millions of bonds, so a card is a few pointers into a
-// store that it holds (TQBondCardStore): the bond, its captured look and the
-// two atom cards. The cards of one batch share the store, the atom card taken
+// A crystal queues millions of bonds, so a card is a few pointers and places
+// in a store that it holds (TQBondCardStore): the bond, its captured look and
+// the two atom cards. The cards of one batch share the store, the atom card taken
 // of each atom and the looks of bonds with the same values; a card made on
 // its own has a store of its own. Everything is a snapshot that nothing
 // changes: a setter gives the card a store of its own first.
@@ -39,18 +39,21 @@ public:
 
     // ---- Batches ---------------------------------------------------------------
     // The cards of a batch are made in steps, on many threads at once (each
-    // card by one): the bond and look, then the atom cards, then the store.
-    // Until its store is set a card must not be copied or outlive the store.
+    // card by one): the places of the bond and look, then the atom cards,
+    // then the store. Until its store is set a card shows nothing and must
+    // not be copied.
 
     // The bond's shown values in one read, so a card holds one whole state of
     // the bond even while another thread restyles it; showLabel, when given,
     // is set from the same read.
     static TQBondCardLook lookOfBond(const TQBond &bond, bool *showLabel = nullptr);
-    void setStoredBond_look(const std::shared_ptr<TQBond> *bond, const TQBondCardLook *look)
+    // Places in the store (TQBondCardStore::bondAt, looks).
+    void setStoredBond_look(uint32_t bond, uint32_t look)
     {
         m_bond = bond;
         m_look = look;
     }
+    uint32_t storedLook() const { return m_look; }
     void setStoredAtomCards(const TQGraphicsAtomCard *card1, const TQGraphicsAtomCard *card2)
     {
         m_atomCard1 = card1;
@@ -90,9 +93,11 @@ private:
     TQBondCardStore &ownStore();
     TQBondCardLook &ownLook();
 
+    static constexpr uint32_t kNowhere = UINT32_MAX;
+
     std::shared_ptr<const TQBondCardStore> m_store;
-    const std::shared_ptr<TQBond> *m_bond = nullptr;
-    const TQBondCardLook *m_look = nullptr;
     const TQGraphicsAtomCard *m_atomCard1 = nullptr;
     const TQGraphicsAtomCard *m_atomCard2 = nullptr;
+    uint32_t m_bond = kNowhere;
+    uint32_t m_look = kNowhere;
 };
