@@ -177,6 +177,14 @@ public:
     void setColor1(ColorRec color) { m_appearance.set(&TQBondAppearance::color1, color); }
     ColorRec color2() const { return m_appearance.get(&TQBondAppearance::color2); }
     void setColor2(ColorRec color) { m_appearance.set(&TQBondAppearance::color2, color); }
+    // read(values) on the shown values whole, as appearance() gives them, but
+    // without a copy of the reference to the rule that every bond of the rule
+    // counts on: for readers on many threads at once.
+    template <class Read>
+    auto readAppearance(Read read) const
+    {
+        return m_appearance.read(read);
+    }
     ReflectivityRec reflectivity() const { return m_appearance.get(&TQBondAppearance::reflectivity); }
     void setReflectivity(ReflectivityRec reflectivity)
     {

@@ -68,10 +68,10 @@ bool isVisibleAtom(const std::shared_ptr<TQAtom> &atom)
 }
 
 // The model's base radius, thinned for thin, double and triple styles.
-double adjustedBondRadius(const TQStructure &structure, const TQBond &bond, double baseRadius)
+double adjustedBondRadius(double thinFraction, const TQBond &bond, double baseRadius)
 {
     if (bond.isThinCylinderStyle())
-        return baseRadius * structure.thinBondRadiusFrac();
+        return baseRadius * thinFraction;
     if (bond.isDoubleStyle())
         return baseRadius * kDoubleBondRadiusFactor;
     if (bond.isTripleStyle())
@@ -80,22 +80,47 @@ double adjustedBondRadius(const TQStructure &structure, const TQBond &bond, doub
 }
 
 // A bond wholly behind the faded-out back, or wholly before the faded-out
-// front, is not drawn at all.
+// front, is not drawn at all. The profile is read once for all bonds.
+class DrawingFadeCull
+{
+public:
+    explicit DrawingFadeCull(const TQStructure &structure)
+    {
+        const std::shared_ptr<TQPlotSpecs> settings = structure.plotSpecs();
+        if (!settings || !settings->useDepthFading())
+            return;
+        const float *profile = settings->pointerToDepthProfile();
+        m_cullsBack = profile[kBackOpacity] == 0.0f;
+        m_cullsFront = profile[kFrontOpacity] == 0.0f;
+        m_backDepth = profile[kBackBaseDepth];
+        m_frontDepth = profile[kFrontBaseDepth];
+    }
+
+    bool isBondFadedOut(const TQBond &bond) const
+    {
+        if (!m_cullsBack && !m_cullsFront)
+            return false;
+        const std::shared_ptr<TQAtom> atom1 = bond.atom1();
+        const std::shared_ptr<TQAtom> atom2 = bond.atom2();
+        if (!atom1 || !atom2)
+            return false;
+        const double z1 = atom1->orthoCoordinates().z;
+        const double z2 = atom2->orthoCoordinates().z;
+        if (m_cullsBack && z1 < m_backDepth && z2 < m_backDepth)
+            return true;
+        return m_cullsFront && z1 > m_frontDepth && z2 > m_frontDepth;
+    }
+
+private:
+    bool m_cullsBack = false;
+    bool m_cullsFront = false;
+    float m_backDepth = 0.0f;
+    float m_frontDepth = 0.0f;
+};
+
 bool isBondFadedOut(const TQStructure &structure, const TQBond &bond)
 {
-    const std::shared_ptr<TQPlotSpecs> settings = structure.plotSpecs();
-    if (!settings || !settings->useDepthFading())
-        return false;
-    const std::shared_ptr<TQAtom> atom1 = bond.atom1();
-    const std::shared_ptr<TQAtom> atom2 = bond.atom2();
-    if (!atom1 || !atom2)
-        return false;
-    const double z1 = atom1->orthoCoordinates().z;
-    const double z2 = atom2->orthoCoordinates().z;
-    const float *profile = settings->pointerToDepthProfile();
-    if (profile[kBackOpacity] == 0.0f && z1 < profile[kBackBaseDepth] && z2 < profile[kBackBaseDepth])
-        return true;
-    return profile[kFrontOpacity] == 0.0f && z1 > profile[kFrontBaseDepth] && z2 > profile[kFrontBaseDepth];
+    return DrawingFadeCull(structure).isBondFadedOut(bond);
 }
 
 template <typename T, typename Body> void forEachIn(const TQObjectArrayRef<T> &list, const Body &body)
@@ -145,15 +170,23 @@ public:
             ballAndStickSphere(atom);
     }
 
-    // Sets the bond's radius, then queues and records it unless it is faded
-    // out; the bonds of ball-and-stick and thermal-ellipsoid models.
-    void solidBond(const std::shared_ptr<TQBond> &bond)
+    // Sets each bond's radius, then queues and records it unless it is faded
+    // out; the bonds of ball-and-stick and thermal-ellipsoid models. What
+    // all bonds share is read once. (Setting radii on many threads at once
+    // costs more than it saves: the bonds of a rule share one record of
+    // values, and a first frame's change copies it on every thread.)
+    void solidBonds()
     {
-        drawingSetBondRadius(*bond, adjustedBondRadius(m_structure, *bond, m_structure.bondRadius()));
-        if (isBondFadedOut(m_structure, *bond))
-            return;
-        m_sink.drawBond_forStructure(bond, m_structure);
-        m_structure.addVisibleObject(bond);
+        const double baseRadius = m_structure.bondRadius();
+        const double thinFraction = m_structure.thinBondRadiusFrac();
+        const DrawingFadeCull cull(m_structure);
+        forEachIn(m_structure.bonds(), [&](const std::shared_ptr<TQBond> &bond) {
+            drawingSetBondRadius(*bond, adjustedBondRadius(thinFraction, *bond, baseRadius));
+            if (cull.isBondFadedOut(*bond))
+                return;
+            m_sink.drawBond_forStructure(bond, m_structure);
+            m_structure.addVisibleObject(bond);
+        });
     }
 
     void ballAndStickModel()
@@ -164,7 +197,7 @@ public:
             ballAndStickSphere(atom);
             m_structure.addVisibleObject(atom);
         });
-        forEachIn(m_structure.bonds(), [this](const std::shared_ptr<TQBond> &bond) { solidBond(bond); });
+        solidBonds();
     }
 
     void spaceFillingModel()
@@ -186,7 +219,7 @@ public:
             thermalEllipsoid(atom);
             m_structure.addVisibleObject(atom);
         });
-        forEachIn(m_structure.bonds(), [this](const std::shared_ptr<TQBond> &bond) { solidBond(bond); });
+        solidBonds();
     }
 
     // Wire-frame and stick models draw no spheres, so labels go explicitly.
@@ -225,7 +258,7 @@ public:
                 return;
             if (isBondFadedOut(m_structure, *bond))
                 return;
-            drawingSetBondRadius(*bond, adjustedBondRadius(m_structure, *bond, stickRadius));
+            drawingSetBondRadius(*bond, adjustedBondRadius(m_structure.thinBondRadiusFrac(), *bond, stickRadius));
             m_sink.drawBond_forStructure(bond, m_structure);
             queueElbowJoints(bond, true, true);
             m_structure.addVisibleObject(bond);
@@ -314,7 +347,7 @@ private:
             const int thickness = TQStructure::polyBondStyleThicknessIndexForAtom1_andAtom2(atom1.get(), atom2.get());
             if (thickness == 2 || thickness == 1) {
                 const double base = thickness == 2 ? m_structure.stickRadius() : m_structure.bondRadius();
-                drawingSetBondRadius(*bond, adjustedBondRadius(m_structure, *bond, base));
+                drawingSetBondRadius(*bond, adjustedBondRadius(m_structure.thinBondRadiusFrac(), *bond, base));
                 m_sink.drawBond_forStructure(bond, m_structure);
                 m_structure.addVisibleObject(bond);
                 queueElbowJoints(bond, atom1->polyStyle() == kPolyStickBonds,
@@ -327,7 +360,7 @@ private:
             drawingSetBondRadius(*bond, m_structure.bondRadius());
             if (!hostsTranslucentShell(atom1.get()) && !hostsTranslucentShell(atom2.get()))
                 return;
-            drawingSetBondRadius(*bond, adjustedBondRadius(m_structure, *bond, m_structure.bondRadius()));
+            drawingSetBondRadius(*bond, adjustedBondRadius(m_structure.thinBondRadiusFrac(), *bond, m_structure.bondRadius()));
             m_sink.drawBond_forStructure(bond, m_structure);
             m_structure.addVisibleObject(bond);
         });

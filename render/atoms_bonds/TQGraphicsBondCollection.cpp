@@ -33,6 +33,22 @@ void TQGraphicsBondCollection::add(const std::shared_ptr<TQGraphicsBondCard> &ca
     add(card ? *card : TQGraphicsBondCard());
 }
 
+void TQGraphicsBondCollection::append(Cards &&cards)
+{
+    if (bonds().empty() && !cards.empty()) {
+        for (std::size_t i = 0; i < cards.size(); ++i) {
+            m_numberOfBonds += linesForStyle(cards[i].style());
+            if (m_sorted && i > 0 && bondCollectionBefore(cards[i], cards[i - 1]))
+                m_sorted = false;
+        }
+        m_bonds = std::make_shared<Cards>(std::move(cards));
+        return;
+    }
+    ownCards().reserve(bonds().size() + cards.size());
+    for (TQGraphicsBondCard &card : cards)
+        add(std::move(card));
+}
+
 void TQGraphicsBondCollection::sort()
 {
     if (m_sorted)

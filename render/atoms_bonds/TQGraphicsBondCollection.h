@@ -24,6 +24,9 @@ public:
     // A copy of the card; no card stands for a card of no bond.
     void add(const std::shared_ptr<TQGraphicsBondCard> &card);
     void addBond(const std::shared_ptr<TQGraphicsBondCard> &card) { add(card); }
+    // The cards in their order after those already added; an empty
+    // collection takes the array itself.
+    void append(Cards &&cards);
     // Room for this many cards in all, so that a large queue is not moved as it grows.
     void reserve(std::size_t count) { ownCards().reserve(count); }
     // Orders the cards by the identity of their bonds (the same order in every

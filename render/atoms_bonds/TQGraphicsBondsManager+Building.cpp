@@ -180,9 +180,9 @@ std::shared_ptr<Holder> buildingNewHolder(const std::shared_ptr<TQStructure> &st
 
 void TQGraphicsBondsManager::processBondLists()
 {
-    // Every bond is queued: the cards keep the atom cards they share.
+    // Every bond is carded: the cards keep the atom cards they share.
+    cardQueuedBonds();
     m_endAtomCards.clear();
-    forgetIntakeCollection();
     BuildingSolidKind kind{m_currentBonds, m_buffersByStructure, m_allBuffers};
     TQDrawListChanges<TQGraphicsBondCollection, Holder> changes(m_bondsToDraw, m_currentBonds, m_buffersByStructure,
                                                                 m_allBuffers);
@@ -206,6 +206,7 @@ void TQGraphicsBondsManager::processBondLists()
 
 void TQGraphicsBondsManager::processWireBondLists()
 {
+    cardQueuedBonds();
     BuildingCardListKind kind{m_currentWireBonds,
                               m_wireBuffersByStructure,
                               m_allWireBuffers,
@@ -233,6 +234,7 @@ void TQGraphicsBondsManager::processWireBondLists()
 
 void TQGraphicsBondsManager::processSphereBondLists()
 {
+    cardQueuedBonds();
     BuildingCardListKind kind{m_currentSphereBonds,
                               m_sphereBuffersByStructure,
                               m_allSphereBuffers,

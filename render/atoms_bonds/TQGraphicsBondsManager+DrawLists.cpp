@@ -11,53 +11,76 @@
 #include "structure/TQStructure.h"
 
 #include <algorithm>
+#include <cstdint>
 
-namespace {
-
-bool bondListsEndIsShown(const std::shared_ptr<TQAtom> &atom)
-{
-    return atom && atom->visible();
-}
-
-} // namespace
-
+// The intake notes each bond in queue order and nothing more: the cards, the
+// shown checks and the routing by style are made for all queued bonds at
+// once, on all cores, when the queues are first looked at (+Carding).
 void TQGraphicsBondsManager::drawBond_forStructure(const std::shared_ptr<TQBond> &bond, TQStructure &structure)
 {
     if (!bond)
         return;
-    const std::shared_ptr<TQAtom> atom1 = bond->atom1();
-    if (!bondListsEndIsShown(atom1))
-        return;
-    const std::shared_ptr<TQAtom> atom2 = bond->atom2();
-    if (!bondListsEndIsShown(atom2))
-        return;
-    switch (routeForBondStyle(bond->style())) {
-    case BondRoute::Dropped:
-        return;
-    case BondRoute::Wire:
-        drawWireBond_forStructure(bond, structure);
-        return;
-    case BondRoute::Dotted:
-        drawSphereBond_forStructure(bond, structure);
-        return;
-    case BondRoute::Solid: {
-        TQGraphicsBondCard card;
-        card.initWithBond_atomCards(bond, m_endAtomCards.cardOf(atom1), m_endAtomCards.cardOf(atom2));
-        solidCollectionOf(structure).add(std::move(card));
-        if (bond->showLabel())
-            drawBondLabel_forStructure(bond, structure);
-        return;
-    }
-    }
+    QueuedBonds &queued = queuedBondsOf(structure);
+    queued.note(bond);
+    if (!queued.wireAsked.empty())
+        queued.wireAsked.push_back(false);
 }
 
+// Wire bonds asked for as such are noted in the same list, so that every
+// queue keeps the order of the intake.
 void TQGraphicsBondsManager::drawWireBond_forStructure(const std::shared_ptr<TQBond> &bond, TQStructure &structure)
 {
     if (!bond)
         return;
-    m_wireBondsToDraw[structure.weak_from_this()].push_back(queuedCardOfBond(bond));
-    if (bond->showLabel())
-        drawBondLabel_forStructure(bond, structure);
+    QueuedBonds &queued = queuedBondsOf(structure);
+    queued.wireAsked.resize(queued.entries.size(), false);
+    queued.note(bond);
+    queued.wireAsked.push_back(true);
+}
+
+// A structure queues its bonds one after another: its list is looked up once,
+// not for every bond (map entries stay where they are until erased). The
+// first bond makes room for all the structure's bonds.
+TQGraphicsBondsManager::QueuedBonds &TQGraphicsBondsManager::queuedBondsOf(TQStructure &structure)
+{
+    if (m_queuedBondsStructure == &structure && m_queuedBondsTarget != nullptr)
+        return *m_queuedBondsTarget;
+    QueuedBonds &queued = m_queuedBonds[structure.weak_from_this()];
+    if (queued.entries.empty()) {
+        queued.source = structure.bonds();
+        if (queued.source)
+            queued.entries.reserve(queued.source->size());
+    }
+    m_queuedBondsStructure = &structure;
+    m_queuedBondsTarget = &queued;
+    return queued;
+}
+
+void TQGraphicsBondsManager::QueuedBonds::note(const std::shared_ptr<TQBond> &bond)
+{
+    if (source && !source->empty()) {
+        const auto at = reinterpret_cast<std::uintptr_t>(&bond);
+        const auto first = reinterpret_cast<std::uintptr_t>(source->data());
+        const std::size_t place = (at - first) / sizeof(bond);
+        if (at >= first && place < source->size() && place < kOtherBond && &(*source)[place] == &bond) {
+            entries.push_back(uint32_t(place));
+            return;
+        }
+    }
+    entries.push_back(kOtherBond | uint32_t(others.size()));
+    others.push_back(bond);
+}
+
+const std::shared_ptr<TQBond> &TQGraphicsBondsManager::QueuedBonds::bondAt(std::size_t entry) const
+{
+    const uint32_t noted = entries[entry];
+    return (noted & kOtherBond) != 0 ? others[noted & ~kOtherBond] : (*source)[noted];
+}
+
+void TQGraphicsBondsManager::forgetQueuedBondsTarget()
+{
+    m_queuedBondsStructure = nullptr;
+    m_queuedBondsTarget = nullptr;
 }
 
 void TQGraphicsBondsManager::drawSphereBond_forStructure(const std::shared_ptr<TQBond> &bond, TQStructure &structure)
@@ -83,39 +106,10 @@ std::shared_ptr<TQGraphicsBondCard> TQGraphicsBondsManager::queuedCardOfBond(con
                                                         m_endAtomCards.cardOf(bond->atom2()));
 }
 
-// A structure queues its bonds one after another: its collection is looked
-// up once, not for every bond (map entries stay where they are until erased).
-TQGraphicsBondCollection &TQGraphicsBondsManager::solidCollectionOf(TQStructure &structure)
-{
-    if (m_intakeStructure == &structure && m_intakeCollection != nullptr)
-        return *m_intakeCollection;
-    TQGraphicsBondCollection &collection = m_bondsToDraw[structure.weak_from_this()];
-    if (collection.bonds().empty())
-        makeRoomForBondsOf(structure, collection);
-    m_intakeStructure = &structure;
-    m_intakeCollection = &collection;
-    return collection;
-}
-
-void TQGraphicsBondsManager::forgetIntakeCollection()
-{
-    m_intakeStructure = nullptr;
-    m_intakeCollection = nullptr;
-}
-
-// The first solid bond of a structure makes room for a card of each of its
-// bonds and atoms at once, rather than the arrays growing step by step.
-void TQGraphicsBondsManager::makeRoomForBondsOf(const TQStructure &structure, TQGraphicsBondCollection &collection)
-{
-    if (const TQAtomArrayRef atoms = structure.atoms())
-        m_endAtomCards.reserve(m_endAtomCards.size() + atoms->size());
-    if (const auto bonds = structure.bonds())
-        collection.reserve(bonds->size());
-}
-
 void TQGraphicsBondsManager::clearDrawLists()
 {
-    forgetIntakeCollection();
+    forgetQueuedBondsTarget();
+    m_queuedBonds.clear();
     m_endAtomCards.clear();
     m_bondsToDraw.clear();
     m_wireBondsToDraw.clear();
@@ -145,7 +139,8 @@ void TQGraphicsBondsManager::clearDrawListsForPreviews()
 void TQGraphicsBondsManager::clearBondsForStructure(TQStructure &structure)
 {
     const std::weak_ptr<TQStructure> key = structure.weak_from_this();
-    forgetIntakeCollection();
+    // The bonds' labels stay queued until their own clearing.
+    cardQueuedBonds();
     m_bondsToDraw.erase(key);
     m_wireBondsToDraw.erase(key);
     m_sphereBondsToDraw.erase(key);
@@ -160,6 +155,8 @@ void TQGraphicsBondsManager::clearBondsForStructure(TQStructure &structure)
 void TQGraphicsBondsManager::clearLabelsForStructure(TQStructure &structure)
 {
     const std::weak_ptr<TQStructure> key = structure.weak_from_this();
+    // The labels of bonds still to be carded come with their cards.
+    cardQueuedBonds();
     m_bondLabelsToDraw.erase(key);
     m_currentBondLabels.erase(key);
     TQManagerHolders::forgetHolderOfStructure(key, m_labelBuffersByStructure, m_allLabelBuffers);

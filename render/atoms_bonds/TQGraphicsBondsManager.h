@@ -26,6 +26,7 @@
 class TQAtom;
 class TQBond;
 class TQGraphicsAtomCard;
+class TQGraphicsAtomsManager;
 class TQGraphicsBondBuffers;
 class TQGraphicsBondCard;
 class TQGraphicsBondLabelBuffers;
@@ -47,8 +48,9 @@ class TQStructure;
 // kind. GUI thread, under the busy lock.
 //
 // Where things live: records and radii in +Records, building in +Building,
-// style tables and counts in +Styles, queues and change detection in
-// +DrawLists, attribute bindings in +Bindings, the 4.1 capture in
+// style tables and counts in +Styles, the intake and queues in +DrawLists,
+// making the queued bonds' cards in +Carding, change detection in +Building,
+// attribute bindings in +Bindings, the 4.1 capture in
 // +TransformFeedback, the frame stages in +SceneManager; the drawing passes in
 // +Passes*, the distance labels (their holders, atlas, processing and pass)
 // in +Labels*.
@@ -127,7 +129,15 @@ public:
     void drawWireBond_forStructure(const std::shared_ptr<TQBond> &bond, TQStructure &structure) override;
     void drawSphereBond_forStructure(const std::shared_ptr<TQBond> &bond, TQStructure &structure);
     void drawBondLabel_forStructure(const std::shared_ptr<TQBond> &bond, TQStructure &structure);
-    bool haveBondsToDraw() const { return !m_bondsToDraw.empty(); }
+    bool haveBondsToDraw() const { return !cardedQueues().m_bondsToDraw.empty(); }
+    // Makes the cards of the bonds queued since the last look, on all cores
+    // (+Carding). The intake only notes each bond; the queues below, the
+    // processing and haveBondsToDraw make the cards first, so what they see
+    // is what the intake's own cards would have been.
+    void cardQueuedBonds();
+    // The atoms manager of the same engine: a bond end whose atom it queued
+    // in this collection shares that atom's card rather than taking another.
+    void setAtomCardsSource(std::weak_ptr<const TQGraphicsAtomsManager> atoms) { m_atomCardsSource = std::move(atoms); }
 
     void clearDrawLists() override;
     void clearDrawListsForPreviews();
@@ -148,10 +158,10 @@ public:
     };
     const BuildCounts &buildCounts() const { return m_buildCounts; }
 
-    const StructureMap<TQGraphicsBondCollection> &bondsToDraw() const { return m_bondsToDraw; }
-    const StructureMap<BondCards> &wireBondsToDraw() const { return m_wireBondsToDraw; }
-    const StructureMap<BondCards> &sphereBondsToDraw() const { return m_sphereBondsToDraw; }
-    const StructureMap<BondLabelCards> &bondLabelsToDraw() const { return m_bondLabelsToDraw; }
+    const StructureMap<TQGraphicsBondCollection> &bondsToDraw() const { return cardedQueues().m_bondsToDraw; }
+    const StructureMap<BondCards> &wireBondsToDraw() const { return cardedQueues().m_wireBondsToDraw; }
+    const StructureMap<BondCards> &sphereBondsToDraw() const { return cardedQueues().m_sphereBondsToDraw; }
+    const StructureMap<BondLabelCards> &bondLabelsToDraw() const { return cardedQueues().m_bondLabelsToDraw; }
     const StructureMap<TQGraphicsBondCollection> &currentBonds() const { return m_currentBonds; }
     const StructureMap<BondCards> &currentWireBonds() const { return m_currentWireBonds; }
     const StructureMap<BondCards> &currentSphereBonds() const { return m_currentSphereBonds; }
@@ -315,22 +325,42 @@ public:
     GLuint bondVertexArray() const { return m_bondVertexArray; }
 
 private:
+    // The bonds a structure queued whose cards are not made yet, in queue
+    // order. A bond of the structure's own bond array (as the structure
+    // passes them) is noted by its place there, without a reference of its
+    // own; any other bond is kept in `others` and noted with kOtherBond.
+    // wireAsked marks the bonds queued as wire bonds (empty while none is).
+    struct QueuedBonds {
+        static constexpr uint32_t kOtherBond = 0x80000000u;
+        std::shared_ptr<const std::vector<std::shared_ptr<TQBond>>> source;
+        std::vector<uint32_t> entries;
+        std::vector<std::shared_ptr<TQBond>> others;
+        std::vector<bool> wireAsked;
+
+        void note(const std::shared_ptr<TQBond> &bond);
+        const std::shared_ptr<TQBond> &bondAt(std::size_t entry) const;
+    };
+    QueuedBonds &queuedBondsOf(TQStructure &structure);
+    void forgetQueuedBondsTarget();
+    // This manager with its queues carded (it is never made const).
+    const TQGraphicsBondsManager &cardedQueues() const;
+    void cardQueuedBonds_ofStructure(const std::shared_ptr<TQStructure> &structure, QueuedBonds &queued);
+    void shareQueuedAtomCardsOf(const std::shared_ptr<TQStructure> &structure);
+
     // A card of the bond whose atom cards are the collection's shared ones.
     std::shared_ptr<TQGraphicsBondCard> queuedCardOfBond(const std::shared_ptr<TQBond> &bond);
-    void makeRoomForBondsOf(const TQStructure &structure, TQGraphicsBondCollection &collection);
-    TQGraphicsBondCollection &solidCollectionOf(TQStructure &structure);
-    void forgetIntakeCollection();
 
     // Solid, wire and dotted queues and what was built from them
     // The card of each atom that ends a bond queued in this collection,
-    // taken once and shared by its bonds' cards (queuing runs on one thread
-    // under the busy lock: an atom cannot change between its bonds); emptied
-    // when the collection is processed.
+    // taken once and shared by its bonds' cards (the scene does not change
+    // while it is collected and processed, under the busy lock); emptied when
+    // the collection is processed.
     TQBondEndAtomCards m_endAtomCards;
+    std::weak_ptr<const TQGraphicsAtomsManager> m_atomCardsSource;
+    StructureMap<QueuedBonds> m_queuedBonds;
+    const TQStructure *m_queuedBondsStructure = nullptr;
+    QueuedBonds *m_queuedBondsTarget = nullptr;
     StructureMap<TQGraphicsBondCollection> m_bondsToDraw;
-    // The structure whose solid bonds arrive now and its entry in m_bondsToDraw.
-    const TQStructure *m_intakeStructure = nullptr;
-    TQGraphicsBondCollection *m_intakeCollection = nullptr;
     StructureMap<BondCards> m_wireBondsToDraw;
     StructureMap<BondCards> m_sphereBondsToDraw;
     StructureMap<TQGraphicsBondCollection> m_currentBonds;

@@ -3,6 +3,7 @@
 #include "render/engine/TQGraphicsEngine.h"
 
 #include "render/atoms_bonds/TQGraphicsAtomsManager.h"
+#include "render/atoms_bonds/TQGraphicsBondsManager.h"
 
 void TQGraphicsEngine::installAtomsManager()
 {
@@ -11,4 +12,6 @@ void TQGraphicsEngine::installAtomsManager()
     m_atomsManager = TQGraphicsAtomsManager::create();
     m_sceneManagers.addManager(m_atomsManager);
     setSceneIntake_forKind(m_atomsManager, TQSceneIntake::Kind::Atoms);
+    if (m_bondsManager)
+        m_bondsManager->setAtomCardsSource(m_atomsManager);
 }

@@ -11,4 +11,6 @@ void TQGraphicsEngine::installBondsManager()
     m_bondsManager = TQGraphicsBondsManager::create();
     m_sceneManagers.addManager(m_bondsManager);
     setSceneIntake_forKind(m_bondsManager, TQSceneIntake::Kind::Bonds);
+    // Bond ends share the cards the atoms manager took of their atoms.
+    m_bondsManager->setAtomCardsSource(m_atomsManager);
 }

@@ -7,7 +7,11 @@ namespace {
 
 constexpr std::size_t kBondEndMinimumSlots = 16;
 constexpr std::size_t kBondEndFirstBlockCards = 64;
-constexpr std::size_t kBondEndLargestGrownBlock = 65536;
+// Blocks stay small enough that the threads filling bond cards at once each
+// count references on blocks of their own: the bonds of a stretch end at
+// atoms of a stretch, whose cards were placed together.
+constexpr unsigned kBondEndLargestBlockBits = 12;
+constexpr std::size_t kBondEndLargestBlock = std::size_t(1) << kBondEndLargestBlockBits;
 
 // Atoms are at least 16-byte aligned: the low bits carry nothing. A bond
 // joins atoms made one after another, which lie near each other in memory:
@@ -24,29 +28,103 @@ std::size_t bondEndHash(const TQAtom *atom)
     return std::size_t((window >> 20) + (unit & ((uint64_t(1) << kBondEndWindowBits) - 1)));
 }
 
+uint32_t bondEndBlockOf(TQBondEndAtomCards::CardId id)
+{
+    return id >> kBondEndLargestBlockBits;
+}
+
+uint32_t bondEndIndexOf(TQBondEndAtomCards::CardId id)
+{
+    return id & (kBondEndLargestBlock - 1);
+}
+
 } // namespace
 
 TQBondEndAtomCards::AtomCardRef TQBondEndAtomCards::cardOf(const std::shared_ptr<TQAtom> &atom)
 {
-    if (!atom) {
-        if (!m_noAtomCard)
-            m_noAtomCard = std::make_shared<const TQGraphicsAtomCard>();
-        return m_noAtomCard;
+    bool added = false;
+    const CardId id = noteEnd(atom.get(), added);
+    if (added)
+        cardAt(id).initWithAtom(atom);
+    return refOf(id);
+}
+
+TQBondEndAtomCards::CardId TQBondEndAtomCards::noteEnd(const TQAtom *atom, bool &added)
+{
+    added = false;
+    if (atom == nullptr) {
+        makeNoAtomCard();
+        return kNoAtom;
     }
     // Kept at most half full, so a probe ends soon on a free slot.
     if (2 * (m_count + 1) > m_slots.size())
         growTable(std::max(kBondEndMinimumSlots, 2 * m_slots.size()));
-    const std::size_t at = slotOf(atom.get());
+    const std::size_t at = slotOf(atom);
     if (m_slots[at].atom == nullptr) {
-        m_slots[at] = addCard(atom);
+        m_slots[at] = Slot{atom, addCard(atom)};
+        ++m_count;
+        added = true;
+    }
+    return m_slots[at].card;
+}
+
+void TQBondEndAtomCards::shareCards(std::shared_ptr<const std::vector<TQGraphicsAtomCard>> cards)
+{
+    if (!cards || std::find(m_sharedArrays.begin(), m_sharedArrays.end(), cards) != m_sharedArrays.end())
+        return;
+    reserve(m_count + cards->size());
+    for (const TQGraphicsAtomCard &card : *cards) {
+        const TQAtom *atom = card.atom().get();
+        if (atom == nullptr || m_shared.size() >= kSharedBit)
+            continue;
+        const std::size_t at = slotOf(atom);
+        if (m_slots[at].atom != nullptr)
+            continue;
+        m_slots[at] = Slot{atom, CardId(m_shared.size()) | kSharedBit};
+        m_shared.push_back(SharedCard{&card, uint32_t(m_sharedArrays.size())});
         ++m_count;
     }
-    return refOf(m_slots[at]);
+    m_sharedArrays.push_back(std::move(cards));
+}
+
+TQGraphicsAtomCard &TQBondEndAtomCards::cardAt(CardId id)
+{
+    // Only new places are filled: a shared card never is.
+    return (*m_blocks[bondEndBlockOf(id)])[bondEndIndexOf(id)];
+}
+
+TQBondEndAtomCards::AtomCardRef TQBondEndAtomCards::refOf(CardId id) const
+{
+    if (id == kNoAtom)
+        return m_noAtomCard;
+    if (isShared(id)) {
+        const SharedCard &shared = m_shared[id & ~kSharedBit];
+        return AtomCardRef(m_sharedArrays[shared.array], shared.card);
+    }
+    const std::shared_ptr<Block> &block = m_blocks[bondEndBlockOf(id)];
+    return AtomCardRef(block, &(*block)[bondEndIndexOf(id)]);
+}
+
+const TQGraphicsAtomCard *TQBondEndAtomCards::pointerOf(CardId id) const
+{
+    if (id == kNoAtom)
+        return m_noAtomCard.get();
+    if (isShared(id))
+        return m_shared[id & ~kSharedBit].card;
+    return &(*m_blocks[bondEndBlockOf(id)])[bondEndIndexOf(id)];
+}
+
+std::vector<std::shared_ptr<const void>> TQBondEndAtomCards::heldCards() const
+{
+    std::vector<std::shared_ptr<const void>> held(m_blocks.begin(), m_blocks.end());
+    held.insert(held.end(), m_sharedArrays.begin(), m_sharedArrays.end());
+    if (m_noAtomCard)
+        held.push_back(m_noAtomCard);
+    return held;
 }
 
 void TQBondEndAtomCards::reserve(std::size_t atoms)
 {
-    m_expected = std::max(m_expected, atoms);
     const std::size_t wanted = std::bit_ceil(std::max(kBondEndMinimumSlots, 2 * atoms));
     if (wanted > m_slots.size())
         growTable(wanted);
@@ -56,8 +134,9 @@ void TQBondEndAtomCards::clear()
 {
     std::vector<Slot>().swap(m_slots);
     std::vector<std::shared_ptr<Block>>().swap(m_blocks);
+    std::vector<SharedCard>().swap(m_shared);
+    m_sharedArrays.clear();
     m_count = 0;
-    m_expected = 0;
     m_noAtomCard.reset();
 }
 
@@ -80,33 +159,25 @@ void TQBondEndAtomCards::growTable(std::size_t capacity)
     }
 }
 
-// A new block holds the atoms still expected, or twice the last block:
-// a crystal's atoms fit in one, a small molecule's take little.
-std::size_t TQBondEndAtomCards::nextBlockCapacity() const
-{
-    const std::size_t grown = m_blocks.empty()
-                                  ? kBondEndFirstBlockCards
-                                  : std::min(kBondEndLargestGrownBlock, 2 * m_blocks.back()->capacity());
-    const std::size_t expected = m_expected > m_count ? m_expected - m_count : 0;
-    return std::max(grown, expected);
-}
-
-// Blocks never grow past the room they were made with: the bond cards point
-// into them.
-TQBondEndAtomCards::Slot TQBondEndAtomCards::addCard(const std::shared_ptr<TQAtom> &atom)
+// Blocks are made at their full size and never grow: the bond cards point
+// into them. A small molecule's first block is small; later ones double up
+// to the largest size.
+TQBondEndAtomCards::CardId TQBondEndAtomCards::addCard(const TQAtom *)
 {
     if (m_blocks.empty() || m_blocks.back()->size() == m_blocks.back()->capacity()) {
+        const std::size_t size =
+            m_blocks.empty() ? kBondEndFirstBlockCards : std::min(kBondEndLargestBlock, 2 * m_blocks.back()->capacity());
         auto block = std::make_shared<Block>();
-        block->reserve(nextBlockCapacity());
+        block->reserve(size);
         m_blocks.push_back(std::move(block));
     }
     Block &block = *m_blocks.back();
-    block.emplace_back().initWithAtom(atom);
-    return Slot{atom.get(), uint32_t(m_blocks.size() - 1), uint32_t(block.size() - 1)};
+    block.emplace_back();
+    return CardId((m_blocks.size() - 1) << kBondEndLargestBlockBits) | CardId(block.size() - 1);
 }
 
-TQBondEndAtomCards::AtomCardRef TQBondEndAtomCards::refOf(const Slot &slot) const
+void TQBondEndAtomCards::makeNoAtomCard()
 {
-    const std::shared_ptr<Block> &block = m_blocks[slot.block];
-    return AtomCardRef(block, &(*block)[slot.index]);
+    if (!m_noAtomCard)
+        m_noAtomCard = std::make_shared<const TQGraphicsAtomCard>();
 }

@@ -10,25 +10,52 @@
 class TQAtom;
 
 // The card of each atom that ends a bond queued in one collection of the
-// scene, taken at the atom's first bond and shared by all its bonds' cards.
+// scene, taken once and shared by all its bonds' cards.
 //
 // A crystal queues some three bonds per atom, two ends each: the lookup runs
-// six times per atom in the hottest loop of the intake. It is a flat table
-// (open addressing on the atom's address, linear probing) rather than a node
-// per atom, and the cards themselves live side by side in blocks that the
-// bond cards share, so an atom costs no allocation of its own.
+// six times per atom. It is a flat table (open addressing on the atom's
+// address, linear probing) rather than a node per atom, and the cards
+// themselves live side by side in blocks that the bond cards share, so an
+// atom costs no allocation of its own.
+//
+// Cards can be taken at once (cardOf), or in two steps for a batch of bonds:
+// the ends are noted one after another on one thread (noteEnd gives each atom
+// its place), then the new places are filled and handed out from any number
+// of threads at once (cardAt, refOf), each place by one thread.
 class TQBondEndAtomCards
 {
 public:
     using AtomCardRef = std::shared_ptr<const TQGraphicsAtomCard>;
+    // Where a card lives: its block and its place in the block.
+    using CardId = uint32_t;
+    static constexpr CardId kNoAtom = UINT32_MAX;
 
     TQBondEndAtomCards() = default;
 
     // The card of the atom, taken now if this is its first bond since the
     // last clear; a null atom gives the card of no atom.
     AtomCardRef cardOf(const std::shared_ptr<TQAtom> &atom);
-    // Room for this many atoms in all without the table growing (the next
-    // block of cards is made for them too).
+
+    // The place of the atom's card; a new place holds an empty card until the
+    // caller fills it (added tells). A null atom gives kNoAtom.
+    CardId noteEnd(const TQAtom *atom, bool &added);
+    // The card at a place, for filling a new one.
+    TQGraphicsAtomCard &cardAt(CardId id);
+    // The card at a place, shared; kNoAtom gives the card of no atom (made
+    // beforehand by noteEnd or cardOf: refOf itself changes nothing).
+    AtomCardRef refOf(CardId id) const;
+    // The same card unshared, for a card whose store holds the table's
+    // holders (heldCards) as they were after the card's place was noted.
+    const TQGraphicsAtomCard *pointerOf(CardId id) const;
+    std::vector<std::shared_ptr<const void>> heldCards() const;
+
+    // Takes the given cards (of atoms queued in this collection, taken
+    // beforehand, never changed) as the cards of their atoms not noted yet,
+    // instead of new ones; the table holds the array. Given twice, the same
+    // array is taken once.
+    void shareCards(std::shared_ptr<const std::vector<TQGraphicsAtomCard>> cards);
+
+    // Room for this many atoms in all without the table growing.
     void reserve(std::size_t atoms);
     // Forgets every card and gives the memory back; the bond cards keep the
     // cards they were given.
@@ -39,18 +66,25 @@ private:
     using Block = std::vector<TQGraphicsAtomCard>;
     struct Slot {
         const TQAtom *atom = nullptr;
-        uint32_t block = 0;
-        uint32_t index = 0;
+        CardId card = 0;
     };
     std::size_t slotOf(const TQAtom *atom) const;
     void growTable(std::size_t capacity);
-    std::size_t nextBlockCapacity() const;
-    Slot addCard(const std::shared_ptr<TQAtom> &atom);
-    AtomCardRef refOf(const Slot &slot) const;
+    CardId addCard(const TQAtom *atom);
+    void makeNoAtomCard();
+    bool isShared(CardId id) const { return id != kNoAtom && (id & kSharedBit) != 0; }
+
+    // Cards taken from elsewhere have ids with this bit, indexes into m_shared.
+    static constexpr CardId kSharedBit = 0x80000000u;
 
     std::vector<Slot> m_slots;
     std::vector<std::shared_ptr<Block>> m_blocks;
+    struct SharedCard {
+        const TQGraphicsAtomCard *card = nullptr;
+        uint32_t array = 0;
+    };
+    std::vector<SharedCard> m_shared;
+    std::vector<std::shared_ptr<const std::vector<TQGraphicsAtomCard>>> m_sharedArrays;
     std::size_t m_count = 0;
-    std::size_t m_expected = 0;
     AtomCardRef m_noAtomCard;
 };

@@ -24,6 +24,9 @@ public:
     void reserve(std::size_t count) { ownCards().reserve(count); }
 
     const Cards &cards() const;
+    // The array itself, for holders that point into it: the list takes an
+    // array of its own before it changes again, so the shared one never does.
+    std::shared_ptr<const Cards> sharedCards() const { return m_cards; }
     const_iterator begin() const { return cards().begin(); }
     const_iterator end() const { return cards().end(); }
     std::size_t size() const { return m_cards ? m_cards->size() : 0; }

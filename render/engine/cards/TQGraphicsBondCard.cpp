@@ -2,6 +2,7 @@
 
 #include "model/TQAtom.h"
 #include "model/TQBond.h"
+#include "render/engine/cards/TQBondCardStore.h"
 #include "render/engine/cards/TQCardComparisons.h"
 
 void TQGraphicsBondCard::initWithBond(const std::shared_ptr<TQBond> &bond)
@@ -23,12 +24,18 @@ std::shared_ptr<TQGraphicsBondCard> TQGraphicsBondCard::createWithBond(const std
 void TQGraphicsBondCard::initWithBond_atomCards(const std::shared_ptr<TQBond> &bond, AtomCardRef card1,
                                                 AtomCardRef card2)
 {
-    m_bond = bond;
+    *this = TQGraphicsBondCard();
     if (!bond)
         return;
-    m_atomCard1 = std::move(card1);
-    m_atomCard2 = std::move(card2);
-    captureBondValues(*bond);
+    auto store = std::make_shared<TQBondCardStore>();
+    store->bonds.push_back(bond);
+    store->looks.push_back(lookOfBond(*bond));
+    m_bond = TQBondCardStore::kOtherBond;
+    m_look = 0;
+    m_atomCard1 = card1.get();
+    m_atomCard2 = card2.get();
+    store->heldAtomCards = {std::move(card1), std::move(card2)};
+    m_store = std::move(store);
 }
 
 std::shared_ptr<TQGraphicsBondCard> TQGraphicsBondCard::createWithBond_atomCards(const std::shared_ptr<TQBond> &bond,
@@ -46,29 +53,83 @@ TQGraphicsBondCard::AtomCardRef TQGraphicsBondCard::atomCardOf(const std::shared
     return card;
 }
 
+TQBondCardLook TQGraphicsBondCard::lookOfBond(const TQBond &bond, bool *showLabel)
+{
+    return bond.readAppearance([showLabel](const TQBondAppearance &shown) {
+        if (showLabel)
+            *showLabel = shown.showLabel;
+        return TQBondCardLook{shown.color1, shown.color2, shown.radius, shown.style, shown.selected};
+    });
+}
+
+const std::shared_ptr<TQBond> &TQGraphicsBondCard::bond() const
+{
+    static const std::shared_ptr<TQBond> none;
+    return m_store && m_bond != kNowhere ? m_store->bondAt(m_bond) : none;
+}
+
+void TQGraphicsBondCard::setBond(std::shared_ptr<TQBond> bond)
+{
+    ownStore().bonds.front() = std::move(bond);
+}
+
+void TQGraphicsBondCard::setAtomCard1(const TQGraphicsAtomCard &card)
+{
+    ownStore().ownAtomCards[0] = card;
+}
+
+void TQGraphicsBondCard::setAtomCard2(const TQGraphicsAtomCard &card)
+{
+    ownStore().ownAtomCards[1] = card;
+}
+
 const TQGraphicsAtomCard &TQGraphicsBondCard::noAtomCard()
 {
     static const TQGraphicsAtomCard empty;
     return empty;
 }
 
-void TQGraphicsBondCard::captureBondValues(const TQBond &bond)
+const TQBondCardLook &TQGraphicsBondCard::look() const
 {
-    // One read of the bond's shown values instead of one per value.
-    const TQBondAppearance shown = bond.appearance();
-    m_style = shown.style;
-    m_selected = shown.selected;
-    m_color1 = shown.color1;
-    m_color2 = shown.color2;
-    m_radius = shown.radius;
+    static const TQBondCardLook none;
+    return m_store && m_look != kNowhere ? m_store->looks[m_look] : none;
+}
+
+TQGraphicsBondCard::AtomCardRef TQGraphicsBondCard::sharedAtomCard(const TQGraphicsAtomCard *card) const
+{
+    if (!card)
+        return nullptr;
+    return AtomCardRef(m_store, card);
+}
+
+TQBondCardStore &TQGraphicsBondCard::ownStore()
+{
+    auto store = std::make_shared<TQBondCardStore>();
+    store->bonds.push_back(bond());
+    store->looks.push_back(look());
+    store->ownAtomCards = {atomCard1(), atomCard2()};
+    m_bond = TQBondCardStore::kOtherBond;
+    m_look = 0;
+    m_atomCard1 = &store->ownAtomCards[0];
+    m_atomCard2 = &store->ownAtomCards[1];
+    TQBondCardStore &own = *store;
+    m_store = std::move(store);
+    return own;
+}
+
+TQBondCardLook &TQGraphicsBondCard::ownLook()
+{
+    return ownStore().looks.front();
 }
 
 bool TQGraphicsBondCard::isEqual(const TQGraphicsBondCard &other) const
 {
     // Shared snapshots are compared like any others: a card holding a NaN
     // equals nothing, itself included.
-    return m_style == other.style() && m_bond == other.bond() && atomCard1().isEqual(other.atomCard1())
-           && atomCard2().isEqual(other.atomCard2()) && m_selected == other.selected()
-           && sameColorRGB(m_color1, other.color1()) && sameColorRGB(m_color2, other.color2())
-           && m_radius == other.radius();
+    const TQBondCardLook &mine = look();
+    const TQBondCardLook &theirs = other.look();
+    return mine.style == theirs.style && bond() == other.bond() && atomCard1().isEqual(other.atomCard1()) &&
+           atomCard2().isEqual(other.atomCard2()) && mine.selected == theirs.selected &&
+           sameColorRGB(mine.color1, theirs.color1) && sameColorRGB(mine.color2, theirs.color2) &&
+           mine.radius == theirs.radius;
 }

@@ -4,6 +4,7 @@
 #include "model/TQBond.h"
 #include "render/atoms_bonds/TQGraphicsBondsManager.h"
 #include "render/engine/cards/TQGraphicsBondCard.h"
+#include "render/engine/cards/TQGraphicsBondLabelCard.h"
 #include "structure/TQMolecule.h"
 #include "tests/render/TQRenderTestSupport.h"
 
@@ -159,4 +160,99 @@ TEST_F(BondsIntake, SolidBondsOfStructuresQueuedInTurnsLandWithTheirStructure)
     const auto firstEnd = manager.bondsToDraw().find(other)->second.bonds().front().sharedAtomCard1();
     manager.drawBond_forStructure(bond(alsoShown, shown, 9), *other);
     EXPECT_EQ(firstEnd, manager.bondsToDraw().find(other)->second.bonds().back().sharedAtomCard2());
+}
+
+// Enough bonds for many chunks on many threads, of every route, with hidden
+// and missing ends, labels, and wire bonds asked for between the others: each
+// queue holds, in intake order, the cards the bonds would have had one by one,
+// and the bonds of one atom share its card.
+TEST_F(BondsIntake, CardingManyBondsAtOnceGivesEachQueueTheCardsInIntakeOrder)
+{
+    std::vector<std::shared_ptr<TQAtom>> atoms;
+    for (int i = 0; i < 3000; ++i) {
+        atoms.push_back(atom(i % 97 != 5));
+        atoms.back()->setRadius(0.5 + 0.001 * i);
+        atoms.back()->setFracCoordinates(VectorRec(0.001 * i, 0.5, 0.25));
+    }
+    const int styles[] = {9, 1, 2, 14, 0, 31, 21, 7};
+    struct Expected {
+        std::vector<std::shared_ptr<TQBond>> solid, wire, dotted, labels;
+    } expected;
+    for (int i = 0; i < 20000; ++i) {
+        const auto &first = atoms[std::size_t(i / 7) % atoms.size()];
+        const auto second = i % 1013 == 17 ? nullptr : atoms[std::size_t(i * 31 + 5) % atoms.size()];
+        const int style = styles[i % 8];
+        const auto made = bond(first, second, style, i % 5 == 0);
+        if (i % 250 == 3) {
+            manager.drawWireBond_forStructure(made, *structure);
+            expected.wire.push_back(made);
+            if (i % 5 == 0)
+                expected.labels.push_back(made);
+            continue;
+        }
+        manager.drawBond_forStructure(made, *structure);
+        if (!first->visible() || !second || !second->visible() || style == 0)
+            continue;
+        const auto route = TQGraphicsBondsManager::routeForBondStyle(style);
+        (route == TQGraphicsBondsManager::BondRoute::Solid  ? expected.solid
+         : route == TQGraphicsBondsManager::BondRoute::Wire ? expected.wire
+                                                            : expected.dotted)
+            .push_back(made);
+        if (i % 5 == 0)
+            expected.labels.push_back(made);
+    }
+    const auto sameCards = [](const TQGraphicsBondCard &queued, const std::shared_ptr<TQBond> &bond) {
+        return queued.bond() == bond && queued.isEqual(*TQGraphicsBondCard::createWithBond(bond));
+    };
+    const auto &solidCards = manager.bondsToDraw().at(structure).bonds();
+    ASSERT_EQ(solidCards.size(), expected.solid.size());
+    for (std::size_t i = 0; i < solidCards.size(); ++i)
+        ASSERT_TRUE(sameCards(solidCards[i], expected.solid[i])) << i;
+    const auto checkList = [&](const TQGraphicsBondsManager::BondCards &cards,
+                               const std::vector<std::shared_ptr<TQBond>> &bonds) {
+        ASSERT_EQ(cards.size(), bonds.size());
+        for (std::size_t i = 0; i < cards.size(); ++i)
+            ASSERT_TRUE(sameCards(*cards[i], bonds[i])) << i;
+    };
+    checkList(manager.wireBondsToDraw().at(structure), expected.wire);
+    checkList(manager.sphereBondsToDraw().at(structure), expected.dotted);
+    const auto &labels = manager.bondLabelsToDraw().at(structure);
+    ASSERT_EQ(labels.size(), expected.labels.size());
+    for (std::size_t i = 0; i < labels.size(); ++i)
+        ASSERT_EQ(labels[i]->bond(), expected.labels[i]) << i;
+    // Bonds 0 and 1 start at the first atom.
+    EXPECT_EQ(solidCards[0].sharedAtomCard1(), solidCards[1].sharedAtomCard1());
+}
+
+// Bonds queued straight from the structure's own bond array and bonds from
+// elsewhere, in turns: the cards keep the intake order, and hold their bonds
+// after the structure has replaced its array and let the old bonds go.
+TEST_F(BondsIntake, BondsOfTheStructuresArrayAndOthersKeepTheirOrderAndStayHeld)
+{
+    const auto foreign = bond(alsoShown, shown, 9);
+    std::vector<const TQBond *> expected;
+    std::weak_ptr<TQBond> firstOwn;
+    {
+        auto own = std::make_shared<std::vector<std::shared_ptr<TQBond>>>();
+        for (int i = 0; i < 3; ++i)
+            own->push_back(bond(shown, alsoShown, 9));
+        structure->setBonds(own);
+        firstOwn = own->front();
+        const auto array = structure->bonds();
+        manager.drawBond_forStructure((*array)[2], *structure);
+        manager.drawBond_forStructure(foreign, *structure);
+        manager.drawBond_forStructure((*array)[0], *structure);
+        // A copy of one of the array's bonds is that bond all the same.
+        const std::shared_ptr<TQBond> copy = (*array)[1];
+        manager.drawBond_forStructure(copy, *structure);
+        expected = {(*array)[2].get(), foreign.get(), (*array)[0].get(), (*array)[1].get()};
+        structure->setBonds(std::make_shared<std::vector<std::shared_ptr<TQBond>>>());
+    }
+    const auto &cards = manager.bondsToDraw().at(structure).bonds();
+    ASSERT_EQ(cards.size(), expected.size());
+    for (std::size_t i = 0; i < cards.size(); ++i)
+        EXPECT_EQ(cards[i].bond().get(), expected[i]) << i;
+    EXPECT_FALSE(firstOwn.expired());
+    manager.clearDrawLists();
+    EXPECT_TRUE(firstOwn.expired());
 }

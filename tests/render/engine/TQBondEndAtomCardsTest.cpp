@@ -4,12 +4,16 @@
 
 #include "model/TQAtom.h"
 #include "model/TQBond.h"
+#include "render/atoms_bonds/TQGraphicsAtomsManager.h"
 #include "render/atoms_bonds/TQGraphicsBondsManager.h"
 #include "structure/TQMolecule.h"
 #include "tests/render/TQRenderTestSupport.h"
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <functional>
+#include <string>
 #include <vector>
 
 namespace {
@@ -149,6 +153,8 @@ TEST(BondEndAtomCards, ADroppedStructureLeavesNoAtomHeld)
         keptBond->setAtom2(other);
         keptBond->setStyle(9);
         manager.drawBond_forStructure(keptBond, *kept);
+        // The cards are taken at the first look at the queues.
+        EXPECT_EQ(manager.bondsToDraw().size(), 2u);
     }
     EXPECT_FALSE(watched.expired());
     manager.clearBondsForStructure(*dropped);
@@ -159,4 +165,188 @@ TEST(BondEndAtomCards, ADroppedStructureLeavesNoAtomHeld)
 
     manager.clearDrawLists();
     EXPECT_TRUE(watched.expired());
+}
+
+// A structure that goes away between its queuing and the first look at the
+// queues gets no cards: its bonds and atoms are let go, and the structure
+// queued beside it keeps cards of its own, shared ends included.
+TEST(BondEndAtomCards, AStructureGoneBeforeCardingLeavesOnlyTheOthersCards)
+{
+    ScopedUserDefaults defaults;
+    TQGraphicsBondsManager manager;
+    auto kept = TQMolecule::create();
+    kept->setVisible(true);
+    auto dropped = TQMolecule::create();
+    const auto shared = bondEndAtom(1.0);
+    const auto other = bondEndAtom(3.0);
+    std::weak_ptr<TQBond> droppedBond;
+    {
+        const auto own = bondEndAtom(2.0);
+        auto bond = std::make_shared<TQBond>();
+        bond->setAtom1(shared);
+        bond->setAtom2(own);
+        bond->setStyle(9);
+        droppedBond = bond;
+        manager.drawBond_forStructure(bond, *dropped);
+        auto keptBond = std::make_shared<TQBond>();
+        keptBond->setAtom1(other);
+        keptBond->setAtom2(shared);
+        keptBond->setStyle(9);
+        manager.drawBond_forStructure(keptBond, *kept);
+        dropped.reset();
+    }
+    ASSERT_EQ(manager.bondsToDraw().size(), 1u);
+    EXPECT_TRUE(droppedBond.expired());
+    ASSERT_NE(manager.bondsToDraw().find(kept), manager.bondsToDraw().end());
+    const TQGraphicsBondCard &left = manager.bondsToDraw().find(kept)->second.bonds().front();
+    EXPECT_EQ(left.atomCard2().atom(), shared);
+    EXPECT_FLOAT_EQ(left.atomCard2().radius(), 1.0f);
+    EXPECT_FLOAT_EQ(left.atomCard1().radius(), 3.0f);
+}
+
+namespace {
+
+// The solid cards of the structure after carding what the manager holds.
+const TQGraphicsBondCollection::Cards &bondEndSolidCards(const TQGraphicsBondsManager &manager,
+                                                         const std::shared_ptr<TQMolecule> &structure)
+{
+    return manager.bondsToDraw().at(structure).bonds();
+}
+
+std::shared_ptr<TQBond> bondEndBond(const std::shared_ptr<TQAtom> &a, const std::shared_ptr<TQAtom> &b)
+{
+    auto bond = std::make_shared<TQBond>();
+    bond->setAtom1(a);
+    bond->setAtom2(b);
+    bond->setStyle(9);
+    bond->setColor1(ColorRec(0.25, 0.5, 0.75, 1.0));
+    return bond;
+}
+
+} // namespace
+
+// Cards of a batch share their end-atom cards and looks, yet they decide
+// exactly as cards of their own: a change in the last bit of an atom's or a
+// bond's colour between two collections is a change, and values that only
+// compare equal (0 and -0) are no change.
+TEST(BondEndAtomCards, BatchCardsTellEveryBitOfAChangeBetweenCollections)
+{
+    struct Case {
+        const char *name;
+        std::function<void(TQAtom &, TQBond &)> change;
+        bool equal;
+    };
+    const double tiny = std::nextafter(0.5, 1.0);
+    const Case cases[] = {
+        {"nothing", [](TQAtom &, TQBond &) {}, true},
+        {"atom colour by one bit", [tiny](TQAtom &a, TQBond &) { a.setColor(ColorRec(tiny, 0.5, 0.5, 1.0)); }, false},
+        {"bond colour by one bit",
+         [](TQAtom &, TQBond &b) { b.setColor1(ColorRec(0.25, std::nextafter(0.5, 0.0), 0.75, 1.0)); }, false},
+        {"bond radius by one bit", [](TQAtom &, TQBond &b) { b.setRadius(std::nextafter(0.2, 1.0)); }, false},
+        {"bond alpha only", [](TQAtom &, TQBond &b) { b.setColor1(ColorRec(0.25, 0.5, 0.75, 0.5)); }, true},
+        {"bond radius 0 to -0", [](TQAtom &, TQBond &b) { b.setRadius(-0.0); }, true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedUserDefaults defaults;
+        TQGraphicsBondsManager manager;
+        auto structure = TQMolecule::create();
+        const auto a = bondEndAtom(1.0);
+        a->setColor(ColorRec(0.5, 0.5, 0.5, 1.0));
+        const auto b = bondEndAtom(2.0);
+        // Several bonds of one look, the changed one among them.
+        std::vector<std::shared_ptr<TQBond>> bonds;
+        for (int i = 0; i < 4; ++i) {
+            bonds.push_back(bondEndBond(i == 2 ? a : b, b));
+            bonds.back()->setRadius(std::string(c.name) == "bond radius 0 to -0" ? 0.0 : 0.2);
+        }
+        for (const auto &bond : bonds)
+            manager.drawBond_forStructure(bond, *structure);
+        const TQGraphicsBondCollection before = manager.bondsToDraw().at(structure);
+        c.change(*a, *bonds[2]);
+        manager.clearDrawLists();
+        for (const auto &bond : bonds)
+            manager.drawBond_forStructure(bond, *structure);
+        const auto &after = bondEndSolidCards(manager, structure);
+        ASSERT_EQ(after.size(), 4u);
+        for (std::size_t i = 0; i < 4; ++i)
+            EXPECT_EQ(after[i].isEqual(before.bonds()[i]), i != 2 || c.equal) << i;
+        EXPECT_EQ(after[2].isEqual(*TQGraphicsBondCard::createWithBond(bonds[2])), true);
+        EXPECT_EQ(before.isEqual(manager.bondsToDraw().at(structure)), c.equal);
+    }
+}
+
+// A card copied out of a batch and changed takes a store of its own: the
+// batch's cards, which share their looks and end-atom cards with it, stay
+// as they were.
+TEST(BondEndAtomCards, ChangingACopyOfABatchCardLeavesTheBatchAlone)
+{
+    ScopedUserDefaults defaults;
+    TQGraphicsBondsManager manager;
+    auto structure = TQMolecule::create();
+    const auto a = bondEndAtom(1.0);
+    const auto b = bondEndAtom(2.0);
+    manager.drawBond_forStructure(bondEndBond(a, b), *structure);
+    manager.drawBond_forStructure(bondEndBond(b, a), *structure);
+    const auto &cards = bondEndSolidCards(manager, structure);
+    ASSERT_EQ(cards.size(), 2u);
+    TQGraphicsBondCard copy = cards[0];
+    EXPECT_TRUE(copy.isEqual(cards[0]));
+    copy.setRadius(5.0);
+    copy.setColor1(ColorRec(1.0, 0.0, 0.0, 1.0));
+    TQGraphicsAtomCard moved = copy.atomCard2();
+    moved.setFracCoordinates(VectorRec(0.9, 0.9, 0.9));
+    copy.setAtomCard2(moved);
+    EXPECT_EQ(copy.radius(), 5.0);
+    EXPECT_EQ(copy.bond(), cards[0].bond());
+    EXPECT_EQ(copy.atomCard2().fracCoordinates().x, 0.9);
+    EXPECT_FALSE(copy.isEqual(cards[0]));
+    EXPECT_DOUBLE_EQ(cards[0].radius(), cards[1].radius());
+    EXPECT_EQ(cards[0].color1().red, 0.25);
+    EXPECT_EQ(cards[1].atomCard1().fracCoordinates().x, 2.0);
+    EXPECT_EQ(cards[0].sharedAtomCard2(), cards[1].sharedAtomCard1());
+}
+
+// A bond end whose atom the atoms manager queued in the same collection
+// shares that card; an end it did not queue (a hidden sphere's atom is not
+// queued, nor is any atom of another structure) gets a card of its own. A
+// one-bit colour change of a shared atom between two collections changes
+// both the atom's card and its bonds' cards.
+TEST(BondEndAtomCards, BondEndsShareTheAtomsManagersCardsOfTheirAtoms)
+{
+    ScopedUserDefaults defaults;
+    const auto atoms = std::make_shared<TQGraphicsAtomsManager>();
+    TQGraphicsBondsManager bonds;
+    bonds.setAtomCardsSource(atoms);
+    auto structure = TQMolecule::create();
+    const auto a = bondEndAtom(1.0);
+    const auto b = bondEndAtom(2.0);
+    const auto elsewhere = bondEndAtom(3.0);
+    const auto collect = [&] {
+        atoms->clearDrawLists();
+        bonds.clearDrawLists();
+        atoms->drawAtom_forStructure(a, *structure);
+        atoms->drawAtom_forStructure(b, *structure);
+        bonds.drawBond_forStructure(bondEndBond(a, b), *structure);
+        bonds.drawBond_forStructure(bondEndBond(elsewhere, a), *structure);
+    };
+    collect();
+    const TQGraphicsAtomCardList atomCards = atoms->atomsToDrawForStructures().at(structure);
+    const TQGraphicsBondCollection bondCards = bonds.bondsToDraw().at(structure);
+    ASSERT_EQ(atomCards.size(), 2u);
+    ASSERT_EQ(bondCards.bonds().size(), 2u);
+    EXPECT_EQ(bondCards.bonds()[0].sharedAtomCard1().get(), &atomCards[0]);
+    EXPECT_EQ(bondCards.bonds()[0].sharedAtomCard2().get(), &atomCards[1]);
+    EXPECT_EQ(bondCards.bonds()[1].sharedAtomCard2().get(), &atomCards[0]);
+    EXPECT_EQ(bondCards.bonds()[1].atomCard1().atom(), elsewhere);
+    EXPECT_FLOAT_EQ(bondCards.bonds()[1].atomCard1().radius(), 3.0f);
+
+    a->setColor(ColorRec(std::nextafter(a->color().red, 2.0), a->color().green, a->color().blue, 1.0));
+    collect();
+    EXPECT_FALSE(atoms->atomsToDrawForStructures().at(structure).isEqual(atomCards));
+    const auto &again = bonds.bondsToDraw().at(structure).bonds();
+    EXPECT_FALSE(again[0].isEqual(bondCards.bonds()[0]));
+    EXPECT_FALSE(again[1].isEqual(bondCards.bonds()[1]));
+    // The cards kept from the first collection are as they were.
+    EXPECT_TRUE(bondCards.bonds()[0].atomCard1().isEqual(atomCards[0]));
 }

@@ -1,0 +1,272 @@
+// Making the cards of the bonds a collection of the scene queued, all at once
+// and on all cores.
+//
+// The intake only notes the bonds. Carding then takes each bond's shown
+// checks, route and card where the intake would have taken them one by one:
+// the scene does not change between a structure's queuing and the first
+// look at its queues, under the busy lock. Only the shared card of each end
+// atom is found on one thread (the table of ends is not shared between
+// threads); its values are read on all cores again.
+#include "render/atoms_bonds/TQGraphicsBondsManager.h"
+
+#include "model/TQAtom.h"
+#include "model/TQBond.h"
+#include "platform/TQConcurrent.h"
+#include "render/atoms_bonds/TQGraphicsAtomsManager.h"
+#include "render/engine/cards/TQBondCardStore.h"
+#include "render/engine/cards/TQGraphicsBondCard.h"
+#include "structure/TQStructure.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+
+constexpr std::size_t kCardingBondsPerChunk = 4096;
+
+std::size_t cardingChunks(std::size_t count)
+{
+    return (count + kCardingBondsPerChunk - 1) / kCardingBondsPerChunk;
+}
+
+// body(chunk, index) for every index, a chunk of them on one thread.
+template <typename Body>
+void cardingConcurrently(std::size_t count, Body body)
+{
+    TQConcurrent::concurrentFor(cardingChunks(count), [&](std::size_t chunk) {
+        const std::size_t end = std::min(count, (chunk + 1) * kCardingBondsPerChunk);
+        for (std::size_t i = chunk * kCardingBondsPerChunk; i < end; ++i)
+            body(chunk, i);
+    });
+}
+
+// Where one queued bond goes. Wire bonds asked for as such take no shown
+// checks, like the wire intake always did.
+enum class CardingRoute : uint8_t { Dropped, Solid, Wire, Dotted };
+
+struct CardingEntry {
+    std::array<const TQAtom *, 2> ends{};
+    CardingRoute route = CardingRoute::Dropped;
+    bool label = false;
+    // Dropped unless both end atoms are shown (their cards tell).
+    bool needsShownEnds = false;
+};
+
+CardingRoute cardingRouteOf(TQGraphicsBondsManager::BondRoute route)
+{
+    switch (route) {
+    case TQGraphicsBondsManager::BondRoute::Solid:
+        return CardingRoute::Solid;
+    case TQGraphicsBondsManager::BondRoute::Wire:
+        return CardingRoute::Wire;
+    case TQGraphicsBondsManager::BondRoute::Dotted:
+        return CardingRoute::Dotted;
+    case TQGraphicsBondsManager::BondRoute::Dropped:
+        break;
+    }
+    return CardingRoute::Dropped;
+}
+
+// The route, ends, look and bond of one card. The style and label come with
+// the look's one read of the bond; whether the ends are shown is read once
+// per atom, with its card.
+void cardingTakeBond(const std::shared_ptr<TQBond> &bond, uint32_t place, bool wireAsked,
+                     std::vector<TQBondCardLook> &looks, CardingEntry &entry, TQGraphicsBondCard &card)
+{
+    const std::shared_ptr<TQAtom> atom1 = bond->atom1();
+    const std::shared_ptr<TQAtom> atom2 = bond->atom2();
+    if (!wireAsked && (!atom1 || !atom2))
+        return;
+    const TQBondCardLook look = TQGraphicsBondCard::lookOfBond(*bond, &entry.label);
+    entry.route = wireAsked ? CardingRoute::Wire
+                            : cardingRouteOf(TQGraphicsBondsManager::routeForBondStyle(look.style));
+    if (entry.route == CardingRoute::Dropped)
+        return;
+    card.setStoredBond_look(place, TQBondCardStore::placeOfLook(looks, look));
+    entry.ends = {atom1.get(), atom2.get()};
+    entry.needsShownEnds = !wireAsked;
+}
+
+// The cards of one structure's queued bonds, made step by step.
+class CardingBatch
+{
+public:
+    // noted: the intake's notes, the places of the bonds in the store.
+    CardingBatch(std::shared_ptr<TQBondCardStore> store, const std::vector<uint32_t> &noted,
+                 const std::vector<bool> &wireAsked)
+        : m_store(std::move(store)), m_noted(noted), m_wireAsked(wireAsked), m_entries(noted.size()),
+          m_cards(noted.size()), m_ends(noted.size())
+    {
+    }
+
+    std::size_t size() const { return m_noted.size(); }
+    const std::shared_ptr<TQBond> &bondAt(std::size_t i) const { return m_store->bondAt(m_noted[i]); }
+    const CardingEntry &entryAt(std::size_t i) const { return m_entries[i]; }
+    TQGraphicsBondCollection::Cards &cards() { return m_cards; }
+
+    // Routes, ends and looks, on all cores: each stretch of bonds gathers its
+    // own looks, which then follow each other in the store.
+    void takeBonds()
+    {
+        const bool anyWireAsked = !m_wireAsked.empty();
+        std::vector<std::vector<TQBondCardLook>> looks(cardingChunks(size()));
+        cardingConcurrently(size(), [&](std::size_t chunk, std::size_t i) {
+            cardingTakeBond(bondAt(i), m_noted[i], anyWireAsked && m_wireAsked[i], looks[chunk], m_entries[i],
+                            m_cards[i]);
+        });
+        m_firstLookOfChunk.reserve(looks.size());
+        for (const std::vector<TQBondCardLook> &chunkLooks : looks) {
+            m_firstLookOfChunk.push_back(uint32_t(m_store->looks.size()));
+            m_store->looks.insert(m_store->looks.end(), chunkLooks.begin(), chunkLooks.end());
+        }
+    }
+
+    // The end atoms in queue order, each given its card's place at its first
+    // bond (on this thread: the table is not shared), then the new places
+    // filled from the bond that noted them, on all cores.
+    void takeEndCards(TQBondEndAtomCards &table)
+    {
+        std::vector<std::size_t> firstUses;
+        for (std::size_t i = 0; i < size(); ++i) {
+            if (m_entries[i].route == CardingRoute::Dropped)
+                continue;
+            for (std::size_t end = 0; end < 2; ++end) {
+                bool added = false;
+                m_ends[i][end] = table.noteEnd(m_entries[i].ends[end], added);
+                if (added)
+                    firstUses.push_back(2 * i + end);
+            }
+        }
+        m_store->heldAtomCards = table.heldCards();
+        cardingConcurrently(firstUses.size(), [&](std::size_t, std::size_t k) {
+            const std::size_t i = firstUses[k] / 2, end = firstUses[k] % 2;
+            const TQBond &bond = *bondAt(i);
+            table.cardAt(m_ends[i][end]).initWithAtom(end == 0 ? bond.atom1() : bond.atom2());
+        });
+    }
+
+    // Each card points at its end cards and its look among all the store's,
+    // or is dropped when an end it needs shown is not; on all cores.
+    void attachEndCards(const TQBondEndAtomCards &table)
+    {
+        cardingConcurrently(size(), [&](std::size_t, std::size_t i) {
+            CardingEntry &entry = m_entries[i];
+            if (entry.route == CardingRoute::Dropped)
+                return;
+            const TQGraphicsAtomCard *card1 = table.pointerOf(m_ends[i][0]);
+            const TQGraphicsAtomCard *card2 = table.pointerOf(m_ends[i][1]);
+            if (entry.needsShownEnds && !(card1->visible() && card2->visible())) {
+                entry.route = CardingRoute::Dropped;
+                m_cards[i] = TQGraphicsBondCard();
+                return;
+            }
+            m_cards[i].setStoredAtomCards(card1, card2);
+            const uint32_t firstLook = m_firstLookOfChunk[i / kCardingBondsPerChunk];
+            m_cards[i].setStoredBond_look(m_noted[i], firstLook + m_cards[i].storedLook());
+        });
+    }
+
+    // Each kept card holds the store, on this thread: the count it shares is
+    // not raced for.
+    void holdStore()
+    {
+        for (std::size_t i = 0; i < size(); ++i) {
+            if (m_entries[i].route != CardingRoute::Dropped)
+                m_cards[i].setStore(m_store);
+        }
+    }
+
+private:
+    std::shared_ptr<TQBondCardStore> m_store;
+    const std::vector<uint32_t> &m_noted;
+    const std::vector<bool> &m_wireAsked;
+    std::vector<uint32_t> m_firstLookOfChunk;
+    std::vector<CardingEntry> m_entries;
+    TQGraphicsBondCollection::Cards m_cards;
+    std::vector<std::array<TQBondEndAtomCards::CardId, 2>> m_ends;
+};
+
+} // namespace
+
+// The atoms the structure queued as spheres in this collection have cards
+// already, taken a moment before from the same unchanged atoms: their bonds
+// share those (a crystal's bonds then hold no second card of every atom).
+void TQGraphicsBondsManager::shareQueuedAtomCardsOf(const std::shared_ptr<TQStructure> &structure)
+{
+    const std::shared_ptr<const TQGraphicsAtomsManager> atoms = m_atomCardsSource.lock();
+    if (!atoms)
+        return;
+    const auto &queues = atoms->atomsToDrawForStructures();
+    const auto queued = queues.find(structure);
+    if (queued != queues.end())
+        m_endAtomCards.shareCards(queued->second.sharedCards());
+}
+
+const TQGraphicsBondsManager &TQGraphicsBondsManager::cardedQueues() const
+{
+    // Managers are made as changeable objects: carding through a const view
+    // changes what the queues will show anyway, not what they mean.
+    const_cast<TQGraphicsBondsManager *>(this)->cardQueuedBonds();
+    return *this;
+}
+
+void TQGraphicsBondsManager::cardQueuedBonds()
+{
+    if (m_queuedBonds.empty())
+        return;
+    forgetQueuedBondsTarget();
+    StructureMap<QueuedBonds> queues;
+    queues.swap(m_queuedBonds);
+    for (auto &[key, queued] : queues) {
+        // A structure gone since it queued shows nothing any more.
+        if (const std::shared_ptr<TQStructure> structure = key.lock())
+            cardQueuedBonds_ofStructure(structure, queued);
+    }
+}
+
+void TQGraphicsBondsManager::cardQueuedBonds_ofStructure(const std::shared_ptr<TQStructure> &structure,
+                                                        QueuedBonds &queued)
+{
+    // The queued bonds become the store's: the cards point at them there.
+    auto store = std::make_shared<TQBondCardStore>();
+    store->bondArray = std::move(queued.source);
+    store->bonds = std::move(queued.others);
+    static_assert(QueuedBonds::kOtherBond == TQBondCardStore::kOtherBond);
+    CardingBatch batch(std::move(store), queued.entries, queued.wireAsked);
+    batch.takeBonds();
+    m_endAtomCards.reserve(m_endAtomCards.size() + (structure->atoms() ? structure->atoms()->size() : 0));
+    shareQueuedAtomCardsOf(structure);
+    batch.takeEndCards(m_endAtomCards);
+    batch.attachEndCards(m_endAtomCards);
+    batch.holdStore();
+
+    // Filed in queue order: solid cards stay in their array, closed up over
+    // the others; a label follows its bond's card.
+    const std::weak_ptr<TQStructure> key = structure;
+    TQGraphicsBondCollection::Cards &cards = batch.cards();
+    std::size_t solid = 0;
+    for (std::size_t i = 0; i < batch.size(); ++i) {
+        const CardingEntry &entry = batch.entryAt(i);
+        switch (entry.route) {
+        case CardingRoute::Solid:
+            if (solid != i)
+                cards[solid] = std::move(cards[i]);
+            ++solid;
+            break;
+        case CardingRoute::Wire:
+            m_wireBondsToDraw[key].push_back(std::make_shared<TQGraphicsBondCard>(std::move(cards[i])));
+            break;
+        case CardingRoute::Dotted:
+            m_sphereBondsToDraw[key].push_back(std::make_shared<TQGraphicsBondCard>(std::move(cards[i])));
+            break;
+        case CardingRoute::Dropped:
+            continue;
+        }
+        if (entry.label)
+            drawBondLabel_forStructure(batch.bondAt(i), *structure);
+    }
+    if (solid == 0)
+        return;
+    cards.resize(solid);
+    m_bondsToDraw[key].append(std::move(cards));
+}
