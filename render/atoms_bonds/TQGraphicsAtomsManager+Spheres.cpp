@@ -1,6 +1,6 @@
-// The sphere passes: every batch of a holder's chosen table is one instanced
-// draw of the one-vertex point, shaped into its style's sphere impostor by
-// the batch's program.
+// The sphere passes: every batch of a holder's chosen table is one draw of
+// a point per atom, shaped into its style's sphere impostor by the batch's
+// program.
 #include "render/atoms_bonds/TQGraphicsAtomsManager.h"
 
 #include "display/TQPlotSpecs.h"
