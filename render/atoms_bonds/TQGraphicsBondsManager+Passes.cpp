@@ -349,10 +349,6 @@ void setDottedUniforms(GLuint program, const BondPass &pass, const TQStructure &
     const TQBondPassValues::StructureValues values = TQBondPassValues::valuesForStructure(structure);
     const TQBondPassValues::EngineState state = engineStateForPass(pass);
     setBondSceneUniforms(program, pass, structure, {false, pass.use320, pass.use320, pass.use320});
-    // The spheres' fragment stage takes the depth of a point through the
-    // projection the geometry stage placed the sphere with.
-    glUniformMatrix4fv(bondUniform(program, "fullProjectionMatrix"), 1, GL_FALSE,
-                       pass.plotSpecs->projectionMatrix().m);
     TQGraphicsBondsManager::checkGLError();
     setBondFloat(program, "bondThinRadius", values.dotRadius);
     TQPassUniforms::setMaterial(program, "atomMaterial", structure.bondReflectivity().get());

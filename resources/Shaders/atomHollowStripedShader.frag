@@ -6,6 +6,8 @@ in AtomFragment {
     flat vec4 colour;
     flat int style;
     flat int selected;
+    flat vec4 depthRowZ;
+    flat vec4 depthRowW;
     flat float outlineWidth;
 } fragmentIn;
 
@@ -38,19 +40,12 @@ float distanceFromCentre()
     return length(fragmentIn.quad);
 }
 
-// The projection the geometry stage placed the sphere with.
-uniform mat4 fullProjectionMatrix;
-
 // Window depth of a point on the sphere, through the projection's z and w rows.
 float depthOfNormal(vec3 normal)
 {
     vec4 point = vec4(fragmentIn.centre + normal * fragmentIn.radius, 1.0);
-    vec4 rowZ = vec4(fullProjectionMatrix[0][2], fullProjectionMatrix[1][2], fullProjectionMatrix[2][2],
-                     fullProjectionMatrix[3][2]);
-    vec4 rowW = vec4(fullProjectionMatrix[0][3], fullProjectionMatrix[1][3], fullProjectionMatrix[2][3],
-                     fullProjectionMatrix[3][3]);
-    float w = dot(rowW, point);
-    return clamp(0.5 * dot(rowZ, point) / w + 0.5, 0.0, 1.0);
+    float w = dot(fragmentIn.depthRowW, point);
+    return clamp(0.5 * dot(fragmentIn.depthRowZ, point) / w + 0.5, 0.0, 1.0);
 }
 
 // A peeled layer keeps only what lies behind the layers before it.

@@ -22,6 +22,8 @@ out AtomFragment {
     flat vec4 colour;
     flat int style;
     flat int selected;
+    flat vec4 depthRowZ;
+    flat vec4 depthRowW;
     flat float outlineWidth;
 } fragmentOut;
 
@@ -39,6 +41,8 @@ void main()
     float radiusPixels = abs(radius * projectionMatrix[0][0] / max(abs(clipCentre.w), 1.0e-6)) * 0.5 /
                          max(1.0 / max(screenSize.x, 1.0), 1.0e-6);
     float outline = clamp(max(lineWidth, 1.0) / max(radiusPixels, 1.0), 0.0, 0.5);
+    vec4 rowZ = vec4(projectionMatrix[0][2], projectionMatrix[1][2], projectionMatrix[2][2], projectionMatrix[3][2]);
+    vec4 rowW = vec4(projectionMatrix[0][3], projectionMatrix[1][3], projectionMatrix[2][3], projectionMatrix[3][3]);
     const vec2 corners[4] = vec2[4](vec2(-1.0, -1.0), vec2(1.0, -1.0), vec2(-1.0, 1.0), vec2(1.0, 1.0));
     for (int i = 0; i < 4; ++i) {
         vec2 corner = corners[i];
@@ -48,6 +52,8 @@ void main()
         fragmentOut.colour = vertexIn[0].colour;
         fragmentOut.style = vertexIn[0].style;
         fragmentOut.selected = vertexIn[0].selected;
+        fragmentOut.depthRowZ = rowZ;
+        fragmentOut.depthRowW = rowW;
         fragmentOut.outlineWidth = outline;
         gl_Position = projectionMatrix * vec4(centre + vec3(corner * radius, 0.0), 1.0);
         EmitVertex();
