@@ -95,6 +95,7 @@ void bindingsPointOrigin(GLint meshLocation)
     glDisableVertexAttribArray(GLuint(meshLocation));
     glVertexAttrib3f(GLuint(meshLocation), 0.0f, 0.0f, 0.0f);
 }
+
 const BindingsRecordField kAtomDrawFields[] = {
     {"vAtomColor", -1, 4, BindingsAttributeType::Float, offsetof(AtomInstanceRec, atomColor)},
     {"vAtomRadius", -1, 1, BindingsAttributeType::Float, offsetof(AtomInstanceRec, atomRadius)},
