@@ -85,8 +85,9 @@ void setSphereBatchUniforms(GLuint program, const SpherePass &pass, const TQStru
 void drawSphereBatch(const TQGraphicsAtomsManager &manager, const TQGraphicsAtomBuffers &holder, GLuint program,
                      const TQGraphicsAtomRenderRec &batch, const SpherePass &pass)
 {
-    const bool bound = pass.use320 ? manager.bufferPointsForShader320_withOffset_buffers(program, batch.offset(), holder)
-                                   : manager.bufferPointsForShader_withOffset_buffers(program, batch.offset(), holder);
+    const int offset = batch.offset();
+    const bool bound = pass.use320 ? manager.bufferPointsForShader320_withOffset_buffers(program, offset, holder)
+                                   : manager.bufferPointsForShader_withOffset_buffers(program, offset, holder);
     if (bound)
         glDrawArrays(GL_POINTS, 0, GLsizei(batch.total()));
 }

@@ -46,7 +46,8 @@ std::vector<std::shared_ptr<TQAtom>> pointDrawAtoms()
     for (int i = 0; i < 24; ++i) {
         auto atom = TQAtom::create();
         const double turn = 0.55 * i;
-        const VectorRec stored(std::cos(turn) * (1.5 + 0.35 * i), std::sin(turn) * (1.5 + 0.35 * i), 0.4 * (i % 5) - 1.0);
+        const double reach = 1.5 + 0.35 * i;
+        const VectorRec stored(std::cos(turn) * reach, std::sin(turn) * reach, 0.4 * (i % 5) - 1.0);
         atom->setFracCoordinates(stored);
         atom->setOrthoCoordinates(pointDrawViewOf(stored));
         atom->setRadius(0.9 + 0.15 * (i % 4));
