@@ -86,6 +86,16 @@ bool bindingsRecords(GLuint program, GLint meshLocation, GLuint buffer, const ch
 constexpr GLint kBindingsNoMesh = -1;
 constexpr GLint kBindingsMeshLocation = 0;
 
+// Records drawn one point each need no mesh: the point prefab's one vertex,
+// the origin, is the same for every record, so it is a constant attribute.
+void bindingsPointOrigin(GLint meshLocation)
+{
+    if (meshLocation < 0)
+        return;
+    glDisableVertexAttribArray(GLuint(meshLocation));
+    glVertexAttrib3f(GLuint(meshLocation), 0.0f, 0.0f, 0.0f);
+}
+
 const BindingsRecordField kAtomDrawFields[] = {
     {"vAtomColor", -1, 4, BindingsAttributeType::Float, offsetof(AtomInstanceRec, atomColor)},
     {"vAtomRadius", -1, 1, BindingsAttributeType::Float, offsetof(AtomInstanceRec, atomRadius)},
@@ -175,6 +185,22 @@ bool TQGraphicsAtomsManager::bufferForShader320_withOffset_buffers(GLuint progra
 {
     return bindingsRecords(program, kBindingsMeshLocation, buffers.atomDataBufferOne(), kBindingsAtomBufferMissing,
                            kAtomSphere320Fields, kBindingsAtomStride, offset, kBindingsPerInstance);
+}
+
+bool TQGraphicsAtomsManager::bufferPointsForShader_withOffset_buffers(GLuint program, int offset,
+                                                                      const TQGraphicsAtomBuffers &buffers) const
+{
+    bindingsPointOrigin(glGetAttribLocation(program, "vPosition"));
+    return bindingsRecords(program, kBindingsNoMesh, buffers.atomDataBufferOne(), kBindingsAtomBufferMissing,
+                           kAtomDrawFields, kBindingsAtomStride, offset, kBindingsPerVertex);
+}
+
+bool TQGraphicsAtomsManager::bufferPointsForShader320_withOffset_buffers(GLuint program, int offset,
+                                                                         const TQGraphicsAtomBuffers &buffers) const
+{
+    bindingsPointOrigin(kBindingsMeshLocation);
+    return bindingsRecords(program, kBindingsNoMesh, buffers.atomDataBufferOne(), kBindingsAtomBufferMissing,
+                           kAtomSphere320Fields, kBindingsAtomStride, offset, kBindingsPerVertex);
 }
 
 bool TQGraphicsAtomsManager::bufferForEllipsoidShader320_withOffset_buffers(GLuint program, int offset,

@@ -1,6 +1,6 @@
-// The sphere passes: every batch of a holder's chosen table is one instanced
-// draw of the one-vertex point, shaped into its style's sphere impostor by
-// the batch's program.
+// The sphere passes: every batch of a holder's chosen table is one draw of
+// a point per atom, shaped into its style's sphere impostor by the batch's
+// program.
 #include "render/atoms_bonds/TQGraphicsAtomsManager.h"
 
 #include "display/TQPlotSpecs.h"
@@ -79,6 +79,33 @@ void setSphereBatchUniforms(GLuint program, const SpherePass &pass, const TQStru
                     float(structure.atomBondLineWidth()) * pass.engine.backingScaleFactor() * pass.lineWidthFactor);
 }
 
+// One point per record in a plain draw: the software renderer shades an
+// instanced draw's vertices one instance at a time, a plain draw's many
+// records together, and the points and their order are the same.
+void drawSphereBatch(const TQGraphicsAtomsManager &manager, const TQGraphicsAtomBuffers &holder, GLuint program,
+                     const TQGraphicsAtomRenderRec &batch, const SpherePass &pass)
+{
+    const int offset = batch.offset();
+    const bool bound = pass.use320 ? manager.bufferPointsForShader320_withOffset_buffers(program, offset, holder)
+                                   : manager.bufferPointsForShader_withOffset_buffers(program, offset, holder);
+    if (bound)
+        glDrawArrays(GL_POINTS, 0, GLsizei(batch.total()));
+}
+
+// The slices' colours are instanced attributes of their own buffers.
+void drawPieChartBatch(const TQGraphicsAtomsManager &manager, const TQGraphicsMultiColoredAtomBuffers &holder,
+                       GLuint program, const TQGraphicsAtomRenderRec &batch, const SpherePass &pass)
+{
+    const bool bound = pass.use320 ? manager.bufferForShader320_withOffset_buffers(program, batch.offset(), holder)
+                                   : manager.bufferForShader_withOffset_buffers(program, batch.offset(), holder);
+    if (!bound)
+        return;
+    TQGraphicsAtomsManager::checkGLError();
+    manager.bufferColorsForShader_withOffset_buffers(program, batch.offset(), holder);
+    TQGraphicsAtomsManager::checkGLError();
+    glDrawArraysInstanced(GL_POINTS, 0, 1, batch.total());
+}
+
 void drawSphereBatchesOfHolder(const TQGraphicsAtomsManager &manager, const TQGraphicsAtomBuffers &holder,
                                const TQGraphicsMultiColoredAtomBuffers *pieChart, const SpherePass &pass)
 {
@@ -101,17 +128,10 @@ void drawSphereBatchesOfHolder(const TQGraphicsAtomsManager &manager, const TQGr
         TQGraphicsAtomsManager::checkGLError();
         setSphereBatchUniforms(program, pass, *structure, record->style());
         TQGraphicsAtomsManager::checkGLError();
-        const bool bound = pass.use320
-                               ? manager.bufferForShader320_withOffset_buffers(program, batch.offset(), holder)
-                               : manager.bufferForShader_withOffset_buffers(program, batch.offset(), holder);
-        if (!bound)
-            continue;
-        TQGraphicsAtomsManager::checkGLError();
-        if (pieChart != nullptr) {
-            manager.bufferColorsForShader_withOffset_buffers(program, batch.offset(), *pieChart);
-            TQGraphicsAtomsManager::checkGLError();
-        }
-        glDrawArraysInstanced(GL_POINTS, 0, 1, batch.total());
+        if (pieChart != nullptr)
+            drawPieChartBatch(manager, *pieChart, program, batch, pass);
+        else
+            drawSphereBatch(manager, holder, program, batch, pass);
         TQGraphicsAtomsManager::checkGLError();
     }
 }

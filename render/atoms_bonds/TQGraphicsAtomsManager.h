@@ -228,6 +228,12 @@ public:
     bool bufferForShader320_withOffset_buffers(GLuint program, int offset, const TQGraphicsAtomBuffers &buffers) const;
     bool bufferForEllipsoidShader320_withOffset_buffers(GLuint program, int offset,
                                                         const TQGraphicsAtomBuffers &buffers) const;
+    // The same fields one record per vertex, for drawing each record as one
+    // point of a plain (not instanced) draw.
+    bool bufferPointsForShader_withOffset_buffers(GLuint program, int offset,
+                                                  const TQGraphicsAtomBuffers &buffers) const;
+    bool bufferPointsForShader320_withOffset_buffers(GLuint program, int offset,
+                                                     const TQGraphicsAtomBuffers &buffers) const;
     bool bufferTFForShader_withOffset_buffers(GLuint program, int offset, const TQGraphicsAtomBuffers &buffers) const;
     void bufferLabelsForShader_withBuffers_offset(GLuint program, const TQGraphicsAtomLabelBuffers &buffers,
                                                   int offset) const;

@@ -51,18 +51,30 @@ void bondBindFields(GLuint buffer, int first, std::initializer_list<BondField> f
 
 // The four columns of the rotation at consecutive locations.
 template <typename Record>
-void bondBindRotation(GLuint buffer, int first, GLuint location, std::size_t offset)
+void bondBindRotation(GLuint buffer, int first, GLuint location, std::size_t offset, GLuint divisor = kPerInstance)
 {
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
     const std::size_t base = std::size_t(first) * sizeof(Record);
     for (GLuint column = 0; column < 4; ++column)
         bondBindField({location + column, 4, BondAttributeType::Float, offset + column * 4 * sizeof(float)},
-                      GLsizei(sizeof(Record)), base, kPerInstance);
+                      GLsizei(sizeof(Record)), base, divisor);
 }
 
-// The prefab's vertex positions, from the array buffer the prefab bound.
-void bondBindPrefabPositions()
+GLuint bondDivisorForStep(TQGraphicsBondsManager::RecordStep step)
 {
+    return step == TQGraphicsBondsManager::RecordStep::PerPoint ? kPerVertex : kPerInstance;
+}
+
+// The prefab's vertex positions, from the array buffer the prefab bound; a
+// plain draw of points reads the point prefab's one vertex, the origin, as a
+// constant instead.
+void bondBindPrefabPositions(TQGraphicsBondsManager::RecordStep step = TQGraphicsBondsManager::RecordStep::PerInstance)
+{
+    if (step == TQGraphicsBondsManager::RecordStep::PerPoint) {
+        glDisableVertexAttribArray(0);
+        glVertexAttrib3f(0, 0.0f, 0.0f, 0.0f);
+        return;
+    }
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
     glEnableVertexAttribArray(0);
     glVertexAttribDivisor(0, kPerVertex);
@@ -127,10 +139,11 @@ void TQGraphicsBondsManager::bufferSpheresForTFShader_withOffset_buffers(GLuint,
 // ---- Draws --------------------------------------------------------------------------------
 
 void TQGraphicsBondsManager::bufferForShader_modelType_withOffset_buffers(GLuint program, int modelType, int offset,
-                                                                          const TQGraphicsBondBuffers &buffers)
+                                                                          const TQGraphicsBondBuffers &buffers,
+                                                                          RecordStep step)
 {
     using R = BondInstanceRec;
-    bondBindPrefabPositions();
+    bondBindPrefabPositions(step);
     const bool ellipsoids = usesEllipsoidRadii_modelType(buffers.structure().get(), modelType);
     bondBindFields<R>(buffers.bondDataBufferOne(), offset,
                       {{13, 3, BondAttributeType::Float, offsetof(R, color1)},
@@ -144,8 +157,8 @@ void TQGraphicsBondsManager::bufferForShader_modelType_withOffset_buffers(GLuint
                        {10, 1, BondAttributeType::Float, offsetof(R, tfLength)},
                        {15, 2, BondAttributeType::Float, offsetof(R, tfAlpha)},
                        {14, 2, BondAttributeType::Float, offsetof(R, tfStyle)}},
-                      kPerInstance);
-    bondBindRotation<R>(buffers.bondDataBufferOne(), offset, 5, offsetof(R, rotation));
+                      bondDivisorForStep(step));
+    bondBindRotation<R>(buffers.bondDataBufferOne(), offset, 5, offsetof(R, rotation), bondDivisorForStep(step));
     const GLint labelTexture = glGetUniformLocation(program, "labelTexture");
     if (labelTexture >= 0) {
         glActiveTexture(GL_TEXTURE0 + m_texUnitForLabels);
@@ -156,10 +169,11 @@ void TQGraphicsBondsManager::bufferForShader_modelType_withOffset_buffers(GLuint
 }
 
 void TQGraphicsBondsManager::bufferForShader320_modelType_withOffset_buffers(GLuint, int modelType, int offset,
-                                                                             const TQGraphicsBondBuffers &buffers) const
+                                                                             const TQGraphicsBondBuffers &buffers,
+                                                                             RecordStep step) const
 {
     using R = BondInstanceRec;
-    bondBindPrefabPositions();
+    bondBindPrefabPositions(step);
     const bool ellipsoids = usesEllipsoidRadii_modelType(buffers.structure().get(), modelType);
     bondBindFields<R>(buffers.bondDataBufferOne(), offset,
                       {{1, 3, BondAttributeType::Float, offsetof(R, endA)},
@@ -172,8 +186,8 @@ void TQGraphicsBondsManager::bufferForShader320_modelType_withOffset_buffers(GLu
                        {4, 3, BondAttributeType::Float, offsetof(R, offsetAxis)},
                        {10, 1, BondAttributeType::Float, offsetof(R, segmentLength)},
                        {14, 1, BondAttributeType::Float, offsetof(R, radius)}},
-                      kPerInstance);
-    bondBindRotation<R>(buffers.bondDataBufferOne(), offset, 5, offsetof(R, rotation));
+                      bondDivisorForStep(step));
+    bondBindRotation<R>(buffers.bondDataBufferOne(), offset, 5, offsetof(R, rotation), bondDivisorForStep(step));
 }
 
 void TQGraphicsBondsManager::bufferOutlinesForShader_modelType_withOffset_buffers_useRotation(
@@ -218,7 +232,8 @@ void TQGraphicsBondsManager::bufferOutlinesForShader320_modelType_withOffset_buf
 }
 
 void TQGraphicsBondsManager::bufferSpheresForShader_withOffset_buffers(GLuint, int offset,
-                                                                       const TQGraphicsBondBuffers &buffers) const
+                                                                       const TQGraphicsBondBuffers &buffers,
+                                                                       RecordStep step) const
 {
     using R = SphereBondInstanceRec;
     bondBindFields<R>(buffers.bondDataBufferOne(), offset,
@@ -227,16 +242,17 @@ void TQGraphicsBondsManager::bufferSpheresForShader_withOffset_buffers(GLuint, i
                        {3, 1, BondAttributeType::Float, offsetof(R, tfAlpha)},
                        {4, 1, BondAttributeType::Int, offsetof(R, tfStyle)},
                        {0, 3, BondAttributeType::Float, offsetof(R, tfLocation)}},
-                      kPerInstance);
+                      bondDivisorForStep(step));
 }
 
 void TQGraphicsBondsManager::bufferSpheresForShader320_withOffset_buffers(GLuint, int offset,
-                                                                          const TQGraphicsBondBuffers &buffers) const
+                                                                          const TQGraphicsBondBuffers &buffers,
+                                                                          RecordStep step) const
 {
     using R = SphereBondInstanceRec;
     bondBindFields<R>(buffers.bondDataBufferOne(), offset,
                       {{0, 3, BondAttributeType::Float, offsetof(R, centre)},
                        {1, 3, BondAttributeType::Float, offsetof(R, color)},
                        {2, 2, BondAttributeType::Int, offsetof(R, style)}},
-                      kPerInstance);
+                      bondDivisorForStep(step));
 }

@@ -1,6 +1,7 @@
 // The bond drawing passes: solid bonds, their outlines and rings, line bonds
-// and dotted bonds, each batch one instanced draw of a prefab with its
-// style's program, then the distance labels. The engine calls the dispatcher
+// and dotted bonds, each batch one draw with its style's program (an
+// instanced draw of a prefab, or for line and dotted bonds a plain draw of
+// one point per bond), then the distance labels. The engine calls the dispatcher
 // in its opaque pass and in every transparent layer; the frame's plot specs
 // say which.
 #include "render/atoms_bonds/TQGraphicsBondsManager.h"
@@ -329,14 +330,14 @@ void drawWireBondsOfHolder(TQGraphicsBondsManager &manager, TQGraphicsBondBuffer
         setWireUniforms(program, pass, *structure);
         if (!manager.bondPrefab()->bindAtDetail(TQGraphicsCylinder::kLineDetail))
             continue;
+        constexpr auto perPoint = TQGraphicsBondsManager::RecordStep::PerPoint;
         if (pass.use320)
             manager.bufferForShader320_modelType_withOffset_buffers(program, structure->modelType(), batch.offset(),
-                                                                    holder);
+                                                                    holder, perPoint);
         else
             manager.bufferForShader_modelType_withOffset_buffers(program, structure->modelType(), batch.offset(),
-                                                                 holder);
-        manager.bondPrefab()->drawInstancesAtDetail_Shader_instances(TQGraphicsCylinder::kLineDetail, program,
-                                                                     GLuint(batch.total()));
+                                                                 holder, perPoint);
+        glDrawArrays(GL_POINTS, 0, GLsizei(batch.total()));
         TQGraphicsBondsManager::checkGLError();
     }
 }
@@ -376,12 +377,13 @@ void drawDottedBondsOfHolder(TQGraphicsBondsManager &manager, TQGraphicsBondBuff
         if (!manager.spherePrefab()->bindAtDetail(0))
             continue;
         TQGraphicsBondsManager::checkGLError();
+        constexpr auto perPoint = TQGraphicsBondsManager::RecordStep::PerPoint;
         if (pass.use320)
-            manager.bufferSpheresForShader320_withOffset_buffers(program, batch.offset(), holder);
+            manager.bufferSpheresForShader320_withOffset_buffers(program, batch.offset(), holder, perPoint);
         else
-            manager.bufferSpheresForShader_withOffset_buffers(program, batch.offset(), holder);
+            manager.bufferSpheresForShader_withOffset_buffers(program, batch.offset(), holder, perPoint);
         TQGraphicsBondsManager::checkGLError();
-        glDrawArraysInstanced(GL_POINTS, 0, 1, batch.total());
+        glDrawArrays(GL_POINTS, 0, GLsizei(batch.total()));
         TQGraphicsBondsManager::checkGLError();
     }
 }

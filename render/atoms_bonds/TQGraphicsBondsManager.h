@@ -228,7 +228,12 @@ public:
 
     // Each points the current program's attributes at a holder's records from
     // record `offset` on. TF bindings read buffer Two per vertex; draw
-    // bindings read buffer One per instance.
+    // bindings read buffer One per instance of the bound prefab, or per
+    // vertex of a plain draw of points, one point per record, where the point
+    // prefab's one vertex, the origin, becomes a constant attribute. Points
+    // are drawn the plain way: a software renderer runs the vertex stage of
+    // an instanced draw one instance at a time.
+    enum class RecordStep { PerInstance, PerPoint };
     void bufferTFForShader_modelType_withOffset_buffers(GLuint program, int modelType, int offset,
                                                         const TQGraphicsBondBuffers &buffers) const;
     void bufferOutlinesForTFShader_withOffset_modelType_buffers(GLuint program, int offset, int modelType,
@@ -236,9 +241,11 @@ public:
     void bufferSpheresForTFShader_withOffset_buffers(GLuint program, int offset,
                                                      const TQGraphicsBondBuffers &buffers) const;
     void bufferForShader_modelType_withOffset_buffers(GLuint program, int modelType, int offset,
-                                                      const TQGraphicsBondBuffers &buffers);
+                                                      const TQGraphicsBondBuffers &buffers,
+                                                      RecordStep step = RecordStep::PerInstance);
     void bufferForShader320_modelType_withOffset_buffers(GLuint program, int modelType, int offset,
-                                                         const TQGraphicsBondBuffers &buffers) const;
+                                                         const TQGraphicsBondBuffers &buffers,
+                                                         RecordStep step = RecordStep::PerInstance) const;
     void bufferOutlinesForShader_modelType_withOffset_buffers_useRotation(GLuint program, int modelType, int offset,
                                                                           const TQGraphicsBondBuffers &buffers,
                                                                           bool useRotation) const;
@@ -246,10 +253,11 @@ public:
                                                                              int offset,
                                                                              const TQGraphicsBondBuffers &buffers,
                                                                              bool useRotation) const;
-    void bufferSpheresForShader_withOffset_buffers(GLuint program, int offset,
-                                                   const TQGraphicsBondBuffers &buffers) const;
+    void bufferSpheresForShader_withOffset_buffers(GLuint program, int offset, const TQGraphicsBondBuffers &buffers,
+                                                   RecordStep step = RecordStep::PerInstance) const;
     void bufferSpheresForShader320_withOffset_buffers(GLuint program, int offset,
-                                                      const TQGraphicsBondBuffers &buffers) const;
+                                                      const TQGraphicsBondBuffers &buffers,
+                                                      RecordStep step = RecordStep::PerInstance) const;
     // Whether the radius pair of a holder is the ellipsoid one.
     static bool usesEllipsoidRadii_modelType(const TQStructure *structure, int modelType);
 
