@@ -134,7 +134,9 @@ protected:
     {
         constexpr auto perInstance = TQGraphicsBondsManager::RecordStep::PerInstance;
         for (const auto &holder : manager->allWireBuffers()) {
-            const int modelType = holder->structure()->modelType();
+            const auto structure = holder->structure();
+            ASSERT_TRUE(structure);
+            const int modelType = structure->modelType();
             for (const TQGraphicsBondRenderRec &batch : holder->opaqueShaderTable()) {
                 const auto entry = manager->wireShaders().value(QString::asprintf("%i", batch.style()));
                 if (batch.total() == 0 || !entry || entry->style() == 0)
