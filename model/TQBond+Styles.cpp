@@ -81,19 +81,34 @@ bool TQBond::useSingleColorForStyle(int32_t style)
     return rowForStyle(style).singleColor;
 }
 
+bool TQBond::isThinCylinderForStyle(int32_t style)
+{
+    return rowForStyle(style).thin;
+}
+
+bool TQBond::isDoubleForStyle(int32_t style)
+{
+    return rowForStyle(style).doubleCylinder;
+}
+
+bool TQBond::isTripleForStyle(int32_t style)
+{
+    return rowForStyle(style).tripleCylinder;
+}
+
 bool TQBond::isThinCylinderStyle() const
 {
-    return rowForStyle(style()).thin;
+    return isThinCylinderForStyle(style());
 }
 
 bool TQBond::isDoubleStyle() const
 {
-    return rowForStyle(style()).doubleCylinder;
+    return isDoubleForStyle(style());
 }
 
 bool TQBond::isTripleStyle() const
 {
-    return rowForStyle(style()).tripleCylinder;
+    return isTripleForStyle(style());
 }
 
 bool TQBond::isLineStyle() const

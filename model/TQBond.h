@@ -61,6 +61,10 @@ public:
     static bool useAtomColorsForStyle(int32_t style);
     // Styles drawn in colour 1 alone.
     static bool useSingleColorForStyle(int32_t style);
+    // The style's cylinder kind, for callers that read the style once.
+    static bool isThinCylinderForStyle(int32_t style);
+    static bool isDoubleForStyle(int32_t style);
+    static bool isTripleForStyle(int32_t style);
 
     // The legend's picture of the style with the two colours (no colour
     // counts as opaque black), drawn by the engine; the blank style picture

@@ -10,6 +10,7 @@
 #include "model/TQAtomVector.h"
 #include "model/TQBond.h"
 #include "model/TQSite.h"
+#include "platform/TQConcurrent.h"
 #include "platform/TQLog.h"
 #include "structure/TQPolyhedron.h"
 #include "structure/TQModelType.h"
@@ -18,6 +19,8 @@
 #include <algorithm>
 #include <bit>
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -32,6 +35,10 @@ enum PolyhedronStyleNumber {
 };
 
 constexpr double kNoBallRadius = 9999999.0;
+// The smallest ball is looked for in at most this many chunks of at least
+// this many atoms each.
+constexpr std::size_t kMinBallRadiusChunks = 64;
+constexpr std::size_t kMinBallRadiusChunkAtoms = 4096;
 constexpr double kDoubleBondRadiusFactor = 0.5;
 constexpr double kTripleBondRadiusFactor = 0.4;
 
@@ -56,6 +63,23 @@ void drawingSetPlotRadius(TQAtom &atom, double radius)
         atom.setPlotRadius(radius);
 }
 
+// The ball radius of the frame's atoms from the structure's two settings,
+// read once: as TQStructure::ballRadiusForAtom gives it.
+class DrawingBallRadius
+{
+public:
+    explicit DrawingBallRadius(const TQStructure &structure)
+        : m_minimum(structure.minBSSphereRadius()), m_fraction(structure.bsSphereRadiusFrac())
+    {
+    }
+
+    double forAtomRadius(double radius) const { return std::max(m_minimum, radius * m_fraction); }
+
+private:
+    double m_minimum;
+    double m_fraction;
+};
+
 void drawingSetBondRadius(TQBond &bond, double radius)
 {
     if (!drawingSameValue(bond.radius(), radius))
@@ -68,15 +92,25 @@ bool isVisibleAtom(const std::shared_ptr<TQAtom> &atom)
 }
 
 // The model's base radius, thinned for thin, double and triple styles.
-double adjustedBondRadius(double thinFraction, const TQBond &bond, double baseRadius)
+double adjustedBondRadiusForStyle(double thinFraction, int32_t style, double baseRadius)
 {
-    if (bond.isThinCylinderStyle())
+    if (TQBond::isThinCylinderForStyle(style))
         return baseRadius * thinFraction;
-    if (bond.isDoubleStyle())
+    if (TQBond::isDoubleForStyle(style))
         return baseRadius * kDoubleBondRadiusFactor;
-    if (bond.isTripleStyle())
+    if (TQBond::isTripleForStyle(style))
         return baseRadius * kTripleBondRadiusFactor;
     return baseRadius;
+}
+
+// Sets the bond's radius for its style from one read of its style and radius.
+void drawingSetStyledBondRadius(TQBond &bond, double thinFraction, double baseRadius)
+{
+    const auto [style, held] =
+        bond.readAppearance([](const TQBondAppearance &shown) { return std::pair(shown.style, shown.radius); });
+    const double wanted = adjustedBondRadiusForStyle(thinFraction, style, baseRadius);
+    if (!drawingSameValue(held, wanted))
+        bond.setRadius(wanted);
 }
 
 // A bond wholly behind the faded-out back, or wholly before the faded-out
@@ -117,11 +151,6 @@ private:
     float m_backDepth = 0.0f;
     float m_frontDepth = 0.0f;
 };
-
-bool isBondFadedOut(const TQStructure &structure, const TQBond &bond)
-{
-    return DrawingFadeCull(structure).isBondFadedOut(bond);
-}
 
 template <typename T, typename Body> void forEachIn(const TQObjectArrayRef<T> &list, const Body &body)
 {
@@ -181,7 +210,7 @@ public:
         const double thinFraction = m_structure.thinBondRadiusFrac();
         const DrawingFadeCull cull(m_structure);
         forEachIn(m_structure.bonds(), [&](const std::shared_ptr<TQBond> &bond) {
-            drawingSetBondRadius(*bond, adjustedBondRadius(thinFraction, *bond, baseRadius));
+            drawingSetStyledBondRadius(*bond, thinFraction, baseRadius);
             if (cull.isBondFadedOut(*bond))
                 return;
             m_sink.drawBond_forStructure(bond, m_structure);
@@ -189,12 +218,18 @@ public:
         });
     }
 
+    // Each atom's shown values are read once for its test and its radius.
     void ballAndStickModel()
     {
-        forEachIn(m_structure.atoms(), [this](const std::shared_ptr<TQAtom> &atom) {
-            if (!atom->visible())
+        const DrawingBallRadius ballRadius(m_structure);
+        forEachIn(m_structure.atoms(), [&](const std::shared_ptr<TQAtom> &atom) {
+            const TQAtomAppearance shown = atom->appearance();
+            if (!shown.visible)
                 return;
-            ballAndStickSphere(atom);
+            const double wanted = ballRadius.forAtomRadius(shown.radius);
+            if (!drawingSameValue(shown.plotRadius, wanted))
+                atom->setPlotRadius(wanted);
+            m_sink.drawAtom_forStructure(atom, m_structure);
             m_structure.addVisibleObject(atom);
         });
         solidBonds();
@@ -238,11 +273,12 @@ public:
     {
         lineModelAtoms();
         const double stickRadius = m_structure.stickRadius();
+        const DrawingFadeCull cull(m_structure);
         forEachIn(m_structure.bonds(), [&](const std::shared_ptr<TQBond> &bond) {
             drawingSetBondRadius(*bond, stickRadius);
             if (bond->style() == 0 || !isVisibleAtom(bond->atom1()) || !isVisibleAtom(bond->atom2()))
                 return;
-            if (isBondFadedOut(m_structure, *bond))
+            if (cull.isBondFadedOut(*bond))
                 return;
             m_sink.drawWireBond_forStructure(bond, m_structure);
             m_structure.addVisibleObject(bond);
@@ -253,12 +289,14 @@ public:
     {
         lineModelAtoms();
         const double stickRadius = m_structure.stickRadius();
+        const double thinFraction = m_structure.thinBondRadiusFrac();
+        const DrawingFadeCull cull(m_structure);
         forEachIn(m_structure.bonds(), [&](const std::shared_ptr<TQBond> &bond) {
             if (!isVisibleAtom(bond->atom1()) || !isVisibleAtom(bond->atom2()))
                 return;
-            if (isBondFadedOut(m_structure, *bond))
+            if (cull.isBondFadedOut(*bond))
                 return;
-            drawingSetBondRadius(*bond, adjustedBondRadius(m_structure.thinBondRadiusFrac(), *bond, stickRadius));
+            drawingSetStyledBondRadius(*bond, thinFraction, stickRadius);
             m_sink.drawBond_forStructure(bond, m_structure);
             queueElbowJoints(bond, true, true);
             m_structure.addVisibleObject(bond);
@@ -347,7 +385,7 @@ private:
             const int thickness = TQStructure::polyBondStyleThicknessIndexForAtom1_andAtom2(atom1.get(), atom2.get());
             if (thickness == 2 || thickness == 1) {
                 const double base = thickness == 2 ? m_structure.stickRadius() : m_structure.bondRadius();
-                drawingSetBondRadius(*bond, adjustedBondRadius(m_structure.thinBondRadiusFrac(), *bond, base));
+                drawingSetStyledBondRadius(*bond, m_structure.thinBondRadiusFrac(), base);
                 m_sink.drawBond_forStructure(bond, m_structure);
                 m_structure.addVisibleObject(bond);
                 queueElbowJoints(bond, atom1->polyStyle() == kPolyStickBonds,
@@ -360,7 +398,7 @@ private:
             drawingSetBondRadius(*bond, m_structure.bondRadius());
             if (!hostsTranslucentShell(atom1.get()) && !hostsTranslucentShell(atom2.get()))
                 return;
-            drawingSetBondRadius(*bond, adjustedBondRadius(m_structure.thinBondRadiusFrac(), *bond, m_structure.bondRadius()));
+            drawingSetStyledBondRadius(*bond, m_structure.thinBondRadiusFrac(), m_structure.bondRadius());
             m_sink.drawBond_forStructure(bond, m_structure);
             m_structure.addVisibleObject(bond);
         });
@@ -421,6 +459,9 @@ void TQStructure::drawInView(TQDrawingView *view)
     if (!drawingPreview()) {
         m_visibleObjects.clear();
         setVisibleObjectsAreSorted(false);
+        // Room for every atom and bond at once, not grown by copies.
+        const TQBondArrayRef bondList = bonds();
+        m_visibleObjects.reserve(atoms()->size() + (bondList ? bondList->size() : 0));
     }
     calculatePlotBounds();
     calculateMinBallRadius();
@@ -474,12 +515,26 @@ double TQStructure::ballRadiusForAtom(const TQAtom &atom) const
     return std::max(minBSSphereRadius(), atom.radius() * bsSphereRadiusFrac());
 }
 
+// The smallest over chunks of atoms on all cores, then over the chunks in
+// order: the same value as one pass, the first of equal ones included.
 void TQStructure::calculateMinBallRadius()
 {
-    double smallest = kNoBallRadius;
-    forEachIn(atoms(), [&](const std::shared_ptr<TQAtom> &atom) {
-        smallest = std::min(smallest, ballRadiusForAtom(*atom));
+    const TQAtomArrayRef atomList = atoms();
+    const std::size_t count = atomList ? atomList->size() : 0;
+    const std::size_t chunks = std::clamp<std::size_t>(count / kMinBallRadiusChunkAtoms, 1, kMinBallRadiusChunks);
+    std::vector<double> smallestOfChunk(chunks, kNoBallRadius);
+    const DrawingBallRadius ballRadius(*this);
+    TQConcurrent::concurrentFor(chunks, [&](std::size_t chunk) {
+        double smallest = kNoBallRadius;
+        for (std::size_t i = count * chunk / chunks, end = count * (chunk + 1) / chunks; i < end; ++i) {
+            if (const std::shared_ptr<TQAtom> &atom = (*atomList)[i])
+                smallest = std::min(smallest, ballRadius.forAtomRadius(atom->radius()));
+        }
+        smallestOfChunk[chunk] = smallest;
     });
+    double smallest = kNoBallRadius;
+    for (const double chunkSmallest : smallestOfChunk)
+        smallest = std::min(smallest, chunkSmallest);
     setMinBallRadius(smallest);
 }
 
