@@ -1,11 +1,13 @@
 #include "render/atoms_bonds/TQGraphicsBondBuffers.h"
 
+#include "platform/TQConcurrent.h"
 #include "platform/TQLog.h"
 #include "render/engine/TQGraphicsEngine.h"
 
 #include <algorithm>
 #include <cstdint>
 #include <type_traits>
+#include <vector>
 
 namespace {
 
@@ -13,6 +15,40 @@ namespace {
 // hides the dot.
 constexpr float kFaintestDot = 0.05f;
 constexpr int kHiddenDotStyle = 99;
+
+// The passes over a holder's records run in chunks of at least this many
+// records, at most this many chunks, on all cores.
+constexpr std::size_t kBondBuffersChunkRecords = 16384;
+constexpr std::size_t kBondBuffersChunks = 64;
+
+// result(begin, end) for each chunk of [0, count), in chunk order.
+template <typename Result, typename ChunkResult>
+std::vector<Result> bondBuffersChunkResults(std::size_t count, ChunkResult result)
+{
+    const std::size_t chunks = std::clamp<std::size_t>(count / kBondBuffersChunkRecords, 1, kBondBuffersChunks);
+    std::vector<Result> results(chunks);
+    TQConcurrent::concurrentFor(chunks, [&](std::size_t chunk) {
+        results[chunk] = result(count * chunk / chunks, count * (chunk + 1) / chunks);
+    });
+    return results;
+}
+
+// The widest radius, zero at least: chunk maxima taken in order give the
+// value of one pass.
+float bondBuffersLargestRadius(std::span<const BondInstanceRec> records)
+{
+    const std::vector<float> largest =
+        bondBuffersChunkResults<float>(records.size(), [records](std::size_t begin, std::size_t end) {
+            float chunkLargest = 0.0f;
+            for (std::size_t i = begin; i < end; ++i)
+                chunkLargest = std::max(chunkLargest, records[i].radius);
+            return chunkLargest;
+        });
+    float widest = 0.0f;
+    for (const float chunkLargest : largest)
+        widest = std::max(widest, chunkLargest);
+    return widest;
+}
 
 float bondBuffersLeastAlpha(const float (&alpha)[2])
 {
@@ -166,9 +202,7 @@ void TQGraphicsBondBuffers::takeBondRecords(std::span<const BondInstanceRec> rec
     m_total = unsigned(records.size());
     m_recordsAreSpheres = false;
     m_recordOrder.reset();
-    m_largestBondRadius = 0.0f;
-    for (const BondInstanceRec &record : records)
-        m_largestBondRadius = std::max(m_largestBondRadius, record.radius);
+    m_largestBondRadius = bondBuffersLargestRadius(records);
     if (records.empty())
         return;
     rememberBuildOrder(isInStyleOrder(records), bondBatches(records));
@@ -252,11 +286,17 @@ void TQGraphicsBondBuffers::takeOutlineBuildOrder()
     m_outlineOrder.reset();
 }
 
+// Each chunk checks its own records and the step into the next chunk.
 template <typename Record>
 bool TQGraphicsBondBuffers::isInStyleOrder(std::span<const Record> records)
 {
-    return std::is_sorted(records.begin(), records.end(),
-                          [](const Record &a, const Record &b) { return a.style < b.style; });
+    const auto styleBefore = [](const Record &a, const Record &b) { return a.style < b.style; };
+    const std::vector<char> sorted =
+        bondBuffersChunkResults<char>(records.size(), [&](std::size_t begin, std::size_t end) {
+            const auto last = records.begin() + std::ptrdiff_t(std::min(end + 1, records.size()));
+            return char(std::is_sorted(records.begin() + std::ptrdiff_t(begin), last, styleBefore));
+        });
+    return std::all_of(sorted.begin(), sorted.end(), [](char chunkSorted) { return chunkSorted != 0; });
 }
 
 void TQGraphicsBondBuffers::rememberBuildOrder(bool inStyleOrder, BatchTables tables)

@@ -9,6 +9,7 @@
 #include "render/atoms_bonds/TQGraphicsBondsManager.h"
 
 #include "model/TQBond.h"
+#include "platform/TQConcurrent.h"
 #include "platform/TQLog.h"
 #include "render/atoms_bonds/TQDrawListChanges.h"
 #include "render/atoms_bonds/TQGraphicsBondBuffers.h"
@@ -17,7 +18,9 @@
 #include "structure/TQStructure.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <functional>
+#include <vector>
 
 namespace {
 
@@ -263,14 +266,59 @@ void TQGraphicsBondsManager::processSphereBondLists()
 
 // ---- Building one holder ----------------------------------------------------------------------
 
+namespace {
+
+// Bonds per chunk (at least) and chunks (at most) of a count of records.
+constexpr std::size_t kBuildingCountChunkBonds = 16384;
+constexpr std::size_t kBuildingCountChunks = 64;
+
+struct BuildingRecordCounts {
+    int64_t records = 0;
+    int64_t outlines = 0;
+};
+
+// The records and outlines the bonds' styles ask for, one style read a bond,
+// summed by chunks on all cores (integer sums: the same in any order). A
+// wire frame draws no outlines.
+BuildingRecordCounts buildingRecordCountsOf(const Bonds &bonds, bool wireFrame)
+{
+    const std::size_t count = bonds.size();
+    const std::size_t chunks = std::clamp<std::size_t>(count / kBuildingCountChunkBonds, 1, kBuildingCountChunks);
+    std::vector<BuildingRecordCounts> ofChunk(chunks);
+    TQConcurrent::concurrentFor(chunks, [&](std::size_t chunk) {
+        BuildingRecordCounts counts;
+        for (std::size_t i = count * chunk / chunks, end = count * (chunk + 1) / chunks; i < end; ++i) {
+            const std::shared_ptr<TQBond> &bond = bonds[i];
+            if (!bond)
+                continue;
+            const int style = bond->style();
+            if (wireFrame) {
+                counts.records += TQGraphicsBondsManager::numberOfWireBondsForStyle(style);
+                continue;
+            }
+            counts.records += TQGraphicsBondsManager::numberOfBondsForStyle(style);
+            counts.outlines += TQGraphicsBondsManager::numberOfBondOutlinesForStyle(style);
+        }
+        ofChunk[chunk] = counts;
+    });
+    BuildingRecordCounts total;
+    for (const BuildingRecordCounts &counts : ofChunk) {
+        total.records += counts.records;
+        total.outlines += counts.outlines;
+    }
+    return total;
+}
+
+} // namespace
+
 void TQGraphicsBondsManager::processBonds_inStructure_withBuffers(const Bonds &bonds, TQStructure &structure,
                                                                   TQGraphicsBondBuffers &buffers)
 {
-    const bool wireFrame = structure.modelType() == kWireFrameModel;
-    const int count = wireFrame ? numberOfWireBondsToDrawForBonds(bonds) : numberOfBondsToDrawForBonds(bonds);
+    const BuildingRecordCounts counts = buildingRecordCountsOf(bonds, structure.modelType() == kWireFrameModel);
+    const int count = int(counts.records);
     if (count <= 0)
         return;
-    const int outlineCount = wireFrame ? 0 : numberOfBondOutlinesToDrawForBonds(bonds);
+    const int outlineCount = int(counts.outlines);
     // Written where the GPU reads them: no array of a million records is
     // held beside the buffers.
     buffers.fillBondRecords(std::size_t(count), std::size_t(std::max(outlineCount, 0)),
