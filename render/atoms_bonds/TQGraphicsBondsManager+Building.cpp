@@ -26,6 +26,25 @@ namespace {
 
 const char *const kNoBondBuffers = "No buffers available for bond processing, no bonds will be drawn";
 
+// The passes over a build's bonds run in chunks of at least this many bonds,
+// at most this many chunks, on all cores.
+constexpr std::size_t kBuildingChunkBonds = 16384;
+constexpr std::size_t kBuildingChunks = 64;
+
+std::size_t buildingChunksOf(std::size_t count)
+{
+    return std::clamp<std::size_t>(count / kBuildingChunkBonds, 1, kBuildingChunks);
+}
+
+// body(chunk, begin, end) for each of the chunks of [0, count).
+template <typename Body>
+void buildingForChunks(std::size_t count, std::size_t chunks, const Body &body)
+{
+    TQConcurrent::concurrentFor(chunks, [&](std::size_t chunk) {
+        body(chunk, count * chunk / chunks, count * (chunk + 1) / chunks);
+    });
+}
+
 using BondCards = TQGraphicsBondsManager::BondCards;
 using Bonds = TQGraphicsBondsManager::Bonds;
 using Holder = TQGraphicsBondBuffers;
@@ -77,25 +96,60 @@ const TQGraphicsBondCard *buildingCardAt(const std::shared_ptr<TQGraphicsBondCar
     return card.get();
 }
 
+// The drawn cards (those with a bond) in card order: counted by chunks on all
+// cores, then each chunk copies its own from its offset.
+template <typename Cards>
+std::vector<const TQGraphicsBondCard *> buildingDrawnCards(const Cards &cards)
+{
+    const std::size_t chunks = buildingChunksOf(cards.size());
+    std::vector<std::size_t> offsets(chunks + 1, 0);
+    const auto isDrawn = [](const TQGraphicsBondCard *card) { return card && card->bond(); };
+    buildingForChunks(cards.size(), chunks, [&](std::size_t chunk, std::size_t begin, std::size_t end) {
+        std::size_t drawn = 0;
+        for (std::size_t i = begin; i < end; ++i)
+            drawn += isDrawn(buildingCardAt(cards[i])) ? 1 : 0;
+        offsets[chunk + 1] = drawn;
+    });
+    for (std::size_t chunk = 0; chunk < chunks; ++chunk)
+        offsets[chunk + 1] += offsets[chunk];
+    std::vector<const TQGraphicsBondCard *> drawn(offsets[chunks]);
+    buildingForChunks(cards.size(), chunks, [&](std::size_t chunk, std::size_t begin, std::size_t end) {
+        std::size_t at = offsets[chunk];
+        for (std::size_t i = begin; i < end; ++i) {
+            if (const TQGraphicsBondCard *card = buildingCardAt(cards[i]); isDrawn(card))
+                drawn[at++] = card;
+        }
+    });
+    return drawn;
+}
+
+template <typename Less>
+bool buildingIsSorted(const std::vector<const TQGraphicsBondCard *> &drawn, const Less &less)
+{
+    std::vector<char> sorted(buildingChunksOf(drawn.size()), 1);
+    buildingForChunks(drawn.size(), sorted.size(), [&](std::size_t chunk, std::size_t begin, std::size_t end) {
+        // Each chunk checks its own cards and the step into the next chunk.
+        const auto last = drawn.begin() + std::ptrdiff_t(std::min(end + 1, drawn.size()));
+        sorted[chunk] = char(std::is_sorted(drawn.begin() + std::ptrdiff_t(begin), last, less));
+    });
+    return std::all_of(sorted.begin(), sorted.end(), [](char chunkSorted) { return chunkSorted != 0; });
+}
+
 template <typename Cards>
 Bonds buildingBondsInStyleOrder(const Cards &cards)
 {
-    std::vector<const TQGraphicsBondCard *> drawn;
-    drawn.reserve(cards.size());
-    for (const auto &entry : cards) {
-        const TQGraphicsBondCard *card = buildingCardAt(entry);
-        if (card && card->bond())
-            drawn.push_back(card);
-    }
+    std::vector<const TQGraphicsBondCard *> drawn = buildingDrawnCards(cards);
     const auto styleBefore = [](const TQGraphicsBondCard *a, const TQGraphicsBondCard *b) {
         return a->style() < b->style();
     };
-    if (!std::is_sorted(drawn.begin(), drawn.end(), styleBefore))
+    if (!buildingIsSorted(drawn, styleBefore))
         std::stable_sort(drawn.begin(), drawn.end(), styleBefore);
-    Bonds bonds;
-    bonds.reserve(drawn.size());
-    for (const TQGraphicsBondCard *card : drawn)
-        bonds.push_back(card->bond());
+    Bonds bonds(drawn.size());
+    buildingForChunks(drawn.size(), buildingChunksOf(drawn.size()),
+                      [&](std::size_t, std::size_t begin, std::size_t end) {
+                          for (std::size_t i = begin; i < end; ++i)
+                              bonds[i] = drawn[i]->bond();
+                      });
     return bonds;
 }
 
@@ -268,10 +322,6 @@ void TQGraphicsBondsManager::processSphereBondLists()
 
 namespace {
 
-// Bonds per chunk (at least) and chunks (at most) of a count of records.
-constexpr std::size_t kBuildingCountChunkBonds = 16384;
-constexpr std::size_t kBuildingCountChunks = 64;
-
 struct BuildingRecordCounts {
     int64_t records = 0;
     int64_t outlines = 0;
@@ -282,12 +332,10 @@ struct BuildingRecordCounts {
 // wire frame draws no outlines.
 BuildingRecordCounts buildingRecordCountsOf(const Bonds &bonds, bool wireFrame)
 {
-    const std::size_t count = bonds.size();
-    const std::size_t chunks = std::clamp<std::size_t>(count / kBuildingCountChunkBonds, 1, kBuildingCountChunks);
-    std::vector<BuildingRecordCounts> ofChunk(chunks);
-    TQConcurrent::concurrentFor(chunks, [&](std::size_t chunk) {
+    std::vector<BuildingRecordCounts> ofChunk(buildingChunksOf(bonds.size()));
+    buildingForChunks(bonds.size(), ofChunk.size(), [&](std::size_t chunk, std::size_t begin, std::size_t end) {
         BuildingRecordCounts counts;
-        for (std::size_t i = count * chunk / chunks, end = count * (chunk + 1) / chunks; i < end; ++i) {
+        for (std::size_t i = begin; i < end; ++i) {
             const std::shared_ptr<TQBond> &bond = bonds[i];
             if (!bond)
                 continue;

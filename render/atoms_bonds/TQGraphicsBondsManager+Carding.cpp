@@ -122,15 +122,29 @@ public:
     }
 
     // The end atoms in queue order, each given its card's place at its first
-    // bond (on this thread: the table is not shared), then the new places
-    // filled from the bond that noted them, on all cores.
+    // bond, then the new places filled from the bond that noted them, on all
+    // cores. Ends whose atoms have places already (the atoms queued as
+    // spheres share theirs) are found on all cores first; only the others are
+    // noted on this thread (the table is not shared), in queue order, so the
+    // new places come as one pass over all ends gives them.
     void takeEndCards(TQBondEndAtomCards &table)
     {
+        std::vector<uint8_t> endsToNote(size(), 0);
+        cardingConcurrently(size(), [&](std::size_t, std::size_t i) {
+            if (m_entries[i].route == CardingRoute::Dropped)
+                return;
+            for (std::size_t end = 0; end < 2; ++end) {
+                if (!table.findEnd(m_entries[i].ends[end], m_ends[i][end]))
+                    endsToNote[i] |= uint8_t(1u << end);
+            }
+        });
         std::vector<std::size_t> firstUses;
         for (std::size_t i = 0; i < size(); ++i) {
-            if (m_entries[i].route == CardingRoute::Dropped)
+            if (endsToNote[i] == 0)
                 continue;
             for (std::size_t end = 0; end < 2; ++end) {
+                if ((endsToNote[i] & (1u << end)) == 0)
+                    continue;
                 bool added = false;
                 m_ends[i][end] = table.noteEnd(m_entries[i].ends[end], added);
                 if (added)

@@ -68,6 +68,17 @@ TQBondEndAtomCards::CardId TQBondEndAtomCards::noteEnd(const TQAtom *atom, bool 
     return m_slots[at].card;
 }
 
+bool TQBondEndAtomCards::findEnd(const TQAtom *atom, CardId &id) const
+{
+    if (atom == nullptr || m_slots.empty())
+        return false;
+    const Slot &slot = m_slots[slotOf(atom)];
+    if (slot.atom == nullptr)
+        return false;
+    id = slot.card;
+    return true;
+}
+
 void TQBondEndAtomCards::shareCards(std::shared_ptr<const std::vector<TQGraphicsAtomCard>> cards)
 {
     if (!cards || std::find(m_sharedArrays.begin(), m_sharedArrays.end(), cards) != m_sharedArrays.end())

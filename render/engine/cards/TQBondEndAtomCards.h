@@ -39,6 +39,10 @@ public:
     // The place of the atom's card; a new place holds an empty card until the
     // caller fills it (added tells). A null atom gives kNoAtom.
     CardId noteEnd(const TQAtom *atom, bool &added);
+    // The place of an atom noted or shared before, changing nothing: from
+    // any number of threads at once while no end is noted. False for a null
+    // atom or one without a place yet.
+    bool findEnd(const TQAtom *atom, CardId &id) const;
     // The card at a place, for filling a new one.
     TQGraphicsAtomCard &cardAt(CardId id);
     // The card at a place, shared; kNoAtom gives the card of no atom (made

@@ -11,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <functional>
 #include <string>
@@ -349,4 +350,77 @@ TEST(BondEndAtomCards, BondEndsShareTheAtomsManagersCardsOfTheirAtoms)
     EXPECT_FALSE(again[1].isEqual(bondCards.bonds()[1]));
     // The cards kept from the first collection are as they were.
     EXPECT_TRUE(bondCards.bonds()[0].atomCard1().isEqual(atomCards[0]));
+}
+
+// Looking an end up changes nothing and finds only atoms with a place: noted
+// ones and the ones whose cards were shared in.
+TEST(BondEndAtomCards, FindingAnEndSeesNotedAndSharedAtomsOnly)
+{
+    TQBondEndAtomCards table;
+    const auto noted = bondEndAtom(1.0);
+    const auto other = bondEndAtom(2.0);
+    TQBondEndAtomCards::CardId id = 7;
+    EXPECT_FALSE(table.findEnd(noted.get(), id));
+    EXPECT_FALSE(table.findEnd(nullptr, id));
+    bool added = false;
+    const TQBondEndAtomCards::CardId notedId = table.noteEnd(noted.get(), added);
+    ASSERT_TRUE(added);
+    ASSERT_TRUE(table.findEnd(noted.get(), id));
+    EXPECT_EQ(id, notedId);
+    EXPECT_FALSE(table.findEnd(other.get(), id));
+    EXPECT_FALSE(table.findEnd(nullptr, id));
+
+    auto shared = std::make_shared<std::vector<TQGraphicsAtomCard>>(1);
+    (*shared)[0].initWithAtom(other);
+    table.shareCards(shared);
+    ASSERT_TRUE(table.findEnd(other.get(), id));
+    EXPECT_EQ(table.pointerOf(id), &(*shared)[0]);
+    EXPECT_EQ(table.size(), 2u);
+}
+
+// Many bonds, over many chunks, whose ends are partly atoms the atoms manager
+// queued (their cards are shared in) and partly atoms it did not, some of
+// them first met late in the queue: every end shares the manager's card of a
+// queued atom, and every other atom has one card of its own, of itself,
+// shared by all its bonds.
+TEST(BondEndAtomCards, ManyBondsOfQueuedAndUnqueuedAtomsEachGetTheirAtomsOneCard)
+{
+    ScopedUserDefaults defaults;
+    const auto atoms = std::make_shared<TQGraphicsAtomsManager>();
+    TQGraphicsBondsManager bonds;
+    bonds.setAtomCardsSource(atoms);
+    auto structure = TQMolecule::create();
+    const std::vector<std::shared_ptr<TQAtom>> ends = bondEndAtoms(3000);
+    const auto isQueued = [](std::size_t atom) { return atom % 3 != 1; };
+    for (std::size_t i = 0; i < ends.size(); ++i) {
+        if (isQueued(i))
+            atoms->drawAtom_forStructure(ends[i], *structure);
+    }
+    std::vector<std::pair<std::size_t, std::size_t>> pairs;
+    for (std::size_t i = 0; i < 20000; ++i) {
+        const std::size_t first = i < 10000 ? (i * 7) % 1500 : (i * 13) % ends.size();
+        const std::size_t second = (first + 1 + i % 11) % ends.size();
+        pairs.emplace_back(first, second);
+        bonds.drawBond_forStructure(bondEndBond(ends[first], ends[second]), *structure);
+    }
+    const TQGraphicsAtomCardList &atomCards = atoms->atomsToDrawForStructures().at(structure);
+    std::vector<const TQGraphicsAtomCard *> queuedCard(ends.size(), nullptr);
+    for (const TQGraphicsAtomCard &card : atomCards.cards())
+        queuedCard[std::size_t(std::find(ends.begin(), ends.end(), card.atom()) - ends.begin())] = &card;
+    std::vector<const TQGraphicsAtomCard *> cardOfAtom(ends.size(), nullptr);
+    const auto &cards = bonds.bondsToDraw().at(structure).bonds();
+    ASSERT_EQ(cards.size(), pairs.size());
+    for (std::size_t i = 0; i < cards.size(); ++i) {
+        const std::size_t endAtoms[2] = {pairs[i].first, pairs[i].second};
+        const TQGraphicsAtomCard *endCards[2] = {cards[i].sharedAtomCard1().get(), cards[i].sharedAtomCard2().get()};
+        for (int end = 0; end < 2; ++end) {
+            const std::size_t atom = endAtoms[end];
+            ASSERT_EQ(endCards[end]->atom(), ends[atom]) << i;
+            if (isQueued(atom))
+                ASSERT_EQ(endCards[end], queuedCard[atom]) << i;
+            if (cardOfAtom[atom] == nullptr)
+                cardOfAtom[atom] = endCards[end];
+            ASSERT_EQ(endCards[end], cardOfAtom[atom]) << i;
+        }
+    }
 }
