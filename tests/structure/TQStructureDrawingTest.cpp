@@ -161,6 +161,34 @@ TEST_F(TQStructureDrawingTest, BallAndStickRadiiFollowTheRulesAndEveryBondIsQueu
     EXPECT_TRUE(recorded(toHidden.get()));
 }
 
+// Enough atoms to be looked over in many pieces: the smallest ball is found
+// wherever it is, the lower bound holds, and missing atoms are passed over.
+TEST_F(TQStructureDrawingTest, TheSmallestBallOfManyAtomsIsFoundWhereverItIs)
+{
+    struct Case {
+        const char *name;
+        std::size_t smallestAt;
+        double smallestRadius;
+        double expected;
+    };
+    const Case cases[] = {{"first atom", 0, 0.5, 0.25},
+                          {"late atom", 17321, 0.5, 0.25},
+                          {"last atom", 19999, 0.44, 0.22},
+                          {"below the lower bound", 9000, 0.1, 0.2}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TQObjectArray<TQAtom> atoms;
+        for (std::size_t i = 0; i < 20000; ++i) {
+            const double radius = i == c.smallestAt ? c.smallestRadius : 0.6 + 1e-5 * double(i % 97);
+            atoms.push_back(i % 4099 == 7 ? nullptr : atomWithRadius(radius));
+        }
+        structure->setAtoms(makeObjectArray<TQAtom>(atoms));
+        structure->setModelType(2);
+        draw();
+        EXPECT_DOUBLE_EQ(structure->minBallRadius(), c.expected);
+    }
+}
+
 TEST_F(TQStructureDrawingTest, SpaceFillingDrawsTheFullRadiusAndNoBonds)
 {
     auto atom = atomWithRadius(1.3);
