@@ -63,8 +63,9 @@ void drawingSetPlotRadius(TQAtom &atom, double radius)
         atom.setPlotRadius(radius);
 }
 
-// The ball radius of the frame's atoms from the structure's two settings,
-// read once: as TQStructure::ballRadiusForAtom gives it.
+// The ball radius of an atom, max(minBSSphereRadius, radius x
+// bsSphereRadiusFrac), with the structure's two settings read once for all
+// the atoms of a frame.
 class DrawingBallRadius
 {
 public:
@@ -512,7 +513,7 @@ void TQStructure::addVisibleObject(std::shared_ptr<TQSelection> object)
 
 double TQStructure::ballRadiusForAtom(const TQAtom &atom) const
 {
-    return std::max(minBSSphereRadius(), atom.radius() * bsSphereRadiusFrac());
+    return DrawingBallRadius(*this).forAtomRadius(atom.radius());
 }
 
 // The smallest over chunks of atoms on all cores, then over the chunks in
