@@ -416,8 +416,9 @@ TEST(BondEndAtomCards, ManyBondsOfQueuedAndUnqueuedAtomsEachGetTheirAtomsOneCard
         for (int end = 0; end < 2; ++end) {
             const std::size_t atom = endAtoms[end];
             ASSERT_EQ(endCards[end]->atom(), ends[atom]) << i;
-            if (isQueued(atom))
+            if (isQueued(atom)) {
                 ASSERT_EQ(endCards[end], queuedCard[atom]) << i;
+            }
             if (cardOfAtom[atom] == nullptr)
                 cardOfAtom[atom] = endCards[end];
             ASSERT_EQ(endCards[end], cardOfAtom[atom]) << i;
