@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <cstddef>
 #include <functional>
 
@@ -13,6 +14,30 @@ class TQConcurrent
 {
 public:
     static void concurrentFor(std::size_t count, const std::function<void(std::size_t index)> &body);
+
+    // The same loop over runs of indexes: body(chunk, begin, end) for each
+    // chunk [begin, end) of [0, count), chunk numbers counting from 0 in
+    // index order, so per-chunk results taken in chunk order are those of
+    // one pass. Chunks of `size` indexes (the last may be shorter):
+    static std::size_t chunkCount(std::size_t count, std::size_t size) { return (count + size - 1) / size; }
+    template <class Body>
+    static void concurrentForChunksOf(std::size_t count, std::size_t size, const Body &body)
+    {
+        concurrentFor(chunkCount(count, size), [&](std::size_t chunk) {
+            body(chunk, chunk * size, std::min(count, (chunk + 1) * size));
+        });
+    }
+    // Or `chunks` chunks of near-equal length, at least one, at most
+    // maximumChunks of at least minimumSize indexes each where count allows:
+    static std::size_t evenChunkCount(std::size_t count, std::size_t minimumSize, std::size_t maximumChunks)
+    {
+        return std::clamp<std::size_t>(count / minimumSize, 1, maximumChunks);
+    }
+    template <class Body>
+    static void concurrentForEvenChunks(std::size_t count, std::size_t chunks, const Body &body)
+    {
+        concurrentFor(chunks, [&](std::size_t chunk) { body(chunk, count * chunk / chunks, count * (chunk + 1) / chunks); });
+    }
 
     // Worker threads the loop may use besides the caller (the global pool's size).
     static int maximumThreadCount();

@@ -522,12 +522,12 @@ void TQStructure::calculateMinBallRadius()
 {
     const TQAtomArrayRef atomList = atoms();
     const std::size_t count = atomList ? atomList->size() : 0;
-    const std::size_t chunks = std::clamp<std::size_t>(count / kMinBallRadiusChunkAtoms, 1, kMinBallRadiusChunks);
+    const std::size_t chunks = TQConcurrent::evenChunkCount(count, kMinBallRadiusChunkAtoms, kMinBallRadiusChunks);
     std::vector<double> smallestOfChunk(chunks, kNoBallRadius);
     const DrawingBallRadius ballRadius(*this);
-    TQConcurrent::concurrentFor(chunks, [&](std::size_t chunk) {
+    TQConcurrent::concurrentForEvenChunks(count, chunks, [&](std::size_t chunk, std::size_t begin, std::size_t end) {
         double smallest = kNoBallRadius;
-        for (std::size_t i = count * chunk / chunks, end = count * (chunk + 1) / chunks; i < end; ++i) {
+        for (std::size_t i = begin; i < end; ++i) {
             if (const std::shared_ptr<TQAtom> &atom = (*atomList)[i])
                 smallest = std::min(smallest, ballRadius.forAtomRadius(atom->radius()));
         }

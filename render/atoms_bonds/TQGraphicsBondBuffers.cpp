@@ -25,10 +25,10 @@ constexpr std::size_t kBondBuffersChunks = 64;
 template <typename Result, typename ChunkResult>
 std::vector<Result> bondBuffersChunkResults(std::size_t count, ChunkResult result)
 {
-    const std::size_t chunks = std::clamp<std::size_t>(count / kBondBuffersChunkRecords, 1, kBondBuffersChunks);
+    const std::size_t chunks = TQConcurrent::evenChunkCount(count, kBondBuffersChunkRecords, kBondBuffersChunks);
     std::vector<Result> results(chunks);
-    TQConcurrent::concurrentFor(chunks, [&](std::size_t chunk) {
-        results[chunk] = result(count * chunk / chunks, count * (chunk + 1) / chunks);
+    TQConcurrent::concurrentForEvenChunks(count, chunks, [&](std::size_t chunk, std::size_t begin, std::size_t end) {
+        results[chunk] = result(begin, end);
     });
     return results;
 }

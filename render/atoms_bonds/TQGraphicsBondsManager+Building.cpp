@@ -33,16 +33,14 @@ constexpr std::size_t kBuildingChunks = 64;
 
 std::size_t buildingChunksOf(std::size_t count)
 {
-    return std::clamp<std::size_t>(count / kBuildingChunkBonds, 1, kBuildingChunks);
+    return TQConcurrent::evenChunkCount(count, kBuildingChunkBonds, kBuildingChunks);
 }
 
 // body(chunk, begin, end) for each of the chunks of [0, count).
 template <typename Body>
 void buildingForChunks(std::size_t count, std::size_t chunks, const Body &body)
 {
-    TQConcurrent::concurrentFor(chunks, [&](std::size_t chunk) {
-        body(chunk, count * chunk / chunks, count * (chunk + 1) / chunks);
-    });
+    TQConcurrent::concurrentForEvenChunks(count, chunks, body);
 }
 
 using BondCards = TQGraphicsBondsManager::BondCards;

@@ -26,18 +26,18 @@ constexpr std::size_t kCardingBondsPerChunk = 4096;
 
 std::size_t cardingChunks(std::size_t count)
 {
-    return (count + kCardingBondsPerChunk - 1) / kCardingBondsPerChunk;
+    return TQConcurrent::chunkCount(count, kCardingBondsPerChunk);
 }
 
 // body(chunk, index) for every index, a chunk of them on one thread.
 template <typename Body>
 void cardingConcurrently(std::size_t count, Body body)
 {
-    TQConcurrent::concurrentFor(cardingChunks(count), [&](std::size_t chunk) {
-        const std::size_t end = std::min(count, (chunk + 1) * kCardingBondsPerChunk);
-        for (std::size_t i = chunk * kCardingBondsPerChunk; i < end; ++i)
-            body(chunk, i);
-    });
+    TQConcurrent::concurrentForChunksOf(count, kCardingBondsPerChunk,
+                                        [&](std::size_t chunk, std::size_t begin, std::size_t end) {
+                                            for (std::size_t i = begin; i < end; ++i)
+                                                body(chunk, i);
+                                        });
 }
 
 // Where one queued bond goes. Wire bonds asked for as such take no shown

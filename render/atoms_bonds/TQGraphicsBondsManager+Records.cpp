@@ -502,10 +502,8 @@ void dottedWriteRun(const TQBond &bond, const DottedBondRun &run, SphereBondInst
 template <typename Body>
 void bondsConcurrently(std::size_t count, Body body)
 {
-    const std::size_t chunks = (count + kBondsPerChunk - 1) / kBondsPerChunk;
-    TQConcurrent::concurrentFor(chunks, [&](std::size_t chunk) {
-        const std::size_t end = std::min(count, (chunk + 1) * kBondsPerChunk);
-        for (std::size_t i = chunk * kBondsPerChunk; i < end; ++i)
+    TQConcurrent::concurrentForChunksOf(count, kBondsPerChunk, [&](std::size_t, std::size_t begin, std::size_t end) {
+        for (std::size_t i = begin; i < end; ++i)
             body(i);
     });
 }
@@ -580,16 +578,14 @@ void TQGraphicsBondsManager::writeBondRecords(std::span<const std::shared_ptr<TQ
                                               std::span<BondOutlineInstanceRec> outlines)
 {
     const BondFrame frame = bondFrameOf(structure);
-    const std::size_t chunks = (bonds.size() + kBondsPerChunk - 1) / kBondsPerChunk;
-    const auto chunkRange = [&](std::size_t chunk) {
-        return std::pair{chunk * kBondsPerChunk, std::min(bonds.size(), (chunk + 1) * kBondsPerChunk)};
-    };
+    const std::size_t chunks = TQConcurrent::chunkCount(bonds.size(), kBondsPerChunk);
     // Where each chunk's records start: the chunks' counts on all cores, then
     // their running sums.
     std::vector<BondSlots> chunkStarts(chunks + 1);
-    TQConcurrent::concurrentFor(chunks, [&](std::size_t chunk) {
+    TQConcurrent::concurrentForChunksOf(bonds.size(), kBondsPerChunk, [&](std::size_t chunk, std::size_t begin,
+                                                                          std::size_t end) {
         BondSlots total;
-        for (auto [i, end] = chunkRange(chunk); i < end; ++i) {
+        for (std::size_t i = begin; i < end; ++i) {
             if (!bonds[i])
                 continue;
             const BondSlots taken = bondSlotsOf(bonds[i]->style(), frame.wireFrame);
@@ -604,7 +600,8 @@ void TQGraphicsBondsManager::writeBondRecords(std::span<const std::shared_ptr<TQ
     }
 
     const bool withOutlines = !outlines.empty();
-    TQConcurrent::concurrentFor(chunks, [&](std::size_t chunk) {
+    TQConcurrent::concurrentForChunksOf(bonds.size(), kBondsPerChunk, [&](std::size_t chunk, std::size_t begin,
+                                                                          std::size_t end) {
         // On the stack (some thirty kilobytes): a block taken from the heap
         // and given back for every chunk would have the allocator hand pages
         // back to the system, stopping every core to forget them.
@@ -614,7 +611,7 @@ void TQGraphicsBondsManager::writeBondRecords(std::span<const std::shared_ptr<TQ
         // differ from the count.
         const std::size_t recordsEnd = std::min(chunkStarts[chunk + 1].records, records.size());
         const std::size_t outlinesEnd = std::min(chunkStarts[chunk + 1].outlines, outlines.size());
-        for (auto [i, end] = chunkRange(chunk); i < end; ++i) {
+        for (std::size_t i = begin; i < end; ++i) {
             if (!bonds[i])
                 continue;
             const int style = bonds[i]->style();

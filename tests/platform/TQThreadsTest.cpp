@@ -70,4 +70,52 @@ TEST(TQConcurrent, NestedLoopsFinishAndExceptionsReachTheCaller)
                  std::runtime_error);
 }
 
+// Each chunk's (begin, end) by chunk number, as the loop handed them out.
+template <class Run>
+std::vector<std::pair<std::size_t, std::size_t>> chunksHandedOut(std::size_t chunks, Run run)
+{
+    std::vector<std::pair<std::size_t, std::size_t>> ranges(chunks, {1, 0});
+    run([&](std::size_t chunk, std::size_t begin, std::size_t end) { ranges.at(chunk) = {begin, end}; });
+    return ranges;
+}
+
+// The chunks follow one another in index order and cover [0, count) once.
+void expectChunksTile(const std::vector<std::pair<std::size_t, std::size_t>> &ranges, std::size_t count)
+{
+    std::size_t next = 0;
+    for (const auto &[begin, end] : ranges) {
+        EXPECT_EQ(begin, next);
+        EXPECT_LE(begin, end);
+        next = end;
+    }
+    EXPECT_EQ(next, count);
+}
+
+TEST(TQConcurrent, ChunksTileTheIndexesInOrder)
+{
+    for (const std::size_t count : {std::size_t(0), std::size_t(1), std::size_t(4095), std::size_t(4096),
+                                    std::size_t(4097), std::size_t(100003)}) {
+        SCOPED_TRACE(count);
+        const std::size_t sized = TQConcurrent::chunkCount(count, 4096);
+        EXPECT_EQ(sized, (count + 4095) / 4096);
+        const auto sizedRanges = chunksHandedOut(sized, [&](const auto &body) {
+            TQConcurrent::concurrentForChunksOf(count, 4096, body);
+        });
+        expectChunksTile(sizedRanges, count);
+        for (const auto &[begin, end] : sizedRanges)
+            EXPECT_LE(end - begin, 4096u);
+
+        const std::size_t even = TQConcurrent::evenChunkCount(count, 1000, 64);
+        EXPECT_GE(even, 1u);
+        EXPECT_LE(even, 64u);
+        if (count >= 2000 && count < 64000) {
+            EXPECT_EQ(even, count / 1000);
+        }
+        expectChunksTile(chunksHandedOut(even, [&](const auto &body) {
+                             TQConcurrent::concurrentForEvenChunks(count, even, body);
+                         }),
+                         count);
+    }
+}
+
 } // namespace
