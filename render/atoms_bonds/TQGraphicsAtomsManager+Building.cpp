@@ -146,10 +146,11 @@ void TQGraphicsAtomsManager::processAtomLists()
             continue;
         std::vector<std::shared_ptr<TQAtom>> singleColored, pieCharts;
         singleColored.reserve(cards.size());
-        for (const TQGraphicsAtomCard &card : cards) {
+        for (std::size_t i = 0; i < cards.size(); ++i) {
+            const TQGraphicsAtomCard &card = cards[i];
             if (!card.atom())
                 continue;
-            (isSphereStyleMultiColored(card.style()) ? pieCharts : singleColored).push_back(card.atom());
+            (isSphereStyleMultiColored(card.style()) ? pieCharts : singleColored).push_back(cards.atomAt(i));
         }
         bool built = true;
         if (!singleColored.empty()) {

@@ -49,11 +49,9 @@ void TQGraphicsAtomsManager::drawAtom_forStructure(const std::shared_ptr<TQAtom>
     const TQAtomAppearance shown = atom->appearance();
     if (!shown.visible)
         return;
-    TQGraphicsAtomCard card;
-    card.initWithAtom_appearance(atom, shown);
-    if (isDepthCulled_inStructure(card.orthoCoordinates().z, structure))
+    if (isDepthCulled_inStructure(atom->orthoCoordinates().z, structure))
         return;
-    atomQueueOf(structure).push_back(std::move(card));
+    atomQueueOf(structure).appendAtom_appearance(atom, shown);
     if (shown.showLabel)
         drawLabelForAtom_inStructure(atom, structure);
 }
@@ -64,10 +62,8 @@ TQGraphicsAtomsManager::AtomCards &TQGraphicsAtomsManager::atomQueueOf(TQStructu
         return *m_atomQueue;
     std::weak_ptr<TQStructure> key = structure.weak_from_this();
     AtomCards &queue = m_atomsToDrawForStructures[key];
-    if (queue.empty()) {
-        if (const TQAtomArrayRef atoms = structure.atoms())
-            queue.reserve(atoms->size());
-    }
+    if (queue.empty())
+        queue.reserveForAtomsOf(structure.atoms());
     m_atomQueueStructure = &structure;
     m_atomQueueKey = std::move(key);
     m_atomQueue = &queue;

@@ -155,7 +155,7 @@ public:
         cardingConcurrently(firstUses.size(), [&](std::size_t, std::size_t k) {
             const std::size_t i = firstUses[k] / 2, end = firstUses[k] % 2;
             const TQBond &bond = *bondAt(i);
-            table.cardAt(m_ends[i][end]).initWithAtom(end == 0 ? bond.atom1() : bond.atom2());
+            table.fillCardAt(m_ends[i][end], end == 0 ? bond.atom1() : bond.atom2());
         });
     }
 

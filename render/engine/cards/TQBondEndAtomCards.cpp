@@ -45,7 +45,7 @@ TQBondEndAtomCards::AtomCardRef TQBondEndAtomCards::cardOf(const std::shared_ptr
     bool added = false;
     const CardId id = noteEnd(atom.get(), added);
     if (added)
-        cardAt(id).initWithAtom(atom);
+        fillCardAt(id, atom);
     return refOf(id);
 }
 
@@ -85,7 +85,7 @@ void TQBondEndAtomCards::shareCards(std::shared_ptr<const std::vector<TQGraphics
         return;
     reserve(m_count + cards->size());
     for (const TQGraphicsAtomCard &card : *cards) {
-        const TQAtom *atom = card.atom().get();
+        const TQAtom *atom = card.atom();
         if (atom == nullptr || m_shared.size() >= kSharedBit)
             continue;
         const std::size_t at = slotOf(atom);
@@ -98,10 +98,12 @@ void TQBondEndAtomCards::shareCards(std::shared_ptr<const std::vector<TQGraphics
     m_sharedArrays.push_back(std::move(cards));
 }
 
-TQGraphicsAtomCard &TQBondEndAtomCards::cardAt(CardId id)
+void TQBondEndAtomCards::fillCardAt(CardId id, const std::shared_ptr<TQAtom> &atom)
 {
     // Only new places are filled: a shared card never is.
-    return (*m_blocks[bondEndBlockOf(id)])[bondEndIndexOf(id)];
+    Block &block = *m_blocks[bondEndBlockOf(id)];
+    block.cards[bondEndIndexOf(id)].initWithAtom(atom);
+    block.atoms[bondEndIndexOf(id)] = atom;
 }
 
 TQBondEndAtomCards::AtomCardRef TQBondEndAtomCards::refOf(CardId id) const
@@ -113,7 +115,7 @@ TQBondEndAtomCards::AtomCardRef TQBondEndAtomCards::refOf(CardId id) const
         return AtomCardRef(m_sharedArrays[shared.array], shared.card);
     }
     const std::shared_ptr<Block> &block = m_blocks[bondEndBlockOf(id)];
-    return AtomCardRef(block, &(*block)[bondEndIndexOf(id)]);
+    return AtomCardRef(block, &block->cards[bondEndIndexOf(id)]);
 }
 
 const TQGraphicsAtomCard *TQBondEndAtomCards::pointerOf(CardId id) const
@@ -122,7 +124,7 @@ const TQGraphicsAtomCard *TQBondEndAtomCards::pointerOf(CardId id) const
         return m_noAtomCard.get();
     if (isShared(id))
         return m_shared[id & ~kSharedBit].card;
-    return &(*m_blocks[bondEndBlockOf(id)])[bondEndIndexOf(id)];
+    return &m_blocks[bondEndBlockOf(id)]->cards[bondEndIndexOf(id)];
 }
 
 std::vector<std::shared_ptr<const void>> TQBondEndAtomCards::heldCards() const
@@ -175,16 +177,18 @@ void TQBondEndAtomCards::growTable(std::size_t capacity)
 // to the largest size.
 TQBondEndAtomCards::CardId TQBondEndAtomCards::addCard(const TQAtom *)
 {
-    if (m_blocks.empty() || m_blocks.back()->size() == m_blocks.back()->capacity()) {
-        const std::size_t size =
-            m_blocks.empty() ? kBondEndFirstBlockCards : std::min(kBondEndLargestBlock, 2 * m_blocks.back()->capacity());
+    if (m_blocks.empty() || m_blocks.back()->cards.size() == m_blocks.back()->cards.capacity()) {
+        const std::size_t size = m_blocks.empty() ? kBondEndFirstBlockCards
+                                                  : std::min(kBondEndLargestBlock, 2 * m_blocks.back()->cards.capacity());
         auto block = std::make_shared<Block>();
-        block->reserve(size);
+        block->cards.reserve(size);
+        block->atoms.reserve(size);
         m_blocks.push_back(std::move(block));
     }
     Block &block = *m_blocks.back();
-    block.emplace_back();
-    return CardId((m_blocks.size() - 1) << kBondEndLargestBlockBits) | CardId(block.size() - 1);
+    block.cards.emplace_back();
+    block.atoms.emplace_back();
+    return CardId((m_blocks.size() - 1) << kBondEndLargestBlockBits) | CardId(block.cards.size() - 1);
 }
 
 void TQBondEndAtomCards::makeNoAtomCard()

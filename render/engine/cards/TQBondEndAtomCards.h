@@ -21,7 +21,10 @@ class TQAtom;
 // Cards can be taken at once (cardOf), or in two steps for a batch of bonds:
 // the ends are noted one after another on one thread (noteEnd gives each atom
 // its place), then the new places are filled and handed out from any number
-// of threads at once (cardAt, refOf), each place by one thread.
+// of threads at once (fillCardAt, refOf), each place by one thread.
+//
+// The table holds the atoms of the cards it takes (a card only names its
+// atom), so no atom's place is taken by another while the table knows it.
 class TQBondEndAtomCards
 {
 public:
@@ -43,8 +46,8 @@ public:
     // any number of threads at once while no end is noted. False for a null
     // atom or one without a place yet.
     bool findEnd(const TQAtom *atom, CardId &id) const;
-    // The card at a place, for filling a new one.
-    TQGraphicsAtomCard &cardAt(CardId id);
+    // Fills a new place with the card of the atom (the atom it was noted for).
+    void fillCardAt(CardId id, const std::shared_ptr<TQAtom> &atom);
     // The card at a place, shared; kNoAtom gives the card of no atom (made
     // beforehand by noteEnd or cardOf: refOf itself changes nothing).
     AtomCardRef refOf(CardId id) const;
@@ -67,7 +70,11 @@ public:
     std::size_t size() const { return m_count; }
 
 private:
-    using Block = std::vector<TQGraphicsAtomCard>;
+    // Cards and, at the same places, their atoms.
+    struct Block {
+        std::vector<TQGraphicsAtomCard> cards;
+        std::vector<std::shared_ptr<TQAtom>> atoms;
+    };
     struct Slot {
         const TQAtom *atom = nullptr;
         CardId card = 0;

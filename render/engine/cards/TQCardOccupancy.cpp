@@ -46,6 +46,23 @@ void TQCardOccupancy::captureOccupantsOfAtom(const TQAtom &atom)
         m_rest = std::make_shared<const Rest>(Rest{std::move(others), QString()});
 }
 
+bool TQCardOccupancy::capturesOccupantsOfAtom(const TQAtom &atom) const
+{
+    if (m_hasText)
+        return false;
+    const TQOccupantListRef occupants = atom.occupants();
+    if ((occupants ? occupants->size() : 0) != m_count)
+        return false;
+    for (std::size_t index = 0; index < m_count; ++index) {
+        const std::shared_ptr<TQSiteOccupant> &occupant = (*occupants)[index];
+        const Occupant &mine = occupantAt(index);
+        const double occupancy = occupant ? occupant->occupancy() : 0.0;
+        if (!cardOccupancySameBits(mine.occupancy, occupancy) || mine.symbol != (occupant ? occupant->symbol() : QString()))
+            return false;
+    }
+    return true;
+}
+
 void TQCardOccupancy::setText(const QString &text)
 {
     m_hasText = true;

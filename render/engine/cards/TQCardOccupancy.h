@@ -20,6 +20,10 @@ public:
     TQCardOccupancy() = default;
 
     void captureOccupantsOfAtom(const TQAtom &atom);
+    // Whether capturing the atom's occupants now would give this very
+    // snapshot: the same symbols and occupancies bit for bit (never so for a
+    // text given outright).
+    bool capturesOccupantsOfAtom(const TQAtom &atom) const;
     // A text given outright stands for the occupants.
     void setText(const QString &text);
     // The atom's occupancy text ("Fe0.5 Mg0.5").

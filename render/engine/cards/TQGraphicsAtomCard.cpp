@@ -3,10 +3,12 @@
 #include "model/TQAtom.h"
 #include "render/engine/cards/TQCardComparisons.h"
 
+static_assert(sizeof(TQGraphicsAtomCard) <= 40, "a crystal holds a card of every atom");
+
 void TQGraphicsAtomCard::initWithAtom(const std::shared_ptr<TQAtom> &atom)
 {
     if (!atom) {
-        m_atom = atom;
+        *this = TQGraphicsAtomCard();
         return;
     }
     // The styles, colour, radius and flags are one record of the atom: one
@@ -16,20 +18,18 @@ void TQGraphicsAtomCard::initWithAtom(const std::shared_ptr<TQAtom> &atom)
 
 void TQGraphicsAtomCard::initWithAtom_appearance(const std::shared_ptr<TQAtom> &atom, const TQAtomAppearance &shown)
 {
-    m_atom = atom;
-    if (!atom)
+    if (!atom) {
+        *this = TQGraphicsAtomCard();
         return;
-    m_style = shown.sphereStyle;
-    m_ellipsoidStyle = shown.ellipsoidStyle;
-    m_plotEllipsoidAsSphere = shown.plotEllipsoidAsSphere;
-    m_polyStyle = shown.polyStyle;
-    m_color = shown.color;
-    m_radius = float(shown.radius);
-    m_selected = shown.selected;
-    m_visible = shown.visible;
-    m_fracCoordinates = atom->fracCoordinates();
-    m_orthoCoordinates = atom->orthoCoordinates();
-    m_occupancy.captureOccupantsOfAtom(*atom);
+    }
+    initWithAtom_look(*atom, LookRef(new TQAtomCardLook(shown, *atom)));
+}
+
+void TQGraphicsAtomCard::initWithAtom_look(const TQAtom &atom, LookRef look)
+{
+    m_atom = &atom;
+    m_fracCoordinates = atom.fracCoordinates();
+    m_look = std::move(look);
 }
 
 std::shared_ptr<TQGraphicsAtomCard> TQGraphicsAtomCard::createWithAtom(const std::shared_ptr<TQAtom> &atom)
@@ -39,11 +39,21 @@ std::shared_ptr<TQGraphicsAtomCard> TQGraphicsAtomCard::createWithAtom(const std
     return card;
 }
 
+bool TQGraphicsAtomCard::isSameAtomAtSamePlaceAs(const TQGraphicsAtomCard &other) const
+{
+    return m_atom == other.m_atom && sameVector(m_fracCoordinates, other.m_fracCoordinates);
+}
+
 bool TQGraphicsAtomCard::isEqual(const TQGraphicsAtomCard &other) const
 {
-    return m_style == other.style() && m_ellipsoidStyle == other.ellipsoidStyle()
-           && m_plotEllipsoidAsSphere == other.plotEllipsoidAsSphere() && m_polyStyle == other.polyStyle()
-           && m_atom == other.atom() && sameColorRGB(m_color, other.color()) && m_radius == other.radius()
-           && sameVector(m_fracCoordinates, other.fracCoordinates()) && m_selected == other.selected()
-           && m_visible == other.visible() && m_occupancy.isEqual(other.m_occupancy);
+    return isSameAtomAtSamePlaceAs(other) && look().isEqual(other.look());
+}
+
+TQAtomCardLook &TQGraphicsAtomCard::ownLook()
+{
+    if (!m_look)
+        m_look = LookRef(new TQAtomCardLook());
+    else
+        m_look.detach();
+    return *m_look;
 }

@@ -5,6 +5,8 @@
 #include "render/engine/cards/TQBondCardStore.h"
 #include "render/engine/cards/TQCardComparisons.h"
 
+#include <utility>
+
 void TQGraphicsBondCard::initWithBond(const std::shared_ptr<TQBond> &bond)
 {
     if (!bond) {
@@ -48,9 +50,11 @@ std::shared_ptr<TQGraphicsBondCard> TQGraphicsBondCard::createWithBond_atomCards
 
 TQGraphicsBondCard::AtomCardRef TQGraphicsBondCard::atomCardOf(const std::shared_ptr<TQAtom> &atom)
 {
-    auto card = std::make_shared<TQGraphicsAtomCard>();
-    card->initWithAtom(atom);
-    return card;
+    // A card names its atom without holding it: the snapshot holds it.
+    auto held = std::make_shared<std::pair<TQGraphicsAtomCard, std::shared_ptr<TQAtom>>>();
+    held->first.initWithAtom(atom);
+    held->second = atom;
+    return AtomCardRef(held, &held->first);
 }
 
 TQBondCardLook TQGraphicsBondCard::lookOfBond(const TQBond &bond, bool *showLabel)

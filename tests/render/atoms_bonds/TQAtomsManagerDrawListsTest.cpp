@@ -166,5 +166,5 @@ TEST_F(TQAtomsManagerDrawListsTest, AtomsLandInTheirOwnStructuresQueueAcrossRuns
     EXPECT_EQ(queuedIn(next), 1u);
     EXPECT_EQ(queuedIn(structure), 1u);
     const auto &queue = manager.atomsToDrawForStructures().find(next)->second;
-    EXPECT_EQ(queue[0].orthoCoordinates().z, 5.0);
+    EXPECT_EQ(queue.atomAt(0)->orthoCoordinates().z, 5.0);
 }

@@ -572,7 +572,7 @@ TEST_P(BondRecordsGL, BondsShareTheirAtomsCardsAndAMovedAtomRebuildsItsBonds)
     ASSERT_TRUE(cardOf(bonds[0]) && cardOf(bonds[3]));
     EXPECT_EQ(cardOf(bonds[0])->sharedAtomCard1(), cardOf(bonds[3])->sharedAtomCard1());
     EXPECT_EQ(cardOf(bonds[0])->sharedAtomCard1(), manager->wireBondsToDraw().find(crystal)->second.front()->sharedAtomCard1());
-    EXPECT_EQ(cardOf(bonds[0])->atomCard1().atom(), bonds[0]->atom1());
+    EXPECT_EQ(cardOf(bonds[0])->atomCard1().atom(), bonds[0]->atom1().get());
 
     bonds[0]->atom1()->setFracCoordinates(VectorRec(0.15, 0.2, 0.3));
     collect({crystal.get(), other.get()});

@@ -59,7 +59,7 @@ TEST(BondEndAtomCards, EachAtomKeepsOneCardOfItsOwnThroughGrowth)
         EXPECT_EQ(table.size(), atoms.size());
         for (std::size_t i = 0; i < atoms.size(); ++i) {
             ASSERT_EQ(table.cardOf(atoms[i]), first[i]) << i;
-            ASSERT_EQ(first[i]->atom(), atoms[i]) << i;
+            ASSERT_EQ(first[i]->atom(), atoms[i].get()) << i;
             ASSERT_FLOAT_EQ(first[i]->radius(), float(0.001 * double(i))) << i;
         }
         EXPECT_EQ(table.size(), atoms.size());
@@ -84,7 +84,7 @@ TEST(BondEndAtomCards, ACardTakenStaysAsTakenAndOutlivesTheTable)
     table.reset();
     EXPECT_FLOAT_EQ(before->radius(), 1.0f);
     EXPECT_FLOAT_EQ(after->radius(), 2.0f);
-    EXPECT_EQ(before->atom(), atom);
+    EXPECT_EQ(before->atom(), atom.get());
 }
 
 TEST(BondEndAtomCards, AMissingAtomGetsTheCardOfNoAtom)
@@ -161,7 +161,7 @@ TEST(BondEndAtomCards, ADroppedStructureLeavesNoAtomHeld)
     manager.clearBondsForStructure(*dropped);
     ASSERT_NE(manager.bondsToDraw().find(kept), manager.bondsToDraw().end());
     const TQGraphicsBondCard &left = manager.bondsToDraw().find(kept)->second.bonds().front();
-    EXPECT_EQ(left.atomCard1().atom(), shared);
+    EXPECT_EQ(left.atomCard1().atom(), shared.get());
     EXPECT_FLOAT_EQ(left.atomCard2().radius(), 3.0f);
 
     manager.clearDrawLists();
@@ -200,7 +200,7 @@ TEST(BondEndAtomCards, AStructureGoneBeforeCardingLeavesOnlyTheOthersCards)
     EXPECT_TRUE(droppedBond.expired());
     ASSERT_NE(manager.bondsToDraw().find(kept), manager.bondsToDraw().end());
     const TQGraphicsBondCard &left = manager.bondsToDraw().find(kept)->second.bonds().front();
-    EXPECT_EQ(left.atomCard2().atom(), shared);
+    EXPECT_EQ(left.atomCard2().atom(), shared.get());
     EXPECT_FLOAT_EQ(left.atomCard2().radius(), 1.0f);
     EXPECT_FLOAT_EQ(left.atomCard1().radius(), 3.0f);
 }
@@ -339,7 +339,7 @@ TEST(BondEndAtomCards, BondEndsShareTheAtomsManagersCardsOfTheirAtoms)
     EXPECT_EQ(bondCards.bonds()[0].sharedAtomCard1().get(), &atomCards[0]);
     EXPECT_EQ(bondCards.bonds()[0].sharedAtomCard2().get(), &atomCards[1]);
     EXPECT_EQ(bondCards.bonds()[1].sharedAtomCard2().get(), &atomCards[0]);
-    EXPECT_EQ(bondCards.bonds()[1].atomCard1().atom(), elsewhere);
+    EXPECT_EQ(bondCards.bonds()[1].atomCard1().atom(), elsewhere.get());
     EXPECT_FLOAT_EQ(bondCards.bonds()[1].atomCard1().radius(), 3.0f);
 
     a->setColor(ColorRec(std::nextafter(a->color().red, 2.0), a->color().green, a->color().blue, 1.0));
@@ -406,7 +406,7 @@ TEST(BondEndAtomCards, ManyBondsOfQueuedAndUnqueuedAtomsEachGetTheirAtomsOneCard
     const TQGraphicsAtomCardList &atomCards = atoms->atomsToDrawForStructures().at(structure);
     std::vector<const TQGraphicsAtomCard *> queuedCard(ends.size(), nullptr);
     for (const TQGraphicsAtomCard &card : atomCards.cards())
-        queuedCard[std::size_t(std::find(ends.begin(), ends.end(), card.atom()) - ends.begin())] = &card;
+        queuedCard[std::size_t(std::find_if(ends.begin(), ends.end(), [&](const auto &atom) { return atom.get() == card.atom(); }) - ends.begin())] = &card;
     std::vector<const TQGraphicsAtomCard *> cardOfAtom(ends.size(), nullptr);
     const auto &cards = bonds.bondsToDraw().at(structure).bonds();
     ASSERT_EQ(cards.size(), pairs.size());
@@ -415,7 +415,7 @@ TEST(BondEndAtomCards, ManyBondsOfQueuedAndUnqueuedAtomsEachGetTheirAtomsOneCard
         const TQGraphicsAtomCard *endCards[2] = {cards[i].sharedAtomCard1().get(), cards[i].sharedAtomCard2().get()};
         for (int end = 0; end < 2; ++end) {
             const std::size_t atom = endAtoms[end];
-            ASSERT_EQ(endCards[end]->atom(), ends[atom]) << i;
+            ASSERT_EQ(endCards[end]->atom(), ends[atom].get()) << i;
             if (isQueued(atom)) {
                 ASSERT_EQ(endCards[end], queuedCard[atom]) << i;
             }

@@ -60,14 +60,14 @@ TEST(TQGraphicsAtomCardListTest, ACopySharesTheCardsAndKeepsThemWhenTheOriginalG
     TQGraphicsAtomCardList queued;
     EXPECT_TRUE(queued.empty());
     EXPECT_TRUE(queued.isEqual(TQGraphicsAtomCardList()));
-    queued.push_back(cardListCardOf(atom));
-    queued.push_back(cardListCardOf(cardListAtom(0.7)));
+    queued.appendAtom(atom);
+    queued.appendAtom(cardListAtom(0.7));
 
     const TQGraphicsAtomCardList current = queued;
     EXPECT_EQ(&current.cards(), &queued.cards());
     EXPECT_TRUE(current.isEqual(queued));
 
-    queued.push_back(cardListCardOf(atom));
+    queued.appendAtom(atom);
     EXPECT_EQ(current.size(), 2u);
     EXPECT_EQ(queued.size(), 3u);
     EXPECT_FALSE(current.isEqual(queued));
@@ -101,8 +101,8 @@ TEST(TQGraphicsAtomCardListTest, ListsBuiltApartDifferWhereOneCardDoes)
         const auto last = cardListAtom(0.6);
         const auto cardsNow = [&] {
             TQGraphicsAtomCardList list;
-            list.push_back(cardListCardOf(first));
-            list.push_back(cardListCardOf(last));
+            list.appendAtom(first);
+            list.appendAtom(last);
             return list;
         };
         const TQGraphicsAtomCardList before = cardsNow();
@@ -125,7 +125,7 @@ TEST(TQGraphicsAtomCardTest, TheCardHoldsWhatTheAtomsOwnAccessorsAnswer)
     atom->setSelected(true);
     atom->setOrthoCoordinates({-1.0, 2.5, 4.0});
     const TQGraphicsAtomCard card = cardListCardOf(atom);
-    EXPECT_EQ(card.atom(), atom);
+    EXPECT_EQ(card.atom(), atom.get());
     EXPECT_EQ(card.style(), atom->sphereStyle());
     EXPECT_EQ(card.ellipsoidStyle(), atom->ellipsoidStyle());
     EXPECT_EQ(card.polyStyle(), atom->polyStyle());
@@ -135,7 +135,6 @@ TEST(TQGraphicsAtomCardTest, TheCardHoldsWhatTheAtomsOwnAccessorsAnswer)
     EXPECT_EQ(card.visible(), atom->visible());
     EXPECT_EQ(card.color().blue, atom->color().blue);
     EXPECT_EQ(card.fracCoordinates().z, atom->fracCoordinates().z);
-    EXPECT_EQ(card.orthoCoordinates().y, atom->orthoCoordinates().y);
     EXPECT_EQ(card.occupancy(), atom->occupancyString());
 }
 

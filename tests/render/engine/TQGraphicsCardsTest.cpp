@@ -181,7 +181,7 @@ TEST(TQGraphicsAtomCardTest, CardIsASnapshot)
     const auto card = TQGraphicsAtomCard::createWithAtom(atom);
     atom->setRadius(2.0);
     EXPECT_FLOAT_EQ(card->radius(), 0.7f);
-    EXPECT_EQ(card->atom(), atom);
+    EXPECT_EQ(card->atom(), atom.get());
 }
 
 TEST(TQGraphicsEllipsoidCardTest, AnAtomDrawnAsASphereHasTheIdentityForItsAxes)
