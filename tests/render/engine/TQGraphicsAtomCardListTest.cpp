@@ -11,6 +11,7 @@
 
 #include <atomic>
 #include <cmath>
+#include <functional>
 #include <thread>
 
 namespace {
@@ -191,4 +192,155 @@ TEST(TQGraphicsAtomCardTest, ACardTakenWhileAnotherThreadRestylesTheAtomHoldsOne
     writer.join();
     EXPECT_EQ(mixedAtoms, 0);
     EXPECT_EQ(mixedBonds, 0);
+}
+
+// A card keeps every bit of what the records are made from: a move or a
+// recolouring below float precision is a change, as is another occupancy of
+// one occupant of a mixed site; the list's cards compare the same way.
+TEST(TQGraphicsAtomCardTest, ChangesBelowFloatPrecisionAndOfOneOccupantAreSeen)
+{
+    struct SmallCase {
+        const char *name;
+        std::function<void(TQAtom &)> change;
+    };
+    const SmallCase cases[] = {
+        {"fractional x by one bit",
+         [](TQAtom &a) {
+             const VectorRec p = a.fracCoordinates();
+             a.setFracCoordinates({std::nextafter(p.x, 1.0), p.y, p.z});
+         }},
+        {"green by one bit",
+         [](TQAtom &a) {
+             const ColorRec c = a.color();
+             a.setColor({c.red, std::nextafter(c.green, 1.0), c.blue, c.alpha});
+         }},
+        {"second occupant's occupancy", [](TQAtom &a) { (*a.occupants())[1]->setOccupancy(0.4); }},
+        {"second occupant's symbol", [](TQAtom &a) { (*a.occupants())[1]->setSymbol(QStringLiteral("Ca")); }},
+    };
+    for (const SmallCase &entry : cases) {
+        SCOPED_TRACE(entry.name);
+        const auto atom = cardListAtom(0.5);
+        const auto neighbour = cardListAtom(0.5);
+        TQGraphicsAtomCardList before;
+        before.appendAtom(neighbour);
+        before.appendAtom(atom);
+        const TQGraphicsAtomCard card = cardListCardOf(atom);
+        entry.change(*atom);
+        EXPECT_FALSE(card.isEqual(cardListCardOf(atom)));
+        TQGraphicsAtomCardList after;
+        after.appendAtom(neighbour);
+        after.appendAtom(atom);
+        EXPECT_FALSE(before.isEqual(after));
+        EXPECT_FALSE(after.isEqual(before));
+    }
+}
+
+// Atoms that show alike share one look in a list; an atom that differs in
+// any bit (its occupants included) has a look of its own, and every card
+// answers its own atom's values. A card given another value takes a look of
+// its own and leaves its neighbours as they were.
+TEST(TQGraphicsAtomCardListTest, AtomsShowingAlikeShareALookAndOthersDoNot)
+{
+    const auto a = cardListAtom(0.5);
+    const auto b = cardListAtom(0.5);
+    const auto recoloured = cardListAtom(0.5);
+    recoloured->setColor({0.2, 0.4, 0.6, 0.5});
+    const auto mixedOtherwise = cardListAtom(0.5);
+    (*mixedOtherwise->occupants())[1]->setOccupancy(0.25);
+    const auto single = cardListAtom(0.5);
+    auto occupants = std::make_shared<TQOccupantList>();
+    occupants->push_back(TQSiteOccupant::createWithSymbol_occupancy(QStringLiteral("Fe"), 0.5));
+    single->setOccupants(occupants);
+
+    TQGraphicsAtomCardList list;
+    for (const auto &atom : {a, recoloured, b, mixedOtherwise, single, a})
+        list.appendAtom(atom);
+    EXPECT_EQ(&list[0].look(), &list[2].look());
+    EXPECT_EQ(&list[0].look(), &list[5].look());
+    for (std::size_t other : {1u, 3u, 4u})
+        EXPECT_NE(&list[0].look(), &list[other].look()) << other;
+    EXPECT_EQ(list[1].color().alpha, 0.5);
+    EXPECT_EQ(list[3].occupancy(), QStringLiteral("Fe0.5 Mg0.25"));
+    EXPECT_EQ(list[4].occupancy(), QStringLiteral("Fe0.5"));
+    EXPECT_EQ(list[2].occupancy(), QStringLiteral("Fe0.5 Mg0.5"));
+
+    TQGraphicsAtomCard changed = list[2];
+    changed.setStyle(9);
+    EXPECT_EQ(changed.style(), 9);
+    EXPECT_EQ(list[0].style(), 3);
+    EXPECT_EQ(list[2].style(), 3);
+    EXPECT_FALSE(changed.isEqual(list[2]));
+}
+
+// Atoms coloured one by one each keep their own colour, however many there
+// are (beyond the looks the list files for sharing).
+TEST(TQGraphicsAtomCardListTest, ManyAtomsColouredOneByOneKeepTheirOwnColours)
+{
+    std::vector<std::shared_ptr<TQAtom>> atoms;
+    TQGraphicsAtomCardList list;
+    for (int i = 0; i < 5000; ++i) {
+        atoms.push_back(cardListAtom(0.5));
+        atoms.back()->setColor({0.0001 * i, 0.5, 0.5, 1.0});
+        list.appendAtom(atoms.back());
+        // Every other atom repeats the first one's look.
+        list.appendAtom(atoms.front());
+    }
+    for (std::size_t i = 0; i < atoms.size(); ++i) {
+        ASSERT_EQ(list[2 * i].color().red, atoms[i]->color().red) << i;
+        ASSERT_EQ(list[2 * i + 1].atom(), atoms.front().get()) << i;
+        ASSERT_EQ(list[2 * i + 1].color().red, 0.0) << i;
+    }
+}
+
+// The list holds the atoms of its cards: through the structure's array for
+// atoms queued from it in its order (hidden ones skipped, a long run of them
+// too), one by one for any other (queued out of order, or from nowhere in
+// the array); each card's atom is the one asked for, and lives as long as
+// the list.
+TEST(TQGraphicsAtomCardListTest, TheListHoldsTheAtomsOfItsCardsWhereverTheyComeFrom)
+{
+    std::vector<std::shared_ptr<TQAtom>> inArray;
+    for (int i = 0; i < 600; ++i)
+        inArray.push_back(cardListAtom(0.5));
+    std::vector<std::shared_ptr<TQAtom>> queued;
+    for (int i = 0; i < 10; ++i)
+        queued.push_back(inArray[std::size_t(i)]);
+    queued.push_back(inArray[300]); // past a long hidden run
+    queued.push_back(inArray[301]);
+    queued.push_back(inArray[5]);   // out of order
+    queued.push_back(cardListAtom(0.7)); // not in the array
+    queued.push_back(inArray[302]);
+    queued.push_back(nullptr);
+    queued.push_back(inArray[599]);
+
+    std::vector<std::weak_ptr<TQAtom>> watched(queued.begin(), queued.end());
+    TQGraphicsAtomCardList list;
+    list.reserveForAtomsOf(makeObjectArray(std::move(inArray)));
+    for (const auto &atom : queued)
+        list.appendAtom(atom);
+    ASSERT_EQ(list.size(), queued.size());
+    for (std::size_t i = 0; i < queued.size(); ++i) {
+        EXPECT_EQ(list.atomAt(i), queued[i]) << i;
+        EXPECT_EQ(list[i].atom(), queued[i].get()) << i;
+    }
+    queued.clear();
+    {
+        const TQGraphicsAtomCardList copy = list;
+        list = TQGraphicsAtomCardList();
+        for (std::size_t i = 0; i < watched.size(); ++i)
+            EXPECT_EQ(copy.atomAt(i), watched[i].lock()) << i;
+        EXPECT_FALSE(watched[13].expired());
+    }
+    for (const auto &atom : watched)
+        EXPECT_TRUE(atom.expired());
+
+    // A card taken off lets its atom go with it.
+    auto loose = cardListAtom(0.1);
+    const std::weak_ptr<TQAtom> looseWatch = loose;
+    TQGraphicsAtomCardList popped;
+    popped.appendAtom(loose);
+    loose.reset();
+    EXPECT_FALSE(looseWatch.expired());
+    popped.pop_back();
+    EXPECT_TRUE(looseWatch.expired());
 }
