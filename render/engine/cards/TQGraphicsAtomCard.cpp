@@ -5,6 +5,22 @@
 
 static_assert(sizeof(TQGraphicsAtomCard) <= 40, "a crystal holds a card of every atom");
 
+namespace {
+
+// Cards taken one by one on a thread mostly follow the atoms of a site (the
+// ends of a stretch of bonds, the hosts of polyhedra): the last look taken
+// on the thread is shared while it holds the same values. The thread's own
+// reference keeps a shared look from ever being changed in place.
+TQGraphicsAtomCard::LookRef atomCardLookOf(const TQAtomAppearance &shown, const TQAtom &atom)
+{
+    thread_local TQGraphicsAtomCard::LookRef last;
+    if (!last || !last->holdsAppearance_ofAtom(shown, atom))
+        last = TQGraphicsAtomCard::LookRef(new TQAtomCardLook(shown, atom));
+    return last;
+}
+
+} // namespace
+
 void TQGraphicsAtomCard::initWithAtom(const std::shared_ptr<TQAtom> &atom)
 {
     if (!atom) {
@@ -22,7 +38,7 @@ void TQGraphicsAtomCard::initWithAtom_appearance(const std::shared_ptr<TQAtom> &
         *this = TQGraphicsAtomCard();
         return;
     }
-    initWithAtom_look(*atom, LookRef(new TQAtomCardLook(shown, *atom)));
+    initWithAtom_look(*atom, atomCardLookOf(shown, *atom));
 }
 
 void TQGraphicsAtomCard::initWithAtom_look(const TQAtom &atom, LookRef look)

@@ -270,6 +270,16 @@ TEST(TQGraphicsAtomCardListTest, AtomsShowingAlikeShareALookAndOthersDoNot)
     EXPECT_EQ(list[0].style(), 3);
     EXPECT_EQ(list[2].style(), 3);
     EXPECT_FALSE(changed.isEqual(list[2]));
+
+    // Cards taken one by one on a thread share a look the same way.
+    const auto lone = TQGraphicsAtomCard::createWithAtom(a);
+    const auto next = TQGraphicsAtomCard::createWithAtom(b);
+    const auto third = TQGraphicsAtomCard::createWithAtom(recoloured);
+    EXPECT_EQ(&lone->look(), &next->look());
+    EXPECT_NE(&lone->look(), &third->look());
+    next->setRadius(2.0f);
+    EXPECT_EQ(lone->radius(), 0.5f);
+    EXPECT_TRUE(lone->isEqual(*TQGraphicsAtomCard::createWithAtom(a)));
 }
 
 // Atoms coloured one by one each keep their own colour, however many there
