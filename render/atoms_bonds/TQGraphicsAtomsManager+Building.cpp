@@ -67,6 +67,33 @@ std::vector<std::shared_ptr<TQAtom>> buildingAtomsOfCards(const Atoms &cards)
     return atoms;
 }
 
+// The atoms of a structure's cards by the kind of their records. A queue of
+// every atom of the structure's array, in its order and none of them a pie
+// chart, is that array itself rather than a copy.
+struct BuildingAtomKinds {
+    std::vector<std::shared_ptr<TQAtom>> singleColored;
+    std::vector<std::shared_ptr<TQAtom>> pieCharts;
+    const std::vector<std::shared_ptr<TQAtom>> *wholeArray = nullptr;
+
+    explicit BuildingAtomKinds(const TQGraphicsAtomsManager::AtomCards &cards)
+    {
+        const auto isPieChart = [](const TQGraphicsAtomCard &card) {
+            return TQGraphicsAtomsManager::isSphereStyleMultiColored(card.style());
+        };
+        wholeArray = cards.atomArrayWhenWhole();
+        if (wholeArray && std::none_of(cards.begin(), cards.end(), isPieChart))
+            return;
+        wholeArray = nullptr;
+        singleColored.reserve(cards.size());
+        for (std::size_t i = 0; i < cards.size(); ++i) {
+            if (cards[i].atom())
+                (isPieChart(cards[i]) ? pieCharts : singleColored).push_back(cards.atomAt(i));
+        }
+    }
+
+    const std::vector<std::shared_ptr<TQAtom>> &single() const { return wholeArray ? *wholeArray : singleColored; }
+};
+
 template <typename Value>
 bool buildingHasEntry(const TQGraphicsAtomsManager::StructureMap<Value> &map, const std::weak_ptr<TQStructure> &key)
 {
@@ -144,14 +171,9 @@ void TQGraphicsAtomsManager::processAtomLists()
         const std::shared_ptr<TQStructure> structure = key.lock();
         if (!structure || !structure->visible() || buildingHasEntry(m_currentAtomsForStructures, key))
             continue;
-        std::vector<std::shared_ptr<TQAtom>> singleColored, pieCharts;
-        singleColored.reserve(cards.size());
-        for (std::size_t i = 0; i < cards.size(); ++i) {
-            const TQGraphicsAtomCard &card = cards[i];
-            if (!card.atom())
-                continue;
-            (isSphereStyleMultiColored(card.style()) ? pieCharts : singleColored).push_back(cards.atomAt(i));
-        }
+        BuildingAtomKinds kinds(cards);
+        const std::vector<std::shared_ptr<TQAtom>> &singleColored = kinds.single();
+        std::vector<std::shared_ptr<TQAtom>> &pieCharts = kinds.pieCharts;
         bool built = true;
         if (!singleColored.empty()) {
             const auto holder = TQGraphicsAtomBuffers::create();

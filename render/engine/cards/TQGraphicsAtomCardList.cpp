@@ -31,8 +31,11 @@ void TQGraphicsAtomCardList::appendAtom_appearance(const std::shared_ptr<TQAtom>
     TQGraphicsAtomCard card;
     if (atom)
         card.initWithAtom_look(*atom, contents.looks.lookOf(shown, *atom));
+    const uint32_t place = atom ? contents.holdAtom(atom) : kNoAtom;
+    if (place == contents.atomPlaces.size())
+        ++contents.cardsAtOwnIndex;
     contents.cards.push_back(std::move(card));
-    contents.atomPlaces.push_back(atom ? contents.holdAtom(atom) : kNoAtom);
+    contents.atomPlaces.push_back(place);
 }
 
 void TQGraphicsAtomCardList::appendAtom(const std::shared_ptr<TQAtom> &atom)
@@ -46,6 +49,8 @@ void TQGraphicsAtomCardList::pop_back()
     const uint32_t place = contents.atomPlaces.back();
     if (place != kNoAtom && (place & kOtherAtom) != 0)
         contents.otherAtoms.pop_back();
+    if (place == contents.atomPlaces.size() - 1)
+        --contents.cardsAtOwnIndex;
     contents.atomPlaces.pop_back();
     contents.cards.pop_back();
 }
@@ -72,6 +77,15 @@ const std::shared_ptr<TQAtom> &TQGraphicsAtomCardList::atomAt(std::size_t index)
     if ((place & kOtherAtom) != 0)
         return m_contents->otherAtoms[place & ~kOtherAtom];
     return (*m_contents->atomArray)[place];
+}
+
+const TQObjectArray<TQAtom> *TQGraphicsAtomCardList::atomArrayWhenWhole() const
+{
+    if (!m_contents || !m_contents->atomArray)
+        return nullptr;
+    const std::size_t count = m_contents->atomArray->size();
+    return m_contents->cards.size() == count && m_contents->cardsAtOwnIndex == count ? m_contents->atomArray.get()
+                                                                                        : nullptr;
 }
 
 bool TQGraphicsAtomCardList::isEqual(const TQGraphicsAtomCardList &other) const

@@ -45,6 +45,10 @@ public:
     std::shared_ptr<const Cards> sharedCards() const;
     // The atom of a card, held by the list.
     const std::shared_ptr<TQAtom> &atomAt(std::size_t index) const;
+    // The array given to reserveForAtomsOf when the cards are of its atoms,
+    // every one in its order (the atoms of the cards, without a copy); else
+    // null.
+    const TQObjectArray<TQAtom> *atomArrayWhenWhole() const;
     const_iterator begin() const { return cards().begin(); }
     const_iterator end() const { return cards().end(); }
     std::size_t size() const { return cards().size(); }
@@ -70,6 +74,8 @@ private:
         // atoms a search past the expected ones may still look at.
         std::size_t arrayCursor = 0;
         std::size_t searchBudget = 0;
+        // How many cards are of the array's atom at their own index.
+        std::size_t cardsAtOwnIndex = 0;
         TQAtomCardLooks looks;
 
         uint32_t holdAtom(const std::shared_ptr<TQAtom> &atom);

@@ -354,3 +354,45 @@ TEST(TQGraphicsAtomCardListTest, TheListHoldsTheAtomsOfItsCardsWhereverTheyComeF
     popped.pop_back();
     EXPECT_TRUE(looseWatch.expired());
 }
+
+// The cards of every atom of the array, in its order, are of the array
+// itself; one atom missing, moved or added, and they are not.
+TEST(TQGraphicsAtomCardListTest, OnlyEveryAtomOfTheArrayInItsOrderIsTheWholeArray)
+{
+    std::vector<std::shared_ptr<TQAtom>> atoms;
+    for (int i = 0; i < 4; ++i)
+        atoms.push_back(cardListAtom(0.5));
+    const TQAtomArrayRef array = makeObjectArray(atoms);
+    using Order = std::vector<std::size_t>;
+    struct WholeCase {
+        const char *name;
+        Order order;
+        bool whole;
+    };
+    const WholeCase cases[] = {
+        {"all in order", {0, 1, 2, 3}, true},
+        {"one hidden", {0, 1, 3}, false},
+        {"two swapped", {0, 2, 1, 3}, false},
+        {"one twice", {0, 1, 2, 3, 3}, false},
+        {"none", {}, false},
+    };
+    for (const WholeCase &entry : cases) {
+        SCOPED_TRACE(entry.name);
+        TQGraphicsAtomCardList list;
+        list.reserveForAtomsOf(array);
+        for (std::size_t index : entry.order)
+            list.appendAtom(atoms[index]);
+        EXPECT_EQ(list.atomArrayWhenWhole(), entry.whole ? array.get() : nullptr);
+    }
+    TQGraphicsAtomCardList list;
+    list.reserveForAtomsOf(array);
+    for (const auto &atom : atoms)
+        list.appendAtom(atom);
+    list.appendAtom(cardListAtom(0.5));
+    EXPECT_EQ(list.atomArrayWhenWhole(), nullptr);
+    list.pop_back();
+    EXPECT_EQ(list.atomArrayWhenWhole(), array.get());
+    list.pop_back();
+    EXPECT_EQ(list.atomArrayWhenWhole(), nullptr);
+    EXPECT_EQ(TQGraphicsAtomCardList().atomArrayWhenWhole(), nullptr);
+}
