@@ -178,8 +178,9 @@ void TQBondEndAtomCards::growTable(std::size_t capacity)
 TQBondEndAtomCards::CardId TQBondEndAtomCards::addCard(const TQAtom *)
 {
     if (m_blocks.empty() || m_blocks.back()->cards.size() == m_blocks.back()->cards.capacity()) {
-        const std::size_t size = m_blocks.empty() ? kBondEndFirstBlockCards
-                                                  : std::min(kBondEndLargestBlock, 2 * m_blocks.back()->cards.capacity());
+        const std::size_t size = m_blocks.empty()
+                                     ? kBondEndFirstBlockCards
+                                     : std::min(kBondEndLargestBlock, 2 * m_blocks.back()->cards.capacity());
         auto block = std::make_shared<Block>();
         block->cards.reserve(size);
         block->atoms.reserve(size);

@@ -57,7 +57,9 @@ bool TQCardOccupancy::capturesOccupantsOfAtom(const TQAtom &atom) const
         const std::shared_ptr<TQSiteOccupant> &occupant = (*occupants)[index];
         const Occupant &mine = occupantAt(index);
         const double occupancy = occupant ? occupant->occupancy() : 0.0;
-        if (!cardOccupancySameBits(mine.occupancy, occupancy) || mine.symbol != (occupant ? occupant->symbol() : QString()))
+        if (!cardOccupancySameBits(mine.occupancy, occupancy))
+            return false;
+        if (mine.symbol != (occupant ? occupant->symbol() : QString()))
             return false;
     }
     return true;

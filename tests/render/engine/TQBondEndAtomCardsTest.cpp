@@ -405,8 +405,10 @@ TEST(BondEndAtomCards, ManyBondsOfQueuedAndUnqueuedAtomsEachGetTheirAtomsOneCard
     }
     const TQGraphicsAtomCardList &atomCards = atoms->atomsToDrawForStructures().at(structure);
     std::vector<const TQGraphicsAtomCard *> queuedCard(ends.size(), nullptr);
-    for (const TQGraphicsAtomCard &card : atomCards.cards())
-        queuedCard[std::size_t(std::find_if(ends.begin(), ends.end(), [&](const auto &atom) { return atom.get() == card.atom(); }) - ends.begin())] = &card;
+    for (const TQGraphicsAtomCard &card : atomCards.cards()) {
+        const auto isCardsAtom = [&](const std::shared_ptr<TQAtom> &atom) { return atom.get() == card.atom(); };
+        queuedCard[std::size_t(std::find_if(ends.begin(), ends.end(), isCardsAtom) - ends.begin())] = &card;
+    }
     std::vector<const TQGraphicsAtomCard *> cardOfAtom(ends.size(), nullptr);
     const auto &cards = bonds.bondsToDraw().at(structure).bonds();
     ASSERT_EQ(cards.size(), pairs.size());
