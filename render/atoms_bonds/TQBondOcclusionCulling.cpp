@@ -5,11 +5,7 @@
 
 #include <algorithm>
 #include <atomic>
-#include <array>
-#include <cmath>
 #include <cstring>
-#include <limits>
-#include <cstdio>
 
 namespace {
 
@@ -18,6 +14,8 @@ std::atomic<TQBondOcclusionCulling::Mode> bondOcclusionMode{TQBondOcclusionCulli
 // Records tested or copied by one task of the concurrent loops.
 constexpr std::size_t kBondOcclusionChunk = 8192;
 // Depth rows read back at a time: the whole depth is never held at once.
+// (Reading it to tiles on the GPU first was not faster on the software
+// renderer, where the read is a copy.)
 constexpr int kBondOcclusionStripRows = 16 * TQOcclusionTiles::kTileSize;
 
 GLint bondOcclusionInteger(GLenum name)
@@ -88,26 +86,6 @@ private:
     std::span<const BondInstanceRec> m_records;
 };
 
-// How near a record lies, for the order only: the negated depth of the
-// middle of its end atoms on the screen (at or behind the eye: nearest).
-float bondOcclusionNearness(const BondInstanceRec &record, const TQBondOcclusionBounds::Frame &frame,
-                            const GLMatrix4 &projection)
-{
-    const GLMatrix4 &o = frame.orientation;
-    std::array<float, 3> eye{};
-    for (int row = 0; row < 3; ++row) {
-        eye[row] = o.at(row, 3) + frame.rotation.at(row, 3) - frame.centre[row];
-        for (int column = 0; column < 3; ++column)
-            eye[row] += o.at(row, column) * 0.5f * (record.endA[column] + record.endB[column]);
-    }
-    const float *p = projection.m;
-    const float w = p[3] * eye[0] + p[7] * eye[1] + p[11] * eye[2] + p[15];
-    const float z = p[2] * eye[0] + p[6] * eye[1] + p[10] * eye[2] + p[14];
-    return w > 0.0f ? -z / w : std::numeric_limits<float>::infinity();
-}
-
-using BondOcclusionHistogram = std::array<std::size_t, 256>;
-
 bool bondOcclusionBatchesFit(std::span<const TQGraphicsBondRenderRec> batches, std::size_t count)
 {
     return std::all_of(batches.begin(), batches.end(), [count](const TQGraphicsBondRenderRec &batch) {
@@ -142,9 +120,14 @@ bool TQBondOcclusionCulling::paysFor(unsigned bonds)
 
 void TQBondOcclusionCulling::cleanUp()
 {
-    if (m_culledBuffer != 0)
-        glDeleteBuffers(1, &m_culledBuffer);
-    m_culledBuffer = 0;
+    for (int i = 0; i < 2; ++i) {
+        if (m_pieceFences[i] != nullptr)
+            glDeleteSync(m_pieceFences[i]);
+        m_pieceFences[i] = nullptr;
+    }
+    if (m_pieceBuffers[0] != 0)
+        glDeleteBuffers(2, m_pieceBuffers.data());
+    m_pieceBuffers = {};
 }
 
 // A bond left out must be one that could not have changed a pixel: that
@@ -198,203 +181,197 @@ bool TQBondOcclusionCulling::drawBatches(std::span<const TQGraphicsBondRenderRec
                                          const TQBondOcclusionBounds::Frame &frame, const GLMatrix4 &projection,
                                          const DrawRuns &draw)
 {
-    m_nearDrawn = m_farDrawn = 0;
-    if (!stateAllowsCulling())
+    m_drawn = 0;
+    if (!stateAllowsCulling() || !bondOcclusionBatchesFit(batches, holder.total()))
         return false;
-    std::vector<TQGraphicsBondRenderRec> runs;
-    {
-        const BondOcclusionMappedRecords mapped(holder.bondDataBufferOne(), holder.total());
-        if (mapped.records().empty() || !bondOcclusionBatchesFit(batches, mapped.records().size()))
-            return false;
-        runs = nearRuns(mapped.records(), batches, frame, projection, getenv("TQ_CULL_SHARE") ? atof(getenv("TQ_CULL_SHARE")) : kNearShare, m_classes);
-    }
-    for (const TQGraphicsBondRenderRec &run : runs)
-        m_nearDrawn += std::size_t(run.total());
-    draw(runs, holder.bondDataBufferOne());
-    const bool depthRead = readDepth(projection);
-    const BondOcclusionMappedRecords mapped(holder.bondDataBufferOne(), holder.total());
-    if (mapped.records().empty())
-        return true;
-    if (getenv("TQ_CULL_IDEAL")) { std::fill(m_classes.begin(), m_classes.end(), std::uint8_t(FarKept)); size_t k=0; for (auto &b: keptFarBatches(mapped.records(), batches, frame, m_tiles, m_classes)) k+=b.total(); fprintf(stderr, "ideal: kept %zu\n", k); }
-    // Without the depth every far bond is kept: the picture stays whole.
-    static const TQOcclusionTiles noTiles;
-    const std::vector<TQGraphicsBondRenderRec> kept =
-        keptFarBatches(mapped.records(), batches, frame, depthRead && !getenv("TQ_CULL_NOTILES") ? m_tiles : noTiles, m_classes);
-    for (const TQGraphicsBondRenderRec &batch : kept)
-        m_farDrawn += std::size_t(batch.total());
-    const bool packed = packIntoCulledBuffer(mapped.records(), batches, m_farDrawn);
-    m_classes = {};
-    if (packed)
-        draw(kept, m_culledBuffer);
-    if (getenv("TQ_CULL_DEBUG")) fprintf(stderr, "cull: near %zu (%zu runs) far kept %zu of %zu\n", m_nearDrawn, runs.size(), m_farDrawn, mapped.records().size());
-    return true;
-}
-
-bool TQBondOcclusionCulling::packIntoCulledBuffer(std::span<const BondInstanceRec> records,
-                                                  std::span<const TQGraphicsBondRenderRec> batches,
-                                                  std::size_t keptCount)
-{
-    if (keptCount == 0)
-        return false;
-    if (m_culledBuffer == 0)
-        glGenBuffers(1, &m_culledBuffer);
-    glBindBuffer(GL_ARRAY_BUFFER, m_culledBuffer);
-    const auto bytes = GLsizeiptr(keptCount * sizeof(BondInstanceRec));
-    glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
-    void *into = glMapBufferRange(GL_ARRAY_BUFFER, 0, bytes, GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_BUFFER_BIT);
-    if (into == nullptr)
-        return false;
-    packKept(records, batches, m_classes, {static_cast<BondInstanceRec *>(into), keptCount});
-    return glUnmapBuffer(GL_ARRAY_BUFFER) == GL_TRUE;
-}
-
-std::vector<TQGraphicsBondRenderRec> TQBondOcclusionCulling::nearRuns(std::span<const BondInstanceRec> records,
-                                                                     std::span<const TQGraphicsBondRenderRec> batches,
-                                                                     const TQBondOcclusionBounds::Frame &frame,
-                                                                     const GLMatrix4 &projection, double share,
-                                                                     std::vector<std::uint8_t> &classes)
-{
-    classes.assign(records.size(), FarKept);
     std::size_t count = 0;
     for (const TQGraphicsBondRenderRec &batch : batches)
         count += std::size_t(batch.total());
-    // The batches' records one after another, as one range of indexes.
-    std::vector<std::size_t> starts;
-    for (const TQGraphicsBondRenderRec &batch : batches)
-        starts.push_back(std::size_t(batch.offset()));
-    const auto recordAt = [&](std::size_t index) {
-        std::size_t batch = 0;
-        while (batch + 1 < batches.size() && index >= std::size_t(batches[batch].total())) {
-            index -= std::size_t(batches[batch].total());
-            ++batch;
-        }
-        return starts.empty() ? index : starts[batch] + index;
-    };
-    const std::size_t chunks = TQConcurrent::chunkCount(count, kBondOcclusionChunk);
-    std::vector<std::array<float, 2>> ranges(chunks);
-    TQConcurrent::concurrentForChunksOf(count, kBondOcclusionChunk, [&](std::size_t chunk, std::size_t begin,
-                                                                         std::size_t end) {
-        float low = std::numeric_limits<float>::infinity(), high = -low;
-        for (std::size_t i = begin, record = recordAt(begin); i < end; ++i, record = recordAt(i)) {
-            const float z = bondOcclusionNearness(records[record], frame, projection);
-            if (std::isfinite(z)) {
-                low = std::min(low, z);
-                high = std::max(high, z);
-            }
-        }
-        ranges[chunk] = {low, high};
-    });
-    float low = std::numeric_limits<float>::infinity(), high = -low;
-    for (const auto &range : ranges) {
-        low = std::min(low, range[0]);
-        high = std::max(high, range[1]);
+    for (int step = 0; step < kSteps; ++step) {
+        const std::vector<TQGraphicsBondRenderRec> part =
+            batchesBetween(batches, count * std::size_t(step) / kSteps, count * std::size_t(step + 1) / kSteps);
+        drawStep(part, holder, frame, projection, draw);
     }
-    if (!(high > low)) {
-        // All at one depth, or not a number: the whole draw is "near".
-        high = low + 1.0f;
-    }
-    std::vector<BondOcclusionHistogram> histograms(chunks);
-    TQConcurrent::concurrentForChunksOf(count, kBondOcclusionChunk, [&](std::size_t chunk, std::size_t begin,
-                                                                         std::size_t end) {
-        BondOcclusionHistogram &histogram = histograms[chunk];
-        histogram.fill(0);
-        for (std::size_t i = begin, record = recordAt(begin); i < end; ++i, record = recordAt(i)) {
-            const float z = bondOcclusionNearness(records[record], frame, projection);
-            const float place = (z - low) / (high - low) * 255.0f;
-            // NaN lands in the nearest bin, which is drawn first.
-            const int bin = place >= 0.0f ? int(std::min(place, 255.0f)) : (place < 0.0f ? 0 : 255);
-            classes[record] = std::uint8_t(bin);
-            ++histogram[std::size_t(bin)];
-        }
-    });
-    std::size_t nearCount = 0;
-    int firstNearBin = 256;
-    const auto wanted = std::size_t(std::ceil(share * double(count)));
-    while (firstNearBin > 0 && nearCount < wanted) {
-        --firstNearBin;
-        for (const BondOcclusionHistogram &histogram : histograms)
-            nearCount += histogram[std::size_t(firstNearBin)];
-    }
-    std::vector<TQGraphicsBondRenderRec> runs;
-    for (const TQGraphicsBondRenderRec &batch : batches) {
-        const auto first = std::size_t(batch.offset());
-        const auto last = first + std::size_t(batch.total());
-        std::size_t runStart = last;
-        for (std::size_t i = first; i <= last; ++i) {
-            const bool near = i < last && int(classes[i]) >= firstNearBin;
-            if (i < last)
-                classes[i] = near ? Near : FarKept;
-            if (near && runStart == last)
-                runStart = i;
-            else if (!near && runStart != last) {
-                runs.emplace_back(int(runStart), batch.style(), int(i - runStart));
-                runStart = last;
-            }
-        }
-    }
-    return runs;
+    m_hidden = {};
+    return true;
 }
 
-std::vector<TQGraphicsBondRenderRec> TQBondOcclusionCulling::keptFarBatches(
-    std::span<const BondInstanceRec> records, std::span<const TQGraphicsBondRenderRec> batches,
-    const TQBondOcclusionBounds::Frame &frame, const TQOcclusionTiles &tiles, std::vector<std::uint8_t> &classes)
+void TQBondOcclusionCulling::drawStep(std::span<const TQGraphicsBondRenderRec> part,
+                                      const TQGraphicsBondBuffers &holder,
+                                      const TQBondOcclusionBounds::Frame &frame, const GLMatrix4 &projection,
+                                      const DrawRuns &draw)
 {
-    std::vector<TQGraphicsBondRenderRec> kept;
-    int packed = 0;
+    std::size_t partCount = 0;
+    for (const TQGraphicsBondRenderRec &batch : part)
+        partCount += std::size_t(batch.total());
+    std::size_t kept = partCount;
+    if (partCount != 0 && readDepth(projection)) {
+        const BondOcclusionMappedRecords mapped(holder.bondDataBufferOne(), holder.total());
+        if (!mapped.records().empty())
+            kept = markHidden(mapped.records(), part, frame, m_tiles, m_hidden);
+    }
+    // Copying nearly every record would cost more than drawing the few hidden.
+    if (double(kept) >= kDrawWholeShare * double(partCount)) {
+        m_drawn += partCount;
+        draw(part, holder.bondDataBufferOne());
+        return;
+    }
+    for (const std::vector<TQGraphicsBondRenderRec> &piece : piecesOf(part, m_hidden, kPieceRecords)) {
+        if (!drawKeptPiece(piece, holder, draw)) {
+            // The copy failed: the piece is drawn whole, hidden bonds and all.
+            for (const TQGraphicsBondRenderRec &batch : piece)
+                m_drawn += std::size_t(batch.total());
+            draw(piece, holder.bondDataBufferOne());
+        }
+    }
+}
+
+// Copies a piece's kept records into the next of the two buffers, once the
+// GL is done with what that buffer held, and draws them.
+bool TQBondOcclusionCulling::drawKeptPiece(std::span<const TQGraphicsBondRenderRec> piece,
+                                           const TQGraphicsBondBuffers &holder, const DrawRuns &draw)
+{
+    if (m_pieceBuffers[0] == 0)
+        glGenBuffers(2, m_pieceBuffers.data());
+    const int which = m_nextPieceBuffer;
+    m_nextPieceBuffer = 1 - which;
+    if (GLsync &fence = m_pieceFences[which]; fence != nullptr) {
+        glClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, GLuint64(10) * 1000 * 1000 * 1000);
+        glDeleteSync(fence);
+        fence = nullptr;
+    }
+    std::vector<TQGraphicsBondRenderRec> packed;
+    {
+        const BondOcclusionMappedRecords mapped(holder.bondDataBufferOne(), holder.total());
+        if (mapped.records().empty())
+            return false;
+        glBindBuffer(GL_ARRAY_BUFFER, m_pieceBuffers[which]);
+        const auto bytes = GLsizeiptr(kPieceRecords * sizeof(BondInstanceRec));
+        GLint size = 0;
+        glGetBufferParameteriv(GL_ARRAY_BUFFER, GL_BUFFER_SIZE, &size);
+        if (size != bytes)
+            glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_STREAM_DRAW);
+        void *into = glMapBufferRange(GL_ARRAY_BUFFER, 0, bytes, GL_MAP_WRITE_BIT | GL_MAP_INVALIDATE_RANGE_BIT);
+        if (into == nullptr)
+            return false;
+        packed = packKept(mapped.records(), piece, m_hidden, {static_cast<BondInstanceRec *>(into), kPieceRecords});
+        glBindBuffer(GL_ARRAY_BUFFER, m_pieceBuffers[which]);
+        if (glUnmapBuffer(GL_ARRAY_BUFFER) != GL_TRUE || packed.empty())
+            return false;
+    }
+    for (const TQGraphicsBondRenderRec &batch : packed)
+        m_drawn += std::size_t(batch.total());
+    draw(packed, m_pieceBuffers[which]);
+    m_pieceFences[which] = glFenceSync(GL_SYNC_GPU_COMMANDS_COMPLETE, 0);
+    return true;
+}
+
+std::vector<TQGraphicsBondRenderRec> TQBondOcclusionCulling::batchesBetween(
+    std::span<const TQGraphicsBondRenderRec> batches, std::size_t from, std::size_t to)
+{
+    std::vector<TQGraphicsBondRenderRec> part;
+    std::size_t first = 0;
+    for (const TQGraphicsBondRenderRec &batch : batches) {
+        const std::size_t last = first + std::size_t(std::max(batch.total(), 0));
+        const std::size_t begin = std::max(first, from);
+        const std::size_t end = std::min(last, to);
+        if (begin < end)
+            part.emplace_back(batch.offset() + int(begin - first), batch.style(), int(end - begin));
+        first = last;
+    }
+    return part;
+}
+
+std::size_t TQBondOcclusionCulling::markHidden(std::span<const BondInstanceRec> records,
+                                               std::span<const TQGraphicsBondRenderRec> batches,
+                                               const TQBondOcclusionBounds::Frame &frame,
+                                               const TQOcclusionTiles &tiles, std::vector<std::uint8_t> &hidden)
+{
+    if (hidden.size() != records.size())
+        hidden.assign(records.size(), 0);
+    std::size_t kept = 0;
     for (const TQGraphicsBondRenderRec &batch : batches) {
         const auto first = std::size_t(batch.offset());
         const auto count = std::size_t(batch.total());
-        std::vector<int> keptOfChunk(TQConcurrent::chunkCount(count, kBondOcclusionChunk), 0);
+        std::vector<std::size_t> keptOfChunk(TQConcurrent::chunkCount(count, kBondOcclusionChunk), 0);
         TQConcurrent::concurrentForChunksOf(count, kBondOcclusionChunk,
                                             [&](std::size_t chunk, std::size_t begin, std::size_t end) {
-            int keptHere = 0;
+            std::size_t keptHere = 0;
             for (std::size_t i = first + begin; i < first + end; ++i) {
-                if (classes[i] == Near)
-                    continue;
                 const bool hides = tiles.hidesCapsule(TQBondOcclusionBounds::capsuleOfRecord(records[i], frame));
-                classes[i] = hides ? FarHidden : FarKept;
+                hidden[i] = hides ? 1 : 0;
                 keptHere += hides ? 0 : 1;
             }
             keptOfChunk[chunk] = keptHere;
         });
-        int total = 0;
-        for (int keptHere : keptOfChunk)
-            total += keptHere;
-        if (total > 0)
-            kept.emplace_back(packed, batch.style(), total);
-        packed += total;
+        for (std::size_t keptHere : keptOfChunk)
+            kept += keptHere;
     }
     return kept;
 }
 
-void TQBondOcclusionCulling::packKept(std::span<const BondInstanceRec> records,
-                                      std::span<const TQGraphicsBondRenderRec> batches,
-                                      const std::vector<std::uint8_t> &classes, std::span<BondInstanceRec> into)
+std::vector<std::vector<TQGraphicsBondRenderRec>> TQBondOcclusionCulling::piecesOf(
+    std::span<const TQGraphicsBondRenderRec> batches, const std::vector<std::uint8_t> &hidden, std::size_t mostKept)
+{
+    std::vector<std::vector<TQGraphicsBondRenderRec>> pieces(1);
+    std::size_t keptInPiece = 0;
+    for (const TQGraphicsBondRenderRec &batch : batches) {
+        const auto first = std::size_t(batch.offset());
+        const auto last = first + std::size_t(batch.total());
+        std::size_t runStart = first;
+        for (std::size_t i = first; i < last; ++i) {
+            if (hidden[i] != 0)
+                continue;
+            if (keptInPiece == mostKept) {
+                pieces.back().emplace_back(int(runStart), batch.style(), int(i - runStart));
+                pieces.emplace_back();
+                keptInPiece = 0;
+                runStart = i;
+            }
+            ++keptInPiece;
+        }
+        if (runStart < last)
+            pieces.back().emplace_back(int(runStart), batch.style(), int(last - runStart));
+    }
+    if (keptInPiece == 0)
+        pieces.pop_back();
+    return pieces;
+}
+
+std::vector<TQGraphicsBondRenderRec> TQBondOcclusionCulling::packKept(std::span<const BondInstanceRec> records,
+                                                                     std::span<const TQGraphicsBondRenderRec> batches,
+                                                                     const std::vector<std::uint8_t> &hidden,
+                                                                     std::span<BondInstanceRec> into)
 {
     // Where each chunk's kept records start in `into`, chunks of all batches in order.
     struct PackChunk {
         std::size_t begin, end, to;
     };
     std::vector<PackChunk> chunks;
+    std::vector<TQGraphicsBondRenderRec> packed;
     std::size_t to = 0;
     for (const TQGraphicsBondRenderRec &batch : batches) {
         const auto first = std::size_t(batch.offset());
         const auto last = first + std::size_t(batch.total());
+        const std::size_t batchStart = to;
         for (std::size_t begin = first; begin < last; begin += kBondOcclusionChunk) {
             const std::size_t end = std::min(last, begin + kBondOcclusionChunk);
             chunks.push_back({begin, end, to});
-            to += std::size_t(std::count(classes.begin() + std::ptrdiff_t(begin),
-                                         classes.begin() + std::ptrdiff_t(end), std::uint8_t(FarKept)));
+            to += std::size_t(std::count(hidden.begin() + std::ptrdiff_t(begin), hidden.begin() + std::ptrdiff_t(end),
+                                         std::uint8_t(0)));
         }
+        if (to > batchStart)
+            packed.emplace_back(int(batchStart), batch.style(), int(to - batchStart));
     }
     if (to > into.size())
-        return;
+        return {};
     TQConcurrent::concurrentFor(chunks.size(), [&](std::size_t index) {
         const PackChunk &chunk = chunks[index];
         BondInstanceRec *out = into.data() + chunk.to;
         for (std::size_t i = chunk.begin; i < chunk.end; ++i) {
-            if (classes[i] == FarKept)
+            if (hidden[i] == 0)
                 std::memcpy(out++, &records[i], sizeof(BondInstanceRec));
         }
     });
+    return packed;
 }

@@ -6,6 +6,7 @@
 #include "render/atoms_bonds/TQGraphicsBondRenderRec.h"
 #include "render/atoms_bonds/TQOcclusionTiles.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
 #include <span>
@@ -13,17 +14,18 @@
 
 class TQGraphicsBondBuffers;
 
-// Leaves out of an opaque solid-bond draw the bonds that cannot show. In a
-// big crystal most bonds lie behind the atoms and bonds in front of them, so
-// the nearest share of the bonds (by depth) is drawn first, straight from the
-// holder's records; then the depth drawn so far is read back and reduced to
-// tiles, every other bond is tested against it on all cores, and only the
-// ones that may show are copied into a buffer of their own and drawn. Depth
-// testing gives each pixel the nearest fragment whatever the order, so the
-// picture is the one the full draw makes. It pays only for many bonds; a
-// holder of fewer is drawn whole, and so is any state in which the test
-// could be wrong (no depth test or another comparison, stencil,
-// multisampling, the window's own framebuffer).
+// Leaves out of an opaque solid-bond draw the bonds that cannot show. The
+// draw is cut into steps in its own order; before each step the depth drawn
+// so far (the atoms and the steps before) is read back and reduced to tiles,
+// the step's bonds are tested against it on all cores, and only the ones
+// that may show are drawn, still in their order, copied a piece at a time
+// into two small buffers of their own. A bond left out is one whose every
+// fragment would have failed the depth test where it was drawn in the full
+// draw, so the picture is that of the full draw to the bit, ties between
+// equal depths included. It pays only for many bonds; a holder of fewer is
+// drawn whole, and so is any state in which the test could be wrong (no
+// depth test or another comparison, stencil, multisampling, the window's own
+// framebuffer).
 class TQBondOcclusionCulling
 {
 public:
@@ -32,8 +34,12 @@ public:
     static Mode mode();
     static void setMode(Mode mode);
     static constexpr unsigned kFewestBondsToCull = 200000;
-    // The share of the bonds drawn before the depth is read.
-    static constexpr double kNearShare = 0.3;
+    // Steps of the draw, each tested against the depth of those before.
+    static constexpr int kSteps = 8;
+    // A step that keeps at least this share of its bonds is drawn whole.
+    static constexpr double kDrawWholeShare = 0.9;
+    // Kept records copied and drawn at a time, into each of the two buffers.
+    static constexpr std::size_t kPieceRecords = 32768;
 
     TQBondOcclusionCulling() = default;
     ~TQBondOcclusionCulling() = default;
@@ -45,49 +51,53 @@ public:
 
     // Draws runs of records of one style each, from the buffer named.
     using DrawRuns = std::function<void(std::span<const TQGraphicsBondRenderRec> runs, GLuint buffer)>;
-    // Draws the batches of the holder's buffer One through `draw`, the near
-    // share first, then the rest that may show; false, with nothing drawn,
-    // when the current state does not allow the test.
+    // Draws the batches of the holder's buffer One through `draw`, leaving
+    // out the bonds the depth hides; false, with nothing drawn, when the
+    // current state does not allow the test.
     bool drawBatches(std::span<const TQGraphicsBondRenderRec> batches, const TQGraphicsBondBuffers &holder,
                      const TQBondOcclusionBounds::Frame &frame, const GLMatrix4 &projection, const DrawRuns &draw);
-    GLuint culledBuffer() const { return m_culledBuffer; }
-    // How many bonds the last drawBatches drew in its two steps.
-    std::size_t nearDrawn() const { return m_nearDrawn; }
-    std::size_t farDrawn() const { return m_farDrawn; }
+    // How many bonds the last drawBatches drew.
+    std::size_t drawn() const { return m_drawn; }
     // The GL names go at once (the context is current).
     void cleanUp();
 
-    // The processor side, on records in memory. A record's class: near (drawn
-    // first), far and kept, or far and hidden.
-    enum Class : std::uint8_t { Near = 0, FarKept = 1, FarHidden = 2 };
-    // Marks the nearest share of the batches' records Near, the others
-    // FarKept, and returns the runs of Near records.
-    static std::vector<TQGraphicsBondRenderRec> nearRuns(std::span<const BondInstanceRec> records,
+    // ---- The processor side, on records in memory ----
+
+    // The records from the `from`th to the `to`th of the batches taken one
+    // after another, as batches of the same styles.
+    static std::vector<TQGraphicsBondRenderRec> batchesBetween(std::span<const TQGraphicsBondRenderRec> batches,
+                                                               std::size_t from, std::size_t to);
+    // Sets hidden[i] for each record i of the batches (1 hidden, 0 kept;
+    // the vector is sized to the records) and returns how many are kept.
+    static std::size_t markHidden(std::span<const BondInstanceRec> records,
+                                  std::span<const TQGraphicsBondRenderRec> batches,
+                                  const TQBondOcclusionBounds::Frame &frame, const TQOcclusionTiles &tiles,
+                                  std::vector<std::uint8_t> &hidden);
+    // Cuts the batches into pieces in order, each holding at most
+    // `mostKept` kept records (and at least one, where any is left).
+    static std::vector<std::vector<TQGraphicsBondRenderRec>> piecesOf(std::span<const TQGraphicsBondRenderRec> batches,
+                                                                      const std::vector<std::uint8_t> &hidden,
+                                                                      std::size_t mostKept);
+    // Packs the kept records of the batches into `into` in order (on all
+    // cores) and returns the batches they make there, from record 0.
+    static std::vector<TQGraphicsBondRenderRec> packKept(std::span<const BondInstanceRec> records,
                                                          std::span<const TQGraphicsBondRenderRec> batches,
-                                                         const TQBondOcclusionBounds::Frame &frame,
-                                                         const GLMatrix4 &projection, double share,
-                                                         std::vector<std::uint8_t> &classes);
-    // Marks the FarKept records that the tiles hide FarHidden; returns the
-    // batches of the far records kept, numbered as if packed in batch order.
-    static std::vector<TQGraphicsBondRenderRec> keptFarBatches(std::span<const BondInstanceRec> records,
-                                                               std::span<const TQGraphicsBondRenderRec> batches,
-                                                               const TQBondOcclusionBounds::Frame &frame,
-                                                               const TQOcclusionTiles &tiles,
-                                                               std::vector<std::uint8_t> &classes);
-    // Packs the FarKept records of the batches into `into`.
-    static void packKept(std::span<const BondInstanceRec> records, std::span<const TQGraphicsBondRenderRec> batches,
-                         const std::vector<std::uint8_t> &classes, std::span<BondInstanceRec> into);
+                                                         const std::vector<std::uint8_t> &hidden,
+                                                         std::span<BondInstanceRec> into);
 
 private:
     static bool stateAllowsCulling();
     bool readDepth(const GLMatrix4 &projection);
-    bool packIntoCulledBuffer(std::span<const BondInstanceRec> records,
-                              std::span<const TQGraphicsBondRenderRec> batches, std::size_t keptCount);
+    void drawStep(std::span<const TQGraphicsBondRenderRec> part, const TQGraphicsBondBuffers &holder,
+                  const TQBondOcclusionBounds::Frame &frame, const GLMatrix4 &projection, const DrawRuns &draw);
+    bool drawKeptPiece(std::span<const TQGraphicsBondRenderRec> piece, const TQGraphicsBondBuffers &holder,
+                       const DrawRuns &draw);
 
     TQOcclusionTiles m_tiles;
     std::vector<float> m_depthStrip;
-    std::vector<std::uint8_t> m_classes;
-    GLuint m_culledBuffer = 0;
-    std::size_t m_nearDrawn = 0;
-    std::size_t m_farDrawn = 0;
+    std::vector<std::uint8_t> m_hidden;
+    std::array<GLuint, 2> m_pieceBuffers{};
+    std::array<GLsync, 2> m_pieceFences{};
+    int m_nextPieceBuffer = 0;
+    std::size_t m_drawn = 0;
 };

@@ -5,9 +5,6 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
-#include <atomic>
-#include <cstdio>
-#include <cstdlib>
 
 namespace {
 
@@ -79,12 +76,6 @@ void TQOcclusionTiles::reduceTileRow(const float *rows, int firstRow, int rowCou
 
 bool TQOcclusionTiles::hidesCapsule(const EyeCapsule &capsule) const
 {
-    static std::atomic<int> printed{0};
-    if (false) {
-        ScreenExtent e{}; bool ok = screenExtentOf(capsule, e);
-        float lo=1e9, hi=-1e9; if (ok && !isBesideViewport(e)) { int c0=std::max(0,int(e.left-m_viewport.x))/kTileSize, c1=std::min(m_viewport.width-1,int(e.right-m_viewport.x))/kTileSize, r0=std::max(0,int(e.bottom-m_viewport.y))/kTileSize, r1=std::min(m_viewport.height-1,int(e.top-m_viewport.y))/kTileSize; for(int r=r0;r<=r1;++r) for(int c=c0;c<=c1;++c){lo=std::min(lo,farthestDepthOfTile(c,r)); hi=std::max(hi,farthestDepthOfTile(c,r));} }
-        fprintf(stderr, "cap a=(%g %g %g) b=(%g %g %g) r=%g ok=%d rect x %g..%g y %g..%g near %.7f tiles %.7f..%.7f\n", capsule.a[0],capsule.a[1],capsule.a[2],capsule.b[0],capsule.b[1],capsule.b[2],capsule.radius, ok, e.left,e.right,e.bottom,e.top,e.nearestDepth, lo, hi);
-    }
     if (isEmpty())
         return false;
     ScreenExtent whole{};
@@ -190,6 +181,3 @@ bool TQOcclusionTiles::tilesHide(const ScreenExtent &extent) const
     }
     return true;
 }
-
-#include <cstdio>
-void tqOcclusionDebug(const TQOcclusionTiles &tiles, const TQOcclusionTiles::EyeCapsule &c);
