@@ -13,10 +13,9 @@ std::atomic<TQBondOcclusionCulling::Mode> bondOcclusionMode{TQBondOcclusionCulli
 
 // Records tested or copied by one task of the concurrent loops.
 constexpr std::size_t kBondOcclusionChunk = 8192;
-// Depth rows read back at a time: the whole depth is never held at once.
-// (Reading it to tiles on the GPU first was not faster on the software
-// renderer, where the read is a copy.)
-constexpr int kBondOcclusionStripRows = 16 * TQOcclusionTiles::kTileSize;
+// Depth rows read back at a time (a whole number of tile rows): the whole
+// depth is never held at once.
+constexpr int kBondOcclusionStripRows = 64 * TQOcclusionTiles::kTileSize;
 
 GLint bondOcclusionInteger(GLenum name)
 {

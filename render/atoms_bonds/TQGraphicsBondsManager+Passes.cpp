@@ -260,10 +260,10 @@ unsigned bondsInBatches(const std::vector<TQGraphicsBondRenderRec> &batches)
     return total;
 }
 
-// In the opaque pass, many bonds drawn as built are drawn nearest first and
-// the rest only where the depth drawn so far does not hide them. Peeled
-// layers compare against depth of their own; the captured 4.1 records are
-// placed by the tessellation, which the bounds do not follow.
+// In the opaque pass, of many bonds drawn as built only those the depth drawn
+// before them does not hide are drawn. Peeled layers compare against depth of
+// their own; the captured 4.1 records are placed by the tessellation, which
+// the bounds do not follow.
 bool drawSolidBondsCulled(const SolidBondRuns &runs, const std::vector<TQGraphicsBondRenderRec> &batches)
 {
     if (runs.pass.transparent || !runs.drawing.recordsAsBuilt ||
