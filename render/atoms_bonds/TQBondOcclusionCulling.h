@@ -29,17 +29,21 @@ class TQGraphicsBondBuffers;
 class TQBondOcclusionCulling
 {
 public:
-    // Automatic culls from kFewestBondsToCull bonds; tests force it either way.
+    // Automatic culls from kFewestBondsToCull bonds; tests force it either
+    // way. Each step waits for the renderer to finish the steps before it, so
+    // the test costs more than it saves below some hundreds of thousands of
+    // bonds (a crystal of 10^5 atoms and 2.9 x 10^5 bonds drew slower with it,
+    // one of 10^6 atoms and 3 x 10^6 bonds faster).
     enum class Mode { Automatic, Always, Never };
     static Mode mode();
     static void setMode(Mode mode);
-    static constexpr unsigned kFewestBondsToCull = 200000;
+    static constexpr unsigned kFewestBondsToCull = 1000000;
     // Steps of the draw, each tested against the depth of those before.
     static constexpr int kSteps = 8;
     // A step that keeps at least this share of its bonds is drawn whole.
     static constexpr double kDrawWholeShare = 0.9;
     // Kept records copied and drawn at a time, into each of the two buffers.
-    static constexpr std::size_t kPieceRecords = 32768;
+    static constexpr std::size_t kPieceRecords = 16384;
 
     TQBondOcclusionCulling() = default;
     ~TQBondOcclusionCulling() = default;

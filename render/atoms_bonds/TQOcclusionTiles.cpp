@@ -85,8 +85,11 @@ bool TQOcclusionTiles::hidesCapsule(const EyeCapsule &capsule) const
         return true;
     const double across = std::max(whole.right - whole.left, whole.top - whole.bottom);
     const int pieces = std::clamp(int(std::ceil(across / kPiecePixels)), 1, kMostPieces);
-    if (pieces == 1)
-        return tilesHide(whole);
+    // The whole rectangle settles most; a long capsule it does not hide may
+    // still be hidden piece by piece.
+    const bool wholeHidden = tilesHide(whole);
+    if (wholeHidden || pieces == 1)
+        return wholeHidden;
     // Each piece a capsule of its own with the whole one's radius: together
     // they hold all of it.
     for (int piece = 0; piece < pieces; ++piece) {
