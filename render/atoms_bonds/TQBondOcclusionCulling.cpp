@@ -16,6 +16,8 @@ constexpr std::size_t kBondOcclusionChunk = 8192;
 // Depth rows read back at a time (a whole number of tile rows): the whole
 // depth is never held at once.
 constexpr int kBondOcclusionStripRows = 64 * TQOcclusionTiles::kTileSize;
+// How long a copy waits for the GL to be done with the buffer it reuses (ns).
+constexpr GLuint64 kBondOcclusionFenceWait = GLuint64(10) * 1000 * 1000 * 1000;
 
 GLint bondOcclusionInteger(GLenum name)
 {
@@ -170,8 +172,6 @@ bool TQBondOcclusionCulling::readDepth(const GLMatrix4 &projection)
             m_tiles.addDepthRows(row, std::span<const float>(m_depthStrip).first(std::size_t(viewport.width) * rows));
         }
     }
-    // The strip is a few megabytes; it is not kept between frames.
-    m_depthStrip = {};
     return true;
 }
 
@@ -191,7 +191,10 @@ bool TQBondOcclusionCulling::drawBatches(std::span<const TQGraphicsBondRenderRec
             batchesBetween(batches, count * std::size_t(step) / kSteps, count * std::size_t(step + 1) / kSteps);
         drawStep(part, holder, frame, projection, draw);
     }
+    // Some megabytes, needed again only by the next frame this big.
     m_hidden = {};
+    m_depthStrip = {};
+    m_tiles = {};
     return true;
 }
 
@@ -235,9 +238,12 @@ bool TQBondOcclusionCulling::drawKeptPiece(std::span<const TQGraphicsBondRenderR
     const int which = m_nextPieceBuffer;
     m_nextPieceBuffer = 1 - which;
     if (GLsync &fence = m_pieceFences[which]; fence != nullptr) {
-        glClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, GLuint64(10) * 1000 * 1000 * 1000);
+        const GLenum waited = glClientWaitSync(fence, GL_SYNC_FLUSH_COMMANDS_BIT, kBondOcclusionFenceWait);
         glDeleteSync(fence);
         fence = nullptr;
+        // Still read by the GL: not to be written now.
+        if (waited != GL_ALREADY_SIGNALED && waited != GL_CONDITION_SATISFIED)
+            return false;
     }
     std::vector<TQGraphicsBondRenderRec> packed;
     {
