@@ -19,8 +19,8 @@
 // (each stage waits for the GPU, so the frame itself is a little slower).
 // --full-bond-detail draws every bond with all its sides whatever its size on
 // the screen: the reference picture the detail chosen by size is held to.
-// --no-bond-culling draws the bonds the atoms hide too: the picture and time
-// without the occlusion test, to compare against.
+// --no-bond-culling draws every opaque solid bond, hidden or not: the picture
+// and time without the occlusion test, to compare against.
 // The default size is 1920 x 1080 at one pixel per point; without --profile
 // the program's own choice of drawing path holds.
 #include <epoxy/gl.h>
