@@ -3,7 +3,7 @@
 // into an offscreen window framebuffer, and write that picture as a PNG.
 //
 //   xvfb-run -a build/bench/tq_first_image DOCUMENT OUT.png [--size WxH] [--profile 3.2|4.1] [--stages]
-//                                            [--full-bond-detail]
+//                                            [--full-bond-detail] [--no-bond-culling]
 //
 // One line per phase, with wall-clock seconds, the process's CPU seconds (all
 // threads, the software renderer's included) and its peak resident memory:
@@ -19,6 +19,8 @@
 // (each stage waits for the GPU, so the frame itself is a little slower).
 // --full-bond-detail draws every bond with all its sides whatever its size on
 // the screen: the reference picture the detail chosen by size is held to.
+// --no-bond-culling draws every opaque solid bond, hidden or not: the picture
+// and time without the occlusion test, to compare against.
 // The default size is 1920 x 1080 at one pixel per point; without --profile
 // the program's own choice of drawing path holds.
 #include <epoxy/gl.h>
@@ -31,6 +33,7 @@
 #include "document/TQWindowState.h"
 #include "library/TQPreferencesController.h"
 #include "render/atoms_bonds/TQBondDetail.h"
+#include "render/atoms_bonds/TQBondOcclusionCulling.h"
 #include "render/engine/TQGraphicsEngine.h"
 #include "structure/TQStructure.h"
 #include "structure/TQStructureArrays.h"
@@ -59,13 +62,14 @@ struct FirstImageOptions {
     std::optional<bool> use320Path;
     bool stages = false;
     bool fullBondDetail = false;
+    bool noBondCulling = false;
 };
 
 int firstImageUsage(const char *problem)
 {
     if (problem != nullptr)
         std::fprintf(stderr, "tq_first_image: %s\n", problem);
-    std::fprintf(stderr, "usage: tq_first_image DOCUMENT OUT.png [--size WxH] [--profile 3.2|4.1] [--stages] [--full-bond-detail]\n");
+    std::fprintf(stderr, "usage: tq_first_image DOCUMENT OUT.png [--size WxH] [--profile 3.2|4.1] [--stages] [--full-bond-detail] [--no-bond-culling]\n");
     return kFirstImageUsageStatus;
 }
 
@@ -103,6 +107,8 @@ const char *parseFirstImageArguments(int argc, char **argv, FirstImageOptions &o
             options.stages = true;
         } else if (argument == QStringLiteral("--full-bond-detail")) {
             options.fullBondDetail = true;
+        } else if (argument == QStringLiteral("--no-bond-culling")) {
+            options.noBondCulling = true;
         } else if (argument.startsWith(QStringLiteral("--"))) {
             return "unknown option";
         } else {
@@ -249,6 +255,8 @@ int runFirstImage(const FirstImageOptions &options)
     printFirstImagePhase("import", graphicsReady, imported);
 
     TQBondDetail::setAlwaysFullDetail(options.fullBondDetail);
+    if (options.noBondCulling)
+        TQBondOcclusionCulling::setMode(TQBondOcclusionCulling::Mode::Never);
     std::optional<TQBenchFrameStages> stages;
     if (options.stages)
         stages.emplace(*view.graphicsEngine());

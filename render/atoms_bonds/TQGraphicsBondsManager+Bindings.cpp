@@ -168,14 +168,23 @@ void TQGraphicsBondsManager::bufferForShader_modelType_withOffset_buffers(GLuint
     }
 }
 
-void TQGraphicsBondsManager::bufferForShader320_modelType_withOffset_buffers(GLuint, int modelType, int offset,
+void TQGraphicsBondsManager::bufferForShader320_modelType_withOffset_buffers(GLuint program, int modelType,
+                                                                             int offset,
                                                                              const TQGraphicsBondBuffers &buffers,
                                                                              RecordStep step) const
+{
+    bufferForShader320_modelType_fromBuffer_withOffset_buffers(program, modelType, buffers.bondDataBufferOne(), offset,
+                                                               buffers, step);
+}
+
+void TQGraphicsBondsManager::bufferForShader320_modelType_fromBuffer_withOffset_buffers(
+    GLuint, int modelType, GLuint recordBuffer, int offset, const TQGraphicsBondBuffers &buffers,
+    RecordStep step) const
 {
     using R = BondInstanceRec;
     bondBindPrefabPositions(step);
     const bool ellipsoids = usesEllipsoidRadii_modelType(buffers.structure().get(), modelType);
-    bondBindFields<R>(buffers.bondDataBufferOne(), offset,
+    bondBindFields<R>(recordBuffer, offset,
                       {{1, 3, BondAttributeType::Float, offsetof(R, endA)},
                        {2, 3, BondAttributeType::Float, offsetof(R, endB)},
                        {12, 3, BondAttributeType::Float, offsetof(R, color1)},
@@ -187,7 +196,7 @@ void TQGraphicsBondsManager::bufferForShader320_modelType_withOffset_buffers(GLu
                        {10, 1, BondAttributeType::Float, offsetof(R, segmentLength)},
                        {14, 1, BondAttributeType::Float, offsetof(R, radius)}},
                       bondDivisorForStep(step));
-    bondBindRotation<R>(buffers.bondDataBufferOne(), offset, 5, offsetof(R, rotation), bondDivisorForStep(step));
+    bondBindRotation<R>(recordBuffer, offset, 5, offsetof(R, rotation), bondDivisorForStep(step));
 }
 
 void TQGraphicsBondsManager::bufferOutlinesForShader_modelType_withOffset_buffers_useRotation(

@@ -188,6 +188,95 @@ QString solidBondProgramName(const QString &name, const SolidBondDrawing &drawin
     return name.chopped(suffix.size()) + QStringLiteral("StripShader");
 }
 
+// Draws runs of a holder's solid-bond records from the buffer named, each
+// style's program set up once for its consecutive runs.
+struct SolidBondRuns {
+    TQGraphicsBondsManager &manager;
+    const TQGraphicsBondBuffers &holder;
+    const BondPass &pass;
+    const TQStructure &structure;
+    const SolidBondDrawing &drawing;
+    double radiusPixels = 0.0;
+};
+
+GLuint prepareSolidBondStyle(const SolidBondRuns &runs, int style)
+{
+    const auto entry = bondProgramForStyle(runs.manager.bondShaders(), style);
+    if (!entry)
+        return 0;
+    const GLuint program =
+        runs.pass.engine.setActiveShaderProgram(solidBondProgramName(entry->name(), runs.drawing, runs.pass));
+    if (program == 0)
+        return 0;
+    setSolidBondUniforms(program, runs.pass, runs.structure, runs.drawing);
+    return program;
+}
+
+void drawSolidBondRun(const SolidBondRuns &runs, GLuint program, const TQGraphicsBondRenderRec &run, GLuint buffer)
+{
+    TQGraphicsBondsManager &manager = runs.manager;
+    // The prefab's vertices are read from the array buffer it binds.
+    if (!manager.bondPrefab()->bindAtDetail(runs.drawing.detail))
+        return;
+    const int modelType = runs.structure.modelType();
+    if (runs.drawing.recordsAsBuilt)
+        manager.bufferForShader320_modelType_fromBuffer_withOffset_buffers(program, modelType, buffer, run.offset(),
+                                                                           runs.holder);
+    else
+        manager.bufferForShader_modelType_withOffset_buffers(program, modelType, run.offset(), runs.holder);
+    const GLint divisions = runs.drawing.recordsAsBuilt ? -1 : bondUniform(program, "sideDivisions");
+    if (divisions != -1)
+        glUniform1i(divisions, TQBondDetail::patchDivisionsForRadius(runs.radiusPixels));
+    manager.bondPrefab()->drawInstancesAtDetail_Shader_instances(runs.drawing.detail, program, GLuint(run.total()));
+    // Whoever draws with the program next without choosing gets full detail.
+    if (divisions != -1)
+        glUniform1i(divisions, 0);
+    TQGraphicsBondsManager::checkGLError();
+}
+
+void drawSolidBondRuns(const SolidBondRuns &runs, std::span<const TQGraphicsBondRenderRec> batches, GLuint buffer)
+{
+    GLuint program = 0;
+    int style = 0;
+    bool prepared = false;
+    for (const TQGraphicsBondRenderRec &run : batches) {
+        if (run.total() <= 0)
+            continue;
+        if (!prepared || run.style() != style) {
+            style = run.style();
+            program = prepareSolidBondStyle(runs, style);
+            prepared = true;
+        }
+        if (program != 0)
+            drawSolidBondRun(runs, program, run, buffer);
+    }
+}
+
+unsigned bondsInBatches(const std::vector<TQGraphicsBondRenderRec> &batches)
+{
+    unsigned total = 0;
+    for (const TQGraphicsBondRenderRec &batch : batches)
+        total += unsigned(std::max(batch.total(), 0));
+    return total;
+}
+
+// In the opaque pass, of many bonds drawn as built only those the depth drawn
+// before them does not hide are drawn. Peeled layers compare against depth of
+// their own; the captured 4.1 records are placed by the tessellation, which
+// the bounds do not follow.
+bool drawSolidBondsCulled(const SolidBondRuns &runs, const std::vector<TQGraphicsBondRenderRec> &batches)
+{
+    if (runs.pass.transparent || !runs.drawing.recordsAsBuilt ||
+        !TQBondOcclusionCulling::paysFor(bondsInBatches(batches)))
+        return false;
+    const TQStructure &structure = runs.structure;
+    const bool ellipsoids = TQGraphicsBondsManager::usesEllipsoidRadii_modelType(&structure, structure.modelType());
+    const TQBondOcclusionBounds::Frame frame = TQBondOcclusionBounds::frameForStructure(structure, ellipsoids);
+    return runs.manager.bondOcclusion().drawBatches(
+        batches, runs.holder, frame, runs.pass.plotSpecs->projectionMatrix(),
+        [&runs](std::span<const TQGraphicsBondRenderRec> drawn, GLuint buffer) { drawSolidBondRuns(runs, drawn, buffer); });
+}
+
 void drawSolidBondsOfHolder(TQGraphicsBondsManager &manager, TQGraphicsBondBuffers &holder, const BondPass &pass)
 {
     const std::shared_ptr<TQStructure> structure = holder.structure();
@@ -195,33 +284,10 @@ void drawSolidBondsOfHolder(TQGraphicsBondsManager &manager, TQGraphicsBondBuffe
         return;
     const double radiusPixels = widestBondInPixels(holder, pass, *structure);
     const SolidBondDrawing drawing = solidBondDrawingForRadius(radiusPixels, pass);
-    for (const TQGraphicsBondRenderRec &batch : bondBatchesForCall(holder, pass)) {
-        if (batch.total() == 0)
-            continue;
-        const auto entry = bondProgramForStyle(manager.bondShaders(), batch.style());
-        if (!entry)
-            continue;
-        const GLuint program = pass.engine.setActiveShaderProgram(solidBondProgramName(entry->name(), drawing, pass));
-        if (program == 0)
-            continue;
-        setSolidBondUniforms(program, pass, *structure, drawing);
-        if (!manager.bondPrefab()->bindAtDetail(drawing.detail))
-            continue;
-        if (drawing.recordsAsBuilt)
-            manager.bufferForShader320_modelType_withOffset_buffers(program, structure->modelType(), batch.offset(),
-                                                                    holder);
-        else
-            manager.bufferForShader_modelType_withOffset_buffers(program, structure->modelType(), batch.offset(),
-                                                                 holder);
-        const GLint divisions = drawing.recordsAsBuilt ? -1 : bondUniform(program, "sideDivisions");
-        if (divisions != -1)
-            glUniform1i(divisions, TQBondDetail::patchDivisionsForRadius(radiusPixels));
-        manager.bondPrefab()->drawInstancesAtDetail_Shader_instances(drawing.detail, program, GLuint(batch.total()));
-        // Whoever draws with the program next without choosing gets full detail.
-        if (divisions != -1)
-            glUniform1i(divisions, 0);
-        TQGraphicsBondsManager::checkGLError();
-    }
+    const SolidBondRuns runs{manager, holder, pass, *structure, drawing, radiusPixels};
+    const std::vector<TQGraphicsBondRenderRec> &batches = bondBatchesForCall(holder, pass);
+    if (!drawSolidBondsCulled(runs, batches))
+        drawSolidBondRuns(runs, batches, holder.bondDataBufferOne());
 }
 
 // ---- Outlines and rings ----------------------------------------------------------------------

@@ -64,6 +64,7 @@ void TQGraphicsBondsManager::cleanUp()
     releaseVertexArray(m_transformFeedbackVAO);
     releaseVertexArray(m_sphereTransformFeedbackVAO);
     releaseTexture(m_bondLabelTexture);
+    m_bondOcclusion.cleanUp();
 }
 
 void TQGraphicsBondsManager::checkGLError()

@@ -6,6 +6,7 @@
 #include "render/atoms_bonds/BondInstanceRec.h"
 #include "render/atoms_bonds/BondOutlineInstanceRec.h"
 #include "render/atoms_bonds/SphereBondInstanceRec.h"
+#include "render/atoms_bonds/TQBondOcclusionCulling.h"
 #include "render/atoms_bonds/TQGraphicsBondCollection.h"
 #include "render/engine/cards/TQBondEndAtomCards.h"
 #include "render/engine/TQGraphicsObject.h"
@@ -246,6 +247,12 @@ public:
     void bufferForShader320_modelType_withOffset_buffers(GLuint program, int modelType, int offset,
                                                          const TQGraphicsBondBuffers &buffers,
                                                          RecordStep step = RecordStep::PerInstance) const;
+    // The same from another buffer of the holder's records (the ones an
+    // occlusion test kept).
+    void bufferForShader320_modelType_fromBuffer_withOffset_buffers(GLuint program, int modelType,
+                                                                    GLuint recordBuffer, int offset,
+                                                                    const TQGraphicsBondBuffers &buffers,
+                                                                    RecordStep step = RecordStep::PerInstance) const;
     void bufferOutlinesForShader_modelType_withOffset_buffers_useRotation(GLuint program, int modelType, int offset,
                                                                           const TQGraphicsBondBuffers &buffers,
                                                                           bool useRotation) const;
@@ -331,6 +338,8 @@ public:
     std::shared_ptr<TQGraphicsSphere> spherePrefab() const { return m_spherePrefab; }
     bool use320Profile() const { return m_use320Profile; }
     GLuint bondVertexArray() const { return m_bondVertexArray; }
+    // Leaves hidden bonds out of the opaque solid-bond draws.
+    TQBondOcclusionCulling &bondOcclusion() { return m_bondOcclusion; }
 
 private:
     // The bonds a structure queued whose cards are not made yet, in queue
@@ -406,4 +415,5 @@ private:
     GLuint m_sphereTransformFeedbackVAO = 0;
     GLuint m_bondVertexArray = 0;
     bool m_use320Profile = false;
+    TQBondOcclusionCulling m_bondOcclusion;
 };

@@ -1,0 +1,178 @@
+// Solid bonds that the atoms and bonds drawn before them hide are left out
+// of the draw, in both paths, and the picture is the full draw's to the bit.
+#include "../TQGLErrorWatch.h"
+#include "../scene/CellPlanesGridTestScene.h"
+
+#include "model/TQAtom.h"
+#include "model/TQBond.h"
+#include "render/atoms_bonds/TQBondOcclusionCulling.h"
+#include "structure/TQModelType.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+using namespace cell_planes_grid_test;
+
+constexpr int kOcclusionViewSize = 256;
+constexpr int kOcclusionGrid = 12;
+
+// The culling forced on or off for as long as it lives.
+class BondOcclusionModeScope
+{
+public:
+    explicit BondOcclusionModeScope(TQBondOcclusionCulling::Mode mode) { TQBondOcclusionCulling::setMode(mode); }
+    ~BondOcclusionModeScope() { TQBondOcclusionCulling::setMode(TQBondOcclusionCulling::Mode::Automatic); }
+    BondOcclusionModeScope(const BondOcclusionModeScope &) = delete;
+    BondOcclusionModeScope &operator=(const BondOcclusionModeScope &) = delete;
+};
+
+std::shared_ptr<TQAtom> occlusionAtom(VectorRec frac)
+{
+    auto atom = TQAtom::create();
+    atom->setFracCoordinates(frac);
+    atom->setOrthoCoordinates(VectorRec(10.0 * frac.x, 10.0 * frac.y, 10.0 * frac.z));
+    atom->setRadius(1.6);
+    atom->setColor(ColorRec(0.3 + 0.6 * frac.x, 0.3 + 0.6 * frac.y, 0.9 - 0.6 * frac.z, 1.0));
+    atom->setVisible(true);
+    atom->setSphereStyle(6);
+    return atom;
+}
+
+// A primitive cubic grid of n x n x n atoms filling the cell, each bonded
+// to its neighbours along the three axes, bonds in the two atoms' colours.
+void fillOcclusionGrid(TQCrystal &crystal, int n)
+{
+    TQObjectArray<TQAtom> atoms;
+    TQObjectArray<TQBond> bonds;
+    const auto index = [n](int i, int j, int k) { return std::size_t((i * n + j) * n + k); };
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            for (int k = 0; k < n; ++k)
+                atoms.push_back(occlusionAtom(VectorRec(double(i) / (n - 1), double(j) / (n - 1), double(k) / (n - 1))));
+    const auto bond = [&](std::size_t one, std::size_t two) {
+        auto made = TQBond::create();
+        made->setAtom1(atoms[one]);
+        made->setAtom2(atoms[two]);
+        made->setStyle(3);
+        made->setColor1(ColorRec(0.95, 0.75, 0.2, 1.0));
+        made->setColor2(ColorRec(0.2, 0.5, 0.95, 1.0));
+        bonds.push_back(made);
+    };
+    for (int i = 0; i < n; ++i)
+        for (int j = 0; j < n; ++j)
+            for (int k = 0; k < n; ++k) {
+                if (i + 1 < n)
+                    bond(index(i, j, k), index(i + 1, j, k));
+                if (j + 1 < n)
+                    bond(index(i, j, k), index(i, j + 1, k));
+                if (k + 1 < n)
+                    bond(index(i, j, k), index(i, j, k + 1));
+            }
+    crystal.setAtoms(makeObjectArray<TQAtom>(std::move(atoms)));
+    crystal.setBonds(makeObjectArray<TQBond>(std::move(bonds)));
+}
+
+struct OcclusionScene {
+    const char *name;
+    double scale;
+    double ballFraction;
+    double bondFraction;
+    bool perspective;
+};
+
+struct OcclusionPicture {
+    std::vector<Rgba> pixels;
+    GLuint primitives = 0;
+};
+
+// The second of two frames (the first builds the records), and the
+// primitives it drew.
+OcclusionPicture occlusionPicture(int profile, const OcclusionScene &setting, TQBondOcclusionCulling::Mode mode)
+{
+    const BondOcclusionModeScope scope(mode);
+    Scene scene(profile, kOcclusionViewSize, kOcclusionViewSize);
+    scene.plotSpecs->setScale(setting.scale);
+    scene.plotSpecs->setUsePerspective(setting.perspective);
+    scene.plotSpecs->setViewDistance(setting.perspective ? 60.0 : 0.0);
+    auto crystal = cubicCrystal(scene.plotSpecs, 25.0, -35.0, 10.0);
+    crystal->setBondReflectivity(TQReflectivity::createWithAmbient_diffuse_specular_focus(0.6, 0.6, 0.2, 10));
+    crystal->setBsSphereRadiusFrac(setting.ballFraction);
+    crystal->setMinBSSphereRadius(0.1);
+    crystal->setBondRadiusFrac(setting.bondFraction);
+    crystal->setModelType(kBallAndStickModel);
+    fillOcclusionGrid(*crystal, kOcclusionGrid);
+    scene.structures = {crystal};
+
+    OcclusionPicture picture;
+    TQGLErrorWatch watch;
+    EXPECT_TRUE(scene.drawFrame());
+    GLuint query = 0;
+    glGenQueries(1, &query);
+    glBeginQuery(GL_PRIMITIVES_GENERATED, query);
+    EXPECT_TRUE(scene.drawFrame());
+    glEndQuery(GL_PRIMITIVES_GENERATED);
+    glGetQueryObjectuiv(query, GL_QUERY_RESULT, &picture.primitives);
+    glDeleteQueries(1, &query);
+    picture.pixels = scene.windowPixels();
+    return picture;
+}
+
+int occlusionDrawnPixels(const std::vector<Rgba> &pixels)
+{
+    const Rgba background{int(std::lround(Scene::background.red * 255)), int(std::lround(Scene::background.green * 255)),
+                          int(std::lround(Scene::background.blue * 255)), 255};
+    int drawn = 0;
+    for (const Rgba &pixel : pixels)
+        drawn += (std::abs(pixel[0] - background[0]) + std::abs(pixel[1] - background[1]) +
+                  std::abs(pixel[2] - background[2])) > 12 ? 1 : 0;
+    return drawn;
+}
+
+// Big balls whose bonds show as short stubs between them, as cylinders and
+// as bonds thin enough to be drawn as view-facing strips (the only bonds the
+// 4.1 path draws from records as built), in both projections.
+const OcclusionScene kOcclusionScenes[] = {
+    {"big balls", 14.0, 0.55, 0.5, false},
+    {"big balls in perspective", 14.0, 0.55, 0.5, true},
+    {"thin strips", 14.0, 0.55, 0.05, false},
+    {"thin strips in perspective", 14.0, 0.55, 0.05, true},
+};
+
+class BondOcclusionPixels : public ::testing::TestWithParam<int>
+{
+};
+
+INSTANTIATE_TEST_SUITE_P(BothPaths, BondOcclusionPixels, ::testing::Values(kTQProfile320Core, kTQProfile410Core),
+                         [](const auto &info) { return pathName(info.param); });
+
+TEST_P(BondOcclusionPixels, HiddenBondsLeftOutGiveTheFullDrawsPictureToTheBit)
+{
+    const int profile = GetParam();
+    for (const OcclusionScene &setting : kOcclusionScenes) {
+        SCOPED_TRACE(setting.name);
+        const OcclusionPicture full = occlusionPicture(profile, setting, TQBondOcclusionCulling::Mode::Never);
+        const OcclusionPicture culled = occlusionPicture(profile, setting, TQBondOcclusionCulling::Mode::Always);
+        ASSERT_EQ(culled.pixels.size(), full.pixels.size());
+        EXPECT_GT(occlusionDrawnPixels(full.pixels), int(full.pixels.size()) / 10) << "the grid fills a good part of the view";
+        EXPECT_TRUE(culled.pixels == full.pixels);
+        // Strips are culled on both paths, the prisms of the big balls on 3.2.
+        const bool cullsHere = profile == kTQProfile320Core || std::string(setting.name).starts_with("thin");
+        if (cullsHere) {
+            EXPECT_LT(culled.primitives, full.primitives * 3 / 4) << culled.primitives << " of " << full.primitives;
+        } else {
+            EXPECT_EQ(culled.primitives, full.primitives);
+        }
+    }
+}
+
+TEST_P(BondOcclusionPixels, AFewBondsAreDrawnWholeUnlessTheTestIsForced)
+{
+    const OcclusionScene &setting = kOcclusionScenes[2];
+    const OcclusionPicture automatic = occlusionPicture(GetParam(), setting, TQBondOcclusionCulling::Mode::Automatic);
+    const OcclusionPicture full = occlusionPicture(GetParam(), setting, TQBondOcclusionCulling::Mode::Never);
+    EXPECT_EQ(automatic.primitives, full.primitives);
+    EXPECT_TRUE(automatic.pixels == full.pixels);
+}
+
+} // namespace
