@@ -40,6 +40,8 @@ public:
     {
         const int32_t vertices = count();
         TQPolyhedronFace face;
+        // Sized once, no larger than the indexes the payload still holds.
+        face.reserve(std::size_t(std::clamp<std::int64_t>(vertices, 0, std::int64_t(m_loader.bytesRemaining() / 4))));
         for (int32_t v = 0; v < vertices; ++v) {
             const int32_t index = m_loader.getInt();
             if (m_loader.overrun())
@@ -66,6 +68,8 @@ public:
             if (!next->empty())
                 list.push_back(std::move(*next));
         }
+        // Held as long as the polyhedron lives: no room for faces never read.
+        list.shrink_to_fit();
         return list;
     }
 

@@ -70,6 +70,11 @@ TQEdgeListRef TQPolyhedron::edgeArrayWithFaces(const TQFaceListRef &faces)
     if (!faces || faces->empty())
         return nullptr;
     auto edges = std::make_shared<TQEdgeList>();
+    // A closed surface meets each edge in two faces: half its face sides.
+    std::size_t sides = 0;
+    for (const TQPolyhedronFace &face : *faces)
+        sides += face.size();
+    edges->reserve(sides / 2);
     for (const TQPolyhedronFace &face : *faces) {
         const size_t n = face.size();
         for (size_t k = 0; k < n; ++k) {
@@ -79,6 +84,7 @@ TQEdgeListRef TQPolyhedron::edgeArrayWithFaces(const TQFaceListRef &faces)
                 edges->push_back({a, b});
         }
     }
+    edges->shrink_to_fit();
     return edges;
 }
 
@@ -103,6 +109,7 @@ TQAtomListRef TQPolyhedron::vertexArrayFromFaces() const
                 vertices->push_back(atom);
         }
     }
+    vertices->shrink_to_fit();
     return vertices;
 }
 

@@ -5,6 +5,7 @@
 #include "model/TQAtomicProperty.h"
 #include "model/TQRedBlueStereo.h"
 #include "model/TQSelection.h"
+#include "model/TQSharedRecordProperty.h"
 #include "platform/TQCodingClass.h"
 #include "platform/TQCodingObject.h"
 #include "structure/PolyhedronFaces.h"
@@ -225,7 +226,10 @@ public:
     QString faceSummaryAsString() const;
     // "[3<super>8</super>]".
     QString faceSummaryAsTaggedString() const;
-    bool isConcave() const { return m_concaveFaceGroups.load() != nullptr; }
+    bool isConcave() const
+    {
+        return m_concavity.read([](const PolyhedronConcavity &concavity) { return concavity.faceGroups != nullptr; });
+    }
     bool hasFrame() const { return isSolidStyle(style()); }
     bool hasValidAtoms() const;
 
@@ -287,12 +291,18 @@ public:
     void setColor(ColorRec color) { m_color.store(color); }
     ReflectivityRec reflectivity() const { return m_reflectivity.load(); }
     void setReflectivity(ReflectivityRec reflectivity) { m_reflectivity.store(reflectivity); }
-    TQFaceGroupListRef concaveFaceGroups() const { return m_concaveFaceGroups.load(); }
-    void setConcaveFaceGroups(TQFaceGroupListRef groups) { m_concaveFaceGroups.store(std::move(groups)); }
-    TQFaceListRef convexFaces() const { return m_convexFaces.load(); }
-    void setConvexFaces(TQFaceListRef faces) { m_convexFaces.store(std::move(faces)); }
-    TQEdgeGroupListRef concaveFaceEdges() const { return m_concaveFaceEdges.load(); }
-    void setConcaveFaceEdges(TQEdgeGroupListRef edges) { m_concaveFaceEdges.store(std::move(edges)); }
+    TQFaceGroupListRef concaveFaceGroups() const { return m_concavity.get(&PolyhedronConcavity::faceGroups); }
+    void setConcaveFaceGroups(TQFaceGroupListRef groups)
+    {
+        m_concavity.set(&PolyhedronConcavity::faceGroups, std::move(groups));
+    }
+    TQFaceListRef convexFaces() const { return m_concavity.get(&PolyhedronConcavity::convexFaces); }
+    void setConvexFaces(TQFaceListRef faces) { m_concavity.set(&PolyhedronConcavity::convexFaces, std::move(faces)); }
+    TQEdgeGroupListRef concaveFaceEdges() const { return m_concavity.get(&PolyhedronConcavity::faceEdges); }
+    void setConcaveFaceEdges(TQEdgeGroupListRef edges)
+    {
+        m_concavity.set(&PolyhedronConcavity::faceEdges, std::move(edges));
+    }
     TQEdgeListRef allEdges() const { return m_allEdges.load(); }
     void setAllEdges(TQEdgeListRef edges) { m_allEdges.store(std::move(edges)); }
 
@@ -317,9 +327,8 @@ private:
     TQAtomicProperty<TQFaceListRef> m_faces;
     TQAtomicProperty<double> m_frameWidth;
     TQAtomicProperty<double> m_translucency;
-    TQAtomicProperty<TQFaceGroupListRef> m_concaveFaceGroups;
-    TQAtomicProperty<TQFaceListRef> m_convexFaces;
-    TQAtomicProperty<TQEdgeGroupListRef> m_concaveFaceEdges;
+    // Most polyhedra are convex and hold no record here.
+    TQSharedRecordProperty<PolyhedronConcavity> m_concavity;
     TQAtomicProperty<TQEdgeListRef> m_allEdges;
     TQAtomicProperty<ColorRec> m_color;
     TQAtomicProperty<ReflectivityRec> m_reflectivity;
