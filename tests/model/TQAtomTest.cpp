@@ -385,7 +385,7 @@ TEST_F(TQAtomTest, AtomsNamedAlikeKeepTheirOwnNames)
     EXPECT_EQ(atoms[0]->site(), siteA);
     EXPECT_EQ(atoms[4]->site(), siteB);
     EXPECT_EQ(atoms[4]->label(), labels[0]);
-    for (const std::size_t i : {std::size_t(2), std::size_t(8), std::size_t(16)}) {
+    for (const std::size_t i : {std::size_t(8), std::size_t(16), std::size_t(24)}) {
         EXPECT_EQ(atoms[i]->label(), labels[0]) << i;
         EXPECT_EQ(atoms[i]->occupants(), nullptr) << i;
         EXPECT_EQ(atoms[i]->site(), siteA) << i;
