@@ -438,15 +438,17 @@ bool TQPolyhedron::containsPoint(double x, double y) const
 
 void TQPolyhedron::optimizeForRedBlueStereo(bool greyscale)
 {
-    m_saveColorRec = color();
-    ColorRec remapped = m_saveColorRec;
-    stereoColorFromColor(remapped, greyscale);
-    setColor(remapped);
+    // Each frame turns every polyhedron alike: polyhedra that shared a record
+    // share the turned one.
+    m_appearance.updateAlike(greyscale ? 1 : 0, [greyscale](PolyhedronAppearance &values) {
+        values.saveColorRec = values.color;
+        stereoColorFromColor(values.color, greyscale);
+    });
 }
 
 void TQPolyhedron::restoreFromRedBlueStereo()
 {
-    setColor(m_saveColorRec);
+    m_appearance.updateAlike(2, [](PolyhedronAppearance &values) { values.color = values.saveColorRec; });
 }
 
 // ---- Text -------------------------------------------------------------------------------------
