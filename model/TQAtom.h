@@ -174,12 +174,11 @@ private:
     // The atom's selection, material and axis ends from the source.
     void copyAtomValues(const TQAtomAppearance &source, const TQAtomAxesAndBearing &axes);
 
-    // Selection and material live in the shared record of the descriptor's
-    // shown values.
     // The same site object as the atom's, not a copy of it.
     void setSiteOfAtom(const TQAtom &atom);
 
-    // The site lives in the shared naming record of the descriptor.
+    // Selection and material live in the shared record of the descriptor's
+    // shown values, the site in its naming record.
     TQAtomicProperty<VectorRec> m_orthoCoordinates;
     TQAtomAxesAndBearingProperty m_axesAndBearing;
 };

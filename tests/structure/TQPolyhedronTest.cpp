@@ -156,7 +156,9 @@ TEST_F(TQPolyhedronTest, AFaceNamingAMissingAtomKeepsTheRestOfThePolyhedron)
     EXPECT_EQ(polyhedron->vertexAtoms()->size(), 3u);
     EXPECT_TRUE(vectorsEqual(polyhedron->fracCentroid(), VectorRec(0.5 / 3, 0.5 / 3, 0)));
     EXPECT_TRUE(vectorsEqual(polyhedron->centroid(), VectorRec(2.0 / 3, 2.0 / 3, 0)));
-    for (const auto &edge : *TQPolyhedron::edgeArrayWithFaces(faces)) {
+    const TQEdgeListRef edges = TQPolyhedron::edgeArrayWithFaces(faces);
+    ASSERT_TRUE(edges);
+    for (const auto &edge : *edges) {
         EXPECT_TRUE(edge[0]);
         EXPECT_TRUE(edge[1]);
     }
