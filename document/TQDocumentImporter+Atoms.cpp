@@ -159,8 +159,8 @@ std::shared_ptr<TQAtom> TQDocumentImporter::decodeMoleculeAtomWithData(QByteArra
 {
     auto atom = TQAtom::create();
     const TQDecoder record(data);
-    atom->setOccupants(occupantList(record.dataForKey("OCCU")));
-    atom->setLabel(sharedAtomLabel(record.decodeStringForKey("LABL").value_or(QString())));
+    atom->setLabel_occupants(sharedAtomLabel(record.decodeStringForKey("LABL").value_or(QString())),
+                             occupantList(record.dataForKey("OCCU")));
     atom->setFracCoordinates(record.decodeVectorForKey("FRAC"));
     // The shown values are set at once, so the atoms that show alike share them.
     TQAtomAppearance values = atom->appearance();
@@ -194,10 +194,10 @@ TQDocumentImporter::decodeCrystalAtomWithData_siteDefaults(QByteArrayView data,
     const bool hasSite = m_context.sites && siteIndex >= 0 && std::size_t(siteIndex) < m_context.sites->size() &&
                          std::size_t(siteIndex) < sites.size();
     static const SiteDefaults withoutSite;
-    if (hasSite)
-        atom->setSite((*m_context.sites)[std::size_t(siteIndex)]);
+    static const std::shared_ptr<TQSite> noSite;
+    atom->setSite_label(hasSite ? (*m_context.sites)[std::size_t(siteIndex)] : noSite,
+                        sharedAtomLabel(record.decodeStringForKey("LABL").value_or(QString())));
     const SiteDefaults &fromSite = hasSite ? sites[std::size_t(siteIndex)] : withoutSite;
-    atom->setLabel(sharedAtomLabel(record.decodeStringForKey("LABL").value_or(QString())));
     atom->setFracCoordinates(record.decodeVectorForKey("FRAC"));
     // The shown values are set at once, so the atoms that show alike share them.
     TQAtomAppearance values = atom->appearance();

@@ -40,6 +40,8 @@ public:
     {
         const int32_t vertices = count();
         TQPolyhedronFace face;
+        // Sized once, no larger than the indexes the payload still holds.
+        face.reserve(std::size_t(std::clamp<std::int64_t>(vertices, 0, std::int64_t(m_loader.bytesRemaining() / 4))));
         for (int32_t v = 0; v < vertices; ++v) {
             const int32_t index = m_loader.getInt();
             if (m_loader.overrun())
@@ -66,6 +68,8 @@ public:
             if (!next->empty())
                 list.push_back(std::move(*next));
         }
+        // Held as long as the polyhedron lives: no room for faces never read.
+        list.shrink_to_fit();
         return list;
     }
 
@@ -154,12 +158,15 @@ std::shared_ptr<TQPolyhedron> TQDocumentImporter::decodePolyhedronWithData(QByte
     }
 
     auto polyhedron = TQPolyhedron::createWithHostAtom_faces(host, std::make_shared<const TQFaceList>(std::move(faces)));
-    polyhedron->setStyle(record.decodeIntForKey_default("STYL", host ? host->polyStyle() : 0));
-    polyhedron->setFrameStyle(record.decodeIntForKey_default("FSTY", m_context.polyFrameStyle));
-    polyhedron->setFrameWidth(record.decodeDoubleForKey_default("FWID", m_context.polyFrameWidth));
-    polyhedron->setTranslucency(record.decodeDoubleForKey_default("TRNS", 0.5));
-    polyhedron->setColor(record.legacyDecodeColorRecForKey_default("COLR", host ? host->color() : ColorRec(0, 0, 0, 0)));
-    polyhedron->setReflectivity(record.decodeReflectivityRecForKey_default("REFL", m_polyReflectivityRec));
+    // The shown values are set at once, so the polyhedra that show alike share them.
+    PolyhedronAppearance values = polyhedron->appearance();
+    values.style = record.decodeIntForKey_default("STYL", host ? host->polyStyle() : 0);
+    values.frameStyle = record.decodeIntForKey_default("FSTY", m_context.polyFrameStyle);
+    values.frameWidth = record.decodeDoubleForKey_default("FWID", m_context.polyFrameWidth);
+    values.translucency = record.decodeDoubleForKey_default("TRNS", 0.5);
+    values.color = record.legacyDecodeColorRecForKey_default("COLR", host ? host->color() : ColorRec(0, 0, 0, 0));
+    values.reflectivity = record.decodeReflectivityRecForKey_default("REFL", m_polyReflectivityRec);
+    polyhedron->setAppearance(values);
     polyhedron->setConcaveFaceEdges(edgeGroups);
     polyhedron->setConcaveFaceGroups(faceGroups);
     polyhedron->setConvexFaces(convexFaces);

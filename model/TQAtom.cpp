@@ -62,10 +62,27 @@ void TQAtom::copyAtom(const TQAtom *atom)
         setOrthoCoordinates(VectorRec());
         return;
     }
-    // The same site object, not a copy of it.
-    m_site.store(atom->m_site.load());
+    setSiteOfAtom(*atom);
     copyAtomValues(atom->appearance(), atom->m_axesAndBearing.load());
     setOrthoCoordinates(atom->orthoCoordinates());
+}
+
+void TQAtom::setSiteOfAtom(const TQAtom &atom)
+{
+    m_naming.setSharedField(&TQAtomNaming::site, atom.m_naming.get(&TQAtomNaming::site));
+}
+
+void TQAtom::setSite_label(const std::shared_ptr<TQSite> &site, const QString &label)
+{
+    m_naming.updateSharing(
+        [&site, &label](const TQAtomNaming &recent, const TQAtomNaming &current) {
+            return TQAtomNaming::same(recent.site, site) && TQAtomNaming::same(recent.label, label) &&
+                   TQAtomNaming::same(recent.occupants, current.occupants);
+        },
+        [&site, &label](TQAtomNaming &naming) {
+            naming.site = site;
+            naming.label = label;
+        });
 }
 
 void TQAtom::initWithLabel_occupancy_coordinates_atomID(const QString &label, double occupancy, VectorRec coordinates,
@@ -87,7 +104,7 @@ bool TQAtom::initWithAtomA_atomB_fractionA(const TQAtom *a, const TQAtom *b, dou
     if (!initWithAtomDescriptorA_atomDescriptorB_fractionA(a, b, fractionA))
         return false;
     resetAtomFields();
-    m_site.store(a->m_site.load());
+    setSiteOfAtom(*a);
     const double fractionB = 1.0 - fractionA;
     const VectorRec oa = a->orthoCoordinates();
     const VectorRec ob = b->orthoCoordinates();
@@ -431,7 +448,7 @@ void TQAtom::encodeWithCoder(TQKeyedArchiver &coder) const
 {
     TQAtomDescriptor::encodeWithCoder(coder);
     // A weak link: it survives decoding only where the archive holds the site.
-    coder.encodeConditionalObject(m_site.load(), QStringLiteral("site"));
+    coder.encodeConditionalObject(site(), QStringLiteral("site"));
     coder.encodeBool(selected(), QStringLiteral("selected"));
     encodeMatrixRec(coder, QStringLiteral("xpa"), xpa());
     encodeMatrixRec(coder, QStringLiteral("orthoAxes"), orthoAxes());

@@ -132,17 +132,21 @@ public:
 
     // ---- Accessors ------------------------------------------------------------
 
-    std::shared_ptr<TQSite> site() const { return m_site.lockReference(); }
+    std::shared_ptr<TQSite> site() const
+    {
+        return m_naming.read([](const TQAtomNaming &naming) { return naming.site.lock(); });
+    }
     // Whether the atom's site is this one (both none counts as the same),
     // without counting on the site: the record writers ask this of every atom
     // on every thread, and most atoms of a crystal share a few sites.
     bool hasSite(const std::shared_ptr<TQSite> &site) const
     {
-        return m_site.read([&site](const std::weak_ptr<TQSite> &own) {
-            return !own.owner_before(site) && !site.owner_before(own);
-        });
+        return m_naming.read([&site](const TQAtomNaming &naming) { return TQAtomNaming::same(naming.site, site); });
     }
-    void setSite(const std::shared_ptr<TQSite> &site) { m_site.store(site); }
+    void setSite(const std::shared_ptr<TQSite> &site) { m_naming.setSharedField(&TQAtomNaming::site, site); }
+    // Both at once, so that no record naming only one of them is made on the
+    // way (a document's reader names each atom so).
+    void setSite_label(const std::shared_ptr<TQSite> &site, const QString &label);
     bool selected() const { return m_appearance.get(&TQAtomAppearance::selected); }
     void setSelected(bool selected) { m_appearance.set(&TQAtomAppearance::selected, selected); }
     MatrixRec xpa() const { return m_axesAndBearing.get(&TQAtomAxesAndBearing::xpa); }
@@ -170,10 +174,12 @@ private:
     // The atom's selection, material and axis ends from the source.
     void copyAtomValues(const TQAtomAppearance &source, const TQAtomAxesAndBearing &axes);
 
+    // The same site object as the atom's, not a copy of it.
+    void setSiteOfAtom(const TQAtom &atom);
+
     // Selection and material live in the shared record of the descriptor's
-    // shown values.
+    // shown values, the site in its naming record.
     TQAtomicProperty<VectorRec> m_orthoCoordinates;
-    TQAtomicProperty<std::weak_ptr<TQSite>> m_site;
     TQAtomAxesAndBearingProperty m_axesAndBearing;
 };
 

@@ -159,6 +159,19 @@ void TQAtomDescriptor::applyDefaults()
     copyShownValues(*defaults);
 }
 
+void TQAtomDescriptor::setLabel_occupants(const QString &label, TQOccupantListRef occupants)
+{
+    m_naming.updateSharing(
+        [&label, &occupants](const TQAtomNaming &recent, const TQAtomNaming &current) {
+            return TQAtomNaming::same(recent.label, label) && TQAtomNaming::same(recent.occupants, occupants) &&
+                   TQAtomNaming::same(recent.site, current.site);
+        },
+        [&label, &occupants](TQAtomNaming &naming) {
+            naming.label = label;
+            naming.occupants = occupants;
+        });
+}
+
 void TQAtomDescriptor::initWithElement(const QString &symbol)
 {
     initWithElement_occupancy(symbol, 1.0);

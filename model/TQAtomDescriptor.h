@@ -2,6 +2,7 @@
 
 #include "foundation/ValueRecords.h"
 #include "model/TQAtomAppearance.h"
+#include "model/TQAtomNaming.h"
 #include "model/TQAtomicProperty.h"
 #include "model/TQRedBlueStereo.h"
 #include "model/TQSharedRecordProperty.h"
@@ -19,8 +20,6 @@
 
 // The occupants of a site or atom, in list order; the first is the principal
 // element. Held by reference: a descriptor keeps the list it was given.
-using TQOccupantList = std::vector<std::shared_ptr<TQSiteOccupant>>;
-using TQOccupantListRef = std::shared_ptr<TQOccupantList>;
 
 // What a site of the asymmetric unit and a displayed atom have in common: the
 // occupants, the label, the fractional coordinates, the display flags and
@@ -146,11 +145,14 @@ public:
 
     // ---- Accessors ----------------------------------------------------------
 
-    TQOccupantListRef occupants() const { return m_occupants.load(); }
-    void setOccupants(TQOccupantListRef occupants) { m_occupants.store(std::move(occupants)); }
+    TQOccupantListRef occupants() const { return m_naming.get(&TQAtomNaming::occupants); }
+    void setOccupants(TQOccupantListRef occupants) { m_naming.setSharedField(&TQAtomNaming::occupants, occupants); }
     // A null string when the descriptor has no label.
-    QString label() const { return m_label.load(); }
-    void setLabel(const QString &label) { m_label.store(label); }
+    QString label() const { return m_naming.get(&TQAtomNaming::label); }
+    void setLabel(const QString &label) { m_naming.setSharedField(&TQAtomNaming::label, label); }
+    // Both at once, so that no record naming only one of them is made on the
+    // way (a document's reader names each molecule atom so).
+    void setLabel_occupants(const QString &label, TQOccupantListRef occupants);
     VectorRec fracCoordinates() const { return m_fracCoordinates.load(); }
     void setFracCoordinates(VectorRec coordinates) { m_fracCoordinates.store(coordinates); }
     bool visible() const { return m_appearance.get(&TQAtomAppearance::visible); }
@@ -195,8 +197,6 @@ protected:
     void copyShownValues(const TQAtomAppearance &source);
 
 private:
-    TQAtomicProperty<TQOccupantListRef> m_occupants;
-    TQAtomicProperty<QString> m_label;
     TQAtomicProperty<VectorRec> m_fracCoordinates;
 
 protected:
@@ -205,4 +205,7 @@ protected:
     // selection and material; shared with the sites or atoms that hold the
     // same.
     TQSharedRecordProperty<TQAtomAppearance> m_appearance;
+    // The label, the occupants and an atom's site, shared with the sites or
+    // atoms that name alike.
+    TQSharedRecordProperty<TQAtomNaming> m_naming;
 };

@@ -134,6 +134,55 @@ public:
         change(*m_record);
     }
 
+    // Sets a field that holds references (a label, a list, a weak link),
+    // sharing a record of this thread's recent ones that holds the result:
+    // records are compared in place (R::same, R::sameApartFrom), so none of
+    // the references is copied and dropped on the way, which would count on
+    // objects that many holders share from many threads.
+    template <class T, class V>
+    void setSharedField(T R::*field, const V &value)
+    {
+        Ref released;
+        TQPropertyLock::Guard guard(this);
+        const R &current = m_record ? *m_record : zeroRecord();
+        if (R::same(current.*field, value))
+            return;
+        if (m_record && m_record.use_count() == 1) {
+            (*m_record).*field = value;
+            return;
+        }
+        Ref record = recentRecordWhere([&current, field, &value](const R &recent) {
+            return R::same(recent.*field, value) && recent.template sameApartFrom<T>(current);
+        });
+        if (!record) {
+            R changed = current;
+            changed.*field = value;
+            record = madeRecord(std::move(changed));
+        }
+        released = std::exchange(m_record, std::move(record));
+    }
+
+    // Changes several fields at once the same way: matches(recent, current)
+    // tells whether a recent record holds current with the change applied,
+    // compared in place; change(record) applies it to a copy when none does.
+    template <class Matches, class Change>
+    void updateSharing(Matches matches, Change change)
+    {
+        Ref released;
+        TQPropertyLock::Guard guard(this);
+        const R &current = m_record ? *m_record : zeroRecord();
+        Ref record = recentRecordWhere([&matches, &current](const R &recent) { return matches(recent, current); });
+        if (!record) {
+            R changed = current;
+            change(changed);
+            if (changed.sameAs(current))
+                return;
+            record = madeRecord(std::move(changed));
+        }
+        if (record != m_record)
+            released = std::exchange(m_record, std::move(record));
+    }
+
     // The values whole.
     R value() const
     {
@@ -193,8 +242,16 @@ private:
         return std::memcmp(static_cast<const void *>(&a), static_cast<const void *>(&b), sizeof(T)) == 0;
     }
 
+    static constexpr std::size_t recentRecordCount()
+    {
+        if constexpr (requires { R::kRecentRecordCount; })
+            return R::kRecentRecordCount;
+        else
+            return 4;
+    }
+
     struct RecentRecords {
-        std::array<Ref, 4> records;
+        std::array<Ref, recentRecordCount()> records;
         std::size_t next = 0;
     };
 

@@ -35,6 +35,19 @@ using TQFaceGroupListRef = std::shared_ptr<const TQFaceGroupList>;
 using TQEdgeGroupList = std::vector<TQEdgeList>;
 using TQEdgeGroupListRef = std::shared_ptr<const TQEdgeGroupList>;
 
+// A concave polyhedron's regions: the face groups, the faces in none of them
+// and the edges bounding each group. All absent for a convex one.
+struct PolyhedronConcavity {
+    TQFaceGroupListRef faceGroups;
+    TQFaceListRef convexFaces;
+    TQEdgeGroupListRef faceEdges;
+
+    bool sameAs(const PolyhedronConcavity &other) const
+    {
+        return faceGroups == other.faceGroups && convexFaces == other.convexFaces && faceEdges == other.faceEdges;
+    }
+};
+
 // Each atom of a structure to its counterpart in a copy of the structure.
 using TQAtomMapTable = std::unordered_map<const TQAtom *, std::shared_ptr<TQAtom>>;
 // Each atom to where it is drawn on the screen.

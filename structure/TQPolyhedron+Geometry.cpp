@@ -70,6 +70,11 @@ TQEdgeListRef TQPolyhedron::edgeArrayWithFaces(const TQFaceListRef &faces)
     if (!faces || faces->empty())
         return nullptr;
     auto edges = std::make_shared<TQEdgeList>();
+    // A closed surface meets each edge in two faces: half its face sides.
+    std::size_t sides = 0;
+    for (const TQPolyhedronFace &face : *faces)
+        sides += face.size();
+    edges->reserve(sides / 2);
     for (const TQPolyhedronFace &face : *faces) {
         const size_t n = face.size();
         for (size_t k = 0; k < n; ++k) {
@@ -79,6 +84,7 @@ TQEdgeListRef TQPolyhedron::edgeArrayWithFaces(const TQFaceListRef &faces)
                 edges->push_back({a, b});
         }
     }
+    edges->shrink_to_fit();
     return edges;
 }
 
@@ -103,6 +109,7 @@ TQAtomListRef TQPolyhedron::vertexArrayFromFaces() const
                 vertices->push_back(atom);
         }
     }
+    vertices->shrink_to_fit();
     return vertices;
 }
 
@@ -431,15 +438,17 @@ bool TQPolyhedron::containsPoint(double x, double y) const
 
 void TQPolyhedron::optimizeForRedBlueStereo(bool greyscale)
 {
-    m_saveColorRec = color();
-    ColorRec remapped = m_saveColorRec;
-    stereoColorFromColor(remapped, greyscale);
-    setColor(remapped);
+    // Each frame turns every polyhedron alike: polyhedra that shared a record
+    // share the turned one.
+    m_appearance.updateAlike(greyscale ? 1 : 0, [greyscale](PolyhedronAppearance &values) {
+        values.saveColorRec = values.color;
+        stereoColorFromColor(values.color, greyscale);
+    });
 }
 
 void TQPolyhedron::restoreFromRedBlueStereo()
 {
-    setColor(m_saveColorRec);
+    m_appearance.updateAlike(2, [](PolyhedronAppearance &values) { values.color = values.saveColorRec; });
 }
 
 // ---- Text -------------------------------------------------------------------------------------

@@ -191,23 +191,23 @@ void TQPolyhedron::initWithPolyhedron(const TQPolyhedron *polyhedron)
     }
     m_hostAtom.store(polyhedron->m_hostAtom.load());
     setFaces(polyhedron->faces());
-    setStyle(polyhedron->style());
-    setFrameStyle(polyhedron->frameStyle());
-    setFrameWidth(polyhedron->frameWidth());
-    setTranslucency(polyhedron->translucency());
-    setColor(polyhedron->color());
-    setReflectivity(polyhedron->reflectivity());
+    // The stereo colour is not taken.
+    PolyhedronAppearance values = polyhedron->appearance();
+    values.saveColorRec = appearance().saveColorRec;
+    setAppearance(values);
     calculateVerticesAndEdges();
 }
 
 void TQPolyhedron::applyDefaults()
 {
     loadDefaultsOnce();
-    setStyle(defaultStyle());
-    setFrameStyle(defaultFrameStyle());
-    setFrameWidth(defaultFrameWidth());
-    setTranslucency(defaultTranslucency());
-    setReflectivity(defaultReflectivity());
+    PolyhedronAppearance values = appearance();
+    values.style = defaultStyle();
+    values.frameStyle = defaultFrameStyle();
+    values.frameWidth = defaultFrameWidth();
+    values.translucency = defaultTranslucency();
+    values.reflectivity = defaultReflectivity();
+    setAppearance(values);
 }
 
 std::shared_ptr<TQPolyhedron> TQPolyhedron::createWithHostAtom_faces(const std::shared_ptr<TQAtom> &host,

@@ -5,8 +5,10 @@
 #include "model/TQAtomicProperty.h"
 #include "model/TQRedBlueStereo.h"
 #include "model/TQSelection.h"
+#include "model/TQSharedRecordProperty.h"
 #include "platform/TQCodingClass.h"
 #include "platform/TQCodingObject.h"
+#include "structure/PolyhedronAppearance.h"
 #include "structure/PolyhedronFaces.h"
 
 #include <QImage>
@@ -225,7 +227,10 @@ public:
     QString faceSummaryAsString() const;
     // "[3<super>8</super>]".
     QString faceSummaryAsTaggedString() const;
-    bool isConcave() const { return m_concaveFaceGroups.load() != nullptr; }
+    bool isConcave() const
+    {
+        return m_concavity.read([](const PolyhedronConcavity &concavity) { return concavity.faceGroups != nullptr; });
+    }
     bool hasFrame() const { return isSolidStyle(style()); }
     bool hasValidAtoms() const;
 
@@ -275,24 +280,37 @@ public:
     // Stores the list as it is; the vertex and edge lists are not rebuilt.
     TQFaceListRef faces() const { return m_faces.load(); }
     void setFaces(TQFaceListRef faces) { m_faces.store(std::move(faces)); }
-    int32_t style() const { return m_style.load(); }
-    void setStyle(int32_t style) { m_style.store(style); }
-    int32_t frameStyle() const { return m_frameStyle.load(); }
-    void setFrameStyle(int32_t style) { m_frameStyle.store(style); }
-    double frameWidth() const { return m_frameWidth.load(); }
-    void setFrameWidth(double width) { m_frameWidth.store(width); }
-    double translucency() const { return m_translucency.load(); }
-    void setTranslucency(double translucency) { m_translucency.store(translucency); }
-    ColorRec color() const { return m_color.load(); }
-    void setColor(ColorRec color) { m_color.store(color); }
-    ReflectivityRec reflectivity() const { return m_reflectivity.load(); }
-    void setReflectivity(ReflectivityRec reflectivity) { m_reflectivity.store(reflectivity); }
-    TQFaceGroupListRef concaveFaceGroups() const { return m_concaveFaceGroups.load(); }
-    void setConcaveFaceGroups(TQFaceGroupListRef groups) { m_concaveFaceGroups.store(std::move(groups)); }
-    TQFaceListRef convexFaces() const { return m_convexFaces.load(); }
-    void setConvexFaces(TQFaceListRef faces) { m_convexFaces.store(std::move(faces)); }
-    TQEdgeGroupListRef concaveFaceEdges() const { return m_concaveFaceEdges.load(); }
-    void setConcaveFaceEdges(TQEdgeGroupListRef edges) { m_concaveFaceEdges.store(std::move(edges)); }
+    int32_t style() const { return m_appearance.get(&PolyhedronAppearance::style); }
+    void setStyle(int32_t style) { m_appearance.set(&PolyhedronAppearance::style, style); }
+    int32_t frameStyle() const { return m_appearance.get(&PolyhedronAppearance::frameStyle); }
+    void setFrameStyle(int32_t style) { m_appearance.set(&PolyhedronAppearance::frameStyle, style); }
+    double frameWidth() const { return m_appearance.get(&PolyhedronAppearance::frameWidth); }
+    void setFrameWidth(double width) { m_appearance.set(&PolyhedronAppearance::frameWidth, width); }
+    double translucency() const { return m_appearance.get(&PolyhedronAppearance::translucency); }
+    void setTranslucency(double translucency) { m_appearance.set(&PolyhedronAppearance::translucency, translucency); }
+    ColorRec color() const { return m_appearance.get(&PolyhedronAppearance::color); }
+    void setColor(ColorRec color) { m_appearance.set(&PolyhedronAppearance::color, color); }
+    ReflectivityRec reflectivity() const { return m_appearance.get(&PolyhedronAppearance::reflectivity); }
+    void setReflectivity(ReflectivityRec reflectivity)
+    {
+        m_appearance.set(&PolyhedronAppearance::reflectivity, reflectivity);
+    }
+    // The shown values whole, set at once so that polyhedra shown alike share
+    // them (a document's reader sets each polyhedron's so).
+    PolyhedronAppearance appearance() const { return m_appearance.value(); }
+    void setAppearance(const PolyhedronAppearance &appearance) { m_appearance.setValue(appearance); }
+    TQFaceGroupListRef concaveFaceGroups() const { return m_concavity.get(&PolyhedronConcavity::faceGroups); }
+    void setConcaveFaceGroups(TQFaceGroupListRef groups)
+    {
+        m_concavity.set(&PolyhedronConcavity::faceGroups, std::move(groups));
+    }
+    TQFaceListRef convexFaces() const { return m_concavity.get(&PolyhedronConcavity::convexFaces); }
+    void setConvexFaces(TQFaceListRef faces) { m_concavity.set(&PolyhedronConcavity::convexFaces, std::move(faces)); }
+    TQEdgeGroupListRef concaveFaceEdges() const { return m_concavity.get(&PolyhedronConcavity::faceEdges); }
+    void setConcaveFaceEdges(TQEdgeGroupListRef edges)
+    {
+        m_concavity.set(&PolyhedronConcavity::faceEdges, std::move(edges));
+    }
     TQEdgeListRef allEdges() const { return m_allEdges.load(); }
     void setAllEdges(TQEdgeListRef edges) { m_allEdges.store(std::move(edges)); }
 
@@ -308,19 +326,13 @@ private:
 
     TQAtomicProperty<TQAtomListRef> m_vertices;
     TQAtomicProperty<TQEdgeListRef> m_edges;
-    // The real colour while a red/blue stereo frame is drawn; never archived
-    // or copied.
-    ColorRec m_saveColorRec;
-    TQAtomicProperty<int32_t> m_style;
-    TQAtomicProperty<int32_t> m_frameStyle;
     TQAtomicProperty<std::weak_ptr<TQAtom>> m_hostAtom;
     TQAtomicProperty<TQFaceListRef> m_faces;
-    TQAtomicProperty<double> m_frameWidth;
-    TQAtomicProperty<double> m_translucency;
-    TQAtomicProperty<TQFaceGroupListRef> m_concaveFaceGroups;
-    TQAtomicProperty<TQFaceListRef> m_convexFaces;
-    TQAtomicProperty<TQEdgeGroupListRef> m_concaveFaceEdges;
+    // Most polyhedra are convex and hold no record here.
+    TQSharedRecordProperty<PolyhedronConcavity> m_concavity;
     TQAtomicProperty<TQEdgeListRef> m_allEdges;
-    TQAtomicProperty<ColorRec> m_color;
-    TQAtomicProperty<ReflectivityRec> m_reflectivity;
+    // Styles, frame, colour and material, and the real colour while a
+    // red/blue stereo frame is drawn (never archived or copied), shared with
+    // the polyhedra that show alike.
+    TQSharedRecordProperty<PolyhedronAppearance> m_appearance;
 };

@@ -344,3 +344,66 @@ TEST_F(TQAtomTest, HasSiteNamesTheSiteItIsGivenAndNoOther)
     EXPECT_FALSE(atom->hasSite(nullptr));
     EXPECT_FALSE(atom->hasSite(otherSite));
 }
+
+TEST_F(TQAtomTest, AtomsNamedAlikeKeepTheirOwnNames)
+{
+    // Atoms of two sites named on many threads at once, each with one of two
+    // labels: every atom answers the site and label it was given, and a later
+    // change of one atom's name reaches that atom alone.
+    auto siteA = TQSite::create();
+    siteA->setLabel(QStringLiteral("Si1"));
+    auto siteB = TQSite::create();
+    siteB->setLabel(QStringLiteral("O1"));
+    const std::shared_ptr<TQSite> sites[] = {siteA, siteB};
+    const QString labels[] = {QStringLiteral("Si1"), QStringLiteral("O7")};
+    std::vector<std::shared_ptr<TQAtom>> atoms(96);
+    TQConcurrent::concurrentFor(atoms.size(), [&](std::size_t i) {
+        auto atom = TQAtom::create();
+        if (i % 4 == 3) {
+            atom->setSite(sites[i % 2]);
+            atom->setLabel(labels[i / 2 % 2]);
+        } else {
+            atom->setSite_label(sites[i % 2], labels[i / 2 % 2]);
+        }
+        atoms[i] = atom;
+    });
+    for (std::size_t i = 0; i < atoms.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(atoms[i]->site(), sites[i % 2]);
+        EXPECT_TRUE(atoms[i]->hasSite(sites[i % 2]));
+        EXPECT_EQ(atoms[i]->label(), labels[i / 2 % 2]);
+        EXPECT_EQ(atoms[i]->occupants(), nullptr);
+    }
+
+    const auto occupants = std::make_shared<TQOccupantList>(
+        TQOccupantList{TQSiteOccupant::createWithSymbol_occupancy(QStringLiteral("Ge"), 0.5)});
+    atoms[0]->setLabel(QStringLiteral("Ge1"));
+    atoms[0]->setOccupants(occupants);
+    atoms[4]->setSite(siteB);
+    EXPECT_EQ(atoms[0]->label(), QStringLiteral("Ge1"));
+    EXPECT_EQ(atoms[0]->occupants(), occupants);
+    EXPECT_EQ(atoms[0]->site(), siteA);
+    EXPECT_EQ(atoms[4]->site(), siteB);
+    EXPECT_EQ(atoms[4]->label(), labels[0]);
+    for (const std::size_t i : {std::size_t(8), std::size_t(16), std::size_t(24)}) {
+        EXPECT_EQ(atoms[i]->label(), labels[0]) << i;
+        EXPECT_EQ(atoms[i]->occupants(), nullptr) << i;
+        EXPECT_EQ(atoms[i]->site(), siteA) << i;
+    }
+    EXPECT_EQ(siteA->label(), QStringLiteral("Si1"));
+
+    // An empty label is a label, unlike none: the atom answers it, not its
+    // site's.
+    atoms[2]->setLabel(QString(""));
+    atoms[8]->setLabel(QString());
+    EXPECT_TRUE(atoms[2]->label().isEmpty());
+    EXPECT_FALSE(atoms[2]->label().isNull());
+    EXPECT_EQ(atoms[2]->labelForAtomOrSite(), QString(""));
+    EXPECT_TRUE(atoms[8]->label().isNull());
+    EXPECT_EQ(atoms[8]->labelForAtomOrSite(), QStringLiteral("Si1"));
+
+    // A copy names the same site object with the same label.
+    const auto copy = TQAtom::createWithAtom(atoms[5].get());
+    EXPECT_EQ(copy->site(), atoms[5]->site());
+    EXPECT_EQ(copy->label(), atoms[5]->label());
+}

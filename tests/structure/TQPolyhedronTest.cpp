@@ -1,5 +1,6 @@
 #include "PolyhedronTestSupport.h"
 
+#include "foundation/StereoColorRemap.h"
 #include "platform/TQConcurrent.h"
 #include "platform/TQKeyedArchiver.h"
 #include "platform/TQKeyedUnarchiver.h"
@@ -156,7 +157,9 @@ TEST_F(TQPolyhedronTest, AFaceNamingAMissingAtomKeepsTheRestOfThePolyhedron)
     EXPECT_EQ(polyhedron->vertexAtoms()->size(), 3u);
     EXPECT_TRUE(vectorsEqual(polyhedron->fracCentroid(), VectorRec(0.5 / 3, 0.5 / 3, 0)));
     EXPECT_TRUE(vectorsEqual(polyhedron->centroid(), VectorRec(2.0 / 3, 2.0 / 3, 0)));
-    for (const auto &edge : *TQPolyhedron::edgeArrayWithFaces(faces)) {
+    const TQEdgeListRef edges = TQPolyhedron::edgeArrayWithFaces(faces);
+    ASSERT_TRUE(edges);
+    for (const auto &edge : *edges) {
         EXPECT_TRUE(edge[0]);
         EXPECT_TRUE(edge[1]);
     }
@@ -532,6 +535,53 @@ TEST_F(TQPolyhedronTest, StereoFrameRemapsAndRestoresTheColour)
     polyhedron->restoreFromRedBlueStereo();
     EXPECT_EQ(polyhedron->color().green, 0.8);
     EXPECT_EQ(polyhedron->color().red, 0.1);
+}
+
+TEST_F(TQPolyhedronTest, PolyhedraShownAlikeChangeOneAtATime)
+{
+    // Polyhedra made alike start with the same shown values; a style, colour
+    // or stereo frame given to some of them, on many threads at once, reaches
+    // those alone, and each gets its own colour back.
+    std::vector<std::shared_ptr<TQPolyhedron>> polyhedra(48);
+    const ColorRec colours[] = {ColorRec(0.1, 0.8, 0.2, 0.5), ColorRec(0.9, 0.3, 0.4, 1.0)};
+    TQConcurrent::concurrentFor(polyhedra.size(), [&](size_t i) {
+        auto polyhedron = polyhedronOf(nullptr, nullptr);
+        polyhedron->setColor(colours[i % 2]);
+        if (i % 3 == 0)
+            polyhedron->setStyle(13);
+        if (i % 4 == 1)
+            polyhedron->optimizeForRedBlueStereo(i % 8 == 1);
+        polyhedra[i] = polyhedron;
+    });
+    for (size_t i = 0; i < polyhedra.size(); ++i) {
+        SCOPED_TRACE(i);
+        const TQPolyhedron &polyhedron = *polyhedra[i];
+        EXPECT_EQ(polyhedron.style(), i % 3 == 0 ? 13 : TQPolyhedron::defaultStyle());
+        EXPECT_EQ(polyhedron.frameWidth(), TQPolyhedron::defaultFrameWidth());
+        const ColorRec own = colours[i % 2];
+        if (i % 4 != 1) {
+            EXPECT_EQ(polyhedron.color().red, own.red);
+            continue;
+        }
+        ColorRec stereo = own;
+        stereoColorFromColor(stereo, i % 8 == 1);
+        EXPECT_EQ(polyhedron.color().red, stereo.red);
+        EXPECT_EQ(polyhedron.color().green, stereo.green);
+        polyhedra[i]->restoreFromRedBlueStereo();
+        EXPECT_EQ(polyhedron.color().red, own.red);
+        EXPECT_EQ(polyhedron.color().green, own.green);
+        EXPECT_EQ(polyhedron.color().blue, own.blue);
+    }
+
+    // A copy takes the shown values but not the colour kept for a stereo frame.
+    polyhedra[2]->setColor(colours[1]);
+    polyhedra[2]->optimizeForRedBlueStereo(true);
+    const auto copy = TQPolyhedron::createWithPolyhedron(polyhedra[2].get());
+    EXPECT_EQ(copy->color().red, polyhedra[2]->color().red);
+    copy->restoreFromRedBlueStereo();
+    EXPECT_EQ(copy->color().red, 0.0) << "no colour was kept for the copy";
+    polyhedra[2]->restoreFromRedBlueStereo();
+    EXPECT_EQ(polyhedra[2]->color().red, colours[1].red);
 }
 
 TEST_F(TQPolyhedronTest, DescriptionListsVerticesFacesAndEdges)

@@ -297,6 +297,11 @@ rlim_t surfaceTestAddressSpace()
 
 TEST_F(TQStructureMolecularSurface, FailedAllocationGivesNoneInsteadOfCrashing)
 {
+#if defined(__SANITIZE_ADDRESS__)
+    // The address sanitizer's allocator stops the process on a failed
+    // allocation instead of throwing, whatever the limit.
+    GTEST_SKIP() << "no failed allocations under the address sanitizer";
+#endif
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     addAtom(VectorRec(-30, -30, -30), 1.5);
     addAtom(VectorRec(30, 30, 30), 1.5);
