@@ -131,6 +131,8 @@ public:
         m_frontDepth = profile[kFrontBaseDepth];
     }
 
+    bool cullsAny() const { return m_cullsBack || m_cullsFront; }
+
     bool isBondFadedOut(const TQBond &bond) const
     {
         if (!m_cullsBack && !m_cullsFront)
@@ -153,21 +155,53 @@ private:
     float m_frontDepth = 0.0f;
 };
 
-template <typename T, typename Body> void forEachIn(const TQObjectArrayRef<T> &list, const Body &body)
+// The elements of a frame are decided on in chunks of this many, on all cores.
+constexpr std::size_t kDrawingChunk = 8192;
+
+// The places in the list of the elements whose verdict is not 0, in order:
+// counted by chunks on all cores, then each chunk writes its own.
+std::vector<uint32_t> drawingPlacesOf(const std::vector<uint8_t> &verdicts)
 {
-    if (!list)
-        return;
-    for (const std::shared_ptr<T> &item : *list) {
-        if (item)
-            body(item);
-    }
+    const std::size_t chunks = TQConcurrent::chunkCount(verdicts.size(), kDrawingChunk);
+    std::vector<std::size_t> offsets(chunks + 1, 0);
+    TQConcurrent::concurrentForChunksOf(verdicts.size(), kDrawingChunk,
+                                        [&](std::size_t chunk, std::size_t begin, std::size_t end) {
+                                            offsets[chunk + 1] = std::size_t(std::count_if(
+                                                verdicts.begin() + std::ptrdiff_t(begin),
+                                                verdicts.begin() + std::ptrdiff_t(end),
+                                                [](uint8_t verdict) { return verdict != 0; }));
+                                        });
+    for (std::size_t chunk = 0; chunk < chunks; ++chunk)
+        offsets[chunk + 1] += offsets[chunk];
+    std::vector<uint32_t> places(offsets[chunks]);
+    TQConcurrent::concurrentForChunksOf(verdicts.size(), kDrawingChunk,
+                                        [&](std::size_t chunk, std::size_t begin, std::size_t end) {
+                                            std::size_t at = offsets[chunk];
+                                            for (std::size_t i = begin; i < end; ++i) {
+                                                if (verdicts[i] != 0)
+                                                    places[at++] = uint32_t(i);
+                                            }
+                                        });
+    return places;
 }
+
+// What the first, concurrent look at an element decides.
+enum DrawingVerdict : uint8_t {
+    kDrawingSkip = 0,
+    kDrawingQueue = 1,
+    // Queued once its radius is set (on this thread: the elements of a site
+    // or rule share one record of values, which a change copies).
+    kDrawingQueueWithRadius = 2,
+};
 
 // The queuing of one frame with one sink.
 class StructureFrame
 {
 public:
-    StructureFrame(TQStructure &structure, TQStructureDrawSink &sink) : m_structure(structure), m_sink(sink) {}
+    StructureFrame(TQStructure &structure, TQStructureDrawSink &sink)
+        : m_structure(structure), m_sink(sink), m_recording(!structure.drawingPreview())
+    {
+    }
 
     void ballAndStickSphere(const std::shared_ptr<TQAtom> &atom)
     {
@@ -202,49 +236,72 @@ public:
 
     // Sets each bond's radius, then queues and records it unless it is faded
     // out; the bonds of ball-and-stick and thermal-ellipsoid models. What
-    // all bonds share is read once. (Setting radii on many threads at once
-    // costs more than it saves: the bonds of a rule share one record of
-    // values, and a first frame's change copies it on every thread.)
+    // all bonds share is read once; each bond is looked at on all cores,
+    // then the radii that change are set and the bonds queued in order here.
     void solidBonds()
     {
+        const TQBondArrayRef list = m_structure.bonds();
         const double baseRadius = m_structure.bondRadius();
         const double thinFraction = m_structure.thinBondRadiusFrac();
         const DrawingFadeCull cull(m_structure);
-        forEachIn(m_structure.bonds(), [&](const std::shared_ptr<TQBond> &bond) {
-            drawingSetStyledBondRadius(*bond, thinFraction, baseRadius);
-            if (cull.isBondFadedOut(*bond))
-                return;
-            m_sink.drawBond_forStructure(bond, m_structure);
-            m_structure.addVisibleObject(bond);
+        std::vector<double> wanted;
+        const std::vector<uint32_t> places = decideOn(list, wanted, [&](const TQBond &bond, double &radius) {
+            const auto [style, held] = bond.readAppearance(
+                [](const TQBondAppearance &shown) { return std::pair(shown.style, shown.radius); });
+            radius = adjustedBondRadiusForStyle(thinFraction, style, baseRadius);
+            return drawingSameValue(held, radius) ? kDrawingQueue : kDrawingQueueWithRadius;
         });
+        setRadii(list, places, wanted, [](TQBond &bond, double radius) { bond.setRadius(radius); });
+        // The radius is set on every bond, the faded-out ones too.
+        std::vector<uint32_t> shown;
+        if (cull.cullsAny()) {
+            shown.reserve(places.size());
+            for (const uint32_t place : places) {
+                if (!cull.isBondFadedOut(*(*list)[place]))
+                    shown.push_back(place);
+            }
+        }
+        const std::vector<uint32_t> &queued = cull.cullsAny() ? shown : places;
+        if (!queued.empty())
+            m_sink.drawBonds_forStructure(list, queued, m_structure);
+        recordVisible(list, queued);
     }
 
     // Each atom's shown values are read once for its test and its radius.
     void ballAndStickModel()
     {
+        const TQAtomArrayRef list = m_structure.atoms();
         const DrawingBallRadius ballRadius(m_structure);
-        forEachIn(m_structure.atoms(), [&](const std::shared_ptr<TQAtom> &atom) {
-            const TQAtomAppearance shown = atom->appearance();
+        std::vector<double> wanted;
+        const std::vector<uint32_t> places = decideOn(list, wanted, [&](const TQAtom &atom, double &radius) {
+            const TQAtomAppearance shown = atom.appearance();
             if (!shown.visible)
-                return;
-            const double wanted = ballRadius.forAtomRadius(shown.radius);
-            if (!drawingSameValue(shown.plotRadius, wanted))
-                atom->setPlotRadius(wanted);
-            m_sink.drawAtom_forStructure(atom, m_structure);
-            m_structure.addVisibleObject(atom);
+                return kDrawingSkip;
+            radius = ballRadius.forAtomRadius(shown.radius);
+            return drawingSameValue(shown.plotRadius, radius) ? kDrawingQueue : kDrawingQueueWithRadius;
         });
+        setRadii(list, places, wanted, [](TQAtom &atom, double radius) { atom.setPlotRadius(radius); });
+        if (!places.empty())
+            m_sink.drawAtoms_forStructure(list, places, m_structure);
+        recordVisible(list, places);
         solidBonds();
     }
 
     void spaceFillingModel()
     {
-        forEachIn(m_structure.atoms(), [this](const std::shared_ptr<TQAtom> &atom) {
-            if (!atom->visible())
-                return;
-            drawingSetPlotRadius(*atom, atom->radius());
-            m_sink.drawAtom_forStructure(atom, m_structure);
-            m_structure.addVisibleObject(atom);
+        const TQAtomArrayRef list = m_structure.atoms();
+        std::vector<double> wanted;
+        const std::vector<uint32_t> places = decideOn(list, wanted, [&](const TQAtom &atom, double &radius) {
+            const TQAtomAppearance shown = atom.appearance();
+            if (!shown.visible)
+                return kDrawingSkip;
+            radius = shown.radius;
+            return drawingSameValue(shown.plotRadius, radius) ? kDrawingQueue : kDrawingQueueWithRadius;
         });
+        setRadii(list, places, wanted, [](TQAtom &atom, double radius) { atom.setPlotRadius(radius); });
+        if (!places.empty())
+            m_sink.drawAtoms_forStructure(list, places, m_structure);
+        recordVisible(list, places);
     }
 
     void thermalEllipsoidModel()
@@ -253,7 +310,7 @@ public:
             if (!atom->visible())
                 return;
             thermalEllipsoid(atom);
-            m_structure.addVisibleObject(atom);
+            recordVisible(atom);
         });
         solidBonds();
     }
@@ -264,7 +321,7 @@ public:
         forEachIn(m_structure.atoms(), [this](const std::shared_ptr<TQAtom> &atom) {
             if (!atom->visible())
                 return;
-            m_structure.addVisibleObject(atom);
+            recordVisible(atom);
             if (atom->showLabel())
                 m_sink.drawAtomLabelForAtom_inStructure(atom, m_structure);
         });
@@ -282,7 +339,7 @@ public:
             if (cull.isBondFadedOut(*bond))
                 return;
             m_sink.drawWireBond_forStructure(bond, m_structure);
-            m_structure.addVisibleObject(bond);
+            recordVisible(bond);
         });
     }
 
@@ -300,7 +357,7 @@ public:
             drawingSetStyledBondRadius(*bond, thinFraction, stickRadius);
             m_sink.drawBond_forStructure(bond, m_structure);
             queueElbowJoints(bond, true, true);
-            m_structure.addVisibleObject(bond);
+            recordVisible(bond);
         });
     }
 
@@ -333,11 +390,88 @@ public:
             if (!host->visible())
                 return;
             m_sink.drawAtomVector_forStructure(vector, m_structure);
-            m_structure.addVisibleObject(vector);
+            recordVisible(vector);
         });
     }
 
 private:
+    // body(element) for each element of the list; the list is kept with the
+    // objects recorded for picking, so its elements are recorded by place.
+    template <typename T, typename Body>
+    void forEachIn(const TQObjectArrayRef<T> &list, const Body &body)
+    {
+        if (!list)
+            return;
+        if (m_recording)
+            m_structure.visibleObjects().keepList(list);
+        for (const std::shared_ptr<T> &item : *list) {
+            if (item)
+                body(item);
+        }
+    }
+
+    template <class T>
+    void recordVisible(const std::shared_ptr<T> &object)
+    {
+        if (m_recording && object)
+            m_structure.visibleObjects().add(object);
+    }
+
+    // decide(element, radius) for every element of the list on all cores;
+    // the places of those to queue, in order. A verdict that asks for a
+    // radius leaves it in wanted[place].
+    template <class T, class Decide>
+    std::vector<uint32_t> decideOn(const TQObjectArrayRef<T> &list, std::vector<double> &wanted, const Decide &decide)
+    {
+        const std::size_t count = list ? list->size() : 0;
+        std::vector<uint8_t> verdicts(count, kDrawingSkip);
+        wanted.assign(count, 0.0);
+        TQConcurrent::concurrentForChunksOf(count, kDrawingChunk, [&](std::size_t, std::size_t begin, std::size_t end) {
+            for (std::size_t i = begin; i < end; ++i) {
+                if (const std::shared_ptr<T> &element = (*list)[i])
+                    verdicts[i] = decide(*element, wanted[i]);
+            }
+        });
+        std::vector<uint32_t> places = drawingPlacesOf(verdicts);
+        // The places that need a radius are marked by it, read back in order.
+        m_withRadius.clear();
+        for (const uint32_t place : places) {
+            if (verdicts[place] == kDrawingQueueWithRadius)
+                m_withRadius.push_back(place);
+        }
+        return places;
+    }
+
+    template <class T, class Set>
+    void setRadii(const TQObjectArrayRef<T> &list, const std::vector<uint32_t> &, const std::vector<double> &wanted,
+                  const Set &set)
+    {
+        for (const uint32_t place : m_withRadius)
+            set(*(*list)[place], wanted[place]);
+    }
+
+    // The queued elements are recorded for picking by their places in the
+    // list, which the record keeps.
+    template <class T>
+    void recordVisible(const TQObjectArrayRef<T> &list, const std::vector<uint32_t> &places)
+    {
+        if (!m_recording || places.empty())
+            return;
+        TQVisibleObjects &visible = m_structure.visibleObjects();
+        visible.keepList(list);
+        if (visible.entryOf(&(*list)[places.front()]) == TQVisibleObjects::kNoEntry) {
+            for (const uint32_t place : places)
+                visible.addOnItsOwn((*list)[place]);
+            return;
+        }
+        const std::span<TQVisibleObjects::Entry> entries = visible.extend(places.size());
+        TQConcurrent::concurrentForChunksOf(places.size(), kDrawingChunk,
+                                            [&](std::size_t, std::size_t begin, std::size_t end) {
+                                                for (std::size_t i = begin; i < end; ++i)
+                                                    entries[i] = visible.entryOf(&(*list)[places[i]]);
+                                            });
+    }
+
     void queueElbowJoints(const std::shared_ptr<TQBond> &bond, bool atAtom1, bool atAtom2)
     {
         if (atAtom1 && m_structure.shouldDrawElbow1ForBond(bond.get())) {
@@ -357,12 +491,12 @@ private:
                 return;
             switch (atom->polyStyle()) {
             case kPolyStickBonds:
-                m_structure.addVisibleObject(atom);
+                recordVisible(atom);
                 break;
             case kPolyAtom:
             case kPolyAtomWithStickBonds:
                 polyhedralAtom(atom);
-                m_structure.addVisibleObject(atom);
+                recordVisible(atom);
                 break;
             default:
                 break;
@@ -388,7 +522,7 @@ private:
                 const double base = thickness == 2 ? m_structure.stickRadius() : m_structure.bondRadius();
                 drawingSetStyledBondRadius(*bond, m_structure.thinBondRadiusFrac(), base);
                 m_sink.drawBond_forStructure(bond, m_structure);
-                m_structure.addVisibleObject(bond);
+                recordVisible(bond);
                 queueElbowJoints(bond, atom1->polyStyle() == kPolyStickBonds,
                                  atom2->polyStyle() == kPolyStickBonds);
                 return;
@@ -401,7 +535,7 @@ private:
                 return;
             drawingSetStyledBondRadius(*bond, m_structure.thinBondRadiusFrac(), m_structure.bondRadius());
             m_sink.drawBond_forStructure(bond, m_structure);
-            m_structure.addVisibleObject(bond);
+            recordVisible(bond);
         });
     }
 
@@ -422,15 +556,15 @@ private:
                 if (host)
                     polyhedralAtom(host);
                 m_sink.drawPolyhedron_forStructure(polyhedron, m_structure);
-                m_structure.addVisibleObject(polyhedron);
+                recordVisible(polyhedron);
                 if (host)
-                    m_structure.addVisibleObject(host);
+                    recordVisible(host);
                 return;
             default:
                 m_sink.drawPolyhedron_forStructure(polyhedron, m_structure);
                 if (host && host->showLabel())
                     m_sink.drawAtomLabelForAtom_inStructure(host, m_structure);
-                m_structure.addVisibleObject(polyhedron);
+                recordVisible(polyhedron);
                 return;
             }
         });
@@ -438,6 +572,8 @@ private:
 
     TQStructure &m_structure;
     TQStructureDrawSink &m_sink;
+    bool m_recording;
+    std::vector<uint32_t> m_withRadius;
 };
 
 } // namespace
@@ -506,7 +642,7 @@ void TQStructure::addVisibleObject(std::shared_ptr<TQSelection> object)
 {
     if (drawingPreview() || !object)
         return;
-    m_visibleObjects.push_back(std::move(object));
+    m_visibleObjects.addOnItsOwn(std::move(object));
 }
 
 // ---- Radii ------------------------------------------------------------------------------------

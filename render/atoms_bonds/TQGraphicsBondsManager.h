@@ -126,6 +126,8 @@ public:
     // ---- Intake and draw lists (+DrawLists) ---------------------------------------------
 
     void drawBond_forStructure(const std::shared_ptr<TQBond> &bond, TQStructure &structure) override;
+    void drawBonds_forStructure(const TQBondArrayRef &list, std::span<const uint32_t> places,
+                                TQStructure &structure) override;
     void drawWireBond_forStructure(const std::shared_ptr<TQBond> &bond, TQStructure &structure) override;
     void drawSphereBond_forStructure(const std::shared_ptr<TQBond> &bond, TQStructure &structure);
     void drawBondLabel_forStructure(const std::shared_ptr<TQBond> &bond, TQStructure &structure);

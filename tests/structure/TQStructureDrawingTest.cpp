@@ -6,6 +6,7 @@
 #include "model/TQThermalEllipsoid.h"
 #include "model/TQUnitCellFrame.h"
 #include "structure/TQCrystal.h"
+#include "structure/TQModelType.h"
 #include "tests/structure/TQCrystalTestEnvironment.h"
 #include "tests/support/TQRecordingStructureDrawSink.h"
 #include "tests/support/TQTestLogCapture.h"
@@ -59,8 +60,9 @@ protected:
 
     bool recorded(const void *object) const
     {
-        for (const auto &visible : structure->visibleObjects()) {
-            if (dynamic_cast<const void *>(visible.get()) == object)
+        const TQVisibleObjects &visible = structure->visibleObjects();
+        for (std::size_t i = 0; i < visible.size(); ++i) {
+            if (dynamic_cast<const void *>(visible.objectAt(i)) == object)
                 return true;
         }
         return false;
@@ -579,4 +581,37 @@ TEST_F(TQStructureDrawingTest, RadiiFollowEveryReplotWhileUnchangedOnesStay)
     EXPECT_DOUBLE_EQ(first->plotRadius(), 0.8);
     draw();
     EXPECT_DOUBLE_EQ(twin->plotRadius(), 0.8);
+}
+
+// Picking reads what the last frame drew. The structure may let go of those
+// objects before the next frame (a list replaced whole); they stay alive with
+// the record until the next frame records anew.
+TEST_F(TQStructureDrawingTest, ObjectsOfAReplacedListLiveUntilTheNextFrame)
+{
+    auto atom = atomWithRadius(1.0);
+    auto other = atomWithRadius(1.0, 3.0);
+    auto bond = bondWithStyle(atom, other, 1);
+    structure->setAtoms(makeObjectArray<TQAtom>({atom, other}));
+    structure->setBonds(makeObjectArray<TQBond>({bond}));
+    structure->setModelType(kBallAndStickModel);
+    draw();
+    ASSERT_EQ(structure->visibleObjects().size(), 3u);
+
+    const std::weak_ptr<TQAtom> drawnAtom = atom;
+    const std::weak_ptr<TQBond> drawnBond = bond;
+    structure->setAtoms(makeObjectArray<TQAtom>({atomWithRadius(0.5)}));
+    structure->setBonds(makeObjectArray<TQBond>({}));
+    atom.reset();
+    other.reset();
+    bond.reset();
+    ASSERT_FALSE(drawnAtom.expired());
+    ASSERT_FALSE(drawnBond.expired());
+    EXPECT_EQ(structure->visibleObjects().sharedObjectAt(0), drawnAtom.lock());
+    EXPECT_EQ(structure->visibleObjects().sharedObjectAt(2), drawnBond.lock());
+    EXPECT_TRUE(structure->visibleObjects().holds(drawnBond.lock().get()));
+
+    draw();
+    EXPECT_TRUE(drawnAtom.expired());
+    EXPECT_TRUE(drawnBond.expired());
+    EXPECT_EQ(structure->visibleObjects().size(), 1u);
 }
