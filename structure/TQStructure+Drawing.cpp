@@ -92,16 +92,39 @@ bool isVisibleAtom(const std::shared_ptr<TQAtom> &atom)
     return atom && atom->visible();
 }
 
+// How a style thins the model's base radius.
+enum class DrawingBondThickness : uint8_t { Full, Thin, Double, Triple };
+
+DrawingBondThickness drawingBondThicknessOf(int32_t style)
+{
+    if (TQBond::isThinCylinderForStyle(style))
+        return DrawingBondThickness::Thin;
+    if (TQBond::isDoubleForStyle(style))
+        return DrawingBondThickness::Double;
+    if (TQBond::isTripleForStyle(style))
+        return DrawingBondThickness::Triple;
+    return DrawingBondThickness::Full;
+}
+
+double drawingBondRadiusOf(DrawingBondThickness thickness, double thinFraction, double baseRadius)
+{
+    switch (thickness) {
+    case DrawingBondThickness::Thin:
+        return baseRadius * thinFraction;
+    case DrawingBondThickness::Double:
+        return baseRadius * kDoubleBondRadiusFactor;
+    case DrawingBondThickness::Triple:
+        return baseRadius * kTripleBondRadiusFactor;
+    case DrawingBondThickness::Full:
+        break;
+    }
+    return baseRadius;
+}
+
 // The model's base radius, thinned for thin, double and triple styles.
 double adjustedBondRadiusForStyle(double thinFraction, int32_t style, double baseRadius)
 {
-    if (TQBond::isThinCylinderForStyle(style))
-        return baseRadius * thinFraction;
-    if (TQBond::isDoubleForStyle(style))
-        return baseRadius * kDoubleBondRadiusFactor;
-    if (TQBond::isTripleForStyle(style))
-        return baseRadius * kTripleBondRadiusFactor;
-    return baseRadius;
+    return drawingBondRadiusOf(drawingBondThicknessOf(style), thinFraction, baseRadius);
 }
 
 // Sets the bond's radius for its style from one read of its style and radius.
@@ -185,14 +208,23 @@ std::vector<uint32_t> drawingPlacesOf(const std::vector<uint8_t> &verdicts)
     return places;
 }
 
-// What the first, concurrent look at an element decides.
-enum DrawingVerdict : uint8_t {
-    kDrawingSkip = 0,
-    kDrawingQueue = 1,
-    // Queued once its radius is set (on this thread: the elements of a site
-    // or rule share one record of values, which a change copies).
-    kDrawingQueueWithRadius = 2,
-};
+// What the first, concurrent look at an element decides: skipped, queued as
+// it is, or queued once its radius is set (on this thread: the elements of a
+// site or rule share one record of values, which a change copies). A bond's
+// verdict of a new radius adds the thickness of its style.
+constexpr uint8_t kDrawingSkip = 0;
+constexpr uint8_t kDrawingQueue = 1;
+constexpr uint8_t kDrawingQueueWithRadius = 2;
+
+uint8_t drawingBondVerdictWithRadius(DrawingBondThickness thickness)
+{
+    return uint8_t(kDrawingQueueWithRadius + uint8_t(thickness));
+}
+
+DrawingBondThickness drawingBondThicknessOfVerdict(uint8_t verdict)
+{
+    return DrawingBondThickness(verdict - kDrawingQueueWithRadius);
+}
 
 // The queuing of one frame with one sink.
 class StructureFrame
@@ -244,14 +276,17 @@ public:
         const double baseRadius = m_structure.bondRadius();
         const double thinFraction = m_structure.thinBondRadiusFrac();
         const DrawingFadeCull cull(m_structure);
-        std::vector<double> wanted;
-        const std::vector<uint32_t> places = decideOn(list, wanted, [&](const TQBond &bond, double &radius) {
+        const std::vector<uint32_t> places = decideOn(list, [&](const TQBond &bond) {
             const auto [style, held] = bond.readAppearance(
                 [](const TQBondAppearance &shown) { return std::pair(shown.style, shown.radius); });
-            radius = adjustedBondRadiusForStyle(thinFraction, style, baseRadius);
-            return drawingSameValue(held, radius) ? kDrawingQueue : kDrawingQueueWithRadius;
+            const DrawingBondThickness thickness = drawingBondThicknessOf(style);
+            return drawingSameValue(held, drawingBondRadiusOf(thickness, thinFraction, baseRadius))
+                       ? kDrawingQueue
+                       : drawingBondVerdictWithRadius(thickness);
         });
-        setRadii(list, places, wanted, [](TQBond &bond, double radius) { bond.setRadius(radius); });
+        setRadii(list, [&](TQBond &bond, uint8_t verdict) {
+            bond.setRadius(drawingBondRadiusOf(drawingBondThicknessOfVerdict(verdict), thinFraction, baseRadius));
+        });
         // The radius is set on every bond, the faded-out ones too.
         std::vector<uint32_t> shown;
         if (cull.cullsAny()) {
@@ -272,15 +307,14 @@ public:
     {
         const TQAtomArrayRef list = m_structure.atoms();
         const DrawingBallRadius ballRadius(m_structure);
-        std::vector<double> wanted;
-        const std::vector<uint32_t> places = decideOn(list, wanted, [&](const TQAtom &atom, double &radius) {
+        const std::vector<uint32_t> places = decideOn(list, [&](const TQAtom &atom) {
             const TQAtomAppearance shown = atom.appearance();
             if (!shown.visible)
                 return kDrawingSkip;
-            radius = ballRadius.forAtomRadius(shown.radius);
-            return drawingSameValue(shown.plotRadius, radius) ? kDrawingQueue : kDrawingQueueWithRadius;
+            return drawingSameValue(shown.plotRadius, ballRadius.forAtomRadius(shown.radius)) ? kDrawingQueue
+                                                                                             : kDrawingQueueWithRadius;
         });
-        setRadii(list, places, wanted, [](TQAtom &atom, double radius) { atom.setPlotRadius(radius); });
+        setRadii(list, [&](TQAtom &atom, uint8_t) { atom.setPlotRadius(ballRadius.forAtomRadius(atom.radius())); });
         if (!places.empty())
             m_sink.drawAtoms_forStructure(list, places, m_structure);
         recordVisible(list, places);
@@ -290,15 +324,13 @@ public:
     void spaceFillingModel()
     {
         const TQAtomArrayRef list = m_structure.atoms();
-        std::vector<double> wanted;
-        const std::vector<uint32_t> places = decideOn(list, wanted, [&](const TQAtom &atom, double &radius) {
+        const std::vector<uint32_t> places = decideOn(list, [&](const TQAtom &atom) {
             const TQAtomAppearance shown = atom.appearance();
             if (!shown.visible)
                 return kDrawingSkip;
-            radius = shown.radius;
-            return drawingSameValue(shown.plotRadius, radius) ? kDrawingQueue : kDrawingQueueWithRadius;
+            return drawingSameValue(shown.plotRadius, shown.radius) ? kDrawingQueue : kDrawingQueueWithRadius;
         });
-        setRadii(list, places, wanted, [](TQAtom &atom, double radius) { atom.setPlotRadius(radius); });
+        setRadii(list, [](TQAtom &atom, uint8_t) { atom.setPlotRadius(atom.radius()); });
         if (!places.empty())
             m_sink.drawAtoms_forStructure(list, places, m_structure);
         recordVisible(list, places);
@@ -417,37 +449,36 @@ private:
             m_structure.visibleObjects().add(object);
     }
 
-    // decide(element, radius) for every element of the list on all cores;
-    // the places of those to queue, in order. A verdict that asks for a
-    // radius leaves it in wanted[place].
+    // decide(element) for every element of the list on all cores; the
+    // places of those to queue, in order. Those whose verdict asks for a new
+    // radius are kept for setRadii.
     template <class T, class Decide>
-    std::vector<uint32_t> decideOn(const TQObjectArrayRef<T> &list, std::vector<double> &wanted, const Decide &decide)
+    std::vector<uint32_t> decideOn(const TQObjectArrayRef<T> &list, const Decide &decide)
     {
         const std::size_t count = list ? list->size() : 0;
         std::vector<uint8_t> verdicts(count, kDrawingSkip);
-        wanted.assign(count, 0.0);
         TQConcurrent::concurrentForChunksOf(count, kDrawingChunk, [&](std::size_t, std::size_t begin, std::size_t end) {
             for (std::size_t i = begin; i < end; ++i) {
                 if (const std::shared_ptr<T> &element = (*list)[i])
-                    verdicts[i] = decide(*element, wanted[i]);
+                    verdicts[i] = decide(*element);
             }
         });
         std::vector<uint32_t> places = drawingPlacesOf(verdicts);
-        // The places that need a radius are marked by it, read back in order.
         m_withRadius.clear();
         for (const uint32_t place : places) {
-            if (verdicts[place] == kDrawingQueueWithRadius)
-                m_withRadius.push_back(place);
+            if (verdicts[place] >= kDrawingQueueWithRadius)
+                m_withRadius.emplace_back(place, verdicts[place]);
         }
         return places;
     }
 
+    // set(element, verdict) for the elements decideOn found with a radius
+    // to set, in order.
     template <class T, class Set>
-    void setRadii(const TQObjectArrayRef<T> &list, const std::vector<uint32_t> &, const std::vector<double> &wanted,
-                  const Set &set)
+    void setRadii(const TQObjectArrayRef<T> &list, const Set &set)
     {
-        for (const uint32_t place : m_withRadius)
-            set(*(*list)[place], wanted[place]);
+        for (const auto &[place, verdict] : m_withRadius)
+            set(*(*list)[place], verdict);
     }
 
     // The queued elements are recorded for picking by their places in the
@@ -573,7 +604,7 @@ private:
     TQStructure &m_structure;
     TQStructureDrawSink &m_sink;
     bool m_recording;
-    std::vector<uint32_t> m_withRadius;
+    std::vector<std::pair<uint32_t, uint8_t>> m_withRadius;
 };
 
 } // namespace

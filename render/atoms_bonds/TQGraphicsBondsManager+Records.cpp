@@ -17,9 +17,11 @@
 #include "structure/TQStructure.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace {
 
@@ -129,20 +131,27 @@ TQBondEndEllipsoid bondEllipsoidOfSite(const TQSite *site)
     return site->plotEllipsoidAsSphere() ? TQBondEndEllipsoid::Sphere : TQBondEndEllipsoid::Axes;
 }
 
-// The last site met and its ellipsoid: the atoms of a site come in runs, and
-// every thread would otherwise take the lock of the one site they share.
-// The memo holds the site, so an atom that names it names a live site.
+// The last few sites met and their ellipsoids: the atoms of a crystal's few
+// sites come mixed (a rock-salt grid alternates two), and every thread would
+// otherwise take the lock and count on the sites they all share. The memo
+// holds the sites, so an atom that names one names a live site.
 struct BondSiteMemo {
-    std::shared_ptr<TQSite> site;
-    TQBondEndEllipsoid ellipsoid = TQBondEndEllipsoid::None;
+    static constexpr std::size_t kSites = 4;
+    std::array<std::shared_ptr<TQSite>, kSites> sites;
+    std::array<TQBondEndEllipsoid, kSites> ellipsoids{};
+    std::size_t used = 0;
+    std::size_t next = 0;
 
     TQBondEndEllipsoid ellipsoidOf(const TQAtom &atom)
     {
-        if (!atom.hasSite(site)) {
-            site = atom.site();
-            ellipsoid = bondEllipsoidOfSite(site.get());
+        for (std::size_t k = 0; k < used; ++k) {
+            if (atom.hasSite(sites[k]))
+                return ellipsoids[k];
         }
-        return ellipsoid;
+        const std::size_t slot = used < kSites ? used++ : std::exchange(next, (next + 1) % kSites);
+        sites[slot] = atom.site();
+        ellipsoids[slot] = bondEllipsoidOfSite(sites[slot].get());
+        return ellipsoids[slot];
     }
 };
 
