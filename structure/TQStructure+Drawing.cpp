@@ -17,6 +17,7 @@
 #include "structure/TQStructureDrawSink.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <utility>
@@ -216,6 +217,19 @@ constexpr uint8_t kDrawingSkip = 0;
 constexpr uint8_t kDrawingQueue = 1;
 constexpr uint8_t kDrawingQueueWithRadius = 2;
 
+constexpr std::size_t kDrawingVerdicts = 8;
+
+// An atom's verdict of a new radius: one of a few, by the values it shows,
+// so that atoms holding one record of values (those of a site, which differ
+// from another site's in colour or radius) have the same verdict.
+uint8_t drawingAtomVerdictWithRadius(const TQAtomAppearance &shown)
+{
+    uint64_t hash = 0;
+    for (const double value : {shown.color.red, shown.color.green, shown.color.blue, shown.radius, shown.plotRadius})
+        hash = (hash ^ std::bit_cast<uint64_t>(value)) * 0x9E3779B97F4A7C15ull;
+    return uint8_t(kDrawingQueueWithRadius + (hash >> 32) % (kDrawingVerdicts - kDrawingQueueWithRadius));
+}
+
 uint8_t drawingBondVerdictWithRadius(DrawingBondThickness thickness)
 {
     return uint8_t(kDrawingQueueWithRadius + uint8_t(thickness));
@@ -311,8 +325,8 @@ public:
             const TQAtomAppearance shown = atom.appearance();
             if (!shown.visible)
                 return kDrawingSkip;
-            return drawingSameValue(shown.plotRadius, ballRadius.forAtomRadius(shown.radius)) ? kDrawingQueue
-                                                                                             : kDrawingQueueWithRadius;
+            const double wanted = ballRadius.forAtomRadius(shown.radius);
+            return drawingSameValue(shown.plotRadius, wanted) ? kDrawingQueue : drawingAtomVerdictWithRadius(shown);
         });
         setRadii(list, [&](TQAtom &atom, uint8_t) { atom.setPlotRadius(ballRadius.forAtomRadius(atom.radius())); });
         if (!places.empty())
@@ -328,7 +342,8 @@ public:
             const TQAtomAppearance shown = atom.appearance();
             if (!shown.visible)
                 return kDrawingSkip;
-            return drawingSameValue(shown.plotRadius, shown.radius) ? kDrawingQueue : kDrawingQueueWithRadius;
+            return drawingSameValue(shown.plotRadius, shown.radius) ? kDrawingQueue
+                                                                    : drawingAtomVerdictWithRadius(shown);
         });
         setRadii(list, [](TQAtom &atom, uint8_t) { atom.setPlotRadius(atom.radius()); });
         if (!places.empty())
@@ -473,12 +488,24 @@ private:
     }
 
     // set(element, verdict) for the elements decideOn found with a radius
-    // to set, in order.
+    // to set, those of one verdict after another, each in order: a change
+    // shared by a run of elements holding one record takes one copy of it
+    // (a thread remembers the last change it made), where elements of two
+    // sites taken by turns would copy at every turn.
     template <class T, class Set>
     void setRadii(const TQObjectArrayRef<T> &list, const Set &set)
     {
-        for (const auto &[place, verdict] : m_withRadius)
-            set(*(*list)[place], verdict);
+        std::array<std::size_t, kDrawingVerdicts> counts{};
+        for (const auto &entry : m_withRadius)
+            ++counts[entry.second];
+        for (std::size_t verdict = kDrawingQueueWithRadius; verdict < kDrawingVerdicts; ++verdict) {
+            if (counts[verdict] == 0)
+                continue;
+            for (const auto &[place, withRadius] : m_withRadius) {
+                if (withRadius == verdict)
+                    set(*(*list)[place], withRadius);
+            }
+        }
     }
 
     // The queued elements are recorded for picking by their places in the
