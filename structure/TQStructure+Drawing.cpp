@@ -182,25 +182,18 @@ private:
 // The elements of a frame are decided on in chunks of this many, on all cores.
 constexpr std::size_t kDrawingChunk = 8192;
 
-// The places in the list of the elements whose verdict is not 0, in order:
-// counted by chunks on all cores, then each chunk writes its own.
-std::vector<uint32_t> drawingPlacesOf(const std::vector<uint8_t> &verdicts)
+// The places in the list of the elements whose verdict is not 0, in order,
+// from the count of each chunk's (queuedBefore[chunk + 1]): each chunk writes
+// its own on all cores.
+std::vector<uint32_t> drawingPlacesOf(const std::vector<uint8_t> &verdicts, std::vector<std::size_t> &queuedBefore)
 {
-    const std::size_t chunks = TQConcurrent::chunkCount(verdicts.size(), kDrawingChunk);
-    std::vector<std::size_t> offsets(chunks + 1, 0);
-    TQConcurrent::concurrentForChunksOf(verdicts.size(), kDrawingChunk,
-                                        [&](std::size_t chunk, std::size_t begin, std::size_t end) {
-                                            offsets[chunk + 1] = std::size_t(std::count_if(
-                                                verdicts.begin() + std::ptrdiff_t(begin),
-                                                verdicts.begin() + std::ptrdiff_t(end),
-                                                [](uint8_t verdict) { return verdict != 0; }));
-                                        });
+    const std::size_t chunks = queuedBefore.size() - 1;
     for (std::size_t chunk = 0; chunk < chunks; ++chunk)
-        offsets[chunk + 1] += offsets[chunk];
-    std::vector<uint32_t> places(offsets[chunks]);
+        queuedBefore[chunk + 1] += queuedBefore[chunk];
+    std::vector<uint32_t> places(queuedBefore[chunks]);
     TQConcurrent::concurrentForChunksOf(verdicts.size(), kDrawingChunk,
                                         [&](std::size_t chunk, std::size_t begin, std::size_t end) {
-                                            std::size_t at = offsets[chunk];
+                                            std::size_t at = queuedBefore[chunk];
                                             for (std::size_t i = begin; i < end; ++i) {
                                                 if (verdicts[i] != 0)
                                                     places[at++] = uint32_t(i);
@@ -472,13 +465,18 @@ private:
     {
         const std::size_t count = list ? list->size() : 0;
         std::vector<uint8_t> verdicts(count, kDrawingSkip);
-        TQConcurrent::concurrentForChunksOf(count, kDrawingChunk, [&](std::size_t, std::size_t begin, std::size_t end) {
-            for (std::size_t i = begin; i < end; ++i) {
-                if (const std::shared_ptr<T> &element = (*list)[i])
-                    verdicts[i] = decide(*element);
-            }
-        });
-        std::vector<uint32_t> places = drawingPlacesOf(verdicts);
+        std::vector<std::size_t> queuedBefore(TQConcurrent::chunkCount(count, kDrawingChunk) + 1, 0);
+        TQConcurrent::concurrentForChunksOf(count, kDrawingChunk,
+                                            [&](std::size_t chunk, std::size_t begin, std::size_t end) {
+                                                std::size_t queued = 0;
+                                                for (std::size_t i = begin; i < end; ++i) {
+                                                    if (const std::shared_ptr<T> &element = (*list)[i])
+                                                        verdicts[i] = decide(*element);
+                                                    queued += verdicts[i] != kDrawingSkip ? 1 : 0;
+                                                }
+                                                queuedBefore[chunk + 1] = queued;
+                                            });
+        std::vector<uint32_t> places = drawingPlacesOf(verdicts, queuedBefore);
         m_withRadius.clear();
         for (const uint32_t place : places) {
             if (verdicts[place] >= kDrawingQueueWithRadius)
@@ -513,21 +511,8 @@ private:
     template <class T>
     void recordVisible(const TQObjectArrayRef<T> &list, const std::vector<uint32_t> &places)
     {
-        if (!m_recording || places.empty())
-            return;
-        TQVisibleObjects &visible = m_structure.visibleObjects();
-        visible.keepList(list);
-        if (visible.entryOf(&(*list)[places.front()]) == TQVisibleObjects::kNoEntry) {
-            for (const uint32_t place : places)
-                visible.addOnItsOwn((*list)[place]);
-            return;
-        }
-        const std::span<TQVisibleObjects::Entry> entries = visible.extend(places.size());
-        TQConcurrent::concurrentForChunksOf(places.size(), kDrawingChunk,
-                                            [&](std::size_t, std::size_t begin, std::size_t end) {
-                                                for (std::size_t i = begin; i < end; ++i)
-                                                    entries[i] = visible.entryOf(&(*list)[places[i]]);
-                                            });
+        if (m_recording)
+            m_structure.visibleObjects().addPlacesOfList(list, places);
     }
 
     void queueElbowJoints(const std::shared_ptr<TQBond> &bond, bool atAtom1, bool atAtom2)

@@ -76,6 +76,27 @@ public:
     // (on many threads) with entryOf.
     std::span<Entry> extend(std::size_t count);
 
+    // Records the elements at `places` of the list, in order: by place when
+    // the list can be kept, else each on its own.
+    template <class T>
+    void addPlacesOfList(const std::shared_ptr<const std::vector<std::shared_ptr<T>>> &list,
+                         std::span<const uint32_t> places)
+    {
+        if (!list || places.empty())
+            return;
+        keepList(list);
+        const std::size_t slot = slotOfList(list->data());
+        if (slot == kNoSlot) {
+            for (const uint32_t place : places)
+                addOnItsOwn((*list)[place]);
+            return;
+        }
+        const Entry listBits = Entry(slot << kPlaceBits);
+        const std::span<Entry> entries = extend(places.size());
+        for (std::size_t i = 0; i < places.size(); ++i)
+            entries[i] = listBits | places[i];
+    }
+
     // The object of an entry; null when missing.
     TQSelection *objectAt(std::size_t index) const;
     // The same with the reference its list (or its own record) holds.
