@@ -17,6 +17,7 @@
 #include "structure/TQStructureDrawSink.h"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cstdint>
 #include <utility>
@@ -92,16 +93,39 @@ bool isVisibleAtom(const std::shared_ptr<TQAtom> &atom)
     return atom && atom->visible();
 }
 
+// How a style thins the model's base radius.
+enum class DrawingBondThickness : uint8_t { Full, Thin, Double, Triple };
+
+DrawingBondThickness drawingBondThicknessOf(int32_t style)
+{
+    if (TQBond::isThinCylinderForStyle(style))
+        return DrawingBondThickness::Thin;
+    if (TQBond::isDoubleForStyle(style))
+        return DrawingBondThickness::Double;
+    if (TQBond::isTripleForStyle(style))
+        return DrawingBondThickness::Triple;
+    return DrawingBondThickness::Full;
+}
+
+double drawingBondRadiusOf(DrawingBondThickness thickness, double thinFraction, double baseRadius)
+{
+    switch (thickness) {
+    case DrawingBondThickness::Thin:
+        return baseRadius * thinFraction;
+    case DrawingBondThickness::Double:
+        return baseRadius * kDoubleBondRadiusFactor;
+    case DrawingBondThickness::Triple:
+        return baseRadius * kTripleBondRadiusFactor;
+    case DrawingBondThickness::Full:
+        break;
+    }
+    return baseRadius;
+}
+
 // The model's base radius, thinned for thin, double and triple styles.
 double adjustedBondRadiusForStyle(double thinFraction, int32_t style, double baseRadius)
 {
-    if (TQBond::isThinCylinderForStyle(style))
-        return baseRadius * thinFraction;
-    if (TQBond::isDoubleForStyle(style))
-        return baseRadius * kDoubleBondRadiusFactor;
-    if (TQBond::isTripleForStyle(style))
-        return baseRadius * kTripleBondRadiusFactor;
-    return baseRadius;
+    return drawingBondRadiusOf(drawingBondThicknessOf(style), thinFraction, baseRadius);
 }
 
 // Sets the bond's radius for its style from one read of its style and radius.
@@ -131,6 +155,8 @@ public:
         m_frontDepth = profile[kFrontBaseDepth];
     }
 
+    bool cullsAny() const { return m_cullsBack || m_cullsFront; }
+
     bool isBondFadedOut(const TQBond &bond) const
     {
         if (!m_cullsBack && !m_cullsFront)
@@ -153,21 +179,68 @@ private:
     float m_frontDepth = 0.0f;
 };
 
-template <typename T, typename Body> void forEachIn(const TQObjectArrayRef<T> &list, const Body &body)
+// The elements of a frame are decided on in chunks of this many, on all cores.
+constexpr std::size_t kDrawingChunk = 8192;
+
+// The places in the list of the elements whose verdict is not 0, in order,
+// from the count of each chunk's (queuedBefore[chunk + 1]): each chunk writes
+// its own on all cores.
+std::vector<uint32_t> drawingPlacesOf(const std::vector<uint8_t> &verdicts, std::vector<std::size_t> &queuedBefore)
 {
-    if (!list)
-        return;
-    for (const std::shared_ptr<T> &item : *list) {
-        if (item)
-            body(item);
-    }
+    const std::size_t chunks = queuedBefore.size() - 1;
+    for (std::size_t chunk = 0; chunk < chunks; ++chunk)
+        queuedBefore[chunk + 1] += queuedBefore[chunk];
+    std::vector<uint32_t> places(queuedBefore[chunks]);
+    TQConcurrent::concurrentForChunksOf(verdicts.size(), kDrawingChunk,
+                                        [&](std::size_t chunk, std::size_t begin, std::size_t end) {
+                                            std::size_t at = queuedBefore[chunk];
+                                            for (std::size_t i = begin; i < end; ++i) {
+                                                if (verdicts[i] != 0)
+                                                    places[at++] = uint32_t(i);
+                                            }
+                                        });
+    return places;
+}
+
+// What the first, concurrent look at an element decides: skipped, queued as
+// it is, or queued once its radius is set (on this thread: the elements of a
+// site or rule share one record of values, which a change copies). A bond's
+// verdict of a new radius adds the thickness of its style.
+constexpr uint8_t kDrawingSkip = 0;
+constexpr uint8_t kDrawingQueue = 1;
+constexpr uint8_t kDrawingQueueWithRadius = 2;
+
+constexpr std::size_t kDrawingVerdicts = 8;
+
+// An atom's verdict of a new radius: one of a few, by the values it shows,
+// so that atoms holding one record of values (those of a site, which differ
+// from another site's in colour or radius) have the same verdict.
+uint8_t drawingAtomVerdictWithRadius(const TQAtomAppearance &shown)
+{
+    uint64_t hash = 0;
+    for (const double value : {shown.color.red, shown.color.green, shown.color.blue, shown.radius, shown.plotRadius})
+        hash = (hash ^ std::bit_cast<uint64_t>(value)) * 0x9E3779B97F4A7C15ull;
+    return uint8_t(kDrawingQueueWithRadius + (hash >> 32) % (kDrawingVerdicts - kDrawingQueueWithRadius));
+}
+
+uint8_t drawingBondVerdictWithRadius(DrawingBondThickness thickness)
+{
+    return uint8_t(kDrawingQueueWithRadius + uint8_t(thickness));
+}
+
+DrawingBondThickness drawingBondThicknessOfVerdict(uint8_t verdict)
+{
+    return DrawingBondThickness(verdict - kDrawingQueueWithRadius);
 }
 
 // The queuing of one frame with one sink.
 class StructureFrame
 {
 public:
-    StructureFrame(TQStructure &structure, TQStructureDrawSink &sink) : m_structure(structure), m_sink(sink) {}
+    StructureFrame(TQStructure &structure, TQStructureDrawSink &sink)
+        : m_structure(structure), m_sink(sink), m_recording(!structure.drawingPreview())
+    {
+    }
 
     void ballAndStickSphere(const std::shared_ptr<TQAtom> &atom)
     {
@@ -202,49 +275,73 @@ public:
 
     // Sets each bond's radius, then queues and records it unless it is faded
     // out; the bonds of ball-and-stick and thermal-ellipsoid models. What
-    // all bonds share is read once. (Setting radii on many threads at once
-    // costs more than it saves: the bonds of a rule share one record of
-    // values, and a first frame's change copies it on every thread.)
+    // all bonds share is read once; each bond is looked at on all cores,
+    // then the radii that change are set and the bonds queued in order here.
     void solidBonds()
     {
+        const TQBondArrayRef list = m_structure.bonds();
         const double baseRadius = m_structure.bondRadius();
         const double thinFraction = m_structure.thinBondRadiusFrac();
         const DrawingFadeCull cull(m_structure);
-        forEachIn(m_structure.bonds(), [&](const std::shared_ptr<TQBond> &bond) {
-            drawingSetStyledBondRadius(*bond, thinFraction, baseRadius);
-            if (cull.isBondFadedOut(*bond))
-                return;
-            m_sink.drawBond_forStructure(bond, m_structure);
-            m_structure.addVisibleObject(bond);
+        const std::vector<uint32_t> places = decideOn(list, [&](const TQBond &bond) {
+            const auto [style, held] = bond.readAppearance(
+                [](const TQBondAppearance &shown) { return std::pair(shown.style, shown.radius); });
+            const DrawingBondThickness thickness = drawingBondThicknessOf(style);
+            return drawingSameValue(held, drawingBondRadiusOf(thickness, thinFraction, baseRadius))
+                       ? kDrawingQueue
+                       : drawingBondVerdictWithRadius(thickness);
         });
+        setRadii(list, [&](TQBond &bond, uint8_t verdict) {
+            bond.setRadius(drawingBondRadiusOf(drawingBondThicknessOfVerdict(verdict), thinFraction, baseRadius));
+        });
+        // The radius is set on every bond, the faded-out ones too.
+        std::vector<uint32_t> shown;
+        if (cull.cullsAny()) {
+            shown.reserve(places.size());
+            for (const uint32_t place : places) {
+                if (!cull.isBondFadedOut(*(*list)[place]))
+                    shown.push_back(place);
+            }
+        }
+        const std::vector<uint32_t> &queued = cull.cullsAny() ? shown : places;
+        if (!queued.empty())
+            m_sink.drawBonds_forStructure(list, queued, m_structure);
+        recordVisible(list, queued);
     }
 
     // Each atom's shown values are read once for its test and its radius.
     void ballAndStickModel()
     {
+        const TQAtomArrayRef list = m_structure.atoms();
         const DrawingBallRadius ballRadius(m_structure);
-        forEachIn(m_structure.atoms(), [&](const std::shared_ptr<TQAtom> &atom) {
-            const TQAtomAppearance shown = atom->appearance();
+        const std::vector<uint32_t> places = decideOn(list, [&](const TQAtom &atom) {
+            const TQAtomAppearance shown = atom.appearance();
             if (!shown.visible)
-                return;
+                return kDrawingSkip;
             const double wanted = ballRadius.forAtomRadius(shown.radius);
-            if (!drawingSameValue(shown.plotRadius, wanted))
-                atom->setPlotRadius(wanted);
-            m_sink.drawAtom_forStructure(atom, m_structure);
-            m_structure.addVisibleObject(atom);
+            return drawingSameValue(shown.plotRadius, wanted) ? kDrawingQueue : drawingAtomVerdictWithRadius(shown);
         });
+        setRadii(list, [&](TQAtom &atom, uint8_t) { atom.setPlotRadius(ballRadius.forAtomRadius(atom.radius())); });
+        if (!places.empty())
+            m_sink.drawAtoms_forStructure(list, places, m_structure);
+        recordVisible(list, places);
         solidBonds();
     }
 
     void spaceFillingModel()
     {
-        forEachIn(m_structure.atoms(), [this](const std::shared_ptr<TQAtom> &atom) {
-            if (!atom->visible())
-                return;
-            drawingSetPlotRadius(*atom, atom->radius());
-            m_sink.drawAtom_forStructure(atom, m_structure);
-            m_structure.addVisibleObject(atom);
+        const TQAtomArrayRef list = m_structure.atoms();
+        const std::vector<uint32_t> places = decideOn(list, [&](const TQAtom &atom) {
+            const TQAtomAppearance shown = atom.appearance();
+            if (!shown.visible)
+                return kDrawingSkip;
+            return drawingSameValue(shown.plotRadius, shown.radius) ? kDrawingQueue
+                                                                    : drawingAtomVerdictWithRadius(shown);
         });
+        setRadii(list, [](TQAtom &atom, uint8_t) { atom.setPlotRadius(atom.radius()); });
+        if (!places.empty())
+            m_sink.drawAtoms_forStructure(list, places, m_structure);
+        recordVisible(list, places);
     }
 
     void thermalEllipsoidModel()
@@ -253,7 +350,7 @@ public:
             if (!atom->visible())
                 return;
             thermalEllipsoid(atom);
-            m_structure.addVisibleObject(atom);
+            recordVisible(atom);
         });
         solidBonds();
     }
@@ -264,7 +361,7 @@ public:
         forEachIn(m_structure.atoms(), [this](const std::shared_ptr<TQAtom> &atom) {
             if (!atom->visible())
                 return;
-            m_structure.addVisibleObject(atom);
+            recordVisible(atom);
             if (atom->showLabel())
                 m_sink.drawAtomLabelForAtom_inStructure(atom, m_structure);
         });
@@ -282,7 +379,7 @@ public:
             if (cull.isBondFadedOut(*bond))
                 return;
             m_sink.drawWireBond_forStructure(bond, m_structure);
-            m_structure.addVisibleObject(bond);
+            recordVisible(bond);
         });
     }
 
@@ -300,7 +397,7 @@ public:
             drawingSetStyledBondRadius(*bond, thinFraction, stickRadius);
             m_sink.drawBond_forStructure(bond, m_structure);
             queueElbowJoints(bond, true, true);
-            m_structure.addVisibleObject(bond);
+            recordVisible(bond);
         });
     }
 
@@ -333,11 +430,91 @@ public:
             if (!host->visible())
                 return;
             m_sink.drawAtomVector_forStructure(vector, m_structure);
-            m_structure.addVisibleObject(vector);
+            recordVisible(vector);
         });
     }
 
 private:
+    // body(element) for each element of the list; the list is kept with the
+    // objects recorded for picking, so its elements are recorded by place.
+    template <typename T, typename Body>
+    void forEachIn(const TQObjectArrayRef<T> &list, const Body &body)
+    {
+        if (!list)
+            return;
+        if (m_recording)
+            m_structure.visibleObjects().keepList(list);
+        for (const std::shared_ptr<T> &item : *list) {
+            if (item)
+                body(item);
+        }
+    }
+
+    template <class T>
+    void recordVisible(const std::shared_ptr<T> &object)
+    {
+        if (m_recording && object)
+            m_structure.visibleObjects().add(object);
+    }
+
+    // decide(element) for every element of the list on all cores; the
+    // places of those to queue, in order. Those whose verdict asks for a new
+    // radius are kept for setRadii.
+    template <class T, class Decide>
+    std::vector<uint32_t> decideOn(const TQObjectArrayRef<T> &list, const Decide &decide)
+    {
+        const std::size_t count = list ? list->size() : 0;
+        std::vector<uint8_t> verdicts(count, kDrawingSkip);
+        std::vector<std::size_t> queuedBefore(TQConcurrent::chunkCount(count, kDrawingChunk) + 1, 0);
+        TQConcurrent::concurrentForChunksOf(count, kDrawingChunk,
+                                            [&](std::size_t chunk, std::size_t begin, std::size_t end) {
+                                                std::size_t queued = 0;
+                                                for (std::size_t i = begin; i < end; ++i) {
+                                                    if (const std::shared_ptr<T> &element = (*list)[i])
+                                                        verdicts[i] = decide(*element);
+                                                    queued += verdicts[i] != kDrawingSkip ? 1 : 0;
+                                                }
+                                                queuedBefore[chunk + 1] = queued;
+                                            });
+        std::vector<uint32_t> places = drawingPlacesOf(verdicts, queuedBefore);
+        m_withRadius.clear();
+        for (const uint32_t place : places) {
+            if (verdicts[place] >= kDrawingQueueWithRadius)
+                m_withRadius.emplace_back(place, verdicts[place]);
+        }
+        return places;
+    }
+
+    // set(element, verdict) for the elements decideOn found with a radius
+    // to set, those of one verdict after another, each in order: a change
+    // shared by a run of elements holding one record takes one copy of it
+    // (a thread remembers the last change it made), where elements of two
+    // sites taken by turns would copy at every turn.
+    template <class T, class Set>
+    void setRadii(const TQObjectArrayRef<T> &list, const Set &set)
+    {
+        std::array<std::size_t, kDrawingVerdicts> counts{};
+        for (const auto &entry : m_withRadius)
+            ++counts[entry.second];
+        for (std::size_t verdict = kDrawingQueueWithRadius; verdict < kDrawingVerdicts; ++verdict) {
+            if (counts[verdict] == 0)
+                continue;
+            for (const auto &[place, withRadius] : m_withRadius) {
+                if (withRadius == verdict)
+                    set(*(*list)[place], withRadius);
+            }
+        }
+    }
+
+    // The queued elements are recorded for picking by their places in the
+    // list, which the record keeps.
+    template <class T>
+    void recordVisible(const TQObjectArrayRef<T> &list, const std::vector<uint32_t> &places)
+    {
+        if (m_recording)
+            m_structure.visibleObjects().addPlacesOfList(list, places);
+    }
+
     void queueElbowJoints(const std::shared_ptr<TQBond> &bond, bool atAtom1, bool atAtom2)
     {
         if (atAtom1 && m_structure.shouldDrawElbow1ForBond(bond.get())) {
@@ -357,12 +534,12 @@ private:
                 return;
             switch (atom->polyStyle()) {
             case kPolyStickBonds:
-                m_structure.addVisibleObject(atom);
+                recordVisible(atom);
                 break;
             case kPolyAtom:
             case kPolyAtomWithStickBonds:
                 polyhedralAtom(atom);
-                m_structure.addVisibleObject(atom);
+                recordVisible(atom);
                 break;
             default:
                 break;
@@ -388,7 +565,7 @@ private:
                 const double base = thickness == 2 ? m_structure.stickRadius() : m_structure.bondRadius();
                 drawingSetStyledBondRadius(*bond, m_structure.thinBondRadiusFrac(), base);
                 m_sink.drawBond_forStructure(bond, m_structure);
-                m_structure.addVisibleObject(bond);
+                recordVisible(bond);
                 queueElbowJoints(bond, atom1->polyStyle() == kPolyStickBonds,
                                  atom2->polyStyle() == kPolyStickBonds);
                 return;
@@ -401,7 +578,7 @@ private:
                 return;
             drawingSetStyledBondRadius(*bond, m_structure.thinBondRadiusFrac(), m_structure.bondRadius());
             m_sink.drawBond_forStructure(bond, m_structure);
-            m_structure.addVisibleObject(bond);
+            recordVisible(bond);
         });
     }
 
@@ -422,15 +599,15 @@ private:
                 if (host)
                     polyhedralAtom(host);
                 m_sink.drawPolyhedron_forStructure(polyhedron, m_structure);
-                m_structure.addVisibleObject(polyhedron);
+                recordVisible(polyhedron);
                 if (host)
-                    m_structure.addVisibleObject(host);
+                    recordVisible(host);
                 return;
             default:
                 m_sink.drawPolyhedron_forStructure(polyhedron, m_structure);
                 if (host && host->showLabel())
                     m_sink.drawAtomLabelForAtom_inStructure(host, m_structure);
-                m_structure.addVisibleObject(polyhedron);
+                recordVisible(polyhedron);
                 return;
             }
         });
@@ -438,6 +615,8 @@ private:
 
     TQStructure &m_structure;
     TQStructureDrawSink &m_sink;
+    bool m_recording;
+    std::vector<std::pair<uint32_t, uint8_t>> m_withRadius;
 };
 
 } // namespace
@@ -506,7 +685,7 @@ void TQStructure::addVisibleObject(std::shared_ptr<TQSelection> object)
 {
     if (drawingPreview() || !object)
         return;
-    m_visibleObjects.push_back(std::move(object));
+    m_visibleObjects.addOnItsOwn(std::move(object));
 }
 
 // ---- Radii ------------------------------------------------------------------------------------

@@ -30,15 +30,9 @@ bool pickingBoundsContain(const QRectF &bounds, QPointF point)
            point.y() < bounds.top() + bounds.height();
 }
 
-bool pickingListHolds(const std::vector<std::shared_ptr<TQSelection>> &objects, const TQSelection *object)
-{
-    return std::any_of(objects.begin(), objects.end(),
-                       [object](const std::shared_ptr<TQSelection> &recorded) { return recorded.get() == object; });
-}
-
 // The sort key: larger z first; an object that is missing comes first, so the
 // walk reports it, and a depth that is not a number comes last.
-double pickingSortKey(const std::shared_ptr<TQSelection> &object)
+double pickingSortKey(const TQSelection *object)
 {
     if (!object)
         return std::numeric_limits<double>::infinity();
@@ -54,14 +48,7 @@ void TQStructure::sortVisibleObjectsFrontFirst()
         return;
     // Each depth is read once: a bond's depth locks both its atoms, and a
     // comparison sort would read it again at every step.
-    std::vector<std::pair<double, std::shared_ptr<TQSelection>>> keyed;
-    keyed.reserve(m_visibleObjects.size());
-    for (std::shared_ptr<TQSelection> &object : m_visibleObjects)
-        keyed.emplace_back(pickingSortKey(object), std::move(object));
-    std::stable_sort(keyed.begin(), keyed.end(),
-                     [](const auto &one, const auto &other) { return one.first > other.first; });
-    for (std::size_t i = 0; i < keyed.size(); ++i)
-        m_visibleObjects[i] = std::move(keyed[i].second);
+    m_visibleObjects.stableSortLargestFirst(pickingSortKey);
     setVisibleObjectsAreSorted(true);
 }
 
@@ -80,7 +67,8 @@ std::shared_ptr<TQSelection> TQStructure::objectAtPoint_viewDistance_classType(d
         return nullptr;
 
     sortVisibleObjectsFrontFirst();
-    for (const std::shared_ptr<TQSelection> &object : m_visibleObjects) {
+    for (std::size_t i = 0; i < m_visibleObjects.size(); ++i) {
+        const TQSelection *object = m_visibleObjects.objectAt(i);
         if (!object) {
             TQLog::processLog(QStringLiteral("invalid object detected in visibleObjects array!"));
             return nullptr;
@@ -94,12 +82,13 @@ std::shared_ptr<TQSelection> TQStructure::objectAtPoint_viewDistance_classType(d
             continue;
         if (classType != nullptr) {
             if (typeid(*object) == *classType)
-                return object;
+                return m_visibleObjects.sharedObjectAt(i);
             continue;
         }
-        if (const auto polyhedron = std::dynamic_pointer_cast<TQPolyhedron>(object))
+        std::shared_ptr<TQSelection> hit = m_visibleObjects.sharedObjectAt(i);
+        if (const auto polyhedron = std::dynamic_pointer_cast<TQPolyhedron>(hit))
             return objectAtStructurePoint_inPolyhedron(polyhedron, point.x(), point.y());
-        return object;
+        return hit;
     }
     return nullptr;
 }
@@ -163,7 +152,7 @@ std::shared_ptr<TQAtom> TQStructure::firstRecordedVertexBehind(const TQAtomList 
 {
     for (const std::shared_ptr<TQAtom> &vertex : vertices) {
         if (vertex && !(vertex->zOrthoCoordinate() > depth) && vertex->containsPoint(x, y) &&
-            pickingListHolds(m_visibleObjects, vertex.get()))
+            m_visibleObjects.holds(vertex.get()))
             return vertex;
     }
     return nullptr;
@@ -178,7 +167,7 @@ std::shared_ptr<TQBond> TQStructure::firstRecordedBondToHost(const TQAtomList &v
         if (!vertex || vertex->zOrthoCoordinate() > hostDepth)
             continue;
         const std::shared_ptr<TQBond> bond = bondFromAtom_toAtom(vertex.get(), host.get());
-        if (bond && bond->containsPoint(x, y) && pickingListHolds(m_visibleObjects, bond.get()))
+        if (bond && bond->containsPoint(x, y) && m_visibleObjects.holds(bond.get()))
             return bond;
     }
     return nullptr;

@@ -11,6 +11,7 @@
 #include "structure/TQFormulaDictionary.h"
 #include "structure/SurfaceAtom.h"
 #include "structure/TQStructureArrays.h"
+#include "structure/TQVisibleObjects.h"
 #include "structure/TurboBondSearch.h"
 
 #include <QColor>
@@ -780,8 +781,8 @@ public:
     QRectF plotBounds() const { return m_plotBounds.load(); }
     void setPlotBounds(const QRectF &bounds) { m_plotBounds.store(bounds); }
     // The objects drawn in the last frame, for picking (main thread only).
-    std::vector<std::shared_ptr<TQSelection>> &visibleObjects() { return m_visibleObjects; }
-    const std::vector<std::shared_ptr<TQSelection>> &visibleObjects() const { return m_visibleObjects; }
+    TQVisibleObjects &visibleObjects() { return m_visibleObjects; }
+    const TQVisibleObjects &visibleObjects() const { return m_visibleObjects; }
     bool visibleObjectsAreSorted() const { return m_visibleObjectsAreSorted.load(); }
     void setVisibleObjectsAreSorted(bool sorted) { m_visibleObjectsAreSorted.store(sorted); }
     std::shared_ptr<TQAtom> dummyAtom() const { return m_dummyAtom.load(); }
@@ -1100,7 +1101,7 @@ private:
     TQAtomicProperty<std::shared_ptr<const std::vector<VectorRec>>> m_surfacePoints;
     TQAtomicProperty<MatrixRec> m_surfaceOriMat;
     TQAtomicProperty<QRectF> m_plotBounds;
-    std::vector<std::shared_ptr<TQSelection>> m_visibleObjects;
+    TQVisibleObjects m_visibleObjects;
     TQAtomicProperty<bool> m_visibleObjectsAreSorted;
     TQAtomicProperty<std::shared_ptr<TQAtom>> m_dummyAtom;
     TQAtomicProperty<TQAtomArrayRef> m_visAtomsForFastRotation;

@@ -1,6 +1,10 @@
 #pragma once
 
+#include "structure/TQStructureArrays.h"
+
+#include <cstdint>
 #include <memory>
+#include <span>
 
 class TQAtom;
 class TQAtomVector;
@@ -34,6 +38,13 @@ public:
                                                             TQStructure &structure) = 0;
     virtual void drawBond_forStructure(const std::shared_ptr<TQBond> &bond, TQStructure &structure) = 0;
     virtual void drawWireBond_forStructure(const std::shared_ptr<TQBond> &bond, TQStructure &structure) = 0;
+    // The elements at `places` of one of the structure's lists, in order, as
+    // many calls of the one-element operation would queue them (which is
+    // what these do unless a sink takes a run at once).
+    virtual void drawAtoms_forStructure(const TQAtomArrayRef &list, std::span<const uint32_t> places,
+                                        TQStructure &structure);
+    virtual void drawBonds_forStructure(const TQBondArrayRef &list, std::span<const uint32_t> places,
+                                        TQStructure &structure);
     virtual void drawPolyhedron_forStructure(const std::shared_ptr<TQPolyhedron> &polyhedron,
                                              TQStructure &structure) = 0;
     virtual void drawLatticePlane_forStructure(const std::shared_ptr<TQLatticePlane> &plane,

@@ -133,15 +133,25 @@ bool buildingIsSorted(const std::vector<const TQGraphicsBondCard *> &drawn, cons
     return std::all_of(sorted.begin(), sorted.end(), [](char chunkSorted) { return chunkSorted != 0; });
 }
 
+using DrawnCards = std::vector<const TQGraphicsBondCard *>;
+
+// The drawn cards in style order: the writers take the bonds' looks and atoms
+// from them, and no list of the bonds themselves is made.
 template <typename Cards>
-Bonds buildingBondsInStyleOrder(const Cards &cards)
+DrawnCards buildingCardsInStyleOrder(const Cards &cards)
 {
-    std::vector<const TQGraphicsBondCard *> drawn = buildingDrawnCards(cards);
+    DrawnCards drawn = buildingDrawnCards(cards);
     const auto styleBefore = [](const TQGraphicsBondCard *a, const TQGraphicsBondCard *b) {
         return a->style() < b->style();
     };
     if (!buildingIsSorted(drawn, styleBefore))
         std::stable_sort(drawn.begin(), drawn.end(), styleBefore);
+    return drawn;
+}
+
+// The bonds of the cards in style order, for the dotted writer.
+Bonds buildingBondsOfCards(const DrawnCards &drawn)
+{
     Bonds bonds(drawn.size());
     buildingForChunks(drawn.size(), buildingChunksOf(drawn.size()),
                       [&](std::size_t, std::size_t begin, std::size_t end) {
@@ -250,7 +260,7 @@ void TQGraphicsBondsManager::processBondLists()
         const std::shared_ptr<Holder> holder = buildingNewHolder(structure);
         if (!holder)
             continue;
-        processBonds_inStructure_withBuffers(buildingBondsInStyleOrder(collection.bonds()), *structure, *holder);
+        processBonds_inStructure_withBuffers(buildingCardsInStyleOrder(collection.bonds()), *structure, *holder);
         changes.replaceHolder(key, holder);
         m_currentBonds[key] = collection;
         ++m_buildCounts.solid;
@@ -280,7 +290,7 @@ void TQGraphicsBondsManager::processWireBondLists()
         const std::shared_ptr<Holder> holder = buildingNewHolder(structure);
         if (!holder)
             continue;
-        processBonds_inStructure_withBuffers(buildingBondsInStyleOrder(cards), *structure, *holder);
+        processBonds_inStructure_withBuffers(buildingCardsInStyleOrder(cards), *structure, *holder);
         changes.replaceHolder(key, holder);
         m_currentWireBonds[key] = cards;
         ++m_buildCounts.wire;
@@ -308,7 +318,8 @@ void TQGraphicsBondsManager::processSphereBondLists()
         const std::shared_ptr<Holder> holder = buildingNewHolder(structure);
         if (!holder)
             continue;
-        processSphereBonds_inStructure_withBuffers(buildingBondsInStyleOrder(cards), *structure, *holder);
+        processSphereBonds_inStructure_withBuffers(buildingBondsOfCards(buildingCardsInStyleOrder(cards)), *structure,
+                                                   *holder);
         changes.replaceHolder(key, holder);
         m_currentSphereBonds[key] = cards;
         m_opaqueBuffers = holder;
@@ -328,16 +339,16 @@ struct BuildingRecordCounts {
 // The records and outlines the bonds' styles ask for, one style read a bond,
 // summed by chunks on all cores (integer sums: the same in any order). A
 // wire frame draws no outlines.
-BuildingRecordCounts buildingRecordCountsOf(const Bonds &bonds, bool wireFrame)
+BuildingRecordCounts buildingRecordCountsOf(std::span<const TQGraphicsBondCard *const> cards, bool wireFrame)
 {
-    std::vector<BuildingRecordCounts> ofChunk(buildingChunksOf(bonds.size()));
-    buildingForChunks(bonds.size(), ofChunk.size(), [&](std::size_t chunk, std::size_t begin, std::size_t end) {
+    std::vector<BuildingRecordCounts> ofChunk(buildingChunksOf(cards.size()));
+    buildingForChunks(cards.size(), ofChunk.size(), [&](std::size_t chunk, std::size_t begin, std::size_t end) {
         BuildingRecordCounts counts;
         for (std::size_t i = begin; i < end; ++i) {
-            const std::shared_ptr<TQBond> &bond = bonds[i];
-            if (!bond)
+            const TQGraphicsBondCard *card = cards[i];
+            if (!card || !card->bond())
                 continue;
-            const int style = bond->style();
+            const int style = card->style();
             if (wireFrame) {
                 counts.records += TQGraphicsBondsManager::numberOfWireBondsForStyle(style);
                 continue;
@@ -357,10 +368,11 @@ BuildingRecordCounts buildingRecordCountsOf(const Bonds &bonds, bool wireFrame)
 
 } // namespace
 
-void TQGraphicsBondsManager::processBonds_inStructure_withBuffers(const Bonds &bonds, TQStructure &structure,
+void TQGraphicsBondsManager::processBonds_inStructure_withBuffers(std::span<const TQGraphicsBondCard *const> cards,
+                                                                  TQStructure &structure,
                                                                   TQGraphicsBondBuffers &buffers)
 {
-    const BuildingRecordCounts counts = buildingRecordCountsOf(bonds, structure.modelType() == kWireFrameModel);
+    const BuildingRecordCounts counts = buildingRecordCountsOf(cards, structure.modelType() == kWireFrameModel);
     const int count = int(counts.records);
     if (count <= 0)
         return;
@@ -369,7 +381,7 @@ void TQGraphicsBondsManager::processBonds_inStructure_withBuffers(const Bonds &b
     // held beside the buffers.
     buffers.fillBondRecords(std::size_t(count), std::size_t(std::max(outlineCount, 0)),
                             [&](std::span<BondInstanceRec> records, std::span<BondOutlineInstanceRec> outlines) {
-                                writeBondRecords(bonds, structure, records, outlines);
+                                writeBondRecordsOfCards(cards, structure, records, outlines);
                             });
 }
 

@@ -19,6 +19,8 @@
 
 #include <algorithm>
 #include <array>
+#include <new>
+#include <type_traits>
 
 namespace {
 
@@ -50,6 +52,29 @@ struct CardingEntry {
     bool label = false;
     // Dropped unless both end atoms are shown (their cards tell).
     bool needsShownEnds = false;
+};
+
+// A table of plain values, one a queued bond, left unwritten when made: the
+// passes on all cores write it first, so its pages are not all first touched
+// (and cleared) by this thread.
+template <typename T>
+class CardingTable
+{
+public:
+    static_assert(std::is_trivially_destructible_v<T>);
+    explicit CardingTable(std::size_t count)
+        : m_values(static_cast<T *>(::operator new(count * sizeof(T), std::align_val_t(alignof(T)))))
+    {
+    }
+    ~CardingTable() { ::operator delete(m_values, std::align_val_t(alignof(T))); }
+    CardingTable(const CardingTable &) = delete;
+    CardingTable &operator=(const CardingTable &) = delete;
+
+    T &operator[](std::size_t i) { return m_values[i]; }
+    const T &operator[](std::size_t i) const { return m_values[i]; }
+
+private:
+    T *m_values;
 };
 
 CardingRoute cardingRouteOf(TQGraphicsBondsManager::BondRoute route)
@@ -111,6 +136,7 @@ public:
         const bool anyWireAsked = !m_wireAsked.empty();
         std::vector<std::vector<TQBondCardLook>> looks(cardingChunks(size()));
         cardingConcurrently(size(), [&](std::size_t chunk, std::size_t i) {
+            new (&m_entries[i]) CardingEntry();
             cardingTakeBond(bondAt(i), m_noted[i], anyWireAsked && m_wireAsked[i], looks[chunk], m_entries[i],
                             m_cards[i]);
         });
@@ -195,9 +221,11 @@ private:
     const std::vector<uint32_t> &m_noted;
     const std::vector<bool> &m_wireAsked;
     std::vector<uint32_t> m_firstLookOfChunk;
-    std::vector<CardingEntry> m_entries;
+    // Written first by takeBonds, each entry on its own.
+    CardingTable<CardingEntry> m_entries;
     TQGraphicsBondCollection::Cards m_cards;
-    std::vector<std::array<TQBondEndAtomCards::CardId, 2>> m_ends;
+    // Written by takeEndCards for the entries not dropped, the only ones read.
+    CardingTable<std::array<TQBondEndAtomCards::CardId, 2>> m_ends;
 };
 
 } // namespace

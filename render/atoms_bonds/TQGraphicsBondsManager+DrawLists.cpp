@@ -26,6 +26,28 @@ void TQGraphicsBondsManager::drawBond_forStructure(const std::shared_ptr<TQBond>
         queued.wireAsked.push_back(false);
 }
 
+// A run of the structure's own bond array is noted by the places it comes
+// with; bonds of another list are noted one by one.
+void TQGraphicsBondsManager::drawBonds_forStructure(const TQBondArrayRef &list, std::span<const uint32_t> places,
+                                                    TQStructure &structure)
+{
+    if (!list || places.empty())
+        return;
+    QueuedBonds &queued = queuedBondsOf(structure);
+    if (queued.source != list || list->size() > QueuedBonds::kOtherBond) {
+        for (const uint32_t place : places)
+            drawBond_forStructure((*list)[place], structure);
+        return;
+    }
+    queued.entries.reserve(queued.entries.size() + places.size());
+    for (const uint32_t place : places) {
+        if ((*list)[place])
+            queued.entries.push_back(place);
+    }
+    if (!queued.wireAsked.empty())
+        queued.wireAsked.resize(queued.entries.size(), false);
+}
+
 // Wire bonds asked for as such are noted in the same list, so that every
 // queue keeps the order of the intake.
 void TQGraphicsBondsManager::drawWireBond_forStructure(const std::shared_ptr<TQBond> &bond, TQStructure &structure)

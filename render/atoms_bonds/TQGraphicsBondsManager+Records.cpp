@@ -12,13 +12,16 @@
 #include "platform/TQLog.h"
 #include "render/atoms_bonds/TQGraphicsAtomsManager.h"
 #include "render/atoms_bonds/TQRecentBondEnds.h"
+#include "render/engine/cards/TQGraphicsBondCard.h"
 #include "structure/TQModelType.h"
 #include "structure/TQStructure.h"
 
 #include <algorithm>
+#include <array>
 #include <atomic>
 #include <cmath>
 #include <numbers>
+#include <utility>
 
 namespace {
 
@@ -128,20 +131,27 @@ TQBondEndEllipsoid bondEllipsoidOfSite(const TQSite *site)
     return site->plotEllipsoidAsSphere() ? TQBondEndEllipsoid::Sphere : TQBondEndEllipsoid::Axes;
 }
 
-// The last site met and its ellipsoid: the atoms of a site come in runs, and
-// every thread would otherwise take the lock of the one site they share.
-// The memo holds the site, so an atom that names it names a live site.
+// The last few sites met and their ellipsoids: the atoms of a crystal's few
+// sites come mixed (a rock-salt grid alternates two), and every thread would
+// otherwise take the lock and count on the sites they all share. The memo
+// holds the sites, so an atom that names one names a live site.
 struct BondSiteMemo {
-    std::shared_ptr<TQSite> site;
-    TQBondEndEllipsoid ellipsoid = TQBondEndEllipsoid::None;
+    static constexpr std::size_t kSites = 4;
+    std::array<std::shared_ptr<TQSite>, kSites> sites;
+    std::array<TQBondEndEllipsoid, kSites> ellipsoids{};
+    std::size_t used = 0;
+    std::size_t next = 0;
 
     TQBondEndEllipsoid ellipsoidOf(const TQAtom &atom)
     {
-        if (!atom.hasSite(site)) {
-            site = atom.site();
-            ellipsoid = bondEllipsoidOfSite(site.get());
+        for (std::size_t k = 0; k < used; ++k) {
+            if (atom.hasSite(sites[k]))
+                return ellipsoids[k];
         }
-        return ellipsoid;
+        const std::size_t slot = used < kSites ? used++ : std::exchange(next, (next + 1) % kSites);
+        sites[slot] = atom.site();
+        ellipsoids[slot] = bondEllipsoidOfSite(sites[slot].get());
+        return ellipsoids[slot];
     }
 };
 
@@ -249,8 +259,19 @@ TQBondEndValues bondReadEnd(const TQAtom &atom, const BondFrame &frame, BondSite
 
 // Both ends of a bond, A the lower in the reference frame.
 struct BondEnds {
-    std::shared_ptr<TQAtom> atom[2];
+    const TQAtom *atom[2];
     TQBondEndValues values[2];
+};
+
+// What the writer takes of one bond: the bond itself (for what it asks of the
+// structure), its shown values in one read and its two atoms (null when gone).
+// Read from the model, the atoms are held here while the bond is written;
+// read from a card, the card's atom cards hold them.
+struct BondWritten {
+    const TQBond *bond = nullptr;
+    TQBondCardLook look;
+    const TQAtom *atoms[2] = {nullptr, nullptr};
+    std::shared_ptr<TQAtom> held[2];
 };
 
 // What one thread keeps between the bonds of a run.
@@ -259,12 +280,12 @@ struct BondRunMemory {
     TQRecentBondEnds recent;
 };
 
-BondEnds bondEndsOf(const TQBond &bond, const BondFrame &frame, BondRunMemory &memory)
+BondEnds bondEndsOf(const BondWritten &bond, const BondFrame &frame, BondRunMemory &memory)
 {
-    BondEnds ends{{bond.atom1(), bond.atom2()}, {}};
+    BondEnds ends{{bond.atoms[0], bond.atoms[1]}, {}};
     const auto read = [&](const TQAtom *atom) { return bondReadEnd(*atom, frame, memory.sites); };
     for (int k = 0; k < 2; ++k)
-        ends.values[k] = ends.atom[k] ? memory.recent.valuesOf(ends.atom[k].get(), read) : bondNoEndValues();
+        ends.values[k] = ends.atom[k] ? memory.recent.valuesOf(ends.atom[k], read) : bondNoEndValues();
     if (ends.values[0].positionZ > ends.values[1].positionZ) {
         std::swap(ends.atom[0], ends.atom[1]);
         std::swap(ends.values[0], ends.values[1]);
@@ -282,7 +303,7 @@ void bondWriteRadii(const BondEnds &ends, const BondFrame &frame, BondInstanceRe
             continue;
         }
         // A gone partner stands at the origin.
-        const TQAtom *partner = ends.atom[1 - k].get();
+        const TQAtom *partner = ends.atom[1 - k];
         const VectorRec partnerFrac = partner ? partner->fracCoordinates() : VectorRec{};
         record.ellipsoidRadii[k] = bondEllipsoidRadiusOfKind(end.ellipsoid, *ends.atom[k], partnerFrac,
                                                              frame.reference, frame.ellipsoidSphereRadius);
@@ -292,9 +313,10 @@ void bondWriteRadii(const BondEnds &ends, const BondFrame &frame, BondInstanceRe
 // ---- Solid bonds: the records -----------------------------------------------------------
 
 // The first record of a bond, from which the others of the bond are copied.
-void bondWriteFirstRecord(const TQBond &bond, int style, const BondEnds &ends, TQStructure &structure,
+void bondWriteFirstRecord(const BondWritten &bond, const BondEnds &ends, TQStructure &structure,
                           const BondFrame &frame, BondInstanceRec &record)
 {
+    const int style = bond.look.style;
     record = BondInstanceRec{};
     const TQBondEndValues &a = ends.values[0], &b = ends.values[1];
     std::copy(std::begin(a.frac), std::end(a.frac), record.endA);
@@ -309,19 +331,19 @@ void bondWriteFirstRecord(const TQBond &bond, int style, const BondEnds &ends, T
         std::copy(std::begin(a.color), std::end(a.color), record.color1);
         std::copy(std::begin(b.color), std::end(b.color), record.color2);
     } else {
-        bondStoreColor(record.color1, bond.color1());
-        bondStoreColor(record.color2, bond.color2());
+        bondStoreColor(record.color1, bond.look.color1);
+        bondStoreColor(record.color2, bond.look.color2);
     }
     record.style = style;
-    record.selected = bond.selected() ? 1 : 0;
+    record.selected = bond.look.selected ? 1 : 0;
     bondWriteRadii(ends, frame, record);
     record.bondOffset = 0.0f;
     record.segmentCentre = 0.5f;
     record.segmentLength = 1.0f;
-    record.radius = float(bond.radius());
+    record.radius = float(bond.look.radius);
     if (TQGraphicsBondsManager::isBondStyleMultiple(style)) {
-        const VectorRec normal =
-            matrixTimesVector(frame.inverseStandardRotation, structure.vectorNormalToBondingPlaneAroundBond(&bond));
+        const VectorRec normal = matrixTimesVector(frame.inverseStandardRotation,
+                                                   structure.vectorNormalToBondingPlaneAroundBond(bond.bond));
         bondStore(record.offsetAxis, bondUnit(bondCross(u, bondVec3(normal))));
     }
     record.tfAlpha[0] = record.tfAlpha[1] = 1.0f;
@@ -351,11 +373,12 @@ void bondOffsetLines(std::span<Record> lines)
     lines[lines.size() - 2].bondOffset = 1.0f;
 }
 
-void bondWriteAll(TQBond &bond, int style, const BondEnds &ends, TQStructure &structure, const BondFrame &frame,
+void bondWriteAll(const BondWritten &bond, const BondEnds &ends, TQStructure &structure, const BondFrame &frame,
                   std::span<BondInstanceRec> records, std::span<BondOutlineInstanceRec> outlines)
 {
+    const int style = bond.look.style;
     BondInstanceRec first;
-    bondWriteFirstRecord(bond, style, ends, structure, frame, first);
+    bondWriteFirstRecord(bond, ends, structure, frame, first);
     std::fill(records.begin(), records.end(), first);
     if (!outlines.empty()) {
         TQGraphicsBondsManager::copyBond_toBondOutline_inStructure_displacement(first, outlines[0], structure,
@@ -573,9 +596,52 @@ void TQGraphicsBondsManager::copyBond_toBondOutline_inStructure_displacement(con
     outline.ringCount = float(numberOfRingsForBondStyle(bond.style));
 }
 
-void TQGraphicsBondsManager::writeBondRecords(std::span<const std::shared_ptr<TQBond>> bonds, TQStructure &structure,
-                                              std::span<BondInstanceRec> records,
-                                              std::span<BondOutlineInstanceRec> outlines)
+namespace {
+
+// The bonds as the model holds them: each bond's values and atoms read now.
+struct BondsOfModel {
+    std::span<const std::shared_ptr<TQBond>> bonds;
+
+    std::size_t size() const { return bonds.size(); }
+    bool has(std::size_t i) const { return bonds[i] != nullptr; }
+    int style(std::size_t i) const { return bonds[i]->style(); }
+    BondWritten written(std::size_t i) const
+    {
+        const TQBond &bond = *bonds[i];
+        BondWritten written;
+        written.bond = &bond;
+        written.look = TQGraphicsBondCard::lookOfBond(bond);
+        written.held[0] = bond.atom1();
+        written.held[1] = bond.atom2();
+        written.atoms[0] = written.held[0].get();
+        written.atoms[1] = written.held[1].get();
+        return written;
+    }
+};
+
+// The bonds as their cards captured them in this collection: the look read
+// when carded and the atoms of the end cards, nothing asked of the bonds again.
+struct BondsOfCards {
+    std::span<const TQGraphicsBondCard *const> cards;
+
+    std::size_t size() const { return cards.size(); }
+    bool has(std::size_t i) const { return cards[i] != nullptr && cards[i]->bond() != nullptr; }
+    int style(std::size_t i) const { return cards[i]->style(); }
+    BondWritten written(std::size_t i) const
+    {
+        const TQGraphicsBondCard &card = *cards[i];
+        BondWritten written;
+        written.bond = card.bond().get();
+        written.look = card.look();
+        written.atoms[0] = card.atomCard1().atom().get();
+        written.atoms[1] = card.atomCard2().atom().get();
+        return written;
+    }
+};
+
+template <typename Source>
+void bondWriteRecordsOf(const Source &bonds, TQStructure &structure, std::span<BondInstanceRec> records,
+                        std::span<BondOutlineInstanceRec> outlines)
 {
     const BondFrame frame = bondFrameOf(structure);
     const std::size_t chunks = TQConcurrent::chunkCount(bonds.size(), kBondsPerChunk);
@@ -586,9 +652,9 @@ void TQGraphicsBondsManager::writeBondRecords(std::span<const std::shared_ptr<TQ
                                                                           std::size_t end) {
         BondSlots total;
         for (std::size_t i = begin; i < end; ++i) {
-            if (!bonds[i])
+            if (!bonds.has(i))
                 continue;
-            const BondSlots taken = bondSlotsOf(bonds[i]->style(), frame.wireFrame);
+            const BondSlots taken = bondSlotsOf(bonds.style(i), frame.wireFrame);
             total.records += taken.records;
             total.outlines += taken.outlines;
         }
@@ -612,10 +678,10 @@ void TQGraphicsBondsManager::writeBondRecords(std::span<const std::shared_ptr<TQ
         const std::size_t recordsEnd = std::min(chunkStarts[chunk + 1].records, records.size());
         const std::size_t outlinesEnd = std::min(chunkStarts[chunk + 1].outlines, outlines.size());
         for (std::size_t i = begin; i < end; ++i) {
-            if (!bonds[i])
+            if (!bonds.has(i))
                 continue;
-            const int style = bonds[i]->style();
-            const BondSlots taken = bondSlotsOf(style, frame.wireFrame);
+            const BondWritten bond = bonds.written(i);
+            const BondSlots taken = bondSlotsOf(bond.look.style, frame.wireFrame);
             const BondSlots first = at;
             at.records += taken.records;
             at.outlines += taken.outlines;
@@ -624,10 +690,26 @@ void TQGraphicsBondsManager::writeBondRecords(std::span<const std::shared_ptr<TQ
             std::span<BondOutlineInstanceRec> own;
             if (withOutlines && at.outlines <= outlinesEnd)
                 own = outlines.subspan(first.outlines, taken.outlines);
-            const BondEnds ends = bondEndsOf(*bonds[i], frame, memory);
-            bondWriteAll(*bonds[i], style, ends, structure, frame, records.subspan(first.records, taken.records), own);
+            const BondEnds ends = bondEndsOf(bond, frame, memory);
+            bondWriteAll(bond, ends, structure, frame, records.subspan(first.records, taken.records), own);
         }
     });
+}
+
+} // namespace
+
+void TQGraphicsBondsManager::writeBondRecords(std::span<const std::shared_ptr<TQBond>> bonds, TQStructure &structure,
+                                              std::span<BondInstanceRec> records,
+                                              std::span<BondOutlineInstanceRec> outlines)
+{
+    bondWriteRecordsOf(BondsOfModel{bonds}, structure, records, outlines);
+}
+
+void TQGraphicsBondsManager::writeBondRecordsOfCards(std::span<const TQGraphicsBondCard *const> cards,
+                                                     TQStructure &structure, std::span<BondInstanceRec> records,
+                                                     std::span<BondOutlineInstanceRec> outlines)
+{
+    bondWriteRecordsOf(BondsOfCards{cards}, structure, records, outlines);
 }
 
 std::vector<SphereBondInstanceRec>

@@ -127,6 +127,8 @@ public:
     // ---- Intake and draw lists (+DrawLists) ---------------------------------------------
 
     void drawBond_forStructure(const std::shared_ptr<TQBond> &bond, TQStructure &structure) override;
+    void drawBonds_forStructure(const TQBondArrayRef &list, std::span<const uint32_t> places,
+                                TQStructure &structure) override;
     void drawWireBond_forStructure(const std::shared_ptr<TQBond> &bond, TQStructure &structure) override;
     void drawSphereBond_forStructure(const std::shared_ptr<TQBond> &bond, TQStructure &structure);
     void drawBondLabel_forStructure(const std::shared_ptr<TQBond> &bond, TQStructure &structure);
@@ -191,8 +193,8 @@ public:
     // Builds the bond records (and, outside the wire-frame model, the outline
     // records) of the bonds in order and uploads them; sets total and
     // totalOutlines.
-    void processBonds_inStructure_withBuffers(const Bonds &bonds, TQStructure &structure,
-                                              TQGraphicsBondBuffers &buffers);
+    void processBonds_inStructure_withBuffers(std::span<const TQGraphicsBondCard *const> cards,
+                                              TQStructure &structure, TQGraphicsBondBuffers &buffers);
     // The same for the spheres of dotted bonds; sets total.
     void processSphereBonds_inStructure_withBuffers(const Bonds &bonds, TQStructure &structure,
                                                     TQGraphicsBondBuffers &buffers);
@@ -203,6 +205,11 @@ public:
     // bond topology, which caches a search index).
     static void writeBondRecords(std::span<const std::shared_ptr<TQBond>> bonds, TQStructure &structure,
                                  std::span<BondInstanceRec> records, std::span<BondOutlineInstanceRec> outlines);
+    // The same from the cards of this collection, in order: their captured
+    // looks and end atoms, the bonds not read again.
+    static void writeBondRecordsOfCards(std::span<const TQGraphicsBondCard *const> cards, TQStructure &structure,
+                                        std::span<BondInstanceRec> records,
+                                        std::span<BondOutlineInstanceRec> outlines);
     static std::vector<SphereBondInstanceRec> writeSphereBondRecords(std::span<const std::shared_ptr<TQBond>> bonds,
                                                                      TQStructure &structure);
 

@@ -55,6 +55,18 @@ void TQGraphicsEngine::drawBond_forStructure(const std::shared_ptr<TQBond> &bond
     forwardTo(IntakeKind::Bonds, [&](TQSceneIntake &bonds) { bonds.drawBond_forStructure(bond, structure); });
 }
 
+void TQGraphicsEngine::drawAtoms_forStructure(const TQAtomArrayRef &list, std::span<const uint32_t> places,
+                                              TQStructure &structure)
+{
+    forwardTo(IntakeKind::Atoms, [&](TQSceneIntake &atoms) { atoms.drawAtoms_forStructure(list, places, structure); });
+}
+
+void TQGraphicsEngine::drawBonds_forStructure(const TQBondArrayRef &list, std::span<const uint32_t> places,
+                                              TQStructure &structure)
+{
+    forwardTo(IntakeKind::Bonds, [&](TQSceneIntake &bonds) { bonds.drawBonds_forStructure(list, places, structure); });
+}
+
 void TQGraphicsEngine::drawWireBond_forStructure(const std::shared_ptr<TQBond> &bond, TQStructure &structure)
 {
     forwardTo(IntakeKind::Bonds, [&](TQSceneIntake &bonds) { bonds.drawWireBond_forStructure(bond, structure); });

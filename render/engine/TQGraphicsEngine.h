@@ -370,6 +370,10 @@ public:
     void drawElbowJointAtAtom_withBond_forStructure(const std::shared_ptr<TQAtom> &atom,
                                                     const std::shared_ptr<TQBond> &bond, TQStructure &structure) override;
     void drawBond_forStructure(const std::shared_ptr<TQBond> &bond, TQStructure &structure) override;
+    void drawAtoms_forStructure(const TQAtomArrayRef &list, std::span<const uint32_t> places,
+                                TQStructure &structure) override;
+    void drawBonds_forStructure(const TQBondArrayRef &list, std::span<const uint32_t> places,
+                                TQStructure &structure) override;
     void drawWireBond_forStructure(const std::shared_ptr<TQBond> &bond, TQStructure &structure) override;
     void drawPolyhedron_forStructure(const std::shared_ptr<TQPolyhedron> &polyhedron, TQStructure &structure) override;
     void drawUnitCellForStructure(TQStructure &structure) override;

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "foundation/ValueRecords.h"
+#include "structure/TQStructureArrays.h"
 
+#include <cstdint>
 #include <memory>
+#include <span>
 #include <vector>
 
 class TQAtom;
@@ -37,6 +40,10 @@ public:
                                                             const std::shared_ptr<TQBond> &, TQStructure &)
     {
     }
+    // The atoms at `places` of one of the structure's lists, in order; by
+    // default one drawAtom_forStructure each.
+    virtual void drawAtoms_forStructure(const TQAtomArrayRef &list, std::span<const uint32_t> places,
+                                        TQStructure &structure);
     virtual void clearAtomsForStructure(TQStructure &) {}
     virtual void clearVectorsForStructure(TQStructure &) {}
     // Atoms and bonds managers: their labels.
@@ -44,6 +51,10 @@ public:
 
     // Bonds manager.
     virtual void drawBond_forStructure(const std::shared_ptr<TQBond> &, TQStructure &) {}
+    // The bonds at `places` of one of the structure's lists, in order; by
+    // default one drawBond_forStructure each.
+    virtual void drawBonds_forStructure(const TQBondArrayRef &list, std::span<const uint32_t> places,
+                                        TQStructure &structure);
     virtual void drawWireBond_forStructure(const std::shared_ptr<TQBond> &, TQStructure &) {}
     virtual void clearBondsForStructure(TQStructure &) {}
 

@@ -6,6 +6,7 @@
 #include "model/TQThermalEllipsoid.h"
 #include "model/TQUnitCellFrame.h"
 #include "structure/TQCrystal.h"
+#include "structure/TQModelType.h"
 #include "tests/structure/TQCrystalTestEnvironment.h"
 #include "tests/support/TQRecordingStructureDrawSink.h"
 #include "tests/support/TQTestLogCapture.h"
@@ -59,8 +60,9 @@ protected:
 
     bool recorded(const void *object) const
     {
-        for (const auto &visible : structure->visibleObjects()) {
-            if (dynamic_cast<const void *>(visible.get()) == object)
+        const TQVisibleObjects &visible = structure->visibleObjects();
+        for (std::size_t i = 0; i < visible.size(); ++i) {
+            if (dynamic_cast<const void *>(visible.objectAt(i)) == object)
                 return true;
         }
         return false;
@@ -579,4 +581,44 @@ TEST_F(TQStructureDrawingTest, RadiiFollowEveryReplotWhileUnchangedOnesStay)
     EXPECT_DOUBLE_EQ(first->plotRadius(), 0.8);
     draw();
     EXPECT_DOUBLE_EQ(twin->plotRadius(), 0.8);
+}
+
+// Picking reads what the last frame drew. The structure may let go of those
+// objects before the next frame (a list replaced whole); they stay alive with
+// the record, and picking still finds them, until the next frame records anew.
+TEST_F(TQStructureDrawingTest, ObjectsOfAReplacedListArePickedUntilTheNextFrame)
+{
+    auto atom = atomWithRadius(1.0);
+    auto other = atomWithRadius(1.0);
+    atom->setOrthoCoordinates(VectorRec(0.0, 0.0, 0.0));
+    other->setOrthoCoordinates(VectorRec(6.0, 0.0, 0.0));
+    auto bond = bondWithStyle(atom, other, 1);
+    structure->setAtoms(makeObjectArray<TQAtom>({atom, other}));
+    structure->setBonds(makeObjectArray<TQBond>({bond}));
+    structure->setModelType(kBallAndStickModel);
+    draw();
+    ASSERT_EQ(structure->visibleObjects().size(), 3u);
+    structure->setPlotCentre(VectorRec(0.0, 0.0, 0.0));
+    structure->setMaxDim(20.0);
+    structure->setAtomZMax(0.0);
+
+    const std::weak_ptr<TQAtom> drawnAtom = atom;
+    const std::weak_ptr<TQBond> drawnBond = bond;
+    auto replacement = atomWithRadius(1.0);
+    replacement->setOrthoCoordinates(VectorRec(-30.0, 0.0, 0.0));
+    structure->setAtoms(makeObjectArray<TQAtom>({replacement}));
+    structure->setBonds(makeObjectArray<TQBond>({}));
+    atom.reset();
+    other.reset();
+    bond.reset();
+    ASSERT_FALSE(drawnAtom.expired()) << "the record keeps the list it names";
+    ASSERT_FALSE(drawnBond.expired());
+    EXPECT_EQ(structure->atomAtPoint_viewDistance(0.0, 0.0, 0.0), drawnAtom.lock());
+    EXPECT_EQ(structure->bondAtPoint_viewDistance(3.0, 0.0, 0.0), drawnBond.lock());
+
+    draw();
+    EXPECT_TRUE(drawnAtom.expired());
+    EXPECT_TRUE(drawnBond.expired());
+    EXPECT_EQ(structure->visibleObjects().size(), 1u);
+    EXPECT_EQ(structure->atomAtPoint_viewDistance(0.0, 0.0, 0.0), nullptr);
 }

@@ -235,12 +235,12 @@ TEST_F(TQStructurePickingTest, TheRecordedObjectsAreSortedFrontFirstOncePerFrame
     const std::vector<const TQSelection *> expected{front.get(), level.get(), middle.get(), back.get(),
                                                     unreadable.get()};
     std::vector<const TQSelection *> order;
-    for (const auto &object : structure->visibleObjects())
-        order.push_back(object.get());
+    for (std::size_t i = 0; i < structure->visibleObjects().size(); ++i)
+        order.push_back(structure->visibleObjects().objectAt(i));
     EXPECT_EQ(order, expected);
 
     // Sorted once: a list that is marked sorted is walked as it stands.
-    std::swap(structure->visibleObjects()[0], structure->visibleObjects()[3]);
+    structure->visibleObjects().swapEntries(0, 3);
     EXPECT_EQ(structure->atomAtPoint_viewDistance(0.0, 0.0, 0.0), back);
 }
 
@@ -252,7 +252,7 @@ TEST_F(TQStructurePickingTest, AnEmptyOrBrokenListFindsNothing)
 
     auto atom = shownAtom(0, 0, 0, 1.0);
     record({atom});
-    structure->visibleObjects().push_back(nullptr);
+    structure->visibleObjects().addOnItsOwn(nullptr);
     EXPECT_EQ(structure->objectAtPoint_viewDistance(0.0, 0.0, 0.0), nullptr);
     EXPECT_TRUE(log.contains(QStringLiteral("invalid object detected in visibleObjects array!")));
     EXPECT_EQ(structure->visibleObjects().size(), 2u) << "the list is not repaired";

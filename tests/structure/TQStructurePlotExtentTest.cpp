@@ -259,3 +259,40 @@ TEST_F(TQStructurePlotExtentTest, ShowAllShowsEveryAtomAndRefits)
 }
 
 } // namespace
+
+// Many atoms are measured in chunks: the box is the one a single pass over
+// the discs gives, hidden atoms and a position that is not a number left out.
+TEST_F(TQStructurePlotExtentTest, TheBoxOfManyAtomsIsTheBoxOfOnePass)
+{
+    TQObjectArray<TQAtom> atoms;
+    for (int i = 0; i < 30000; ++i) {
+        const double x = std::sin(0.37 * i) * (1.0 + i / 3000.0);
+        const double y = std::cos(0.11 * i) * (1.0 + (30000 - i) / 2000.0);
+        auto atom = shownAtom(VectorRec(x, y, 0.0), 0.5 + (i % 7) * 0.1, i % 5 != 3);
+        atom->setOrthoCoordinates(VectorRec(x, y, 0.0));
+        atoms.push_back(i == 12345 ? nullptr : atom);
+    }
+    atoms[777]->setOrthoCoordinates(VectorRec(std::nan(""), std::nan(""), 0.0));
+    atoms[20001]->setOrthoCoordinates(VectorRec(500.0, -500.0, 0.0));
+    atoms[20001]->setVisible(false);
+    auto structure = TQStructure::create();
+    structure->setAtoms(makeObjectArray<TQAtom>(atoms));
+    structure->calculatePlotBounds();
+
+    double left = 9.99e99, right = -9.99e99, bottom = 9.99e99, top = -9.99e99;
+    for (const auto &atom : atoms) {
+        if (!atom || !atom->visible())
+            continue;
+        const QRectF disc = atom->bounds();
+        left = std::min(std::min(left, disc.x()), disc.x() + disc.width());
+        right = std::max(std::max(right, disc.x()), disc.x() + disc.width());
+        bottom = std::min(std::min(bottom, disc.y()), disc.y() + disc.height());
+        top = std::max(std::max(top, disc.y()), disc.y() + disc.height());
+    }
+    const QRectF box = structure->plotBounds();
+    EXPECT_EQ(box.x(), left);
+    EXPECT_EQ(box.y(), bottom);
+    EXPECT_EQ(box.x() + box.width(), left + (right - left));
+    EXPECT_EQ(box.y() + box.height(), bottom + (top - bottom));
+    EXPECT_LT(right, 500.0) << "the hidden atom far out is left out";
+}

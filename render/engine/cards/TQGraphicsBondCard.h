@@ -65,6 +65,8 @@ public:
     // and radius.
     bool isEqual(const TQGraphicsBondCard &other) const;
 
+    // The captured values whole.
+    const TQBondCardLook &look() const;
     int32_t style() const { return look().style; }
     void setStyle(int32_t style) { ownLook().style = style; }
     const std::shared_ptr<TQBond> &bond() const;
@@ -87,7 +89,6 @@ public:
 
 private:
     static const TQGraphicsAtomCard &noAtomCard();
-    const TQBondCardLook &look() const;
     AtomCardRef sharedAtomCard(const TQGraphicsAtomCard *card) const;
     // A store of the card's own holding copies of what it shows.
     TQBondCardStore &ownStore();

@@ -9,6 +9,7 @@
 #include "model/TQThermalEllipsoid.h"
 #include "render/atoms_bonds/TQGraphicsAtomsManager.h"
 #include "render/atoms_bonds/TQGraphicsBondsManager.h"
+#include "render/engine/cards/TQGraphicsBondCard.h"
 #include "structure/TQCrystal.h"
 #include "structure/TQMolecule.h"
 #include "structure/TQStructureArrays.h"
@@ -396,5 +397,34 @@ TEST(BondRecordsModelValues, ABondWrittenAmongManyGetsTheBytesItGetsAlone)
             EXPECT_EQ(record, all.records.size());
             EXPECT_EQ(outline, all.outlines.size());
         }
+    }
+}
+
+// A build writes from the cards of the collection: their captured looks and
+// end atoms give the bytes the bonds and atoms themselves give.
+TEST(BondRecordsModelValues, CardsOfTheBondsGiveTheBytesOfTheModel)
+{
+    ScopedUserDefaults defaults;
+    for (const RecordsCase &c : kRecordsCases) {
+        SCOPED_TRACE(c.name);
+        const RecordsDocument doc = c.make();
+        const RecordsWritten fromModel = recordsWrite(doc.bonds, *doc.structure);
+        std::vector<std::shared_ptr<TQGraphicsBondCard>> cards;
+        std::vector<const TQGraphicsBondCard *> cardPointers;
+        for (const std::shared_ptr<TQBond> &bond : doc.bonds) {
+            cards.push_back(TQGraphicsBondCard::createWithBond(bond));
+            cardPointers.push_back(cards.back().get());
+        }
+        RecordsWritten fromCards;
+        fromCards.records.resize(fromModel.records.size());
+        fromCards.outlines.resize(fromModel.outlines.size());
+        Manager::writeBondRecordsOfCards(cardPointers, *doc.structure, fromCards.records, fromCards.outlines);
+        ASSERT_FALSE(fromModel.records.empty());
+        EXPECT_EQ(std::memcmp(fromCards.records.data(), fromModel.records.data(),
+                              fromModel.records.size() * sizeof(BondInstanceRec)),
+                  0);
+        EXPECT_EQ(std::memcmp(fromCards.outlines.data(), fromModel.outlines.data(),
+                              fromModel.outlines.size() * sizeof(BondOutlineInstanceRec)),
+                  0);
     }
 }
