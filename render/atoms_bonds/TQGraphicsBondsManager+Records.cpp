@@ -633,8 +633,8 @@ struct BondsOfCards {
         BondWritten written;
         written.bond = card.bond().get();
         written.look = card.look();
-        written.atoms[0] = card.atomCard1().atom().get();
-        written.atoms[1] = card.atomCard2().atom().get();
+        written.atoms[0] = card.atomCard1().atom();
+        written.atoms[1] = card.atomCard2().atom();
         return written;
     }
 };
