@@ -261,7 +261,8 @@ void compileSphereStyleForms(TQGraphicsEngine &engine, const QString &style, con
 {
     const QString geometry = QStringLiteral("atomShader");
     engine.compileShaderSourceFromVertexShader_GeometryShader_FragmentShader_withName_defines(
-        vertex, geometry, style, TQGraphicsEngine::opaqueCallFormOf(style), QByteArrayLiteral("\n#define TQ_OPAQUE_CALL 1\n"));
+        vertex, geometry, style, TQGraphicsEngine::opaqueCallFormOf(style),
+        QByteArrayLiteral("\n#define TQ_OPAQUE_CALL 1\n"));
     engine.deferShaderSourceFromVertexShader_GeometryShader_FragmentShader_withName(vertex, geometry, style, style);
 }
 

@@ -133,8 +133,9 @@ void TQGraphicsEngine::compileShaderSourceFromVertexShader_GeometryShader_Fragme
 void TQGraphicsEngine::deferShaderSourceFromVertexShader_GeometryShader_FragmentShader_withName(
     const QString &vertex, const QString &geometry, const QString &fragment, const QString &name)
 {
-    storeCatalogueEntry(name, std::make_shared<TQGraphicsDeferredProtoShader>(
-                                  m_shaderConstants.toUtf8(), vertexGeometryFragmentStages(vertex, geometry, fragment)));
+    auto stages = vertexGeometryFragmentStages(vertex, geometry, fragment);
+    storeCatalogueEntry(name,
+                        std::make_shared<TQGraphicsDeferredProtoShader>(m_shaderConstants.toUtf8(), std::move(stages)));
 }
 
 void TQGraphicsEngine::compileTFShader_withVaryings_count(const QString &name, const char *const *varyings, int count)
