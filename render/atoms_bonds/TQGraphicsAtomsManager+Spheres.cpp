@@ -106,6 +106,14 @@ void drawPieChartBatch(const TQGraphicsAtomsManager &manager, const TQGraphicsMu
     glDrawArraysInstanced(GL_POINTS, 0, 1, batch.total());
 }
 
+// The opaque call draws with the style's form that has no peel look-up;
+// the peeled layers (and every pie chart, drawn in them only) with the
+// style's own program.
+QString sphereProgramForCall(const QString &style, bool peeledLayer)
+{
+    return peeledLayer ? style : TQGraphicsEngine::opaqueCallFormOf(style);
+}
+
 void drawSphereBatchesOfHolder(const TQGraphicsAtomsManager &manager, const TQGraphicsAtomBuffers &holder,
                                const TQGraphicsMultiColoredAtomBuffers *pieChart, const SpherePass &pass)
 {
@@ -123,7 +131,8 @@ void drawSphereBatchesOfHolder(const TQGraphicsAtomsManager &manager, const TQGr
         const auto record = manager.atomShaders().value(QString::number(batch.style()));
         if (!record || record->style() == 0)
             continue;
-        const GLuint program = pass.engine.setActiveShaderProgram(record->name());
+        const GLuint program = pass.engine.setActiveShaderProgram(
+            sphereProgramForCall(record->name(), pass.transparent || pieChart != nullptr));
         manager.spherePrefab()->bindAtDetail(0);
         TQGraphicsAtomsManager::checkGLError();
         setSphereBatchUniforms(program, pass, *structure, record->style());

@@ -254,7 +254,24 @@ void compileProfileEntry(TQGraphicsEngine &engine, const ProfileEntry &entry)
     }
 }
 
+// A sphere style's form for the opaque call is compiled now. Its form for the
+// peeled layers, which a scene without translucency never draws, is compiled
+// when first linked.
+void compileSphereStyleForms(TQGraphicsEngine &engine, const QString &style, const QString &vertex)
+{
+    const QString geometry = QStringLiteral("atomShader");
+    engine.compileShaderSourceFromVertexShader_GeometryShader_FragmentShader_withName_defines(
+        vertex, geometry, style, TQGraphicsEngine::opaqueCallFormOf(style),
+        QByteArrayLiteral("\n#define TQ_OPAQUE_CALL 1\n"));
+    engine.deferShaderSourceFromVertexShader_GeometryShader_FragmentShader_withName(vertex, geometry, style, style);
+}
+
 } // namespace
+
+QString TQGraphicsEngine::opaqueCallFormOf(const QString &sphereStyleProgram)
+{
+    return sphereStyleProgram + QStringLiteral(":opaque");
+}
 
 void TQGraphicsEngine::compileShaderPrograms()
 {
@@ -288,7 +305,7 @@ void TQGraphicsEngine::compileProgramsOfBothProfiles()
     const bool use320 = use320Profile();
     const QString sphereVertex = use320 ? QStringLiteral("atomShader320") : QStringLiteral("atomShader");
     for (const char *entry : kSphereStyleEntries)
-        compileComposite(*this, {entry, nullptr, nullptr, nullptr, "atomShader", entry}, sphereVertex);
+        compileSphereStyleForms(*this, QString::fromLatin1(entry), sphereVertex);
     const QString pieChartVertex =
         use320 ? QStringLiteral("atomMultiColoredShader320") : QStringLiteral("atomMultiColoredShader");
     for (const char *entry : kPieChartEntries)

@@ -2,6 +2,7 @@
 
 #include "platform/TQLog.h"
 #include "platform/TQResources.h"
+#include "render/engine/TQGraphicsDeferredProtoShader.h"
 #include "render/engine/TQGraphicsProtoTFShader.h"
 #include "render/engine/TQGraphicsShader.h"
 
@@ -35,6 +36,14 @@ void storeCatalogueEntry(const QString &name, std::shared_ptr<TQGraphicsProtoSha
     slot = std::move(entry);
 }
 
+std::vector<TQGraphicsDeferredProtoShader::Stage>
+vertexGeometryFragmentStages(const QString &vertex, const QString &geometry, const QString &fragment)
+{
+    return {{stagePath(vertex, QStringLiteral("vert")), GL_VERTEX_SHADER},
+            {stagePath(geometry, QStringLiteral("geom")), GL_GEOMETRY_SHADER},
+            {stagePath(fragment, QStringLiteral("frag")), GL_FRAGMENT_SHADER}};
+}
+
 } // namespace
 
 TQGraphicsEngine::ShaderCatalogue &TQGraphicsEngine::shaderPrograms()
@@ -45,12 +54,18 @@ TQGraphicsEngine::ShaderCatalogue &TQGraphicsEngine::shaderPrograms()
 
 GLuint TQGraphicsEngine::loadShaderProgram_shaderType(const QString &path, GLenum shaderType)
 {
+    return compileStageFile_withPrelude_shaderType(path, m_shaderConstants.toUtf8(), shaderType);
+}
+
+GLuint TQGraphicsEngine::compileStageFile_withPrelude_shaderType(const QString &path, const QByteArray &prelude,
+                                                                 GLenum shaderType)
+{
     QFile file(path);
     if (path.isEmpty() || !file.open(QIODevice::ReadOnly)) {
         TQLog::processLog(QStringLiteral("Null source for shader %1").arg(path));
         return 0;
     }
-    const QByteArray source = m_shaderConstants.toUtf8() + file.readAll();
+    const QByteArray source = prelude + file.readAll();
     const char *text = source.constData();
     const GLint length = GLint(source.size());
 
@@ -102,6 +117,25 @@ void TQGraphicsEngine::
     addStageFile(stages, geometry, QStringLiteral("geom"));
     addStageFile(stages, fragment, QStringLiteral("frag"));
     storeCatalogueEntry(name, std::make_shared<TQGraphicsProtoShader>(std::move(stages)));
+}
+
+void TQGraphicsEngine::compileShaderSourceFromVertexShader_GeometryShader_FragmentShader_withName_defines(
+    const QString &vertex, const QString &geometry, const QString &fragment, const QString &name,
+    const QByteArray &defines)
+{
+    const QByteArray prelude = m_shaderConstants.toUtf8() + defines;
+    std::vector<GLuint> stages;
+    for (const TQGraphicsDeferredProtoShader::Stage &stage : vertexGeometryFragmentStages(vertex, geometry, fragment))
+        stages.push_back(compileStageFile_withPrelude_shaderType(stage.path, prelude, stage.type));
+    storeCatalogueEntry(name, std::make_shared<TQGraphicsProtoShader>(std::move(stages)));
+}
+
+void TQGraphicsEngine::deferShaderSourceFromVertexShader_GeometryShader_FragmentShader_withName(
+    const QString &vertex, const QString &geometry, const QString &fragment, const QString &name)
+{
+    auto stages = vertexGeometryFragmentStages(vertex, geometry, fragment);
+    storeCatalogueEntry(name,
+                        std::make_shared<TQGraphicsDeferredProtoShader>(m_shaderConstants.toUtf8(), std::move(stages)));
 }
 
 void TQGraphicsEngine::compileTFShader_withVaryings_count(const QString &name, const char *const *varyings, int count)

@@ -226,6 +226,24 @@ public:
     // Compiles one stage file behind the constants of the profile: the shader
     // object, or 0 (logged) when the file cannot be read or does not compile.
     GLuint loadShaderProgram_shaderType(const QString &path, GLenum shaderType);
+    // The same behind the given prelude, in the current context.
+    static GLuint compileStageFile_withPrelude_shaderType(const QString &path, const QByteArray &prelude,
+                                                          GLenum shaderType);
+    // An entry of vertex, geometry and fragment stage files compiled with
+    // preprocessor lines of its own after the prelude of the profile.
+    void compileShaderSourceFromVertexShader_GeometryShader_FragmentShader_withName_defines(
+        const QString &vertex, const QString &geometry, const QString &fragment, const QString &name,
+        const QByteArray &defines);
+    // The same entry without extra lines, its stages compiled only when an
+    // engine first links a program of it (on that engine's GL thread).
+    void deferShaderSourceFromVertexShader_GeometryShader_FragmentShader_withName(const QString &vertex,
+                                                                                  const QString &geometry,
+                                                                                  const QString &fragment,
+                                                                                  const QString &name);
+    // The catalogue name of a sphere style's form for the opaque call, which
+    // is compiled without the peel look-up; the style's own name is the form
+    // for the peeled layers.
+    static QString opaqueCallFormOf(const QString &sphereStyleProgram);
 
     // Makes this engine's program of the name current, linking it in this
     // engine's context on first use: the program, or 0 (with program 0 current)

@@ -15,8 +15,10 @@ uniform vec4 atomMaterial; // ambient, diffuse, specular, focus
 uniform float ambientIntensity;
 uniform int lightEnabled[4];
 uniform vec4 lightPositions[4]; // direction towards the light, intensity
+#ifndef TQ_OPAQUE_CALL
 uniform int isTransparent;
 uniform sampler2D depthMinima;
+#endif
 
 layout(location = 0) out vec4 fragmentColour;
 layout(location = 1) out vec4 layerMask;
@@ -48,10 +50,16 @@ float depthOfNormal(vec3 normal)
     return clamp(0.5 * dot(fragmentIn.depthRowZ, point) / w + 0.5, 0.0, 1.0);
 }
 
-// A peeled layer keeps only what lies behind the layers before it.
+// A peeled layer keeps only what lies behind the layers before it. The
+// opaque call's form of the program peels nothing, and leaves the look-up out:
+// the software renderer would run it for every fragment under any condition.
 bool peeledAway(float depth)
 {
+#ifdef TQ_OPAQUE_CALL
+    return false;
+#else
     return isTransparent != 0 && depth <= texelFetch(depthMinima, ivec2(gl_FragCoord.xy), 0).r;
+#endif
 }
 
 vec3 litColour(vec3 base, vec3 normal)

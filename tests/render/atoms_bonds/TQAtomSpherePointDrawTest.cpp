@@ -89,7 +89,8 @@ void clearPointDrawFrame()
 }
 
 // The records drawn as the pass drew them before: each batch one instanced
-// draw of the point prefab, with the uniforms the pass left in its program.
+// draw of the point prefab, with the uniforms the pass left in its program
+// (the opaque call's form of the style).
 void drawBatchesAsInstances(TQGraphicsAtomsManager &manager, TQGraphicsEngine &engine, bool use320)
 {
     for (const std::shared_ptr<TQGraphicsAtomBuffers> &holder : manager.allSingleColorAtomBuffers()) {
@@ -98,7 +99,7 @@ void drawBatchesAsInstances(TQGraphicsAtomsManager &manager, TQGraphicsEngine &e
                 continue;
             const auto record = manager.atomShaders().value(QString::number(batch.style()));
             ASSERT_TRUE(record);
-            const GLuint program = engine.setActiveShaderProgram(record->name());
+            const GLuint program = engine.setActiveShaderProgram(TQGraphicsEngine::opaqueCallFormOf(record->name()));
             ASSERT_NE(program, 0u);
             manager.spherePrefab()->bindAtDetail(0);
             ASSERT_TRUE(use320 ? manager.bufferForShader320_withOffset_buffers(program, batch.offset(), *holder)

@@ -1,0 +1,14 @@
+#include "render/engine/TQGraphicsDeferredProtoShader.h"
+
+#include "render/engine/TQGraphicsEngine.h"
+
+GLuint TQGraphicsDeferredProtoShader::compile()
+{
+    if (!m_stagesCompiled) {
+        m_stagesCompiled = true;
+        for (const Stage &stage : m_stageFiles)
+            m_shaderStages.push_back(
+                TQGraphicsEngine::compileStageFile_withPrelude_shaderType(stage.path, m_prelude, stage.type));
+    }
+    return TQGraphicsProtoShader::compile();
+}
