@@ -1,14 +1,26 @@
 #include "render/engine/cards/TQGraphicsAtomCardList.h"
 
 #include "model/TQAtom.h"
+#include "platform/TQConcurrent.h"
 
 #include <algorithm>
+#include <numeric>
 
 namespace {
 
 // How far past the expected place a queued atom is looked for before the
 // longer search: hidden atoms are skipped by the queue.
 constexpr std::size_t kAtomCardListLookAhead = 64;
+
+// A run of places carded on all cores goes in chunks of this many, each with
+// looks of its own (atoms of a site share one look per chunk).
+constexpr std::size_t kAtomCardListRunChunk = 16384;
+
+// The cards one chunk of a run made, and where their atoms are in the array.
+struct AtomCardListRunChunk {
+    std::vector<TQGraphicsAtomCard> cards;
+    std::vector<uint32_t> places;
+};
 
 } // namespace
 
@@ -41,6 +53,60 @@ void TQGraphicsAtomCardList::appendAtom_appearance(const std::shared_ptr<TQAtom>
 void TQGraphicsAtomCardList::appendAtom(const std::shared_ptr<TQAtom> &atom)
 {
     appendAtom_appearance(atom, atom ? atom->appearance() : TQAtomAppearance());
+}
+
+bool TQGraphicsAtomCardList::appendRunOfArray_places_where(const TQAtomArrayRef &atoms,
+                                                           std::span<const uint32_t> places, const RunFilter &shows)
+{
+    if (places.empty())
+        return true;
+    if (!m_contents || !m_contents->takesRunOfArray_places(atoms, places))
+        return false;
+    Contents &contents = ownContents();
+    const TQObjectArray<TQAtom> &array = *atoms;
+    std::vector<AtomCardListRunChunk> chunks(TQConcurrent::chunkCount(places.size(), kAtomCardListRunChunk));
+    TQConcurrent::concurrentForChunksOf(places.size(), kAtomCardListRunChunk,
+                                        [&](std::size_t chunk, std::size_t begin, std::size_t end) {
+                                            AtomCardListRunChunk &made = chunks[chunk];
+                                            made.cards.reserve(end - begin);
+                                            made.places.reserve(end - begin);
+                                            TQAtomCardLooks looks;
+                                            for (std::size_t index = begin; index < end; ++index) {
+                                                const TQAtom *atom = array[places[index]].get();
+                                                if (!atom)
+                                                    continue;
+                                                const TQAtomAppearance shown = atom->appearance();
+                                                if (!shows(index, *atom, shown))
+                                                    continue;
+                                                made.cards.emplace_back().initWithAtom_look(
+                                                    *atom, looks.lookOf(shown, *atom));
+                                                made.places.push_back(places[index]);
+                                            }
+                                        });
+    // Where each chunk's cards go, and the search the one-by-one queue would
+    // have spent reaching each place past its look-ahead.
+    std::vector<std::size_t> starts(chunks.size());
+    std::size_t total = contents.cards.size();
+    for (std::size_t chunk = 0; chunk < chunks.size(); ++chunk) {
+        starts[chunk] = total;
+        total += chunks[chunk].cards.size();
+        for (const uint32_t place : chunks[chunk].places) {
+            contents.searchBudget -= contents.searchUseOfPlace_after(place, contents.arrayCursor);
+            contents.arrayCursor = std::size_t(place) + 1;
+        }
+    }
+    contents.cards.resize(total);
+    contents.atomPlaces.resize(total);
+    std::vector<std::size_t> atOwnIndex(chunks.size(), 0);
+    TQConcurrent::concurrentFor(chunks.size(), [&](std::size_t chunk) {
+        AtomCardListRunChunk &made = chunks[chunk];
+        std::move(made.cards.begin(), made.cards.end(), contents.cards.begin() + std::ptrdiff_t(starts[chunk]));
+        std::copy(made.places.begin(), made.places.end(), contents.atomPlaces.begin() + std::ptrdiff_t(starts[chunk]));
+        for (std::size_t index = 0; index < made.places.size(); ++index)
+            atOwnIndex[chunk] += made.places[index] == starts[chunk] + index ? 1 : 0;
+    });
+    contents.cardsAtOwnIndex += std::accumulate(atOwnIndex.begin(), atOwnIndex.end(), std::size_t(0));
+    return true;
 }
 
 void TQGraphicsAtomCardList::pop_back()
@@ -149,6 +215,27 @@ uint32_t TQGraphicsAtomCardList::Contents::holdAtom(const std::shared_ptr<TQAtom
     }
     otherAtoms.push_back(atom);
     return kOtherAtom | uint32_t(otherAtoms.size() - 1);
+}
+
+// A run is found at its own places by the one-by-one search when it ascends
+// from the cursor and the search budget covers the rest of the array.
+bool TQGraphicsAtomCardList::Contents::takesRunOfArray_places(const TQAtomArrayRef &atoms,
+                                                             std::span<const uint32_t> places) const
+{
+    if (!atoms || atoms != atomArray || atoms->size() > kOtherAtom)
+        return false;
+    const std::size_t count = atoms->size();
+    if (places.front() < arrayCursor || places.back() >= count || searchBudget < count - arrayCursor)
+        return false;
+    return std::adjacent_find(places.begin(), places.end(), std::greater_equal<uint32_t>()) == places.end();
+}
+
+// What holdAtom takes from the search budget to find the atom at `place`
+// with the cursor at `cursor` (and no like atom before it).
+std::size_t TQGraphicsAtomCardList::Contents::searchUseOfPlace_after(uint32_t place, std::size_t cursor) const
+{
+    const std::size_t nearEnd = std::min(atomArray->size(), cursor + kAtomCardListLookAhead);
+    return place < nearEnd ? 0 : place + 1 - nearEnd;
 }
 
 bool TQGraphicsAtomCardList::Contents::findInArrayFrom_to(const TQAtom *atom, std::size_t from, std::size_t to,
