@@ -4,7 +4,6 @@
 #include "platform/TQConcurrent.h"
 
 #include <algorithm>
-#include <numeric>
 
 namespace {
 
@@ -15,12 +14,6 @@ constexpr std::size_t kAtomCardListLookAhead = 64;
 // A run of places carded on all cores goes in chunks of this many, each with
 // looks of its own (atoms of a site share one look per chunk).
 constexpr std::size_t kAtomCardListRunChunk = 16384;
-
-// The cards one chunk of a run made, and where their atoms are in the array.
-struct AtomCardListRunChunk {
-    std::vector<TQGraphicsAtomCard> cards;
-    std::vector<uint32_t> places;
-};
 
 } // namespace
 
@@ -55,6 +48,9 @@ void TQGraphicsAtomCardList::appendAtom(const std::shared_ptr<TQAtom> &atom)
     appendAtom_appearance(atom, atom ? atom->appearance() : TQAtomAppearance());
 }
 
+// Each chunk of the run writes the cards it keeps at the front of its own
+// stretch of the list (room for a card of every place), so no card is made
+// twice in memory; the stretches are then closed up in order.
 bool TQGraphicsAtomCardList::appendRunOfArray_places_where(const TQAtomArrayRef &atoms,
                                                            std::span<const uint32_t> places, const RunFilter &shows)
 {
@@ -64,49 +60,56 @@ bool TQGraphicsAtomCardList::appendRunOfArray_places_where(const TQAtomArrayRef 
         return false;
     Contents &contents = ownContents();
     const TQObjectArray<TQAtom> &array = *atoms;
-    std::vector<AtomCardListRunChunk> chunks(TQConcurrent::chunkCount(places.size(), kAtomCardListRunChunk));
-    TQConcurrent::concurrentForChunksOf(places.size(), kAtomCardListRunChunk,
-                                        [&](std::size_t chunk, std::size_t begin, std::size_t end) {
-                                            AtomCardListRunChunk &made = chunks[chunk];
-                                            made.cards.reserve(end - begin);
-                                            made.places.reserve(end - begin);
-                                            TQAtomCardLooks looks;
-                                            for (std::size_t index = begin; index < end; ++index) {
-                                                const TQAtom *atom = array[places[index]].get();
-                                                if (!atom)
-                                                    continue;
-                                                const TQAtomAppearance shown = atom->appearance();
-                                                if (!shows(index, *atom, shown))
-                                                    continue;
-                                                made.cards.emplace_back().initWithAtom_look(
-                                                    *atom, looks.lookOf(shown, *atom));
-                                                made.places.push_back(places[index]);
-                                            }
-                                        });
-    // Where each chunk's cards go, and the search the one-by-one queue would
-    // have spent reaching each place past its look-ahead.
-    std::vector<std::size_t> starts(chunks.size());
-    std::size_t total = contents.cards.size();
-    for (std::size_t chunk = 0; chunk < chunks.size(); ++chunk) {
-        starts[chunk] = total;
-        total += chunks[chunk].cards.size();
-        for (const uint32_t place : chunks[chunk].places) {
-            contents.searchBudget -= contents.searchUseOfPlace_after(place, contents.arrayCursor);
-            contents.arrayCursor = std::size_t(place) + 1;
+    const std::size_t first = contents.cards.size();
+    contents.cards.resize(first + places.size());
+    contents.atomPlaces.resize(first + places.size());
+    std::vector<std::size_t> kept(TQConcurrent::chunkCount(places.size(), kAtomCardListRunChunk), 0);
+    TQConcurrent::concurrentForChunksOf(
+        places.size(), kAtomCardListRunChunk, [&](std::size_t chunk, std::size_t begin, std::size_t end) {
+            TQAtomCardLooks looks;
+            std::size_t at = first + begin;
+            for (std::size_t index = begin; index < end; ++index) {
+                const TQAtom *atom = array[places[index]].get();
+                if (!atom)
+                    continue;
+                const TQAtomAppearance shown = atom->appearance();
+                if (!shows(index, *atom, shown))
+                    continue;
+                contents.cards[at].initWithAtom_look(*atom, looks.lookOf(shown, *atom));
+                contents.atomPlaces[at] = places[index];
+                ++at;
+            }
+            kept[chunk] = at - (first + begin);
+        });
+    std::size_t total = first;
+    for (std::size_t chunk = 0; chunk < kept.size(); ++chunk) {
+        const std::size_t from = first + chunk * kAtomCardListRunChunk;
+        if (from != total) {
+            std::move(contents.cards.begin() + std::ptrdiff_t(from),
+                      contents.cards.begin() + std::ptrdiff_t(from + kept[chunk]),
+                      contents.cards.begin() + std::ptrdiff_t(total));
+            std::copy_n(contents.atomPlaces.begin() + std::ptrdiff_t(from), kept[chunk],
+                        contents.atomPlaces.begin() + std::ptrdiff_t(total));
         }
+        total += kept[chunk];
     }
     contents.cards.resize(total);
     contents.atomPlaces.resize(total);
-    std::vector<std::size_t> atOwnIndex(chunks.size(), 0);
-    TQConcurrent::concurrentFor(chunks.size(), [&](std::size_t chunk) {
-        AtomCardListRunChunk &made = chunks[chunk];
-        std::move(made.cards.begin(), made.cards.end(), contents.cards.begin() + std::ptrdiff_t(starts[chunk]));
-        std::copy(made.places.begin(), made.places.end(), contents.atomPlaces.begin() + std::ptrdiff_t(starts[chunk]));
-        for (std::size_t index = 0; index < made.places.size(); ++index)
-            atOwnIndex[chunk] += made.places[index] == starts[chunk] + index ? 1 : 0;
-    });
-    contents.cardsAtOwnIndex += std::accumulate(atOwnIndex.begin(), atOwnIndex.end(), std::size_t(0));
+    countRunPlacesFrom(first);
     return true;
+}
+
+// The cursor, search budget and cards at their own index, as the one-by-one
+// queue of the cards from `first` on would have left them.
+void TQGraphicsAtomCardList::countRunPlacesFrom(std::size_t first)
+{
+    Contents &contents = *m_contents;
+    for (std::size_t index = first; index < contents.atomPlaces.size(); ++index) {
+        const uint32_t place = contents.atomPlaces[index];
+        contents.searchBudget -= contents.searchUseOfPlace_after(place, contents.arrayCursor);
+        contents.arrayCursor = std::size_t(place) + 1;
+        contents.cardsAtOwnIndex += place == index ? 1 : 0;
+    }
 }
 
 void TQGraphicsAtomCardList::pop_back()

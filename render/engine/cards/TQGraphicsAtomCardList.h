@@ -97,6 +97,7 @@ private:
     };
 
     Contents &ownContents();
+    void countRunPlacesFrom(std::size_t first);
 
     std::shared_ptr<Contents> m_contents;
 };
