@@ -28,17 +28,37 @@ constexpr int kNearBaseOpacity = 2 * 4 + 1;
 constexpr int kFarBaseViewDepth = 2 * 7;
 constexpr int kNearBaseViewDepth = 2 * 10;
 
+// The structure's depth fading read once: atoms beyond a base faded out
+// entirely are left out.
+class AtomIntakeDepthCull
+{
+public:
+    explicit AtomIntakeDepthCull(const TQStructure &structure)
+    {
+        const std::shared_ptr<TQPlotSpecs> plotSpecs = structure.plotSpecs();
+        if (!plotSpecs || !plotSpecs->useDepthFading())
+            return;
+        const float *profile = plotSpecs->pointerToDepthProfile();
+        m_cullsFar = profile[kFarBaseOpacity] == 0.0f;
+        m_farDepth = profile[kFarBaseViewDepth];
+        m_cullsNear = profile[kNearBaseOpacity] == 0.0f;
+        m_nearDepth = profile[kNearBaseViewDepth];
+    }
+
+    bool isCulled(double z) const { return (m_cullsFar && z < m_farDepth) || (m_cullsNear && z > m_nearDepth); }
+
+private:
+    bool m_cullsFar = false;
+    bool m_cullsNear = false;
+    float m_farDepth = 0.0f;
+    float m_nearDepth = 0.0f;
+};
+
 } // namespace
 
 bool TQGraphicsAtomsManager::isDepthCulled_inStructure(double z, const TQStructure &structure)
 {
-    const std::shared_ptr<TQPlotSpecs> plotSpecs = structure.plotSpecs();
-    if (!plotSpecs || !plotSpecs->useDepthFading())
-        return false;
-    const float *profile = plotSpecs->pointerToDepthProfile();
-    if (profile[kFarBaseOpacity] == 0.0f && z < profile[kFarBaseViewDepth])
-        return true;
-    return profile[kNearBaseOpacity] == 0.0f && z > profile[kNearBaseViewDepth];
+    return AtomIntakeDepthCull(structure).isCulled(z);
 }
 
 // The atom's shown values are read once, for the tests here and its card.
@@ -54,6 +74,32 @@ void TQGraphicsAtomsManager::drawAtom_forStructure(const std::shared_ptr<TQAtom>
     atomQueueOf(structure).appendAtom_appearance(atom, shown);
     if (shown.showLabel)
         drawLabelForAtom_inStructure(atom, structure);
+}
+
+// Labels keep the order of their atoms: their queue is apart from the atoms,
+// so it is taken after the run, the atoms that show one in order.
+void TQGraphicsAtomsManager::drawAtoms_forStructure(const TQAtomArrayRef &list, std::span<const uint32_t> places,
+                                                    TQStructure &structure)
+{
+    if (!list || places.empty())
+        return;
+    const AtomIntakeDepthCull cull(structure);
+    std::vector<uint8_t> labelled(places.size(), 0);
+    const bool taken = atomQueueOf(structure).appendRunOfArray_places_where(
+        list, places, [&](std::size_t index, const TQAtom &atom, const TQAtomAppearance &shown) {
+            if (!shown.visible || cull.isCulled(atom.orthoCoordinates().z))
+                return false;
+            labelled[index] = shown.showLabel ? 1 : 0;
+            return true;
+        });
+    if (!taken) {
+        TQSceneIntake::drawAtoms_forStructure(list, places, structure);
+        return;
+    }
+    for (std::size_t index = 0; index < places.size(); ++index) {
+        if (labelled[index] != 0)
+            drawLabelForAtom_inStructure((*list)[places[index]], structure);
+    }
 }
 
 TQGraphicsAtomsManager::AtomCards &TQGraphicsAtomsManager::atomQueueOf(TQStructure &structure)

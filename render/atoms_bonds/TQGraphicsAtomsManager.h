@@ -113,6 +113,10 @@ public:
     // ---- Intake and draw lists ---------------------------------------------------
 
     void drawAtom_forStructure(const std::shared_ptr<TQAtom> &atom, TQStructure &structure) override;
+    // The same for each atom at `places` of the list, their cards made on all
+    // cores where the list is the one the structure's queue holds.
+    void drawAtoms_forStructure(const TQAtomArrayRef &list, std::span<const uint32_t> places,
+                                TQStructure &structure) override;
     void drawEllipsoidForAtom_inStructure(const std::shared_ptr<TQAtom> &atom, TQStructure &structure) override;
     void drawLabelForAtom_inStructure(const std::shared_ptr<TQAtom> &atom, TQStructure &structure) override;
     void drawAtomVector_inStructure(const std::shared_ptr<TQAtomVector> &vector, TQStructure &structure) override;

@@ -84,6 +84,7 @@ void TQBondEndAtomCards::shareCards(std::shared_ptr<const std::vector<TQGraphics
     if (!cards || std::find(m_sharedArrays.begin(), m_sharedArrays.end(), cards) != m_sharedArrays.end())
         return;
     reserve(m_count + cards->size());
+    m_shared.reserve(m_shared.size() + cards->size());
     for (const TQGraphicsAtomCard &card : *cards) {
         const TQAtom *atom = card.atom();
         if (atom == nullptr || m_shared.size() >= kSharedBit)

@@ -1,6 +1,7 @@
 #include "render/engine/cards/TQGraphicsAtomCardList.h"
 
 #include "model/TQAtom.h"
+#include "platform/TQConcurrent.h"
 
 #include <algorithm>
 
@@ -9,6 +10,10 @@ namespace {
 // How far past the expected place a queued atom is looked for before the
 // longer search: hidden atoms are skipped by the queue.
 constexpr std::size_t kAtomCardListLookAhead = 64;
+
+// A run of places carded on all cores goes in chunks of this many, each with
+// looks of its own (atoms of a site share one look per chunk).
+constexpr std::size_t kAtomCardListRunChunk = 16384;
 
 } // namespace
 
@@ -41,6 +46,70 @@ void TQGraphicsAtomCardList::appendAtom_appearance(const std::shared_ptr<TQAtom>
 void TQGraphicsAtomCardList::appendAtom(const std::shared_ptr<TQAtom> &atom)
 {
     appendAtom_appearance(atom, atom ? atom->appearance() : TQAtomAppearance());
+}
+
+// Each chunk of the run writes the cards it keeps at the front of its own
+// stretch of the list (room for a card of every place), so no card is made
+// twice in memory; the stretches are then closed up in order.
+bool TQGraphicsAtomCardList::appendRunOfArray_places_where(const TQAtomArrayRef &atoms,
+                                                           std::span<const uint32_t> places, const RunFilter &shows)
+{
+    if (places.empty())
+        return true;
+    if (!m_contents || !m_contents->takesRunOfArray_places(atoms, places))
+        return false;
+    Contents &contents = ownContents();
+    const TQObjectArray<TQAtom> &array = *atoms;
+    const std::size_t first = contents.cards.size();
+    contents.cards.resize(first + places.size());
+    contents.atomPlaces.resize(first + places.size());
+    std::vector<std::size_t> kept(TQConcurrent::chunkCount(places.size(), kAtomCardListRunChunk), 0);
+    TQConcurrent::concurrentForChunksOf(
+        places.size(), kAtomCardListRunChunk, [&](std::size_t chunk, std::size_t begin, std::size_t end) {
+            TQAtomCardLooks looks;
+            std::size_t at = first + begin;
+            for (std::size_t index = begin; index < end; ++index) {
+                const TQAtom *atom = array[places[index]].get();
+                if (!atom)
+                    continue;
+                const TQAtomAppearance shown = atom->appearance();
+                if (!shows(index, *atom, shown))
+                    continue;
+                contents.cards[at].initWithAtom_look(*atom, looks.lookOf(shown, *atom));
+                contents.atomPlaces[at] = places[index];
+                ++at;
+            }
+            kept[chunk] = at - (first + begin);
+        });
+    std::size_t total = first;
+    for (std::size_t chunk = 0; chunk < kept.size(); ++chunk) {
+        const std::size_t from = first + chunk * kAtomCardListRunChunk;
+        if (from != total) {
+            std::move(contents.cards.begin() + std::ptrdiff_t(from),
+                      contents.cards.begin() + std::ptrdiff_t(from + kept[chunk]),
+                      contents.cards.begin() + std::ptrdiff_t(total));
+            std::copy_n(contents.atomPlaces.begin() + std::ptrdiff_t(from), kept[chunk],
+                        contents.atomPlaces.begin() + std::ptrdiff_t(total));
+        }
+        total += kept[chunk];
+    }
+    contents.cards.resize(total);
+    contents.atomPlaces.resize(total);
+    countRunPlacesFrom(first);
+    return true;
+}
+
+// The cursor, search budget and cards at their own index, as the one-by-one
+// queue of the cards from `first` on would have left them.
+void TQGraphicsAtomCardList::countRunPlacesFrom(std::size_t first)
+{
+    Contents &contents = *m_contents;
+    for (std::size_t index = first; index < contents.atomPlaces.size(); ++index) {
+        const uint32_t place = contents.atomPlaces[index];
+        contents.searchBudget -= contents.searchUseOfPlace_after(place, contents.arrayCursor);
+        contents.arrayCursor = std::size_t(place) + 1;
+        contents.cardsAtOwnIndex += place == index ? 1 : 0;
+    }
 }
 
 void TQGraphicsAtomCardList::pop_back()
@@ -149,6 +218,27 @@ uint32_t TQGraphicsAtomCardList::Contents::holdAtom(const std::shared_ptr<TQAtom
     }
     otherAtoms.push_back(atom);
     return kOtherAtom | uint32_t(otherAtoms.size() - 1);
+}
+
+// A run is found at its own places by the one-by-one search when it ascends
+// from the cursor and the search budget covers the rest of the array.
+bool TQGraphicsAtomCardList::Contents::takesRunOfArray_places(const TQAtomArrayRef &atoms,
+                                                             std::span<const uint32_t> places) const
+{
+    if (!atoms || atoms != atomArray || atoms->size() > kOtherAtom)
+        return false;
+    const std::size_t count = atoms->size();
+    if (places.front() < arrayCursor || places.back() >= count || searchBudget < count - arrayCursor)
+        return false;
+    return std::adjacent_find(places.begin(), places.end(), std::greater_equal<uint32_t>()) == places.end();
+}
+
+// What holdAtom takes from the search budget to find the atom at `place`
+// with the cursor at `cursor` (and no like atom before it).
+std::size_t TQGraphicsAtomCardList::Contents::searchUseOfPlace_after(uint32_t place, std::size_t cursor) const
+{
+    const std::size_t nearEnd = std::min(atomArray->size(), cursor + kAtomCardListLookAhead);
+    return place < nearEnd ? 0 : place + 1 - nearEnd;
 }
 
 bool TQGraphicsAtomCardList::Contents::findInArrayFrom_to(const TQAtom *atom, std::size_t from, std::size_t to,

@@ -6,7 +6,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <span>
 #include <vector>
 
 class TQAtom;
@@ -36,6 +38,16 @@ public:
     // (atom->appearance()); a null atom gives the card of no atom.
     void appendAtom_appearance(const std::shared_ptr<TQAtom> &atom, const TQAtomAppearance &shown);
     void appendAtom(const std::shared_ptr<TQAtom> &atom);
+    // Whether shows(run index, atom, its shown values) is asked of the atoms
+    // at `places` of the array, on all cores, and a card of each it accepts
+    // appended in order; null atoms are passed over. Taken so only when the
+    // array is the one given to reserveForAtomsOf and the places ascend from
+    // where its queue stands; then the list is the same as if the accepted
+    // atoms had been appended one by one. Otherwise (false) nothing is asked
+    // or appended.
+    using RunFilter = std::function<bool(std::size_t, const TQAtom &, const TQAtomAppearance &)>;
+    bool appendRunOfArray_places_where(const TQAtomArrayRef &atoms, std::span<const uint32_t> places,
+                                       const RunFilter &shows);
     void pop_back();
 
     const Cards &cards() const;
@@ -79,10 +91,13 @@ private:
         TQAtomCardLooks looks;
 
         uint32_t holdAtom(const std::shared_ptr<TQAtom> &atom);
+        bool takesRunOfArray_places(const TQAtomArrayRef &atoms, std::span<const uint32_t> places) const;
+        std::size_t searchUseOfPlace_after(uint32_t place, std::size_t cursor) const;
         bool findInArrayFrom_to(const TQAtom *atom, std::size_t from, std::size_t to, uint32_t &place);
     };
 
     Contents &ownContents();
+    void countRunPlacesFrom(std::size_t first);
 
     std::shared_ptr<Contents> m_contents;
 };

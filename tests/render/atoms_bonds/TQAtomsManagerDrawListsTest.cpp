@@ -168,3 +168,54 @@ TEST_F(TQAtomsManagerDrawListsTest, AtomsLandInTheirOwnStructuresQueueAcrossRuns
     const auto &queue = manager.atomsToDrawForStructures().find(next)->second;
     EXPECT_EQ(queue.atomAt(0)->orthoCoordinates().z, 5.0);
 }
+
+// A run of the structure's atoms taken at once queues what the atoms give one
+// by one: the same atoms in order, and the labels of those showing one in
+// order after the labels queued before, hidden and faded-out atoms left out.
+TEST_F(TQAtomsManagerDrawListsTest, ARunOfAtomsQueuesTheAtomsAndLabelsOfTheAtomsOneByOne)
+{
+    const std::shared_ptr<TQPlotSpecs> specs = structure->plotSpecs();
+    specs->setUseDepthFading(true);
+    float *profile = specs->pointerToDepthProfile();
+    profile[3] = 0.0f;   // far base opacity
+    profile[14] = -2.0f; // far base in view z
+    profile[9] = 1.0f;   // near base opaque
+    std::vector<std::shared_ptr<TQAtom>> atoms;
+    for (int i = 0; i < 20000; ++i) {
+        auto atom = atomAtDepth(i % 5 == 1 ? -3.0 : double(i % 4), i % 3 == 0 || i % 7 == 0);
+        atom->setVisible(i % 13 != 4);
+        atoms.push_back(std::move(atom));
+    }
+    atoms[17] = nullptr;
+    const TQAtomArrayRef list = makeObjectArray(atoms);
+    structure->setAtoms(list);
+    std::vector<uint32_t> places;
+    for (uint32_t place = 2; place < atoms.size(); place += place % 10 == 0 ? 3 : 1)
+        places.push_back(place);
+
+    TQGraphicsAtomsManager oneByOne;
+    const auto labelledFirst = atomAtDepth(0.0, true);
+    for (TQGraphicsAtomsManager *each : {&manager, &oneByOne})
+        each->drawLabelForAtom_inStructure(labelledFirst, *structure);
+    manager.drawAtoms_forStructure(list, places, *structure);
+    for (const uint32_t place : places)
+        oneByOne.drawAtom_forStructure(atoms[place], *structure);
+
+    const auto &queued = manager.atomsToDrawForStructures().find(structure)->second;
+    const auto &expected = oneByOne.atomsToDrawForStructures().find(structure)->second;
+    ASSERT_EQ(queued.size(), expected.size());
+    EXPECT_GT(queued.size(), places.size() / 2);
+    EXPECT_LT(queued.size(), places.size());
+    for (std::size_t i = 0; i < queued.size(); ++i) {
+        ASSERT_EQ(queued.atomAt(i), expected.atomAt(i)) << i;
+        ASSERT_TRUE(queued[i].isEqual(expected[i])) << i;
+    }
+    const auto &labels = manager.labelsToDrawForStructures().find(structure)->second;
+    const auto &expectedLabels = oneByOne.labelsToDrawForStructures().find(structure)->second;
+    ASSERT_EQ(labels.size(), expectedLabels.size());
+    EXPECT_GT(labels.size(), 1u);
+    EXPECT_LT(labels.size(), queued.size());
+    EXPECT_EQ(labels.front()->atom(), labelledFirst);
+    for (std::size_t i = 0; i < labels.size(); ++i)
+        ASSERT_EQ(labels[i]->atom(), expectedLabels[i]->atom()) << i;
+}

@@ -396,3 +396,114 @@ TEST(TQGraphicsAtomCardListTest, OnlyEveryAtomOfTheArrayInItsOrderIsTheWholeArra
     EXPECT_EQ(list.atomArrayWhenWhole(), nullptr);
     EXPECT_EQ(TQGraphicsAtomCardList().atomArrayWhenWhole(), nullptr);
 }
+
+namespace {
+
+// A run's cards and atoms against the same atoms appended one by one.
+void expectCardListsAlike(const TQGraphicsAtomCardList &run, const TQGraphicsAtomCardList &oneByOne)
+{
+    ASSERT_EQ(run.size(), oneByOne.size());
+    for (std::size_t i = 0; i < run.size(); ++i) {
+        ASSERT_TRUE(run[i].isEqual(oneByOne[i])) << i;
+        ASSERT_EQ(run.atomAt(i), oneByOne.atomAt(i)) << i;
+    }
+    EXPECT_TRUE(run.isEqual(oneByOne));
+    EXPECT_EQ(run.atomArrayWhenWhole(), oneByOne.atomArrayWhenWhole());
+}
+
+} // namespace
+
+// A run of the reserved array's places carded on all cores is the list the
+// accepted atoms give one by one, whatever comes before or after it; other
+// runs are refused untouched.
+TEST(TQGraphicsAtomCardListTest, ARunOfTheArrayCardedAtOnceIsTheListOfItsAtomsOneByOne)
+{
+    constexpr uint32_t kCount = 40000; // more than one chunk of a run
+    std::vector<std::shared_ptr<TQAtom>> atoms;
+    for (uint32_t i = 0; i < kCount; ++i) {
+        auto atom = i % 997 == 5 ? nullptr : cardListAtom(i % 3 == 0 ? 0.5 : 0.7);
+        if (atom && i % 11 == 0)
+            atom->setColor({double(i) / kCount, 0.1, 0.2, 1.0});
+        if (atom)
+            atom->setFracCoordinates({double(i), 0.0, 0.0});
+        atoms.push_back(std::move(atom));
+    }
+    const TQAtomArrayRef array = makeObjectArray(atoms);
+    using Places = std::vector<uint32_t>;
+    const auto range = [](uint32_t from, uint32_t to, uint32_t step) {
+        Places places;
+        for (uint32_t place = from; place < to; place += step)
+            places.push_back(place);
+        return places;
+    };
+    struct RunCase {
+        const char *name;
+        Places before;
+        Places run;
+        Places after;
+        bool everyOther; // the filter turns down every other atom
+    };
+    const RunCase cases[] = {
+        {"every atom", {}, range(0, kCount, 1), {}, false},
+        {"every atom, some turned down", {}, range(0, kCount, 1), {}, true},
+        {"after atoms one by one", range(0, 100, 1), range(100, kCount, 1), {}, false},
+        {"with gaps, then one by one", {}, range(3, kCount - 500, 7), range(kCount - 500, kCount, 2), false},
+        {"then an earlier atom", {}, range(0, 1000, 1), {5, 1000}, false},
+        {"empty", {7}, {}, {8}, false},
+    };
+    for (const RunCase &entry : cases) {
+        SCOPED_TRACE(entry.name);
+        const auto accepted = [&entry](std::size_t index) { return !entry.everyOther || index % 2 == 0; };
+        TQGraphicsAtomCardList run;
+        TQGraphicsAtomCardList oneByOne;
+        run.reserveForAtomsOf(array);
+        oneByOne.reserveForAtomsOf(array);
+        for (const uint32_t place : entry.before) {
+            run.appendAtom(atoms[place]);
+            oneByOne.appendAtom(atoms[place]);
+        }
+        std::vector<uint8_t> asked(entry.run.size(), 0);
+        EXPECT_TRUE(run.appendRunOfArray_places_where(
+            array, entry.run, [&](std::size_t index, const TQAtom &atom, const TQAtomAppearance &shown) {
+                EXPECT_EQ(&atom, atoms[entry.run[index]].get());
+                EXPECT_EQ(shown.radius, atom.radius());
+                asked[index] = 1;
+                return accepted(index);
+            }));
+        for (std::size_t index = 0; index < entry.run.size(); ++index) {
+            const std::shared_ptr<TQAtom> &atom = atoms[entry.run[index]];
+            EXPECT_EQ(asked[index], atom ? 1 : 0) << index;
+            if (atom && accepted(index))
+                oneByOne.appendAtom(atom);
+        }
+        for (const uint32_t place : entry.after) {
+            run.appendAtom(atoms[place]);
+            oneByOne.appendAtom(atoms[place]);
+        }
+        expectCardListsAlike(run, oneByOne);
+    }
+
+    const auto acceptAll = [](std::size_t, const TQAtom &, const TQAtomAppearance &) { return true; };
+    struct RefusedCase {
+        const char *name;
+        TQAtomArrayRef array;
+        Places run;
+    };
+    const RefusedCase refused[] = {
+        {"another array", makeObjectArray(atoms), {0, 1, 2}},
+        {"places not ascending", array, {0, 2, 1}},
+        {"a place twice", array, {0, 1, 1}},
+        {"a place before the queue's", array, {9, 10, 11}},
+        {"a place past the array", array, {20, kCount}},
+    };
+    for (const RefusedCase &entry : refused) {
+        SCOPED_TRACE(entry.name);
+        TQGraphicsAtomCardList list;
+        list.reserveForAtomsOf(array);
+        for (uint32_t place = 0; place < 12; ++place)
+            list.appendAtom(atoms[place]);
+        const TQGraphicsAtomCardList before = list;
+        EXPECT_FALSE(list.appendRunOfArray_places_where(entry.array, entry.run, acceptAll));
+        EXPECT_EQ(&list.cards(), &before.cards());
+    }
+}
