@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -149,7 +150,7 @@ bool TQBondOcclusionCulling::stateAllowsCulling()
     return depthType != GL_NONE;
 }
 
-bool TQBondOcclusionCulling::readDepth(const GLMatrix4 &projection)
+bool TQBondOcclusionCulling::readDepth(const GLMatrix4 &projection, const Capsules &capsules)
 {
     GLint view[4] = {};
     glGetIntegerv(GL_VIEWPORT, view);
@@ -160,17 +161,20 @@ bool TQBondOcclusionCulling::readDepth(const GLMatrix4 &projection)
     m_tiles.setProjection(projection);
     if (m_tiles.isEmpty())
         return false;
-    {
-        BondOcclusionReadScope scope;
-        if (glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-            return false;
-        m_depthStrip.resize(std::size_t(viewport.width) * kBondOcclusionStripRows);
-        for (int row = 0; row < viewport.height; row += kBondOcclusionStripRows) {
-            const int rows = std::min(kBondOcclusionStripRows, viewport.height - row);
-            glReadPixels(viewport.x, viewport.y + row, viewport.width, rows, GL_DEPTH_COMPONENT, GL_FLOAT,
-                         m_depthStrip.data());
-            m_tiles.addDepthRows(row, std::span<const float>(m_depthStrip).first(std::size_t(viewport.width) * rows));
-        }
+    // Only the part of the depth the step's bonds can be tested against.
+    const TQOcclusionTiles::PixelRect rect = m_tiles.tilesReadForBox(capsules.low, capsules.high);
+    if (rect.isEmpty())
+        return true;
+    BondOcclusionReadScope scope;
+    if (glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        return false;
+    m_depthStrip.resize(std::size_t(rect.width) * kBondOcclusionStripRows);
+    for (int row = rect.y; row < rect.y + rect.height; row += kBondOcclusionStripRows) {
+        const int rows = std::min(kBondOcclusionStripRows, rect.y + rect.height - row);
+        glReadPixels(viewport.x + rect.x, viewport.y + row, rect.width, rows, GL_DEPTH_COMPONENT, GL_FLOAT,
+                     m_depthStrip.data());
+        m_tiles.addDepthRect(rect.x, row, rect.width,
+                             std::span<const float>(m_depthStrip).first(std::size_t(rect.width) * rows));
     }
     return true;
 }
@@ -193,6 +197,7 @@ bool TQBondOcclusionCulling::drawBatches(std::span<const TQGraphicsBondRenderRec
     }
     // Some megabytes, needed again only by the next frame this big.
     m_hidden = {};
+    m_capsules = {};
     m_depthStrip = {};
     m_tiles = {};
     return true;
@@ -207,10 +212,17 @@ void TQBondOcclusionCulling::drawStep(std::span<const TQGraphicsBondRenderRec> p
     for (const TQGraphicsBondRenderRec &batch : part)
         partCount += std::size_t(batch.total());
     std::size_t kept = partCount;
-    if (partCount != 0 && readDepth(projection)) {
-        const BondOcclusionMappedRecords mapped(holder.bondDataBufferOne(), holder.total());
-        if (!mapped.records().empty())
-            kept = markHidden(mapped.records(), part, frame, m_tiles, m_hidden);
+    if (partCount != 0) {
+        bool measured = false;
+        {
+            const BondOcclusionMappedRecords mapped(holder.bondDataBufferOne(), holder.total());
+            if (!mapped.records().empty()) {
+                capsulesOf(mapped.records(), part, frame, m_capsules);
+                measured = true;
+            }
+        }
+        if (measured && readDepth(projection, m_capsules))
+            kept = markHidden(holder.total(), part, m_capsules.capsules, m_tiles, m_hidden);
     }
     // Copying nearly every record would cost more than drawing the few hidden.
     if (double(kept) >= kDrawWholeShare * double(partCount)) {
@@ -287,14 +299,59 @@ std::vector<TQGraphicsBondRenderRec> TQBondOcclusionCulling::batchesBetween(
     return part;
 }
 
-std::size_t TQBondOcclusionCulling::markHidden(std::span<const BondInstanceRec> records,
-                                               std::span<const TQGraphicsBondRenderRec> batches,
-                                               const TQBondOcclusionBounds::Frame &frame,
+void TQBondOcclusionCulling::capsulesOf(std::span<const BondInstanceRec> records,
+                                        std::span<const TQGraphicsBondRenderRec> batches,
+                                        const TQBondOcclusionBounds::Frame &frame, Capsules &into)
+{
+    std::size_t count = 0;
+    for (const TQGraphicsBondRenderRec &batch : batches)
+        count += std::size_t(batch.total());
+    into.capsules.resize(count);
+    // Each chunk's box, joined below: a chunk is a run of one batch.
+    struct BondOcclusionBox {
+        std::array<float, 3> low, high;
+    };
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    std::vector<BondOcclusionBox> boxes;
+    std::size_t to = 0;
+    for (const TQGraphicsBondRenderRec &batch : batches) {
+        const auto first = std::size_t(batch.offset());
+        const auto total = std::size_t(batch.total());
+        const std::size_t boxesBefore = boxes.size();
+        boxes.resize(boxesBefore + TQConcurrent::chunkCount(total, kBondOcclusionChunk),
+                     {{kInfinity, kInfinity, kInfinity}, {-kInfinity, -kInfinity, -kInfinity}});
+        TQConcurrent::concurrentForChunksOf(total, kBondOcclusionChunk,
+                                            [&](std::size_t chunk, std::size_t begin, std::size_t end) {
+            BondOcclusionBox &box = boxes[boxesBefore + chunk];
+            for (std::size_t i = begin; i < end; ++i) {
+                const TQOcclusionTiles::EyeCapsule capsule =
+                    TQBondOcclusionBounds::capsuleOfRecord(records[first + i], frame);
+                into.capsules[to + i] = capsule;
+                for (int axis = 0; axis < 3; ++axis) {
+                    box.low[axis] = std::min(box.low[axis], std::min(capsule.a[axis], capsule.b[axis]) - capsule.radius);
+                    box.high[axis] = std::max(box.high[axis], std::max(capsule.a[axis], capsule.b[axis]) + capsule.radius);
+                }
+            }
+        });
+        to += total;
+    }
+    into.low = {kInfinity, kInfinity, kInfinity};
+    into.high = {-kInfinity, -kInfinity, -kInfinity};
+    for (const BondOcclusionBox &box : boxes)
+        for (int axis = 0; axis < 3; ++axis) {
+            into.low[axis] = std::min(into.low[axis], box.low[axis]);
+            into.high[axis] = std::max(into.high[axis], box.high[axis]);
+        }
+}
+
+std::size_t TQBondOcclusionCulling::markHidden(std::size_t records, std::span<const TQGraphicsBondRenderRec> batches,
+                                               std::span<const TQOcclusionTiles::EyeCapsule> capsules,
                                                const TQOcclusionTiles &tiles, std::vector<std::uint8_t> &hidden)
 {
-    if (hidden.size() != records.size())
-        hidden.assign(records.size(), 0);
+    if (hidden.size() != records)
+        hidden.assign(records, 0);
     std::size_t kept = 0;
+    std::size_t from = 0;
     for (const TQGraphicsBondRenderRec &batch : batches) {
         const auto first = std::size_t(batch.offset());
         const auto count = std::size_t(batch.total());
@@ -302,15 +359,17 @@ std::size_t TQBondOcclusionCulling::markHidden(std::span<const BondInstanceRec> 
         TQConcurrent::concurrentForChunksOf(count, kBondOcclusionChunk,
                                             [&](std::size_t chunk, std::size_t begin, std::size_t end) {
             std::size_t keptHere = 0;
-            for (std::size_t i = first + begin; i < first + end; ++i) {
-                const bool hides = tiles.hidesCapsule(TQBondOcclusionBounds::capsuleOfRecord(records[i], frame));
-                hidden[i] = hides ? 1 : 0;
+            for (std::size_t i = begin; i < end; ++i) {
+                // A record without its capsule is kept.
+                const bool hides = from + i < capsules.size() && tiles.hidesCapsule(capsules[from + i]);
+                hidden[first + i] = hides ? 1 : 0;
                 keptHere += hides ? 0 : 1;
             }
             keptOfChunk[chunk] = keptHere;
         });
         for (std::size_t keptHere : keptOfChunk)
             kept += keptHere;
+        from += count;
     }
     return kept;
 }

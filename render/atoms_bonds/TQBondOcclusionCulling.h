@@ -71,12 +71,21 @@ public:
     // after another, as batches of the same styles.
     static std::vector<TQGraphicsBondRenderRec> batchesBetween(std::span<const TQGraphicsBondRenderRec> batches,
                                                                std::size_t from, std::size_t to);
+    // The capsules of the batches' records, one after another, and the box
+    // in eye space that holds them all (low and high corners).
+    struct Capsules {
+        std::vector<TQOcclusionTiles::EyeCapsule> capsules;
+        std::array<float, 3> low{};
+        std::array<float, 3> high{};
+    };
+    static void capsulesOf(std::span<const BondInstanceRec> records, std::span<const TQGraphicsBondRenderRec> batches,
+                           const TQBondOcclusionBounds::Frame &frame, Capsules &into);
     // Sets hidden[i] for each record i of the batches (1 hidden, 0 kept;
-    // the vector is sized to the records) and returns how many are kept.
-    static std::size_t markHidden(std::span<const BondInstanceRec> records,
-                                  std::span<const TQGraphicsBondRenderRec> batches,
-                                  const TQBondOcclusionBounds::Frame &frame, const TQOcclusionTiles &tiles,
-                                  std::vector<std::uint8_t> &hidden);
+    // the vector is sized to `records`), their capsules taken in order, and
+    // returns how many are kept.
+    static std::size_t markHidden(std::size_t records, std::span<const TQGraphicsBondRenderRec> batches,
+                                  std::span<const TQOcclusionTiles::EyeCapsule> capsules,
+                                  const TQOcclusionTiles &tiles, std::vector<std::uint8_t> &hidden);
     // Cuts the batches into pieces in order, each holding at most
     // `mostKept` kept records (and at least one, where any is left).
     static std::vector<std::vector<TQGraphicsBondRenderRec>> piecesOf(std::span<const TQGraphicsBondRenderRec> batches,
@@ -91,7 +100,8 @@ public:
 
 private:
     static bool stateAllowsCulling();
-    bool readDepth(const GLMatrix4 &projection);
+    // Reads the depth under the box of the capsules into the tiles.
+    bool readDepth(const GLMatrix4 &projection, const Capsules &capsules);
     void drawStep(std::span<const TQGraphicsBondRenderRec> part, const TQGraphicsBondBuffers &holder,
                   const TQBondOcclusionBounds::Frame &frame, const GLMatrix4 &projection, const DrawRuns &draw);
     bool drawKeptPiece(std::span<const TQGraphicsBondRenderRec> piece, const TQGraphicsBondBuffers &holder,
@@ -100,6 +110,7 @@ private:
     TQOcclusionTiles m_tiles;
     std::vector<float> m_depthStrip;
     std::vector<std::uint8_t> m_hidden;
+    Capsules m_capsules;
     std::array<GLuint, 2> m_pieceBuffers{};
     std::array<GLsync, 2> m_pieceFences{};
     int m_nextPieceBuffer = 0;
