@@ -88,6 +88,33 @@ private:
     std::span<const BondInstanceRec> m_records;
 };
 
+// Calls visit(chunk, record, position) for the records of the batches taken
+// one after another (position counts them from 0), in chunks of
+// kBondOcclusionChunk positions on all cores: one round of tasks however
+// many batches there are.
+template <typename Visit>
+void bondOcclusionForRecordsOf(std::span<const TQGraphicsBondRenderRec> batches, const Visit &visit)
+{
+    std::vector<std::size_t> starts;
+    starts.reserve(batches.size() + 1);
+    std::size_t total = 0;
+    for (const TQGraphicsBondRenderRec &batch : batches) {
+        starts.push_back(total);
+        total += std::size_t(std::max(batch.total(), 0));
+    }
+    starts.push_back(total);
+    TQConcurrent::concurrentForChunksOf(total, kBondOcclusionChunk, [&](std::size_t chunk, std::size_t begin,
+                                                                        std::size_t end) {
+        // The last batch starting at or before `begin`.
+        auto batch = std::size_t(std::upper_bound(starts.begin(), starts.end() - 1, begin) - starts.begin()) - 1;
+        for (std::size_t position = begin; position < end; ++position) {
+            while (position >= starts[batch + 1])
+                ++batch;
+            visit(chunk, std::size_t(batches[batch].offset()) + (position - starts[batch]), position);
+        }
+    });
+}
+
 bool bondOcclusionBatchesFit(std::span<const TQGraphicsBondRenderRec> batches, std::size_t count)
 {
     return std::all_of(batches.begin(), batches.end(), [count](const TQGraphicsBondRenderRec &batch) {
@@ -305,38 +332,27 @@ void TQBondOcclusionCulling::capsulesOf(std::span<const BondInstanceRec> records
 {
     std::size_t count = 0;
     for (const TQGraphicsBondRenderRec &batch : batches)
-        count += std::size_t(batch.total());
+        count += std::size_t(std::max(batch.total(), 0));
     into.capsules.resize(count);
-    // Each chunk's box, joined below: a chunk is a run of one batch.
-    struct BondOcclusionBox {
+    // Each chunk's box, joined below; a cache line each, as each is written
+    // for every record of its chunk.
+    struct alignas(64) BondOcclusionBox {
         std::array<float, 3> low, high;
     };
     constexpr float kInfinity = std::numeric_limits<float>::infinity();
-    std::vector<BondOcclusionBox> boxes;
-    std::size_t to = 0;
-    for (const TQGraphicsBondRenderRec &batch : batches) {
-        const auto first = std::size_t(batch.offset());
-        const auto total = std::size_t(batch.total());
-        const std::size_t boxesBefore = boxes.size();
-        boxes.resize(boxesBefore + TQConcurrent::chunkCount(total, kBondOcclusionChunk),
-                     {{kInfinity, kInfinity, kInfinity}, {-kInfinity, -kInfinity, -kInfinity}});
-        TQConcurrent::concurrentForChunksOf(total, kBondOcclusionChunk,
-                                            [&](std::size_t chunk, std::size_t begin, std::size_t end) {
-            BondOcclusionBox &box = boxes[boxesBefore + chunk];
-            for (std::size_t i = begin; i < end; ++i) {
-                const TQOcclusionTiles::EyeCapsule capsule =
-                    TQBondOcclusionBounds::capsuleOfRecord(records[first + i], frame);
-                into.capsules[to + i] = capsule;
-                for (int axis = 0; axis < 3; ++axis) {
-                    box.low[axis] = std::min(box.low[axis], std::min(capsule.a[axis], capsule.b[axis]) - capsule.radius);
-                    box.high[axis] = std::max(box.high[axis], std::max(capsule.a[axis], capsule.b[axis]) + capsule.radius);
-                }
-            }
-        });
-        to += total;
-    }
-    into.low = {kInfinity, kInfinity, kInfinity};
-    into.high = {-kInfinity, -kInfinity, -kInfinity};
+    const BondOcclusionBox empty{{kInfinity, kInfinity, kInfinity}, {-kInfinity, -kInfinity, -kInfinity}};
+    std::vector<BondOcclusionBox> boxes(TQConcurrent::chunkCount(count, kBondOcclusionChunk), empty);
+    bondOcclusionForRecordsOf(batches, [&](std::size_t chunk, std::size_t record, std::size_t position) {
+        const TQOcclusionTiles::EyeCapsule capsule = TQBondOcclusionBounds::capsuleOfRecord(records[record], frame);
+        into.capsules[position] = capsule;
+        BondOcclusionBox &box = boxes[chunk];
+        for (int axis = 0; axis < 3; ++axis) {
+            box.low[axis] = std::min(box.low[axis], std::min(capsule.a[axis], capsule.b[axis]) - capsule.radius);
+            box.high[axis] = std::max(box.high[axis], std::max(capsule.a[axis], capsule.b[axis]) + capsule.radius);
+        }
+    });
+    into.low = empty.low;
+    into.high = empty.high;
     for (const BondOcclusionBox &box : boxes)
         for (int axis = 0; axis < 3; ++axis) {
             into.low[axis] = std::min(into.low[axis], box.low[axis]);
@@ -350,27 +366,23 @@ std::size_t TQBondOcclusionCulling::markHidden(std::size_t records, std::span<co
 {
     if (hidden.size() != records)
         hidden.assign(records, 0);
+    std::size_t count = 0;
+    for (const TQGraphicsBondRenderRec &batch : batches)
+        count += std::size_t(std::max(batch.total(), 0));
+    // A cache line each, as each is counted up for every record of its chunk.
+    struct alignas(64) BondOcclusionKept {
+        std::size_t count = 0;
+    };
+    std::vector<BondOcclusionKept> keptOfChunk(TQConcurrent::chunkCount(count, kBondOcclusionChunk));
+    bondOcclusionForRecordsOf(batches, [&](std::size_t chunk, std::size_t record, std::size_t position) {
+        // A record without its capsule is kept.
+        const bool hides = position < capsules.size() && tiles.hidesCapsule(capsules[position]);
+        hidden[record] = hides ? 1 : 0;
+        keptOfChunk[chunk].count += hides ? 0 : 1;
+    });
     std::size_t kept = 0;
-    std::size_t from = 0;
-    for (const TQGraphicsBondRenderRec &batch : batches) {
-        const auto first = std::size_t(batch.offset());
-        const auto count = std::size_t(batch.total());
-        std::vector<std::size_t> keptOfChunk(TQConcurrent::chunkCount(count, kBondOcclusionChunk), 0);
-        TQConcurrent::concurrentForChunksOf(count, kBondOcclusionChunk,
-                                            [&](std::size_t chunk, std::size_t begin, std::size_t end) {
-            std::size_t keptHere = 0;
-            for (std::size_t i = begin; i < end; ++i) {
-                // A record without its capsule is kept.
-                const bool hides = from + i < capsules.size() && tiles.hidesCapsule(capsules[from + i]);
-                hidden[first + i] = hides ? 1 : 0;
-                keptHere += hides ? 0 : 1;
-            }
-            keptOfChunk[chunk] = keptHere;
-        });
-        for (std::size_t keptHere : keptOfChunk)
-            kept += keptHere;
-        from += count;
-    }
+    for (const BondOcclusionKept &keptHere : keptOfChunk)
+        kept += keptHere.count;
     return kept;
 }
 
