@@ -122,7 +122,8 @@ TEST(BondOcclusionCulling, EachRecordOfTheBatchesIsMeasuredAndTestedInItsPlace)
     tiles.setViewport({0, 0, 64, 64, 0.0, 1.0});
     tiles.setProjection(glMatrixMakeOrtho(-32.0f, 32.0f, -32.0f, 32.0f, -100.0f, 100.0f));
     std::vector<std::uint8_t> hidden;
-    const std::size_t kept = TQBondOcclusionCulling::markHidden(records.size(), batches, measured.capsules, tiles, hidden);
+    const std::size_t kept =
+        TQBondOcclusionCulling::markHidden(records.size(), batches, measured.capsules, tiles, hidden);
     ASSERT_EQ(hidden.size(), records.size());
     std::vector<std::uint8_t> expected(records.size(), 0);
     std::size_t expectedKept = 0;

@@ -170,7 +170,8 @@ TEST(OcclusionTilesRead, ABoxIsReadInWholeTilesOnlyWhereItCanBeSeen)
     TQOcclusionTiles perspective;
     perspective.setViewport({0, 0, kOcclusionView, kOcclusionView, 0.0, 1.0});
     perspective.setProjection(occlusionProjection(true));
-    const TQOcclusionTiles::PixelRect throughTheEye = perspective.tilesReadForBox({-1.0f, -1.0f, -60.0f}, {1.0f, 1.0f, 5.0f});
+    const TQOcclusionTiles::PixelRect throughTheEye =
+        perspective.tilesReadForBox({-1.0f, -1.0f, -60.0f}, {1.0f, 1.0f, 5.0f});
     EXPECT_EQ(throughTheEye.width, kOcclusionView);
     EXPECT_EQ(throughTheEye.height, kOcclusionView);
 }
@@ -305,9 +306,10 @@ TEST(OcclusionTilesReduction, ARectangleGivesTheWholeDepthsTilesItCoversAndNoneE
         part.addDepthRect(c.x, c.y, c.width, rectOf(c.x, c.y, c.width, c.height));
         for (int row = 0; row < whole.rows(); ++row)
             for (int column = 0; column < whole.columns(); ++column) {
-                const bool read = column >= c.firstColumn && column < c.endColumn && row >= c.firstRow && row < c.endRow;
-                EXPECT_EQ(part.farthestDepthOfTile(column, row), read ? whole.farthestDepthOfTile(column, row) : kNothing)
-                    << c.name << ": " << column << ", " << row;
+                const bool read =
+                    column >= c.firstColumn && column < c.endColumn && row >= c.firstRow && row < c.endRow;
+                const float expected = read ? whole.farthestDepthOfTile(column, row) : kNothing;
+                EXPECT_EQ(part.farthestDepthOfTile(column, row), expected) << c.name << ": " << column << ", " << row;
             }
     }
     // Rectangles not starting on a tile, or wider than the viewport, are not taken.
