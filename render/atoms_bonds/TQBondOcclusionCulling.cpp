@@ -6,6 +6,7 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
+#include <limits>
 
 namespace {
 
@@ -87,6 +88,33 @@ private:
     std::span<const BondInstanceRec> m_records;
 };
 
+// Calls visit(chunk, record, position) for the records of the batches taken
+// one after another (position counts them from 0), in chunks of
+// kBondOcclusionChunk positions on all cores: one round of tasks however
+// many batches there are.
+template <typename Visit>
+void bondOcclusionForRecordsOf(std::span<const TQGraphicsBondRenderRec> batches, const Visit &visit)
+{
+    std::vector<std::size_t> starts;
+    starts.reserve(batches.size() + 1);
+    std::size_t total = 0;
+    for (const TQGraphicsBondRenderRec &batch : batches) {
+        starts.push_back(total);
+        total += std::size_t(std::max(batch.total(), 0));
+    }
+    starts.push_back(total);
+    TQConcurrent::concurrentForChunksOf(total, kBondOcclusionChunk, [&](std::size_t chunk, std::size_t begin,
+                                                                        std::size_t end) {
+        // The last batch starting at or before `begin`.
+        auto batch = std::size_t(std::upper_bound(starts.begin(), starts.end() - 1, begin) - starts.begin()) - 1;
+        for (std::size_t position = begin; position < end; ++position) {
+            while (position >= starts[batch + 1])
+                ++batch;
+            visit(chunk, std::size_t(batches[batch].offset()) + (position - starts[batch]), position);
+        }
+    });
+}
+
 bool bondOcclusionBatchesFit(std::span<const TQGraphicsBondRenderRec> batches, std::size_t count)
 {
     return std::all_of(batches.begin(), batches.end(), [count](const TQGraphicsBondRenderRec &batch) {
@@ -149,7 +177,7 @@ bool TQBondOcclusionCulling::stateAllowsCulling()
     return depthType != GL_NONE;
 }
 
-bool TQBondOcclusionCulling::readDepth(const GLMatrix4 &projection)
+bool TQBondOcclusionCulling::readDepth(const GLMatrix4 &projection, const Capsules &capsules)
 {
     GLint view[4] = {};
     glGetIntegerv(GL_VIEWPORT, view);
@@ -160,17 +188,20 @@ bool TQBondOcclusionCulling::readDepth(const GLMatrix4 &projection)
     m_tiles.setProjection(projection);
     if (m_tiles.isEmpty())
         return false;
-    {
-        BondOcclusionReadScope scope;
-        if (glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
-            return false;
-        m_depthStrip.resize(std::size_t(viewport.width) * kBondOcclusionStripRows);
-        for (int row = 0; row < viewport.height; row += kBondOcclusionStripRows) {
-            const int rows = std::min(kBondOcclusionStripRows, viewport.height - row);
-            glReadPixels(viewport.x, viewport.y + row, viewport.width, rows, GL_DEPTH_COMPONENT, GL_FLOAT,
-                         m_depthStrip.data());
-            m_tiles.addDepthRows(row, std::span<const float>(m_depthStrip).first(std::size_t(viewport.width) * rows));
-        }
+    // Only the part of the depth the step's bonds can be tested against.
+    const TQOcclusionTiles::PixelRect rect = m_tiles.tilesReadForBox(capsules.low, capsules.high);
+    if (rect.isEmpty())
+        return true;
+    BondOcclusionReadScope scope;
+    if (glCheckFramebufferStatus(GL_READ_FRAMEBUFFER) != GL_FRAMEBUFFER_COMPLETE)
+        return false;
+    m_depthStrip.resize(std::size_t(rect.width) * kBondOcclusionStripRows);
+    for (int row = rect.y; row < rect.y + rect.height; row += kBondOcclusionStripRows) {
+        const int rows = std::min(kBondOcclusionStripRows, rect.y + rect.height - row);
+        glReadPixels(viewport.x + rect.x, viewport.y + row, rect.width, rows, GL_DEPTH_COMPONENT, GL_FLOAT,
+                     m_depthStrip.data());
+        m_tiles.addDepthRect(rect.x, row, rect.width,
+                             std::span<const float>(m_depthStrip).first(std::size_t(rect.width) * rows));
     }
     return true;
 }
@@ -193,6 +224,7 @@ bool TQBondOcclusionCulling::drawBatches(std::span<const TQGraphicsBondRenderRec
     }
     // Some megabytes, needed again only by the next frame this big.
     m_hidden = {};
+    m_capsules = {};
     m_depthStrip = {};
     m_tiles = {};
     return true;
@@ -207,10 +239,17 @@ void TQBondOcclusionCulling::drawStep(std::span<const TQGraphicsBondRenderRec> p
     for (const TQGraphicsBondRenderRec &batch : part)
         partCount += std::size_t(batch.total());
     std::size_t kept = partCount;
-    if (partCount != 0 && readDepth(projection)) {
-        const BondOcclusionMappedRecords mapped(holder.bondDataBufferOne(), holder.total());
-        if (!mapped.records().empty())
-            kept = markHidden(mapped.records(), part, frame, m_tiles, m_hidden);
+    if (partCount != 0) {
+        bool measured = false;
+        {
+            const BondOcclusionMappedRecords mapped(holder.bondDataBufferOne(), holder.total());
+            if (!mapped.records().empty()) {
+                capsulesOf(mapped.records(), part, frame, m_capsules);
+                measured = true;
+            }
+        }
+        if (measured && readDepth(projection, m_capsules))
+            kept = markHidden(holder.total(), part, m_capsules.capsules, m_tiles, m_hidden);
     }
     // Copying nearly every record would cost more than drawing the few hidden.
     if (double(kept) >= kDrawWholeShare * double(partCount)) {
@@ -287,31 +326,63 @@ std::vector<TQGraphicsBondRenderRec> TQBondOcclusionCulling::batchesBetween(
     return part;
 }
 
-std::size_t TQBondOcclusionCulling::markHidden(std::span<const BondInstanceRec> records,
-                                               std::span<const TQGraphicsBondRenderRec> batches,
-                                               const TQBondOcclusionBounds::Frame &frame,
+void TQBondOcclusionCulling::capsulesOf(std::span<const BondInstanceRec> records,
+                                        std::span<const TQGraphicsBondRenderRec> batches,
+                                        const TQBondOcclusionBounds::Frame &frame, Capsules &into)
+{
+    std::size_t count = 0;
+    for (const TQGraphicsBondRenderRec &batch : batches)
+        count += std::size_t(std::max(batch.total(), 0));
+    into.capsules.resize(count);
+    // Each chunk's box, joined below; a cache line each, as each is written
+    // for every record of its chunk.
+    struct alignas(64) BondOcclusionBox {
+        std::array<float, 3> low, high;
+    };
+    constexpr float kInfinity = std::numeric_limits<float>::infinity();
+    const BondOcclusionBox empty{{kInfinity, kInfinity, kInfinity}, {-kInfinity, -kInfinity, -kInfinity}};
+    std::vector<BondOcclusionBox> boxes(TQConcurrent::chunkCount(count, kBondOcclusionChunk), empty);
+    bondOcclusionForRecordsOf(batches, [&](std::size_t chunk, std::size_t record, std::size_t position) {
+        const TQOcclusionTiles::EyeCapsule capsule = TQBondOcclusionBounds::capsuleOfRecord(records[record], frame);
+        into.capsules[position] = capsule;
+        BondOcclusionBox &box = boxes[chunk];
+        for (int axis = 0; axis < 3; ++axis) {
+            box.low[axis] = std::min(box.low[axis], std::min(capsule.a[axis], capsule.b[axis]) - capsule.radius);
+            box.high[axis] = std::max(box.high[axis], std::max(capsule.a[axis], capsule.b[axis]) + capsule.radius);
+        }
+    });
+    into.low = empty.low;
+    into.high = empty.high;
+    for (const BondOcclusionBox &box : boxes)
+        for (int axis = 0; axis < 3; ++axis) {
+            into.low[axis] = std::min(into.low[axis], box.low[axis]);
+            into.high[axis] = std::max(into.high[axis], box.high[axis]);
+        }
+}
+
+std::size_t TQBondOcclusionCulling::markHidden(std::size_t records, std::span<const TQGraphicsBondRenderRec> batches,
+                                               std::span<const TQOcclusionTiles::EyeCapsule> capsules,
                                                const TQOcclusionTiles &tiles, std::vector<std::uint8_t> &hidden)
 {
-    if (hidden.size() != records.size())
-        hidden.assign(records.size(), 0);
+    if (hidden.size() != records)
+        hidden.assign(records, 0);
+    std::size_t count = 0;
+    for (const TQGraphicsBondRenderRec &batch : batches)
+        count += std::size_t(std::max(batch.total(), 0));
+    // A cache line each, as each is counted up for every record of its chunk.
+    struct alignas(64) BondOcclusionKept {
+        std::size_t count = 0;
+    };
+    std::vector<BondOcclusionKept> keptOfChunk(TQConcurrent::chunkCount(count, kBondOcclusionChunk));
+    bondOcclusionForRecordsOf(batches, [&](std::size_t chunk, std::size_t record, std::size_t position) {
+        // A record without its capsule is kept.
+        const bool hides = position < capsules.size() && tiles.hidesCapsule(capsules[position]);
+        hidden[record] = hides ? 1 : 0;
+        keptOfChunk[chunk].count += hides ? 0 : 1;
+    });
     std::size_t kept = 0;
-    for (const TQGraphicsBondRenderRec &batch : batches) {
-        const auto first = std::size_t(batch.offset());
-        const auto count = std::size_t(batch.total());
-        std::vector<std::size_t> keptOfChunk(TQConcurrent::chunkCount(count, kBondOcclusionChunk), 0);
-        TQConcurrent::concurrentForChunksOf(count, kBondOcclusionChunk,
-                                            [&](std::size_t chunk, std::size_t begin, std::size_t end) {
-            std::size_t keptHere = 0;
-            for (std::size_t i = first + begin; i < first + end; ++i) {
-                const bool hides = tiles.hidesCapsule(TQBondOcclusionBounds::capsuleOfRecord(records[i], frame));
-                hidden[i] = hides ? 1 : 0;
-                keptHere += hides ? 0 : 1;
-            }
-            keptOfChunk[chunk] = keptHere;
-        });
-        for (std::size_t keptHere : keptOfChunk)
-            kept += keptHere;
-    }
+    for (const BondOcclusionKept &keptHere : keptOfChunk)
+        kept += keptHere.count;
     return kept;
 }
 

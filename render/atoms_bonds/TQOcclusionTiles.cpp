@@ -36,42 +36,76 @@ void TQOcclusionTiles::setViewport(const Viewport &viewport)
 
 void TQOcclusionTiles::addDepthRows(int firstRow, std::span<const float> rows)
 {
-    const int width = m_viewport.width;
-    if (isEmpty() || firstRow < 0 || firstRow % kTileSize != 0 || rows.size() % std::size_t(width) != 0)
+    addDepthRect(0, firstRow, m_viewport.width, rows);
+}
+
+void TQOcclusionTiles::addDepthRect(int firstColumn, int firstRow, int width, std::span<const float> rows)
+{
+    if (isEmpty() || firstColumn < 0 || firstRow < 0 || firstColumn % kTileSize != 0 || firstRow % kTileSize != 0 ||
+        width <= 0 || firstColumn + width > m_viewport.width || rows.size() % std::size_t(width) != 0)
         return;
     const int rowCount = std::min(int(rows.size() / std::size_t(width)), m_viewport.height - firstRow);
     if (rowCount <= 0)
         return;
+    const DepthRect rect{rows.data(), firstColumn, firstRow, width, rowCount};
     const int firstTileRow = firstRow / kTileSize;
     const int tileRows = (rowCount + kTileSize - 1) / kTileSize;
     TQConcurrent::concurrentFor(std::size_t(tileRows), [&](std::size_t tileRow) {
-        reduceTileRow(rows.data(), firstRow, rowCount, firstTileRow + int(tileRow));
+        reduceTileRow(rect, firstTileRow + int(tileRow));
     });
 }
 
-void TQOcclusionTiles::reduceTileRow(const float *rows, int firstRow, int rowCount, int tileRow)
+void TQOcclusionTiles::reduceTileRow(const DepthRect &rect, int tileRow)
 {
-    float *farthest = m_farthest.data() + std::size_t(tileRow) * m_columns;
-    const int width = m_viewport.width;
+    const int firstTile = rect.firstColumn / kTileSize;
+    const int tiles = (rect.width + kTileSize - 1) / kTileSize;
+    const int rectEnd = rect.firstColumn + rect.width;
+    float *farthest = m_farthest.data() + std::size_t(tileRow) * m_columns + firstTile;
     const int begin = tileRow * kTileSize;
-    const int end = std::min(firstRow + rowCount, begin + kTileSize);
-    std::fill(farthest, farthest + m_columns, -std::numeric_limits<float>::infinity());
+    const int end = std::min(rect.firstRow + rect.rowCount, begin + kTileSize);
+    std::fill(farthest, farthest + tiles, -std::numeric_limits<float>::infinity());
     for (int y = begin; y < end; ++y) {
-        const float *pixels = rows + std::size_t(y - firstRow) * width;
-        for (int column = 0; column < m_columns; ++column) {
-            const int last = std::min(width, (column + 1) * kTileSize);
-            float tile = farthest[column];
-            for (int x = column * kTileSize; x < last; ++x)
-                tile = occlusionFarther(tile, pixels[x]);
-            farthest[column] = tile;
+        const float *pixels = rect.pixels + std::size_t(y - rect.firstRow) * rect.width - rect.firstColumn;
+        for (int tile = 0; tile < tiles; ++tile) {
+            const int first = (firstTile + tile) * kTileSize;
+            const int last = std::min(rectEnd, first + kTileSize);
+            float depth = farthest[tile];
+            for (int x = first; x < last; ++x)
+                depth = occlusionFarther(depth, pixels[x]);
+            farthest[tile] = depth;
         }
     }
     // A tile only partly read, or holding a depth that is not a number, hides nothing.
-    const bool whole = end == std::min(begin + kTileSize, m_viewport.height);
-    for (int column = 0; column < m_columns; ++column) {
-        if (!whole || std::isnan(farthest[column]))
-            farthest[column] = std::numeric_limits<float>::infinity();
+    const bool wholeRows = end == std::min(begin + kTileSize, m_viewport.height);
+    for (int tile = 0; tile < tiles; ++tile) {
+        const int tileEnd = std::min((firstTile + tile + 1) * kTileSize, m_viewport.width);
+        if (!wholeRows || tileEnd > rectEnd || std::isnan(farthest[tile]))
+            farthest[tile] = std::numeric_limits<float>::infinity();
     }
+}
+
+TQOcclusionTiles::PixelRect TQOcclusionTiles::tilesReadForBox(const std::array<float, 3> &low,
+                                                               const std::array<float, 3> &high) const
+{
+    const Viewport &view = m_viewport;
+    const PixelRect whole{0, 0, view.width, view.height};
+    ScreenExtent extent{};
+    if (isEmpty() || !screenExtentOf(EyeCapsule{low, high, 0.0f}, extent))
+        return whole;
+    if (isBesideViewport(extent))
+        return {};
+    // The tiles tilesHide reaches for any rectangle inside this one.
+    const auto firstTileOf = [](double pixel, int size) {
+        return int(std::clamp(std::floor(pixel), 0.0, double(size - 1))) / kTileSize;
+    };
+    const int firstColumn = firstTileOf(extent.left - view.x - kScreenPadPixels, view.width);
+    const int lastColumn = firstTileOf(extent.right - view.x + kScreenPadPixels, view.width);
+    const int firstRow = firstTileOf(extent.bottom - view.y - kScreenPadPixels, view.height);
+    const int lastRow = firstTileOf(extent.top - view.y + kScreenPadPixels, view.height);
+    const int x = firstColumn * kTileSize;
+    const int y = firstRow * kTileSize;
+    return {x, y, std::min((lastColumn + 1) * kTileSize, view.width) - x,
+            std::min((lastRow + 1) * kTileSize, view.height) - y};
 }
 
 bool TQOcclusionTiles::hidesCapsule(const EyeCapsule &capsule) const

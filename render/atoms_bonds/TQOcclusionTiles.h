@@ -59,6 +59,24 @@ public:
     // firstRow, a multiple of kTileSize. Tiles no call covered hide nothing.
     void setViewport(const Viewport &viewport);
     void addDepthRows(int firstRow, std::span<const float> rows);
+
+    // Pixels of the viewport, from its lower left corner.
+    struct PixelRect {
+        int x = 0;
+        int y = 0;
+        int width = 0;
+        int height = 0;
+        bool isEmpty() const { return width <= 0 || height <= 0; }
+    };
+    // Rows of a part of the viewport only, `width` pixels each, from pixel
+    // (firstColumn, firstRow), both multiples of kTileSize. Of the tiles the
+    // rows reach, those they do not cover whole keep hiding nothing.
+    void addDepthRect(int firstColumn, int firstRow, int width, std::span<const float> rows);
+    // The part of the viewport, in whole tiles, whose depth the test of any
+    // capsule inside the eye-space box from `low` to `high` may read: the
+    // whole viewport when the box has no place on the screen, nothing when it
+    // lies wholly beside the viewport. Needs the viewport and projection only.
+    PixelRect tilesReadForBox(const std::array<float, 3> &low, const std::array<float, 3> &high) const;
     // The projection the shapes are drawn with (column-major).
     void setProjection(const GLMatrix4 &projection) { m_projection = projection; }
 
@@ -79,7 +97,11 @@ private:
     bool screenExtentOf(const EyeCapsule &capsule, ScreenExtent &extent) const;
     bool tilesHide(const ScreenExtent &extent) const;
     bool isBesideViewport(const ScreenExtent &extent) const;
-    void reduceTileRow(const float *rows, int firstRow, int rowCount, int tileRow);
+    struct DepthRect {
+        const float *pixels;
+        int firstColumn, firstRow, width, rowCount;
+    };
+    void reduceTileRow(const DepthRect &rect, int tileRow);
 
     GLMatrix4 m_projection = glMatrixIdentity();
     Viewport m_viewport;

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace {
@@ -70,6 +71,70 @@ TEST(BondOcclusionCulling, PiecesHoldAtMostTheirShareOfKeptRecords)
     EXPECT_EQ(order, (std::vector<int>{0, 3, 4, 5, 6, 8, 9, 10, 11}));
     // Nothing kept, no pieces.
     EXPECT_TRUE(TQBondOcclusionCulling::piecesOf(batches, std::vector<std::uint8_t>(12, 1), 3).empty());
+}
+
+// Bonds up the y axis, a unit long, at x from -40 to 39 over and over.
+std::vector<BondInstanceRec> cullingPlacedRecords(int count)
+{
+    std::vector<BondInstanceRec> records(static_cast<std::size_t>(count));
+    for (int i = 0; i < count; ++i) {
+        BondInstanceRec &record = records[std::size_t(i)];
+        const auto x = float(i % 80 - 40);
+        record.endA[0] = record.endB[0] = x;
+        record.endB[1] = 1.0f;
+        record.segmentCentre = 0.5f;
+        record.segmentLength = 1.0f;
+        record.radius = 0.25f;
+        record.rotation[0] = record.rotation[5] = record.rotation[10] = record.rotation[15] = 1.0f;
+    }
+    return records;
+}
+
+TEST(BondOcclusionCulling, EachRecordOfTheBatchesIsMeasuredAndTestedInItsPlace)
+{
+    const std::vector<BondInstanceRec> records = cullingPlacedRecords(20000);
+    // Batches out of the records' order, one empty, longer than a task's share.
+    const std::vector<Batch> batches{{15000, 3, 5000}, {50, 4, 0}, {100, 5, 9000}, {9100, 3, 10}};
+    std::vector<std::size_t> order;
+    for (const Batch &batch : batches)
+        for (int i = 0; i < batch.total(); ++i)
+            order.push_back(std::size_t(batch.offset() + i));
+    TQBondOcclusionBounds::Frame frame;
+    frame.atomScale = 1.0f;
+
+    TQBondOcclusionCulling::Capsules measured;
+    TQBondOcclusionCulling::capsulesOf(records, batches, frame, measured);
+    ASSERT_EQ(measured.capsules.size(), order.size());
+    for (std::size_t position = 0; position < order.size(); ++position) {
+        const auto expected = TQBondOcclusionBounds::capsuleOfRecord(records[order[position]], frame);
+        ASSERT_EQ(measured.capsules[position].a, expected.a) << position;
+        ASSERT_EQ(measured.capsules[position].b, expected.b) << position;
+        for (int axis = 0; axis < 3; ++axis) {
+            ASSERT_LE(measured.low[axis], std::min(expected.a[axis], expected.b[axis]) - expected.radius);
+            ASSERT_GE(measured.high[axis], std::max(expected.a[axis], expected.b[axis]) + expected.radius);
+        }
+    }
+    EXPECT_LT(measured.low[0], -39.0f);
+    EXPECT_GT(measured.high[0], 38.0f);
+
+    // No depth read: only the bonds beside the viewport count as hidden.
+    TQOcclusionTiles tiles;
+    tiles.setViewport({0, 0, 64, 64, 0.0, 1.0});
+    tiles.setProjection(glMatrixMakeOrtho(-32.0f, 32.0f, -32.0f, 32.0f, -100.0f, 100.0f));
+    std::vector<std::uint8_t> hidden;
+    const std::size_t kept =
+        TQBondOcclusionCulling::markHidden(records.size(), batches, measured.capsules, tiles, hidden);
+    ASSERT_EQ(hidden.size(), records.size());
+    std::vector<std::uint8_t> expected(records.size(), 0);
+    std::size_t expectedKept = 0;
+    for (std::size_t record : order) {
+        expected[record] = tiles.hidesCapsule(TQBondOcclusionBounds::capsuleOfRecord(records[record], frame)) ? 1 : 0;
+        expectedKept += expected[record] == 0 ? 1 : 0;
+    }
+    EXPECT_EQ(hidden, expected);
+    EXPECT_EQ(kept, expectedKept);
+    EXPECT_GT(kept, 0u);
+    EXPECT_LT(kept, order.size());
 }
 
 TEST(BondOcclusionCulling, OnlyManyBondsPayUnlessTestsSayOtherwise)

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <array>
 #include <cmath>
 #include <limits>
 #include <vector>
@@ -103,6 +105,77 @@ TEST_P(OcclusionTiles, ABondHiddenOnlyWhereEveryPixelItMayTouchIsNearer)
         EXPECT_EQ(tiles.hidesCapsule(occlusionBond(perspective, c.from, c.to, c.behind)), c.hidden) << c.name;
 }
 
+// The tiles of the square's depth read only under the eye-space box of a
+// capsule, as the culled draw reads them for a step's bonds.
+TQOcclusionTiles occlusionTilesUnderBox(bool perspective, const Capsule &capsule)
+{
+    const TQOcclusionTiles whole = occlusionTilesWithSquare(perspective);
+    std::array<float, 3> low{}, high{};
+    for (int axis = 0; axis < 3; ++axis) {
+        low[axis] = std::min(capsule.a[axis], capsule.b[axis]) - capsule.radius;
+        high[axis] = std::max(capsule.a[axis], capsule.b[axis]) + capsule.radius;
+    }
+    TQOcclusionTiles part;
+    part.setViewport({0, 0, kOcclusionView, kOcclusionView, 0.0, 1.0});
+    part.setProjection(occlusionProjection(perspective));
+    const TQOcclusionTiles::PixelRect rect = part.tilesReadForBox(low, high);
+    // The square's depth again, only the rectangle's pixels.
+    const auto occluder = float(occlusionWindowDepth(occlusionProjection(perspective), occluderEyeZ(perspective)));
+    std::vector<float> rows;
+    for (int y = rect.y; y < rect.y + rect.height; ++y)
+        for (int x = rect.x; x < rect.x + rect.width; ++x) {
+            const bool inSquare = x >= kOccluderLow && x < kOccluderHigh && y >= kOccluderLow && y < kOccluderHigh;
+            rows.push_back(inSquare ? occluder : 1.0f);
+        }
+    if (!rect.isEmpty())
+        part.addDepthRect(rect.x, rect.y, rect.width, rows);
+    return part;
+}
+
+TEST_P(OcclusionTiles, TheDepthUnderABondsBoxDecidesAsTheWholeDepthDoes)
+{
+    const bool perspective = GetParam();
+    const TQOcclusionTiles whole = occlusionTilesWithSquare(perspective);
+    const struct {
+        double from, to, behind;
+    } bonds[] = {{24.0, 40.0, 5.0}, {24.0, 56.0, 5.0}, {24.0, 44.0, 5.0}, {17.4, 40.0, 5.0}, {2.0, 10.0, 5.0},
+                 {24.0, 46.6, 5.0}, {-40.0, -10.0, -5.0}, {-40.0, 2.0, -5.0}};
+    for (const auto &bond : bonds) {
+        const Capsule capsule = occlusionBond(perspective, bond.from, bond.to, bond.behind);
+        EXPECT_EQ(occlusionTilesUnderBox(perspective, capsule).hidesCapsule(capsule), whole.hidesCapsule(capsule))
+            << bond.from << " to " << bond.to;
+    }
+}
+
+TEST(OcclusionTilesRead, ABoxIsReadInWholeTilesOnlyWhereItCanBeSeen)
+{
+    TQOcclusionTiles tiles;
+    tiles.setViewport({0, 0, kOcclusionView, kOcclusionView, 0.0, 1.0});
+    tiles.setProjection(occlusionProjection(false));
+    // Eye x and y of the ortho box are window pixels less 32.
+    const TQOcclusionTiles::PixelRect inside = tiles.tilesReadForBox({-10.5f, -3.0f, -1.0f}, {4.5f, 7.0f, 1.0f});
+    EXPECT_EQ(inside.x, 20);
+    EXPECT_EQ(inside.y, 28);
+    EXPECT_EQ(inside.width, 18);
+    EXPECT_EQ(inside.height, 14);
+    const TQOcclusionTiles::PixelRect beside = tiles.tilesReadForBox({40.0f, 0.0f, -1.0f}, {50.0f, 2.0f, 1.0f});
+    EXPECT_TRUE(beside.isEmpty());
+    const TQOcclusionTiles::PixelRect overEdge = tiles.tilesReadForBox({20.0f, -40.0f, -1.0f}, {50.0f, -30.0f, 1.0f});
+    EXPECT_EQ(overEdge.x, 50);
+    EXPECT_EQ(overEdge.y, 0);
+    EXPECT_EQ(overEdge.x + overEdge.width, kOcclusionView);
+    EXPECT_EQ(overEdge.height, 4);
+
+    // A box reaching behind the eye has no rectangle of its own: all of it is read.
+    TQOcclusionTiles perspective;
+    perspective.setViewport({0, 0, kOcclusionView, kOcclusionView, 0.0, 1.0});
+    perspective.setProjection(occlusionProjection(true));
+    const TQOcclusionTiles::PixelRect throughTheEye =
+        perspective.tilesReadForBox({-1.0f, -1.0f, -60.0f}, {1.0f, 1.0f, 5.0f});
+    EXPECT_EQ(throughTheEye.width, kOcclusionView);
+    EXPECT_EQ(throughTheEye.height, kOcclusionView);
+}
+
 TEST_P(OcclusionTiles, ABondBesideTheViewportDrawsNothingAndCountsAsHidden)
 {
     const bool perspective = GetParam();
@@ -198,6 +271,59 @@ TEST(OcclusionTilesReduction, RowsAddedInRunsGiveTheTilesOfTheWholeDepth)
             EXPECT_EQ(whole.farthestDepthOfTile(column, row), farthest) << column << ", " << row;
             EXPECT_EQ(inRuns.farthestDepthOfTile(column, row), farthest) << column << ", " << row;
         }
+}
+
+TEST(OcclusionTilesReduction, ARectangleGivesTheWholeDepthsTilesItCoversAndNoneElse)
+{
+    const TQOcclusionTiles::Viewport viewport{5, 7, 37, 29, 0.0, 1.0};
+    std::vector<float> depth(std::size_t(viewport.width) * viewport.height);
+    for (std::size_t i = 0; i < depth.size(); ++i)
+        depth[i] = float((i * 7919) % 1000) / 1000.0f;
+    TQOcclusionTiles whole;
+    whole.setDepth(depth, viewport);
+    const auto rectOf = [&](int x, int y, int width, int height) {
+        std::vector<float> rows;
+        for (int row = y; row < y + height; ++row)
+            for (int column = x; column < x + width; ++column)
+                rows.push_back(depth[std::size_t(row) * viewport.width + column]);
+        return rows;
+    };
+    constexpr float kNothing = std::numeric_limits<float>::infinity();
+    struct Case {
+        const char *name;
+        int x, y, width, height;
+        // Tiles read whole: columns [firstColumn, endColumn), rows [firstRow, endRow).
+        int firstColumn, endColumn, firstRow, endRow;
+    };
+    const Case cases[] = {
+        {"inside, ending in the middle of a tile", 4, 6, 15, 10, 2, 9, 3, 8},
+        {"to the viewport's odd right and top edges", 30, 20, 7, 9, 15, 19, 10, 15},
+        {"all of it", 0, 0, 37, 29, 0, 19, 0, 15},
+    };
+    for (const Case &c : cases) {
+        TQOcclusionTiles part;
+        part.setViewport(viewport);
+        part.addDepthRect(c.x, c.y, c.width, rectOf(c.x, c.y, c.width, c.height));
+        for (int row = 0; row < whole.rows(); ++row)
+            for (int column = 0; column < whole.columns(); ++column) {
+                const bool read =
+                    column >= c.firstColumn && column < c.endColumn && row >= c.firstRow && row < c.endRow;
+                const float expected = read ? whole.farthestDepthOfTile(column, row) : kNothing;
+                EXPECT_EQ(part.farthestDepthOfTile(column, row), expected) << c.name << ": " << column << ", " << row;
+            }
+    }
+    // Rectangles not starting on a tile, or wider than the viewport, are not taken.
+    const struct {
+        int x, y, width;
+    } refused[] = {{3, 0, 6}, {0, 1, 6}, {32, 0, 6}, {0, 0, 0}};
+    for (const auto &r : refused) {
+        TQOcclusionTiles part;
+        part.setViewport(viewport);
+        part.addDepthRect(r.x, r.y, r.width, std::vector<float>(std::size_t(std::max(r.width, 1)) * 4, 0.0f));
+        for (int row = 0; row < part.rows(); ++row)
+            for (int column = 0; column < part.columns(); ++column)
+                ASSERT_EQ(part.farthestDepthOfTile(column, row), kNothing) << r.x << ", " << r.y << ", " << r.width;
+    }
 }
 
 } // namespace

@@ -137,6 +137,8 @@ const OcclusionScene kOcclusionScenes[] = {
     {"big balls in perspective", 14.0, 0.55, 0.5, true},
     {"thin strips", 14.0, 0.55, 0.05, false},
     {"thin strips in perspective", 14.0, 0.55, 0.05, true},
+    // Only the depth under the grid is read back.
+    {"thin strips, the grid small in the view", 9.0, 0.55, 0.05, true},
 };
 
 class BondOcclusionPixels : public ::testing::TestWithParam<int>
@@ -154,7 +156,8 @@ TEST_P(BondOcclusionPixels, HiddenBondsLeftOutGiveTheFullDrawsPictureToTheBit)
         const OcclusionPicture full = occlusionPicture(profile, setting, TQBondOcclusionCulling::Mode::Never);
         const OcclusionPicture culled = occlusionPicture(profile, setting, TQBondOcclusionCulling::Mode::Always);
         ASSERT_EQ(culled.pixels.size(), full.pixels.size());
-        EXPECT_GT(occlusionDrawnPixels(full.pixels), int(full.pixels.size()) / 10) << "the grid fills a good part of the view";
+        EXPECT_GT(occlusionDrawnPixels(full.pixels), int(full.pixels.size()) / 20)
+            << "the grid fills a part of the view";
         EXPECT_TRUE(culled.pixels == full.pixels);
         // Strips are culled on both paths, the prisms of the big balls on 3.2.
         const bool cullsHere = profile == kTQProfile320Core || std::string(setting.name).starts_with("thin");
