@@ -3,6 +3,7 @@
 // for picking.
 #include "structure/TQStructure.h"
 
+#include "display/TQDepthFadeCull.h"
 #include "display/TQPlotSpecs.h"
 #include "foundation/MatrixMath.h"
 #include "foundation/VectorMath.h"
@@ -42,12 +43,6 @@ constexpr std::size_t kMinBallRadiusChunks = 64;
 constexpr std::size_t kMinBallRadiusChunkAtoms = 4096;
 constexpr double kDoubleBondRadiusFactor = 0.5;
 constexpr double kTripleBondRadiusFactor = 0.4;
-
-// Positions in the depth profile's 24 floats that the cull reads.
-constexpr int kBackOpacity = 3;
-constexpr int kFrontOpacity = 9;
-constexpr int kBackBaseDepth = 14;
-constexpr int kFrontBaseDepth = 20;
 
 // Every replot sets every radius, and most change none. The atoms of a site
 // (the bonds of a rule) share one record of their values, so a write copies
@@ -143,40 +138,23 @@ void drawingSetStyledBondRadius(TQBond &bond, double thinFraction, double baseRa
 class DrawingFadeCull
 {
 public:
-    explicit DrawingFadeCull(const TQStructure &structure)
-    {
-        const std::shared_ptr<TQPlotSpecs> settings = structure.plotSpecs();
-        if (!settings || !settings->useDepthFading())
-            return;
-        const float *profile = settings->pointerToDepthProfile();
-        m_cullsBack = profile[kBackOpacity] == 0.0f;
-        m_cullsFront = profile[kFrontOpacity] == 0.0f;
-        m_backDepth = profile[kBackBaseDepth];
-        m_frontDepth = profile[kFrontBaseDepth];
-    }
+    explicit DrawingFadeCull(const TQStructure &structure) : m_cull(structure.plotSpecs().get()) {}
 
-    bool cullsAny() const { return m_cullsBack || m_cullsFront; }
+    bool cullsAny() const { return m_cull.cullsAny(); }
 
     bool isBondFadedOut(const TQBond &bond) const
     {
-        if (!m_cullsBack && !m_cullsFront)
+        if (!m_cull.cullsAny())
             return false;
         const std::shared_ptr<TQAtom> atom1 = bond.atom1();
         const std::shared_ptr<TQAtom> atom2 = bond.atom2();
         if (!atom1 || !atom2)
             return false;
-        const double z1 = atom1->orthoCoordinates().z;
-        const double z2 = atom2->orthoCoordinates().z;
-        if (m_cullsBack && z1 < m_backDepth && z2 < m_backDepth)
-            return true;
-        return m_cullsFront && z1 > m_frontDepth && z2 > m_frontDepth;
+        return m_cull.isSpanCulled(atom1->orthoCoordinates().z, atom2->orthoCoordinates().z);
     }
 
 private:
-    bool m_cullsBack = false;
-    bool m_cullsFront = false;
-    float m_backDepth = 0.0f;
-    float m_frontDepth = 0.0f;
+    TQDepthFadeCull m_cull;
 };
 
 // The elements of a frame are decided on in chunks of this many, on all cores.

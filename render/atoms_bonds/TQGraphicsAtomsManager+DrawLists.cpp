@@ -1,6 +1,7 @@
 // What structures queue during a replot, and forgetting it again.
 #include "render/atoms_bonds/TQGraphicsAtomsManager.h"
 
+#include "display/TQDepthFadeCull.h"
 #include "display/TQPlotSpecs.h"
 #include "model/TQAtom.h"
 #include "model/TQAtomVector.h"
@@ -19,46 +20,9 @@
 #include "render/engine/cards/TQGraphicsLabelFontCard.h"
 #include "structure/TQStructure.h"
 
-namespace {
-
-// Indexes into the profile's 24 floats: (depth, opacity) pairs, the far and
-// near base in fractions (pairs 1 and 4) and in view z (pairs 7 and 10).
-constexpr int kFarBaseOpacity = 2 * 1 + 1;
-constexpr int kNearBaseOpacity = 2 * 4 + 1;
-constexpr int kFarBaseViewDepth = 2 * 7;
-constexpr int kNearBaseViewDepth = 2 * 10;
-
-// The structure's depth fading read once: atoms beyond a base faded out
-// entirely are left out.
-class AtomIntakeDepthCull
-{
-public:
-    explicit AtomIntakeDepthCull(const TQStructure &structure)
-    {
-        const std::shared_ptr<TQPlotSpecs> plotSpecs = structure.plotSpecs();
-        if (!plotSpecs || !plotSpecs->useDepthFading())
-            return;
-        const float *profile = plotSpecs->pointerToDepthProfile();
-        m_cullsFar = profile[kFarBaseOpacity] == 0.0f;
-        m_farDepth = profile[kFarBaseViewDepth];
-        m_cullsNear = profile[kNearBaseOpacity] == 0.0f;
-        m_nearDepth = profile[kNearBaseViewDepth];
-    }
-
-    bool isCulled(double z) const { return (m_cullsFar && z < m_farDepth) || (m_cullsNear && z > m_nearDepth); }
-
-private:
-    bool m_cullsFar = false;
-    bool m_cullsNear = false;
-    float m_farDepth = 0.0f;
-    float m_nearDepth = 0.0f;
-};
-
-} // namespace
-
 bool TQGraphicsAtomsManager::isDepthCulled_inStructure(double z, const TQStructure &structure)
 {
-    return AtomIntakeDepthCull(structure).isCulled(z);
+    return TQDepthFadeCull(structure.plotSpecs().get()).isCulled(z);
 }
 
 // The atom's shown values are read once, for the tests here and its card.
@@ -83,7 +47,7 @@ void TQGraphicsAtomsManager::drawAtoms_forStructure(const TQAtomArrayRef &list, 
 {
     if (!list || places.empty())
         return;
-    const AtomIntakeDepthCull cull(structure);
+    const TQDepthFadeCull cull(structure.plotSpecs().get());
     std::vector<uint8_t> labelled(places.size(), 0);
     const bool taken = atomQueueOf(structure).appendRunOfArray_places_where(
         list, places, [&](std::size_t index, const TQAtom &atom, const TQAtomAppearance &shown) {

@@ -128,13 +128,7 @@ BondDetailPicture bondDetailPicture(int profile, const BondDetailScene &setting)
     BondDetailPicture picture;
     TQGLErrorWatch watch;
     EXPECT_TRUE(scene.drawFrame());
-    GLuint query = 0;
-    glGenQueries(1, &query);
-    glBeginQuery(GL_PRIMITIVES_GENERATED, query);
-    EXPECT_TRUE(scene.drawFrame());
-    glEndQuery(GL_PRIMITIVES_GENERATED);
-    glGetQueryObjectuiv(query, GL_QUERY_RESULT, &picture.primitives);
-    glDeleteQueries(1, &query);
+    picture.primitives = scene.primitivesOfRedraw();
     picture.pixels = scene.windowPixels();
     // The cylinder radius (bond fraction of the smallest ball) in pixels.
     const double across = scene.pixelOfCellPoint(*crystal, VectorRec(1.0, 0.5, 0.5))[0] -

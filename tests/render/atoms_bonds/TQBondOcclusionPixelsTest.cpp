@@ -107,13 +107,7 @@ OcclusionPicture occlusionPicture(int profile, const OcclusionScene &setting, TQ
     OcclusionPicture picture;
     TQGLErrorWatch watch;
     EXPECT_TRUE(scene.drawFrame());
-    GLuint query = 0;
-    glGenQueries(1, &query);
-    glBeginQuery(GL_PRIMITIVES_GENERATED, query);
-    EXPECT_TRUE(scene.drawFrame());
-    glEndQuery(GL_PRIMITIVES_GENERATED);
-    glGetQueryObjectuiv(query, GL_QUERY_RESULT, &picture.primitives);
-    glDeleteQueries(1, &query);
+    picture.primitives = scene.primitivesOfRedraw();
     picture.pixels = scene.windowPixels();
     return picture;
 }

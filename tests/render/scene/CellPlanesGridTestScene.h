@@ -17,6 +17,8 @@
 #include "structure/TQCrystal.h"
 #include "structure/TQStructureArrays.h"
 
+#include <gtest/gtest.h>
+
 #include <QColor>
 
 #include <array>
@@ -126,6 +128,20 @@ public:
     {
         return engine()->drawWithPlotSpecs_structures_updateScreen_needsFullRedraw(*plotSpecs, structures, true,
                                                                                     fullRedraw);
+    }
+
+    // A redraw of the frame, counting the primitives it sends down the pipeline.
+    GLuint primitivesOfRedraw()
+    {
+        GLuint query = 0;
+        glGenQueries(1, &query);
+        glBeginQuery(GL_PRIMITIVES_GENERATED, query);
+        EXPECT_TRUE(drawFrame());
+        glEndQuery(GL_PRIMITIVES_GENERATED);
+        GLuint count = 0;
+        glGetQueryObjectuiv(query, GL_QUERY_RESULT, &count);
+        glDeleteQueries(1, &query);
+        return count;
     }
 
     // The window pixel (x right, y up) where a cell point of the crystal lands
