@@ -3,6 +3,7 @@
 // crowd of thin bonds with fewer primitives and nearly the same pixels.
 #include "../TQGLErrorWatch.h"
 #include "../scene/CellPlanesGridTestScene.h"
+#include "BondedCubicGridFixture.h"
 
 #include "model/TQAtom.h"
 #include "model/TQBond.h"
@@ -27,56 +28,18 @@ public:
     BondDetailFullScope &operator=(const BondDetailFullScope &) = delete;
 };
 
-std::shared_ptr<TQAtom> bondDetailAtom(VectorRec frac)
-{
-    auto atom = TQAtom::create();
-    atom->setFracCoordinates(frac);
-    atom->setOrthoCoordinates(VectorRec(10.0 * frac.x, 10.0 * frac.y, 10.0 * frac.z));
-    atom->setRadius(1.6);
-    atom->setColor(ColorRec(0.3 + 0.6 * frac.x, 0.3 + 0.6 * frac.y, 0.9 - 0.6 * frac.z, 1.0));
-    atom->setVisible(true);
-    atom->setSphereStyle(6);
-    return atom;
-}
-
-std::shared_ptr<TQBond> bondDetailBond(const std::shared_ptr<TQAtom> &one, const std::shared_ptr<TQAtom> &two)
-{
-    auto bond = TQBond::create();
-    bond->setAtom1(one);
-    bond->setAtom2(two);
-    bond->setStyle(3);
-    bond->setColor1(ColorRec(0.95, 0.75, 0.2, 1.0));
-    bond->setColor2(ColorRec(0.2, 0.5, 0.95, 1.0));
-    return bond;
-}
-
-// A primitive cubic grid of n x n x n atoms in the cell, each bonded to its
-// neighbours along the three axes, or just two atoms and their bond for n = 1.
+// The bonded cubic grid of n x n x n atoms, or just two atoms and their bond for n = 1.
 void fillBondDetailGrid(TQCrystal &crystal, int n)
 {
-    TQObjectArray<TQAtom> atoms;
-    TQObjectArray<TQBond> bonds;
-    if (n == 1) {
-        atoms.push_back(bondDetailAtom(VectorRec(0.1, 0.35, 0.5)));
-        atoms.push_back(bondDetailAtom(VectorRec(0.9, 0.65, 0.5)));
-        bonds.push_back(bondDetailBond(atoms[0], atoms[1]));
-    } else {
-        const auto index = [n](int i, int j, int k) { return std::size_t((i * n + j) * n + k); };
-        for (int i = 0; i < n; ++i)
-            for (int j = 0; j < n; ++j)
-                for (int k = 0; k < n; ++k)
-                    atoms.push_back(bondDetailAtom(VectorRec(double(i) / (n - 1), double(j) / (n - 1), double(k) / (n - 1))));
-        for (int i = 0; i < n; ++i)
-            for (int j = 0; j < n; ++j)
-                for (int k = 0; k < n; ++k) {
-                    if (i + 1 < n)
-                        bonds.push_back(bondDetailBond(atoms[index(i, j, k)], atoms[index(i + 1, j, k)]));
-                    if (j + 1 < n)
-                        bonds.push_back(bondDetailBond(atoms[index(i, j, k)], atoms[index(i, j + 1, k)]));
-                    if (k + 1 < n)
-                        bonds.push_back(bondDetailBond(atoms[index(i, j, k)], atoms[index(i, j, k + 1)]));
-                }
+    if (n != 1) {
+        fillBondedCubicGrid(crystal, n);
+        return;
     }
+    TQObjectArray<TQAtom> atoms;
+    atoms.push_back(bondedGridAtom(VectorRec(0.1, 0.35, 0.5)));
+    atoms.push_back(bondedGridAtom(VectorRec(0.9, 0.65, 0.5)));
+    TQObjectArray<TQBond> bonds;
+    bonds.push_back(bondedGridBond(atoms[0], atoms[1]));
     crystal.setAtoms(makeObjectArray<TQAtom>(std::move(atoms)));
     crystal.setBonds(makeObjectArray<TQBond>(std::move(bonds)));
 }

@@ -2,6 +2,7 @@
 // of the draw, in both paths, and the picture is the full draw's to the bit.
 #include "../TQGLErrorWatch.h"
 #include "../scene/CellPlanesGridTestScene.h"
+#include "BondedCubicGridFixture.h"
 
 #include "model/TQAtom.h"
 #include "model/TQBond.h"
@@ -26,52 +27,6 @@ public:
     BondOcclusionModeScope(const BondOcclusionModeScope &) = delete;
     BondOcclusionModeScope &operator=(const BondOcclusionModeScope &) = delete;
 };
-
-std::shared_ptr<TQAtom> occlusionAtom(VectorRec frac)
-{
-    auto atom = TQAtom::create();
-    atom->setFracCoordinates(frac);
-    atom->setOrthoCoordinates(VectorRec(10.0 * frac.x, 10.0 * frac.y, 10.0 * frac.z));
-    atom->setRadius(1.6);
-    atom->setColor(ColorRec(0.3 + 0.6 * frac.x, 0.3 + 0.6 * frac.y, 0.9 - 0.6 * frac.z, 1.0));
-    atom->setVisible(true);
-    atom->setSphereStyle(6);
-    return atom;
-}
-
-// A primitive cubic grid of n x n x n atoms filling the cell, each bonded
-// to its neighbours along the three axes, bonds in the two atoms' colours.
-void fillOcclusionGrid(TQCrystal &crystal, int n)
-{
-    TQObjectArray<TQAtom> atoms;
-    TQObjectArray<TQBond> bonds;
-    const auto index = [n](int i, int j, int k) { return std::size_t((i * n + j) * n + k); };
-    for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j)
-            for (int k = 0; k < n; ++k)
-                atoms.push_back(occlusionAtom(VectorRec(double(i) / (n - 1), double(j) / (n - 1), double(k) / (n - 1))));
-    const auto bond = [&](std::size_t one, std::size_t two) {
-        auto made = TQBond::create();
-        made->setAtom1(atoms[one]);
-        made->setAtom2(atoms[two]);
-        made->setStyle(3);
-        made->setColor1(ColorRec(0.95, 0.75, 0.2, 1.0));
-        made->setColor2(ColorRec(0.2, 0.5, 0.95, 1.0));
-        bonds.push_back(made);
-    };
-    for (int i = 0; i < n; ++i)
-        for (int j = 0; j < n; ++j)
-            for (int k = 0; k < n; ++k) {
-                if (i + 1 < n)
-                    bond(index(i, j, k), index(i + 1, j, k));
-                if (j + 1 < n)
-                    bond(index(i, j, k), index(i, j + 1, k));
-                if (k + 1 < n)
-                    bond(index(i, j, k), index(i, j, k + 1));
-            }
-    crystal.setAtoms(makeObjectArray<TQAtom>(std::move(atoms)));
-    crystal.setBonds(makeObjectArray<TQBond>(std::move(bonds)));
-}
 
 struct OcclusionScene {
     const char *name;
@@ -101,7 +56,7 @@ OcclusionPicture occlusionPicture(int profile, const OcclusionScene &setting, TQ
     crystal->setMinBSSphereRadius(0.1);
     crystal->setBondRadiusFrac(setting.bondFraction);
     crystal->setModelType(kBallAndStickModel);
-    fillOcclusionGrid(*crystal, kOcclusionGrid);
+    fillBondedCubicGrid(*crystal, kOcclusionGrid);
     scene.structures = {crystal};
 
     OcclusionPicture picture;
