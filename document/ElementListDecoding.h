@@ -41,7 +41,8 @@ inline CountedBlocks countedBlocks(QByteArrayView payload)
         list.shape = ListShape::Empty;
         return list;
     }
-    std::optional<std::vector<QByteArrayView>> blocks = TQFileImporter::splitData(payload.sliced(4));
+    std::optional<std::vector<QByteArrayView>> blocks =
+        TQFileImporter::splitData_expectedCount(payload.sliced(4), list.count);
     // The count is checked against the blocks present before anything is
     // sized by it, so a huge count costs nothing.
     if (!blocks || blocks->size() < list.count)
@@ -68,6 +69,35 @@ std::shared_ptr<const std::vector<std::shared_ptr<T>>> emptyList()
     return std::make_shared<const std::vector<std::shared_ptr<T>>>();
 }
 
+// The same, with side() run beside the decoding on a core of its own: work
+// that neither reads nor writes what the decoding does (splitting the next
+// list). Everything is done when it returns.
+template <class T, class Decode, class Side>
+std::shared_ptr<const std::vector<std::shared_ptr<T>>> decodeConcurrently_alongside(const CountedBlocks &list,
+                                                                                    Decode decode, Side side)
+{
+    std::shared_ptr<const std::vector<std::shared_ptr<T>>> decoded;
+    TQConcurrent::concurrentFor(2, [&](std::size_t part) {
+        if (part == 0)
+            side();
+        else
+            decoded = decodeConcurrently<T>(list, decode);
+    });
+    return decoded;
+}
+
+// The elements of a split counted list: nothing when corrupt, an empty list
+// for a count of 0.
+template <class T, class Decode>
+std::shared_ptr<const std::vector<std::shared_ptr<T>>> decodeCountedBlocks(const CountedBlocks &list, Decode decode)
+{
+    if (list.shape == ListShape::Corrupt)
+        return nullptr;
+    if (list.shape == ListShape::Empty)
+        return emptyList<T>();
+    return decodeConcurrently<T>(list, decode);
+}
+
 // A counted list as the structure record stores it: nothing when absent or
 // corrupt, an empty list for a count of 0, otherwise its decoded elements.
 template <class T, class Decode>
@@ -76,12 +106,7 @@ std::shared_ptr<const std::vector<std::shared_ptr<T>>> decodeCountedList(const s
 {
     if (!data)
         return nullptr;
-    const CountedBlocks list = countedBlocks(*data);
-    if (list.shape == ListShape::Corrupt)
-        return nullptr;
-    if (list.shape == ListShape::Empty)
-        return emptyList<T>();
-    return decodeConcurrently<T>(list, decode);
+    return decodeCountedBlocks<T>(countedBlocks(*data), decode);
 }
 
 // An index stored in a document names an element only inside the list.

@@ -48,6 +48,27 @@ bool scanRecords(QByteArrayView data, Visitor &&visit)
     return true;
 }
 
+// A stable sort by tag. A record holds a few dozen tags at most, often
+// already in order: insertion sort needs no buffer, where std::stable_sort
+// would allocate one for every record decoded (millions in a large document,
+// on every core at once). Longer lists still go to std::stable_sort.
+template <class Iterator>
+void sortEntriesByTag(Iterator begin, Iterator end)
+{
+    constexpr std::ptrdiff_t kInsertionSortLimit = 64;
+    if (end - begin > kInsertionSortLimit) {
+        std::stable_sort(begin, end, [](const auto &a, const auto &b) { return a.tag < b.tag; });
+        return;
+    }
+    for (Iterator next = begin + (begin != end); next < end; ++next) {
+        const auto entry = *next;
+        Iterator hole = next;
+        for (; hole != begin && entry.tag < (hole - 1)->tag; --hole)
+            *hole = *(hole - 1);
+        *hole = entry;
+    }
+}
+
 } // namespace
 
 void TQDecoder::initWithData(QByteArrayView data)
@@ -63,8 +84,7 @@ void TQDecoder::initWithData(QByteArrayView data)
     }
     // Order by tag, keeping the file order within a tag, then keep the last
     // record of each tag.
-    std::stable_sort(m_entries.begin(), m_entries.end(),
-                     [](const Entry &a, const Entry &b) { return a.tag < b.tag; });
+    sortEntriesByTag(m_entries.begin(), m_entries.end());
     qsizetype kept = 0;
     for (qsizetype i = 0; i < m_entries.size(); ++i) {
         const bool lastOfTag = i + 1 == m_entries.size() || m_entries[i + 1].tag != m_entries[i].tag;

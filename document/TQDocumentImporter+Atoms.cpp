@@ -223,25 +223,38 @@ TQDocumentImporter::decodeCrystalAtomWithData_siteDefaults(QByteArrayView data,
 TQDocumentImporter::ElementArray<TQAtom>
 TQDocumentImporter::decodeAtomsWithData(const std::optional<QByteArrayView> &data) const
 {
-    if (!data)
+    return decodeAtomsWithData_alongside(data, [] {});
+}
+
+TQDocumentImporter::ElementArray<TQAtom>
+TQDocumentImporter::decodeAtomsWithData_alongside(const std::optional<QByteArrayView> &data,
+                                                 const std::function<void()> &side) const
+{
+    if (!data) {
+        side();
         return nullptr;
+    }
     const CountedBlocks list = countedBlocks(*data);
-    if (list.shape == ListShape::Empty)
+    if (list.shape == ListShape::Empty) {
+        side();
         return emptyList<TQAtom>();
+    }
     if (list.shape == ListShape::Corrupt) {
         showErrorAlertWithMessage_informativeText(
             QStringLiteral("Error reading atoms!"),
             QStringLiteral("Unable to read atoms - this document appears to be corrupted."));
+        side();
         return nullptr;
     }
     // Read once for the whole list, not per atom.
     const bool molecule = m_context.isMolecule;
     const MatrixRec orientation = m_context.oriMat;
     const std::vector<SiteDefaults> sites = molecule ? std::vector<SiteDefaults>() : SiteDefaults::ofSites(m_context.sites);
-    return decodeConcurrently<TQAtom>(list, [&](QByteArrayView block) {
+    const auto decode = [&](QByteArrayView block) {
         std::shared_ptr<TQAtom> atom =
             molecule ? decodeMoleculeAtomWithData(block) : decodeCrystalAtomWithData_siteDefaults(block, sites);
         atom->setOrthoCoordinates(matrixTimesVector(orientation, atom->fracCoordinates()));
         return atom;
-    });
+    };
+    return decodeConcurrently_alongside<TQAtom>(list, decode, side);
 }

@@ -148,7 +148,13 @@ TQDocumentImporter::decodeBondsWithData(const std::optional<QByteArrayView> &dat
 {
     if (!data)
         return nullptr;
+    return decodeBondsWithBlocks(countedBlocks(*data));
+}
+
+TQDocumentImporter::ElementArray<TQBond>
+TQDocumentImporter::decodeBondsWithBlocks(const ElementListDecoding::CountedBlocks &list) const
+{
     const BondDefaults defaults(m_context.bondSpecs);
-    return decodeCountedList<TQBond>(data,
-                                     [&](QByteArrayView block) { return decodeBondWithData_defaults(block, defaults); });
+    return decodeCountedBlocks<TQBond>(list,
+                                       [&](QByteArrayView block) { return decodeBondWithData_defaults(block, defaults); });
 }

@@ -205,10 +205,17 @@ void TQDocumentImporter::readCrystalSettings(const TQDecoder &record, TQCrystal 
 void TQDocumentImporter::readElementLists(const TQDecoder &record, TQStructure &structure)
 {
     refreshStructureContext(structure);
-    structure.setAtoms(decodeAtomsWithData(record.dataForKey("ATMS")));
+    // Finding the bonds' blocks is a walk through the whole list on one core;
+    // it reads nothing of the atoms, so it is done while they are decoded.
+    const std::optional<QByteArrayView> bondData = record.dataForKey("BNDS");
+    ElementListDecoding::CountedBlocks bondBlocks;
+    structure.setAtoms(decodeAtomsWithData_alongside(record.dataForKey("ATMS"), [&] {
+        if (bondData)
+            bondBlocks = ElementListDecoding::countedBlocks(*bondData);
+    }));
     structure.setBondSpecs(decodeBondSpecsWithData(record.dataForKey("BSPS")));
     refreshStructureContext(structure);
-    structure.setBonds(decodeBondsWithData(record.dataForKey("BNDS")));
+    structure.setBonds(bondData ? decodeBondsWithBlocks(bondBlocks) : nullptr);
     structure.setPolyhedra(decodePolyhedraWithData(record.dataForKey("POLY")));
     structure.setAtomVectors(decodeAtomVectorsWithData(record.dataForKey("AVEC")));
     structure.setDatasets(makeObjectArray(decodeVolumetricDataWithData(record.dataForKey("DATA"))));

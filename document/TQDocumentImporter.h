@@ -7,6 +7,7 @@
 #include <QUrl>
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -30,6 +31,10 @@ class TQSymmetryOperator;
 class TQUnitCellFrame;
 class TQVolumetricDataset;
 class TQWindowState;
+
+namespace ElementListDecoding {
+struct CountedBlocks;
+}
 
 // The importer of the program's own documents, plain ("tqdx") or compressed
 // ("tqdz"). A file whose bytes begin with "TQDZ" is decompressed in memory as
@@ -279,6 +284,12 @@ private:
     std::shared_ptr<TQAtom> decodeCrystalAtomWithData_siteDefaults(QByteArrayView data,
                                                                   const std::vector<SiteDefaults> &sites) const;
     std::shared_ptr<TQBond> decodeBondWithData_defaults(QByteArrayView data, const BondDefaults &defaults) const;
+    // The atom list with side() run beside its decoding (after the list's
+    // alert when it is corrupt, so messages keep their order); the bonds of
+    // a list already split.
+    ElementArray<TQAtom> decodeAtomsWithData_alongside(const std::optional<QByteArrayView> &data,
+                                                       const std::function<void()> &side) const;
+    ElementArray<TQBond> decodeBondsWithBlocks(const ElementListDecoding::CountedBlocks &list) const;
 
     // The steps of one structure record (TQDocumentImporter+Structure.cpp).
     void readCrystalSettings(const TQDecoder &record, TQCrystal &crystal);

@@ -5,6 +5,7 @@
 #include "foundation/TQAlerts.h"
 #include "platform/TQMainThread.h"
 #include "foundation/TextHelpers.h"
+#include "platform/TQConcurrent.h"
 #include "platform/TQLog.h"
 #include "platform/TQResources.h"
 #include "structure/TQStructure.h"
@@ -15,6 +16,10 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMimeDatabase>
+
+#include <algorithm>
+#include <cerrno>
+#include <unistd.h>
 
 namespace {
 
@@ -57,6 +62,46 @@ const QList<DocumentType> &documentTypes()
 bool isSpaceOrTab(QChar character)
 {
     return character == QLatin1Char(' ') || character == QLatin1Char('\t');
+}
+
+// Reads [begin, end) of the open file into the same range of the buffer;
+// false on an error or an early end.
+bool fileImporterReadRange(int descriptor, char *buffer, qint64 begin, qint64 end)
+{
+    while (begin < end) {
+        const ssize_t read = ::pread(descriptor, buffer + begin, std::size_t(end - begin), off_t(begin));
+        if (read < 0 && errno == EINTR)
+            continue;
+        if (read <= 0)
+            return false;
+        begin += read;
+    }
+    return true;
+}
+
+// A large document is read by all cores at once, each a stretch of the file
+// into its own stretch of the buffer: the copying and the first touch of the
+// new pages are spread over them. None when a stretch cannot be read (the
+// caller then reads the file as a stream, as it does small files and those
+// whose size the system does not know).
+std::optional<QByteArray> fileImporterReadConcurrently(QFile &file)
+{
+    constexpr qint64 kMinimumStretch = qint64(4) << 20;
+    const qint64 size = file.size();
+    const int descriptor = file.handle();
+    if (size < 2 * kMinimumStretch || descriptor < 0)
+        return std::nullopt;
+    QByteArray bytes(size, Qt::Uninitialized);
+    char *buffer = bytes.data();
+    const std::size_t stretches = TQConcurrent::evenChunkCount(std::size_t(size), std::size_t(kMinimumStretch), 64);
+    std::vector<char> complete(stretches, 0);
+    TQConcurrent::concurrentForEvenChunks(std::size_t(size), stretches,
+                                          [&](std::size_t stretch, std::size_t begin, std::size_t end) {
+        complete[stretch] = fileImporterReadRange(descriptor, buffer, qint64(begin), qint64(end));
+    });
+    if (std::find(complete.begin(), complete.end(), 0) != complete.end())
+        return std::nullopt;
+    return bytes;
 }
 
 } // namespace
@@ -177,7 +222,10 @@ bool TQFileImporter::initWithURL(const QUrl &url)
         TQLog::processLog(QStringLiteral("error creating file importer object (%1)").arg(reason));
         return false;
     }
-    m_data = file.readAll();
+    if (std::optional<QByteArray> bytes = fileImporterReadConcurrently(file))
+        m_data = std::move(*bytes);
+    else
+        m_data = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         TQLog::processLog(QStringLiteral("error creating file importer object (%1)").arg(file.errorString()));
         return false;
@@ -265,10 +313,19 @@ std::optional<QList<QImage>> TQFileImporter::previewImagesWithMaxCount(int) cons
 
 std::optional<std::vector<QByteArrayView>> TQFileImporter::splitData(QByteArrayView data)
 {
+    return splitData_expectedCount(data, 0);
+}
+
+std::optional<std::vector<QByteArrayView>> TQFileImporter::splitData_expectedCount(QByteArrayView data,
+                                                                                 std::size_t expectedCount)
+{
     const qint64 size = data.size();
     if (size == 0)
         return std::nullopt;
     std::vector<QByteArrayView> blocks;
+    // Every block takes at least its length field, so a count the bytes
+    // cannot hold reserves no more than they can.
+    blocks.reserve(std::min<std::size_t>(expectedCount, std::size_t(size / 4)));
     qint64 start = 0;
     while (start < size) {
         if (size - start < 4) {

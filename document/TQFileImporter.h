@@ -103,6 +103,10 @@ public:
     // block runs past the end or the last bytes cannot hold a length; none
     // for no bytes.
     static std::optional<std::vector<QByteArrayView>> splitData(QByteArrayView data);
+    // The same, with room made at once for the number of blocks the list
+    // says it holds (a hint only: the blocks present decide).
+    static std::optional<std::vector<QByteArrayView>> splitData_expectedCount(QByteArrayView data,
+                                                                             std::size_t expectedCount);
     // The runs between whitespace characters (spaces and tabs), possibly none.
     static QStringList splitString(const QString &text);
     // Non-empty text becomes the structure's notes as plain attributed text,

@@ -6,6 +6,7 @@
 #include "foundation/VectorMath.h"
 #include "model/TQAtom.h"
 #include "model/TQAtomVector.h"
+#include "platform/TQConcurrent.h"
 
 #include <algorithm>
 #include <cmath>
@@ -53,17 +54,44 @@ void TQStructure::redimensionPlot()
     setMaxDim(std::max(1.0, 2.0 * reach));
 }
 
-std::optional<double> TQStructure::frontOfVisibleAtoms() const
+namespace {
+
+// The front of the visible atoms in [begin, end); of equal fronts the first
+// is kept, so the fronts of consecutive runs combine in order to that of the
+// whole list.
+std::optional<double> fittingFrontOfAtomRun(const std::vector<std::shared_ptr<TQAtom>> &atoms, std::size_t begin,
+                                            std::size_t end)
 {
     std::optional<double> front;
-    if (const TQAtomArrayRef atomList = atoms()) {
-        for (const std::shared_ptr<TQAtom> &atom : *atomList) {
-            if (!atom->visible())
-                continue;
-            const double z = atom->orthoCoordinates().z + atom->radius();
-            if (std::isfinite(z))
-                front = front ? std::max(*front, z) : z;
-        }
+    for (std::size_t index = begin; index < end; ++index) {
+        const TQAtom &atom = *atoms[index];
+        if (!atom.visible())
+            continue;
+        const double z = atom.orthoCoordinates().z + atom.radius();
+        if (std::isfinite(z))
+            front = front ? std::max(*front, z) : z;
+    }
+    return front;
+}
+
+} // namespace
+
+std::optional<double> TQStructure::frontOfVisibleAtoms() const
+{
+    const TQAtomArrayRef atomList = atoms();
+    if (!atomList)
+        return std::nullopt;
+    // A large list is read on all cores, a run of atoms each.
+    constexpr std::size_t kAtomsPerRun = 16384;
+    const std::size_t runs = TQConcurrent::evenChunkCount(atomList->size(), kAtomsPerRun, 256);
+    std::vector<std::optional<double>> fronts(runs);
+    TQConcurrent::concurrentForEvenChunks(atomList->size(), runs, [&](std::size_t run, std::size_t begin, std::size_t end) {
+        fronts[run] = fittingFrontOfAtomRun(*atomList, begin, end);
+    });
+    std::optional<double> front;
+    for (const std::optional<double> &runFront : fronts) {
+        if (runFront)
+            front = front ? std::max(*front, *runFront) : *runFront;
     }
     return front;
 }
