@@ -13,6 +13,7 @@
 #include "bench/support/TQBenchApplication.h"
 #include "bench/support/TQGridCrystalDocument.h"
 #include "document/TQDocumentImporter.h"
+#include "document/TQElementArena.h"
 #include "platform/TQConcurrent.h"
 #include "model/TQSite.h"
 #include "structure/TQStructure.h"
@@ -39,11 +40,12 @@ const QByteArray &document(int bondsPerAtom)
     return threeBonds;
 }
 
-// Bytes allocated and not yet freed, over every arena, mapped blocks included.
+// Bytes allocated and not yet freed, over every arena, mapped blocks included,
+// and the slabs that the elements of large lists are made in.
 std::int64_t heapBytesInUse()
 {
     const struct mallinfo2 info = mallinfo2();
-    return std::int64_t(info.uordblks + info.hblkhd);
+    return std::int64_t(info.uordblks + info.hblkhd) + TQElementArena::slabBytesInUse();
 }
 
 // Heap bytes that the first neighbour query adds: the bond index it builds.

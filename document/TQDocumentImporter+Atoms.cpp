@@ -4,6 +4,7 @@
 #include "document/TQDataLoader.h"
 #include "document/TQDecoder.h"
 #include "document/TQDocumentImporter.h"
+#include "document/TQElementArena.h"
 #include "foundation/MatrixMath.h"
 #include "model/TQAnisotropicThermalEllipsoid.h"
 #include "model/TQAtom.h"
@@ -38,6 +39,15 @@ QString sharedAtomLabel(QString label)
     recent[next] = label;
     next = (next + 1) % recent.size();
     return label;
+}
+
+std::shared_ptr<TQAtom> importedAtom(TQElementArena *arena)
+{
+    if (!arena)
+        return TQAtom::create();
+    std::shared_ptr<TQAtom> atom = arena->makeShared<TQAtom>();
+    atom->init();
+    return atom;
 }
 
 void applyUiso(TQSite &site, double uIso)
@@ -157,7 +167,13 @@ TQDocumentImporter::decodeSitesWithData(const std::optional<QByteArrayView> &dat
 
 std::shared_ptr<TQAtom> TQDocumentImporter::decodeMoleculeAtomWithData(QByteArrayView data) const
 {
-    auto atom = TQAtom::create();
+    return decodeMoleculeAtomWithData_arena(data, nullptr);
+}
+
+std::shared_ptr<TQAtom> TQDocumentImporter::decodeMoleculeAtomWithData_arena(QByteArrayView data,
+                                                                           TQElementArena *arena) const
+{
+    std::shared_ptr<TQAtom> atom = importedAtom(arena);
     const TQDecoder record(data);
     atom->setLabel_occupants(sharedAtomLabel(record.decodeStringForKey("LABL").value_or(QString())),
                              occupantList(record.dataForKey("OCCU")));
@@ -179,14 +195,15 @@ std::shared_ptr<TQAtom> TQDocumentImporter::decodeMoleculeAtomWithData(QByteArra
 
 std::shared_ptr<TQAtom> TQDocumentImporter::decodeCrystalAtomWithData(QByteArrayView data) const
 {
-    return decodeCrystalAtomWithData_siteDefaults(data, SiteDefaults::ofSites(m_context.sites));
+    return decodeCrystalAtomWithData_siteDefaults_arena(data, SiteDefaults::ofSites(m_context.sites), nullptr);
 }
 
 std::shared_ptr<TQAtom>
-TQDocumentImporter::decodeCrystalAtomWithData_siteDefaults(QByteArrayView data,
-                                                         const std::vector<SiteDefaults> &sites) const
+TQDocumentImporter::decodeCrystalAtomWithData_siteDefaults_arena(QByteArrayView data,
+                                                               const std::vector<SiteDefaults> &sites,
+                                                               TQElementArena *arena) const
 {
-    auto atom = TQAtom::create();
+    std::shared_ptr<TQAtom> atom = importedAtom(arena);
     const TQDecoder record(data);
     const qint32 siteIndex = record.decodeIntForKey("SITE");
     // Read in place: copying the site's reference would make every work item
@@ -250,9 +267,11 @@ TQDocumentImporter::decodeAtomsWithData_alongside(const std::optional<QByteArray
     const bool molecule = m_context.isMolecule;
     const MatrixRec orientation = m_context.oriMat;
     const std::vector<SiteDefaults> sites = molecule ? std::vector<SiteDefaults>() : SiteDefaults::ofSites(m_context.sites);
+    const std::unique_ptr<TQElementArena> arena =
+        TQElementArena::servesListOf(list.count) ? std::make_unique<TQElementArena>() : nullptr;
     const auto decode = [&](QByteArrayView block) {
-        std::shared_ptr<TQAtom> atom =
-            molecule ? decodeMoleculeAtomWithData(block) : decodeCrystalAtomWithData_siteDefaults(block, sites);
+        std::shared_ptr<TQAtom> atom = molecule ? decodeMoleculeAtomWithData_arena(block, arena.get())
+                                                : decodeCrystalAtomWithData_siteDefaults_arena(block, sites, arena.get());
         atom->setOrthoCoordinates(matrixTimesVector(orientation, atom->fracCoordinates()));
         return atom;
     };

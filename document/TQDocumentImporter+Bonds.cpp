@@ -2,6 +2,7 @@
 #include "document/ElementListDecoding.h"
 #include "document/TQDecoder.h"
 #include "document/TQDocumentImporter.h"
+#include "document/TQElementArena.h"
 #include "model/TQAtom.h"
 #include "model/TQBond.h"
 #include "model/TQBondSpecification.h"
@@ -69,6 +70,8 @@ struct TQDocumentImporter::BondDefaults {
     std::vector<RuleDefaults> rules;
     // The values of a new bond, read once for the list.
     TQBondAppearance newBond = TQBond::create()->appearance();
+    // Where the bonds of a large list are made; none: one by one.
+    TQElementArena *arena = nullptr;
 
     explicit BondDefaults(const ElementArray<TQBondSpecification> &list)
     {
@@ -120,7 +123,7 @@ std::shared_ptr<TQBond> TQDocumentImporter::decodeBondWithData_defaults(QByteArr
     }
     // Every value a new bond takes is set here, at once, so the bonds that
     // read alike share them.
-    auto bond = std::make_shared<TQBond>();
+    std::shared_ptr<TQBond> bond = defaults.arena ? defaults.arena->makeShared<TQBond>() : std::make_shared<TQBond>();
     bond->setAtom1(atom1);
     bond->setAtom2(atom2);
     TQBondAppearance values = defaults.newBond;
@@ -154,7 +157,10 @@ TQDocumentImporter::decodeBondsWithData(const std::optional<QByteArrayView> &dat
 TQDocumentImporter::ElementArray<TQBond>
 TQDocumentImporter::decodeBondsWithBlocks(const ElementListDecoding::CountedBlocks &list) const
 {
-    const BondDefaults defaults(m_context.bondSpecs);
+    BondDefaults defaults(m_context.bondSpecs);
+    const std::unique_ptr<TQElementArena> arena =
+        TQElementArena::servesListOf(list.count) ? std::make_unique<TQElementArena>() : nullptr;
+    defaults.arena = arena.get();
     return decodeCountedBlocks<TQBond>(list,
                                        [&](QByteArrayView block) { return decodeBondWithData_defaults(block, defaults); });
 }

@@ -19,6 +19,7 @@ class TQBond;
 class TQBondSpecification;
 class TQCrystalAxes;
 class TQDecoder;
+class TQElementArena;
 class TQGradient;
 class TQLatticePlane;
 class TQPlotSpecs;
@@ -281,8 +282,12 @@ private:
     // contend for them. Defined in TQDocumentImporter+Atoms.cpp and +Bonds.cpp.
     struct SiteDefaults;
     struct BondDefaults;
-    std::shared_ptr<TQAtom> decodeCrystalAtomWithData_siteDefaults(QByteArrayView data,
-                                                                  const std::vector<SiteDefaults> &sites) const;
+    // The atoms of a large list are made in the list's arena (none: one by
+    // one).
+    std::shared_ptr<TQAtom> decodeCrystalAtomWithData_siteDefaults_arena(QByteArrayView data,
+                                                                        const std::vector<SiteDefaults> &sites,
+                                                                        TQElementArena *arena) const;
+    std::shared_ptr<TQAtom> decodeMoleculeAtomWithData_arena(QByteArrayView data, TQElementArena *arena) const;
     std::shared_ptr<TQBond> decodeBondWithData_defaults(QByteArrayView data, const BondDefaults &defaults) const;
     // The atom list with side() run beside its decoding (after the list's
     // alert when it is corrupt, so messages keep their order); the bonds of

@@ -74,6 +74,19 @@ TEST_F(TQFileImporterTest, FactoryByFileType)
     EXPECT_EQ(TQFileImporter::importerForURL(QUrl::fromLocalFile(folder.filePath("no-extension"))), nullptr);
 }
 
+// A large file is read in stretches on every core; the bytes come in order,
+// the last stretch included.
+TEST_F(TQFileImporterTest, ALargeFileIsReadWhole)
+{
+    QByteArray bytes(qsizetype(37) << 20 | 12345, Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = char((i * 2654435761u) >> 13);
+    const QByteArray document = Writer().addInt32("FVER", 10).addRecord("FILL", bytes).data();
+    const auto importer = TQFileImporter::importerForURL(writeFile("Large.tqdx", document));
+    ASSERT_NE(importer, nullptr);
+    EXPECT_TRUE(importer->data() == document);
+}
+
 TEST_F(TQFileImporterTest, MissingDocumentGivesNoImporterAndTheConstructionLogLine)
 {
     log.clear();

@@ -7,6 +7,7 @@
 #include <QGuiApplication>
 #include <QPalette>
 
+#include <cmath>
 #include <limits>
 
 namespace {
@@ -43,6 +44,27 @@ TEST_F(TQStructureDepthRangeTest, TheFrontIsTheNearestVisibleAtomSurface)
     structure->updateDepthFadingRange();
     EXPECT_DOUBLE_EQ(structure->atomZMax(), 2.0) << "nothing visible";
     EXPECT_DOUBLE_EQ(structure->atomZMin(), -2.0);
+}
+
+// A long list is searched in runs on every core; the runs' fronts make the
+// front of the whole list.
+TEST_F(TQStructureDepthRangeTest, ALongListHasTheFrontOfItsNearestVisibleAtom)
+{
+    constexpr int kCount = 70000;
+    std::vector<std::shared_ptr<TQAtom>> atoms;
+    atoms.reserve(kCount);
+    for (int i = 0; i < kCount; ++i)
+        atoms.push_back(atom(std::sin(i * 0.37) * 10.0, 0.5, true));
+    atoms[1234] = atom(30.0, 0.5, false);
+    atoms[40001] = atom(std::numeric_limits<double>::infinity(), 0.5, true);
+    atoms[55555] = atom(20.0, 0.75, true);
+    atoms[60000] = atom(20.5, 0.25, true);
+    auto structure = TQStructure::create();
+    structure->setAtoms(makeObjectArray<TQAtom>(std::move(atoms)));
+    structure->setMaxDim(6.0);
+    structure->updateDepthFadingRange();
+    EXPECT_EQ(structure->atomZMax(), 20.75) << "two atoms share the front; the hidden and the infinite do not count";
+    EXPECT_EQ(structure->atomZMin(), 14.75);
 }
 
 TEST_F(TQStructureDepthRangeTest, ACrystalReachesToItsShownCellBlockAndDatasetBox)
