@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/PagesTouchedReserve.h"
 #include "document/TQDataLoader.h"
 #include "document/TQDocumentBytes.h"
 #include "document/TQFileImporter.h"
@@ -57,7 +58,9 @@ inline CountedBlocks countedBlocks(QByteArrayView payload)
 template <class T, class Decode>
 std::shared_ptr<const std::vector<std::shared_ptr<T>>> decodeConcurrently(const CountedBlocks &list, Decode decode)
 {
-    std::vector<std::shared_ptr<T>> decoded(list.count);
+    std::vector<std::shared_ptr<T>> decoded;
+    reserveWithPagesTouched(decoded, list.count);
+    decoded.resize(list.count);
     TQConcurrent::concurrentFor(list.count, [&](std::size_t index) { decoded[index] = decode(list.blocks[index]); });
     std::erase(decoded, nullptr);
     return std::make_shared<const std::vector<std::shared_ptr<T>>>(std::move(decoded));

@@ -1,6 +1,7 @@
 #include "document/TQFileImporter.h"
 
 #include "document/TQDocumentBytes.h"
+#include "document/PagesTouchedReserve.h"
 #include "document/TQDocumentImporter.h"
 #include "foundation/TQAlerts.h"
 #include "platform/TQMainThread.h"
@@ -324,8 +325,9 @@ std::optional<std::vector<QByteArrayView>> TQFileImporter::splitData_expectedCou
         return std::nullopt;
     std::vector<QByteArrayView> blocks;
     // Every block takes at least its length field, so a count the bytes
-    // cannot hold reserves no more than they can.
-    blocks.reserve(std::min<std::size_t>(expectedCount, std::size_t(size / 4)));
+    // cannot hold reserves no more than they can, and no more memory is
+    // touched ahead than the bytes take.
+    reserveWithPagesTouched(blocks, std::min<std::size_t>(expectedCount, std::size_t(size / 4)), std::size_t(size));
     qint64 start = 0;
     while (start < size) {
         if (size - start < 4) {
