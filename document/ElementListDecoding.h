@@ -8,6 +8,9 @@
 
 #include <QByteArrayView>
 
+#include <atomic>
+#include <thread>
+
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -87,6 +90,104 @@ std::shared_ptr<const std::vector<std::shared_ptr<T>>> decodeConcurrently_alongs
             decoded = decodeConcurrently<T>(list, decode);
     });
     return decoded;
+}
+
+// A counted list decoded while its blocks are still being found: one core
+// walks the block list and hands out the blocks as it finds them, the others
+// decode those found. The shape is that countedBlocks gives; the elements
+// come only with Elements, and afterWalk() runs on the walking core once the
+// list is known to be whole. Only for decoders that log and show nothing:
+// the elements decoded from a list that turns out corrupt are thrown away. A
+// count that leaves the blocks a few bytes each on average is walked first,
+// so what the count sizes stays within the size of the bytes.
+template <class T>
+struct WalkedList {
+    ListShape shape = ListShape::Corrupt;
+    std::shared_ptr<const std::vector<std::shared_ptr<T>>> elements;
+};
+
+template <class T, class Decode, class AfterWalk>
+WalkedList<T> decodeWhileWalking(QByteArrayView payload, Decode decode, AfterWalk afterWalk)
+{
+    constexpr qsizetype kWalkedFirstBelowBytesPerBlock = 16;
+    WalkedList<T> result;
+    if (payload.size() < 4)
+        return result;
+    const std::uint32_t count = TQDocumentBytes::u32(payload.data());
+    const QByteArrayView bytes = payload.sliced(4);
+    if (count == 0 || std::uint64_t(count) > std::uint64_t(bytes.size() / kWalkedFirstBelowBytesPerBlock)) {
+        const CountedBlocks list = countedBlocks(payload);
+        result.shape = list.shape;
+        if (list.shape == ListShape::Elements)
+            result.elements = decodeConcurrently_alongside<T>(list, decode, afterWalk);
+        return result;
+    }
+
+    // Where block i lies in the bytes, written once by the walk before it
+    // counts the block as found.
+    struct Span {
+        qsizetype offset;
+        qsizetype length;
+    };
+    const std::unique_ptr<Span[]> spans = std::make_unique_for_overwrite<Span[]>(count);
+    touchPagesConcurrently(spans.get(), sizeof(Span) * count);
+    std::atomic<std::size_t> found{0};
+    std::atomic<bool> walked{false};
+    bool whole = false;
+
+    const auto walk = [&] {
+        std::size_t blocks = 0;
+        const bool complete = TQFileImporter::walkBlockList(bytes, [&](QByteArrayView block) {
+            if (blocks < count) {
+                spans[blocks] = Span{block.data() - bytes.data(), block.size()};
+                // Found in runs, not one by one: the decoding cores read
+                // the count all the time.
+                if ((blocks + 1) % 256 == 0)
+                    found.store(blocks + 1, std::memory_order_release);
+            }
+            ++blocks;
+        });
+        whole = complete && blocks >= count;
+        found.store(std::min<std::size_t>(blocks, count), std::memory_order_release);
+        walked.store(true, std::memory_order_release);
+        if (whole)
+            afterWalk();
+    };
+    // The block at index once found; none when the walk ended without it or
+    // found the list corrupt.
+    const auto blockAt = [&](std::size_t index) -> std::optional<QByteArrayView> {
+        while (found.load(std::memory_order_acquire) <= index) {
+            if (walked.load(std::memory_order_acquire)) {
+                if (found.load(std::memory_order_acquire) <= index)
+                    return std::nullopt;
+                break;
+            }
+            std::this_thread::yield();
+        }
+        if (walked.load(std::memory_order_acquire) && !whole)
+            return std::nullopt;
+        return bytes.sliced(spans[index].offset, spans[index].length);
+    };
+
+    std::vector<std::shared_ptr<T>> decoded;
+    reserveWithPagesTouched(decoded, count);
+    decoded.resize(count);
+    TQConcurrent::concurrentFor(2, [&](std::size_t part) {
+        if (part == 0) {
+            walk();
+            return;
+        }
+        TQConcurrent::concurrentFor(count, [&](std::size_t index) {
+            if (const std::optional<QByteArrayView> block = blockAt(index))
+                decoded[index] = decode(*block);
+        });
+    });
+    if (!whole)
+        return result;
+    result.shape = ListShape::Elements;
+    std::erase(decoded, nullptr);
+    result.elements = std::make_shared<const std::vector<std::shared_ptr<T>>>(std::move(decoded));
+    return result;
 }
 
 // The elements of a split counted list: nothing when corrupt, an empty list

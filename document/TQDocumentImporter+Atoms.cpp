@@ -251,29 +251,34 @@ TQDocumentImporter::decodeAtomsWithData_alongside(const std::optional<QByteArray
         side();
         return nullptr;
     }
-    const CountedBlocks list = countedBlocks(*data);
-    if (list.shape == ListShape::Empty) {
-        side();
-        return emptyList<TQAtom>();
-    }
-    if (list.shape == ListShape::Corrupt) {
-        showErrorAlertWithMessage_informativeText(
-            QStringLiteral("Error reading atoms!"),
-            QStringLiteral("Unable to read atoms - this document appears to be corrupted."));
-        side();
-        return nullptr;
-    }
     // Read once for the whole list, not per atom.
     const bool molecule = m_context.isMolecule;
     const MatrixRec orientation = m_context.oriMat;
     const std::vector<SiteDefaults> sites = molecule ? std::vector<SiteDefaults>() : SiteDefaults::ofSites(m_context.sites);
+    const std::uint32_t count = data->size() >= 4 ? TQDocumentBytes::u32(data->data()) : 0;
     const std::unique_ptr<TQElementArena> arena =
-        TQElementArena::servesListOf(list.count) ? std::make_unique<TQElementArena>() : nullptr;
+        TQElementArena::servesListOf(count) ? std::make_unique<TQElementArena>() : nullptr;
+    // An atom's record is all it reads, and reading it logs and shows
+    // nothing: the atoms are decoded while their blocks are found.
     const auto decode = [&](QByteArrayView block) {
         std::shared_ptr<TQAtom> atom = molecule ? decodeMoleculeAtomWithData_arena(block, arena.get())
                                                 : decodeCrystalAtomWithData_siteDefaults_arena(block, sites, arena.get());
         atom->setOrthoCoordinates(matrixTimesVector(orientation, atom->fracCoordinates()));
         return atom;
     };
-    return decodeConcurrently_alongside<TQAtom>(list, decode, side);
+    WalkedList<TQAtom> list = decodeWhileWalking<TQAtom>(*data, decode, side);
+    switch (list.shape) {
+    case ListShape::Elements:
+        return std::move(list.elements);
+    case ListShape::Empty:
+        side();
+        return emptyList<TQAtom>();
+    case ListShape::Corrupt:
+        break;
+    }
+    showErrorAlertWithMessage_informativeText(
+        QStringLiteral("Error reading atoms!"),
+        QStringLiteral("Unable to read atoms - this document appears to be corrupted."));
+    side();
+    return nullptr;
 }

@@ -320,31 +320,27 @@ std::optional<std::vector<QByteArrayView>> TQFileImporter::splitData(QByteArrayV
 std::optional<std::vector<QByteArrayView>> TQFileImporter::splitData_expectedCount(QByteArrayView data,
                                                                                  std::size_t expectedCount)
 {
-    const qint64 size = data.size();
-    if (size == 0)
-        return std::nullopt;
     std::vector<QByteArrayView> blocks;
     // Every block takes at least its length field, so a count the bytes
     // cannot hold reserves no more than they can, and no more memory is
     // touched ahead than the bytes take.
-    reserveWithPagesTouched(blocks, std::min<std::size_t>(expectedCount, std::size_t(size / 4)), std::size_t(size));
-    qint64 start = 0;
-    while (start < size) {
-        if (size - start < 4) {
-            TQLog::processLog(QStringLiteral("Block list ends with %1 bytes that cannot hold a block length (%2)")
-                                  .arg(size - start)
-                                  .arg(size));
-            return std::nullopt;
-        }
-        const qint64 length = TQDocumentBytes::u32(data.data() + start);
-        if (start + 4 + length > size) {
-            TQLog::processLog(QStringLiteral("Block length of %1 exceeds valid range (%2)").arg(length).arg(size));
-            return std::nullopt;
-        }
-        blocks.push_back(data.sliced(start + 4, length));
-        start += 4 + length;
-    }
+    if (!data.isEmpty())
+        reserveWithPagesTouched(blocks, std::min<std::size_t>(expectedCount, std::size_t(data.size() / 4)),
+                                std::size_t(data.size()));
+    if (!walkBlockList(data, [&blocks](QByteArrayView block) { blocks.push_back(block); }))
+        return std::nullopt;
     return blocks;
+}
+
+void TQFileImporter::logBlockListEnd(qint64 remaining, qint64 size)
+{
+    TQLog::processLog(
+        QStringLiteral("Block list ends with %1 bytes that cannot hold a block length (%2)").arg(remaining).arg(size));
+}
+
+void TQFileImporter::logBlockLength(qint64 length, qint64 size)
+{
+    TQLog::processLog(QStringLiteral("Block length of %1 exceeds valid range (%2)").arg(length).arg(size));
 }
 
 void TQFileImporter::showErrorAlertWithMessage_informativeText(const QString &message,

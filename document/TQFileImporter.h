@@ -1,5 +1,6 @@
 #pragma once
 
+#include "document/TQDocumentBytes.h"
 #include "foundation/TQAttributedString.h"
 #include "structure/TQFormulaDictionary.h"
 
@@ -107,6 +108,31 @@ public:
     // says it holds (a hint only: the blocks present decide).
     static std::optional<std::vector<QByteArrayView>> splitData_expectedCount(QByteArrayView data,
                                                                              std::size_t expectedCount);
+    // The walk behind both: visit(block) for each block in order; false
+    // where splitData gives none (with its log line), after the blocks
+    // before the fault were visited.
+    template <class Visit>
+    static bool walkBlockList(QByteArrayView data, Visit &&visit)
+    {
+        const qint64 size = data.size();
+        if (size == 0)
+            return false;
+        qint64 start = 0;
+        while (start < size) {
+            if (size - start < 4) {
+                logBlockListEnd(size - start, size);
+                return false;
+            }
+            const qint64 length = TQDocumentBytes::u32(data.data() + start);
+            if (start + 4 + length > size) {
+                logBlockLength(length, size);
+                return false;
+            }
+            visit(data.sliced(start + 4, length));
+            start += 4 + length;
+        }
+        return true;
+    }
     // The runs between whitespace characters (spaces and tabs), possibly none.
     static QStringList splitString(const QString &text);
     // Non-empty text becomes the structure's notes as plain attributed text,
@@ -139,6 +165,10 @@ public:
     void setContainsMolecule(bool contains) { m_containsMolecule = contains; }
 
 private:
+    // The log lines of a block list that cannot be split.
+    static void logBlockListEnd(qint64 remaining, qint64 size);
+    static void logBlockLength(qint64 length, qint64 size);
+
     QByteArray m_data;
     QString m_filename;
     std::vector<std::shared_ptr<TQStructure>> m_structures;

@@ -141,7 +141,8 @@ QStringList largeListValues(const TQStructure &structure)
                                     shown.radius, shown.plotRadius, shown.sphereStyle, shown.polyStyle, shown.visible,
                                     shown.selected, shown.reflectivity.diffuse, shown.reflectivity.focus);
     }
-    for (const std::shared_ptr<TQBond> &bond : *structure.bonds()) {
+    const TQBondArrayRef bonds = structure.bonds();
+    for (const std::shared_ptr<TQBond> &bond : bonds ? *bonds : std::vector<std::shared_ptr<TQBond>>()) {
         const TQBondAppearance shown = bond->appearance();
         values << QString::asprintf("bond %d-%d rule %d style %d colours %.9g %.9g primary %d", placeOf(bond->atom1().get()),
                                     placeOf(bond->atom2().get()), placeOf(bond->spec().get()), shown.style,
@@ -234,16 +235,28 @@ TEST_F(TQDocumentImporterLargeLists, BadListsAreRefusedAlikeOnEveryCore)
     QByteArray cutAtoms = atoms;
     cutAtoms.chop(5);
 
+    const QByteArray bonds = Writer::countedListPayload(kLargeListBonds, bondBlocks);
+    QList<QByteArray> atomBlocks;
+    for (int i = 0; i < kLargeListAtoms; ++i)
+        atomBlocks << Writer().addVector("FRAC", VectorRec(i, 0, 0)).data();
+    // Blocks of a few bytes each: the list is walked before it is decoded.
+    const QByteArray emptyRecords = Writer::countedListPayload(kLargeListAtoms, QList<QByteArray>(kLargeListAtoms));
+
     struct Case {
         const char *name;
         QByteArray crystal;
-        bool atomsRead;
+        int atoms; // -1: no atom list
     };
     const Case cases[] = {
-        {"bond list cut short", largeListCrystal(atoms, cutBonds), true},
-        {"bond count above its blocks", largeListCrystal(atoms, overcounted), true},
-        {"atom list cut short", largeListCrystal(cutAtoms, Writer::countedListPayload(kLargeListBonds, bondBlocks)),
-         false},
+        {"bond list cut short", largeListCrystal(atoms, cutBonds), kLargeListAtoms},
+        {"bond count above its blocks", largeListCrystal(atoms, overcounted), kLargeListAtoms},
+        {"atom list cut short", largeListCrystal(cutAtoms, bonds), -1},
+        {"atom count above its blocks",
+         largeListCrystal(Writer::countedListPayload(kLargeListAtoms + 1, atomBlocks), bonds), -1},
+        {"atom count below its blocks",
+         largeListCrystal(Writer::countedListPayload(kLargeListAtoms - 1, atomBlocks), bonds), kLargeListAtoms - 1},
+        {"atom records left empty", largeListCrystal(emptyRecords, bonds), kLargeListAtoms},
+        {"atom count of no room", largeListCrystal(Writer::uint32Bytes(0xFFFFFFFFu) + QByteArray(40, 'x'), bonds), -1},
     };
     for (const Case &c : cases) {
         readOneByOne();
@@ -257,12 +270,13 @@ TEST_F(TQDocumentImporterLargeLists, BadListsAreRefusedAlikeOnEveryCore)
         const std::shared_ptr<TQStructure> large = imported(c.crystal, false);
         ASSERT_NE(large, nullptr) << c.name;
         ASSERT_NE(reference, nullptr) << c.name;
-        EXPECT_EQ(large->atoms() != nullptr, c.atomsRead) << c.name;
-        EXPECT_EQ(reference->atoms() != nullptr, c.atomsRead) << c.name;
-        if (c.atomsRead) {
-            EXPECT_EQ(large->atoms()->size(), std::size_t(kLargeListAtoms)) << c.name;
+        ASSERT_EQ(large->atoms() != nullptr, c.atoms >= 0) << c.name;
+        ASSERT_EQ(reference->atoms() != nullptr, c.atoms >= 0) << c.name;
+        if (c.atoms >= 0) {
+            EXPECT_EQ(large->atoms()->size(), std::size_t(c.atoms)) << c.name;
+            EXPECT_EQ(largeListValues(*large), largeListValues(*reference)) << c.name;
         }
-        EXPECT_EQ(alertsOneByOne, c.atomsRead ? 0 : 1) << c.name;
+        EXPECT_EQ(alertsOneByOne, c.atoms >= 0 ? 0 : 1) << c.name;
         EXPECT_EQ(alerts.alerts().size() - alertsBefore, 2 * alertsOneByOne) << c.name;
         EXPECT_EQ(log.lines(), linesOneByOne) << c.name << ": the same lines in the same order";
         EXPECT_EQ(large->bonds() == nullptr, reference->bonds() == nullptr) << c.name;
