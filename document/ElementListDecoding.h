@@ -136,6 +136,12 @@ WalkedList<T> decodeWhileWalking(QByteArrayView payload, Decode decode, AfterWal
     bool whole = false;
 
     const auto walk = [&] {
+        // The decoding cores wait for the walk: it ends for them however it
+        // ends.
+        struct EndOfWalk {
+            std::atomic<bool> &walked;
+            ~EndOfWalk() { walked.store(true, std::memory_order_release); }
+        } endOfWalk{walked};
         std::size_t blocks = 0;
         const bool complete = TQFileImporter::walkBlockList(bytes, [&](QByteArrayView block) {
             if (blocks < count) {
@@ -149,9 +155,6 @@ WalkedList<T> decodeWhileWalking(QByteArrayView payload, Decode decode, AfterWal
         });
         whole = complete && blocks >= count;
         found.store(std::min<std::size_t>(blocks, count), std::memory_order_release);
-        walked.store(true, std::memory_order_release);
-        if (whole)
-            afterWalk();
     };
     // The block at index once found; none when the walk ended without it or
     // found the list corrupt.
@@ -175,6 +178,8 @@ WalkedList<T> decodeWhileWalking(QByteArrayView payload, Decode decode, AfterWal
     TQConcurrent::concurrentFor(2, [&](std::size_t part) {
         if (part == 0) {
             walk();
+            if (whole)
+                afterWalk();
             return;
         }
         TQConcurrent::concurrentFor(count, [&](std::size_t index) {

@@ -23,7 +23,7 @@
 class TQElementArena
 {
 public:
-    static constexpr std::size_t kSlabBytes = std::size_t(2) << 20;
+    static constexpr std::size_t kSlabBytes = std::size_t(1) << 20;
     // Objects are placed at this alignment.
     static constexpr std::size_t kAlignment = 16;
     // Lists shorter than this gain too little for the slabs' last, partly
