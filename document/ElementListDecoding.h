@@ -64,8 +64,15 @@ std::shared_ptr<const std::vector<std::shared_ptr<T>>> decodeConcurrently(const 
     std::vector<std::shared_ptr<T>> decoded;
     reserveWithPagesTouched(decoded, list.count);
     decoded.resize(list.count);
-    TQConcurrent::concurrentFor(list.count, [&](std::size_t index) { decoded[index] = decode(list.blocks[index]); });
-    std::erase(decoded, nullptr);
+    std::atomic<bool> anyFailed{false};
+    TQConcurrent::concurrentFor(list.count, [&](std::size_t index) {
+        decoded[index] = decode(list.blocks[index]);
+        if (!decoded[index])
+            anyFailed.store(true, std::memory_order_relaxed);
+    });
+    // Most lists decode whole: no pass over them to find the failed.
+    if (anyFailed.load(std::memory_order_relaxed))
+        std::erase(decoded, nullptr);
     return std::make_shared<const std::vector<std::shared_ptr<T>>>(std::move(decoded));
 }
 
@@ -175,6 +182,7 @@ WalkedList<T> decodeWhileWalking(QByteArrayView payload, Decode decode, AfterWal
     std::vector<std::shared_ptr<T>> decoded;
     reserveWithPagesTouched(decoded, count);
     decoded.resize(count);
+    std::atomic<bool> anyFailed{false};
     TQConcurrent::concurrentFor(2, [&](std::size_t part) {
         if (part == 0) {
             walk();
@@ -183,14 +191,18 @@ WalkedList<T> decodeWhileWalking(QByteArrayView payload, Decode decode, AfterWal
             return;
         }
         TQConcurrent::concurrentFor(count, [&](std::size_t index) {
-            if (const std::optional<QByteArrayView> block = blockAt(index))
+            const std::optional<QByteArrayView> block = blockAt(index);
+            if (block)
                 decoded[index] = decode(*block);
+            if (!decoded[index])
+                anyFailed.store(true, std::memory_order_relaxed);
         });
     });
     if (!whole)
         return result;
     result.shape = ListShape::Elements;
-    std::erase(decoded, nullptr);
+    if (anyFailed.load(std::memory_order_relaxed))
+        std::erase(decoded, nullptr);
     result.elements = std::make_shared<const std::vector<std::shared_ptr<T>>>(std::move(decoded));
     return result;
 }
