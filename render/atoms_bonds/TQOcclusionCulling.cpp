@@ -171,18 +171,26 @@ bool TQOcclusionCulling<Kind>::stateAllowsCulling()
     return depthType != GL_NONE;
 }
 
+// The tiles start out hiding nothing, once for the whole draw: a tile a step
+// does not read keeps the depth an earlier step read there, and the depth
+// drawn since can only have come nearer, so it still hides what it hid.
 template <typename Kind>
-bool TQOcclusionCulling<Kind>::readDepth(const GLMatrix4 &projection, const Capsules &capsules)
+bool TQOcclusionCulling<Kind>::startTiles(const GLMatrix4 &projection)
 {
     GLint view[4] = {};
     glGetIntegerv(GL_VIEWPORT, view);
     GLfloat range[2] = {0.0f, 1.0f};
     glGetFloatv(GL_DEPTH_RANGE, range);
-    const TQOcclusionTiles::Viewport viewport{view[0], view[1], view[2], view[3], range[0], range[1]};
-    m_tiles.setViewport(viewport);
+    m_viewport = {view[0], view[1], view[2], view[3], range[0], range[1]};
+    m_tiles.setViewport(m_viewport);
     m_tiles.setProjection(projection);
-    if (m_tiles.isEmpty())
-        return false;
+    return !m_tiles.isEmpty();
+}
+
+template <typename Kind>
+bool TQOcclusionCulling<Kind>::readDepth(const Capsules &capsules)
+{
+    const TQOcclusionTiles::Viewport &viewport = m_viewport;
     // Only the part of the depth the step's records can be tested against.
     const TQOcclusionTiles::PixelRect rect = m_tiles.tilesReadForBox(capsules.low, capsules.high);
     if (rect.isEmpty())
@@ -206,7 +214,7 @@ bool TQOcclusionCulling<Kind>::drawBatches(std::span<const Batch> batches, GLuin
                                            const Frame &frame, const GLMatrix4 &projection, const DrawRuns &draw)
 {
     m_drawn = 0;
-    if (!stateAllowsCulling() || !occlusionCullingBatchesFit(batches, count))
+    if (!stateAllowsCulling() || !occlusionCullingBatchesFit(batches, count) || !startTiles(projection))
         return false;
     std::size_t drawnCount = 0;
     for (const Batch &batch : batches)
@@ -214,7 +222,9 @@ bool TQOcclusionCulling<Kind>::drawBatches(std::span<const Batch> batches, GLuin
     for (int step = 0; step < kSteps; ++step) {
         const std::vector<Batch> part = batchesBetween(batches, drawnCount * std::size_t(step) / kSteps,
                                                        drawnCount * std::size_t(step + 1) / kSteps);
-        drawStep(part, buffer, count, frame, projection, draw);
+        drawStep(part, buffer, count, frame, draw);
+        // The renderer rasterises the step while the next one is measured.
+        glFlush();
     }
     // Some megabytes, needed again only by the next frame this big.
     m_hidden = {};
@@ -226,7 +236,7 @@ bool TQOcclusionCulling<Kind>::drawBatches(std::span<const Batch> batches, GLuin
 
 template <typename Kind>
 void TQOcclusionCulling<Kind>::drawStep(std::span<const Batch> part, GLuint buffer, std::size_t count,
-                                        const Frame &frame, const GLMatrix4 &projection, const DrawRuns &draw)
+                                        const Frame &frame, const DrawRuns &draw)
 {
     std::size_t partCount = 0;
     for (const Batch &batch : part)
@@ -241,7 +251,7 @@ void TQOcclusionCulling<Kind>::drawStep(std::span<const Batch> part, GLuint buff
                 measured = true;
             }
         }
-        if (measured && readDepth(projection, m_capsules))
+        if (measured && readDepth(m_capsules))
             kept = markHidden(count, part, m_capsules.capsules, m_tiles, m_hidden);
     }
     // Copying nearly every record would cost more than drawing the few hidden.

@@ -105,14 +105,17 @@ public:
 
 private:
     static bool stateAllowsCulling();
+    // Takes the viewport and projection of the draw; false when it has no pixels.
+    bool startTiles(const GLMatrix4 &projection);
     // Reads the depth under the box of the capsules into the tiles.
-    bool readDepth(const GLMatrix4 &projection, const Capsules &capsules);
+    bool readDepth(const Capsules &capsules);
     void drawStep(std::span<const Batch> part, GLuint buffer, std::size_t count, const Frame &frame,
-                  const GLMatrix4 &projection, const DrawRuns &draw);
+                  const DrawRuns &draw);
     bool drawKeptPiece(std::span<const Batch> piece, GLuint buffer, std::size_t count, const DrawRuns &draw);
 
     static inline std::atomic<Mode> s_mode{Mode::Automatic};
 
+    TQOcclusionTiles::Viewport m_viewport;
     TQOcclusionTiles m_tiles;
     std::vector<float> m_depthStrip;
     std::vector<std::uint8_t> m_hidden;
