@@ -11,6 +11,7 @@
 struct TQBondOcclusionKind {
     using Bounds = TQBondOcclusionBounds;
     static constexpr unsigned kFewestToCull = 1000000;
+    static constexpr bool kProgramsWriteDepth = false;
 };
 
 using TQBondOcclusionCulling = TQOcclusionCulling<TQBondOcclusionKind>;

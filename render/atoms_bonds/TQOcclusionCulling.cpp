@@ -181,6 +181,11 @@ bool TQOcclusionCulling<Kind>::startTiles(const GLMatrix4 &projection)
     glGetIntegerv(GL_VIEWPORT, view);
     GLfloat range[2] = {0.0f, 1.0f};
     glGetFloatv(GL_DEPTH_RANGE, range);
+    // A program that writes its own window depth writes it unranged.
+    if (Kind::kProgramsWriteDepth) {
+        range[0] = 0.0f;
+        range[1] = 1.0f;
+    }
     m_viewport = {view[0], view[1], view[2], view[3], range[0], range[1]};
     m_tiles.setViewport(m_viewport);
     m_tiles.setProjection(projection);

@@ -28,8 +28,10 @@
 // Kind names what is culled: its Bounds (the record type `Record`, the
 // per-structure `Frame` and `capsuleOfRecord`, an eye-space capsule that
 // holds every fragment the programs draw for the record, at depths no
-// nearer than it) and kFewestToCull, the size of draw from which the test
-// is worth its cost.
+// nearer than it), kFewestToCull, the size of draw from which the test is
+// worth its cost, and kProgramsWriteDepth, whether the programs write the
+// fragments' depth themselves (as a fraction from near to far, whatever the
+// depth range) rather than keep the rasteriser's.
 template <typename Kind>
 class TQOcclusionCulling
 {
