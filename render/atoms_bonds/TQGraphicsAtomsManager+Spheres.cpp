@@ -148,7 +148,9 @@ bool drawSphereBatchesCulled(const TQGraphicsAtomsManager &manager, const TQGrap
         spheres += unsigned(std::max(batch.total(), 0));
     if (pass.transparent || !TQAtomOcclusionCulling::paysFor(spheres))
         return false;
-    const TQAtomOcclusionBounds::Frame frame = TQAtomOcclusionBounds::frameForStructure(*holder.structure(), !pass.use320);
+    // The 4.1 path draws from the centres its capture wrote.
+    const TQAtomOcclusionBounds::Frame frame =
+        TQAtomOcclusionBounds::frameForStructure(*holder.structure(), !pass.use320);
     return pass.culling.drawBatches(batches, holder.atomDataBufferOne(), holder.total(), frame,
                                     pass.engine.overallProjectionMatrix(),
                                     [&](std::span<const TQGraphicsAtomRenderRec> runs, GLuint buffer) {

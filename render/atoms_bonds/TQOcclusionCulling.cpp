@@ -34,8 +34,10 @@ public:
     OcclusionCullingReadScope()
         : m_readFramebuffer(occlusionCullingInteger(GL_READ_FRAMEBUFFER_BINDING)),
           m_packBuffer(occlusionCullingInteger(GL_PIXEL_PACK_BUFFER_BINDING)),
-          m_alignment(occlusionCullingInteger(GL_PACK_ALIGNMENT)), m_rowLength(occlusionCullingInteger(GL_PACK_ROW_LENGTH)),
-          m_skipRows(occlusionCullingInteger(GL_PACK_SKIP_ROWS)), m_skipPixels(occlusionCullingInteger(GL_PACK_SKIP_PIXELS))
+          m_alignment(occlusionCullingInteger(GL_PACK_ALIGNMENT)),
+          m_rowLength(occlusionCullingInteger(GL_PACK_ROW_LENGTH)),
+          m_skipRows(occlusionCullingInteger(GL_PACK_SKIP_ROWS)),
+          m_skipPixels(occlusionCullingInteger(GL_PACK_SKIP_PIXELS))
     {
         glBindFramebuffer(GL_READ_FRAMEBUFFER, GLuint(occlusionCullingInteger(GL_DRAW_FRAMEBUFFER_BINDING)));
         glBindBuffer(GL_PIXEL_PACK_BUFFER, 0);

@@ -10,6 +10,9 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <cstdlib>
+
 namespace {
 
 using namespace cell_planes_grid_test;
@@ -33,6 +36,7 @@ struct AtomOcclusionScene {
     int modelType;
     double scale;
     bool perspective;
+    bool pastEdges;
 };
 
 struct AtomOcclusionPicture {
@@ -71,11 +75,39 @@ AtomOcclusionPicture atomOcclusionPicture(int profile, const AtomOcclusionScene 
 // A crowd of overlapping spheres, and balls on sticks, the grid within the
 // view and reaching past its edges, in both projections.
 const AtomOcclusionScene kAtomOcclusionScenes[] = {
-    {"space-filling crowd", kSpaceFillingModel, 9.0, false},
-    {"space-filling crowd in perspective", kSpaceFillingModel, 9.0, true},
-    {"balls past the view's edges", kBallAndStickModel, 30.0, false},
-    {"balls past the view's edges in perspective", kBallAndStickModel, 30.0, true},
+    {"space-filling crowd", kSpaceFillingModel, 9.0, false, false},
+    {"space-filling crowd in perspective", kSpaceFillingModel, 9.0, true, false},
+    {"balls past the view's edges", kBallAndStickModel, 30.0, false, true},
+    {"balls past the view's edges in perspective", kBallAndStickModel, 30.0, true, true},
 };
+
+bool atomOcclusionShowsAtoms(const Rgba &pixel)
+{
+    const Rgba background{int(std::lround(Scene::background.red * 255)),
+                          int(std::lround(Scene::background.green * 255)),
+                          int(std::lround(Scene::background.blue * 255)), 255};
+    return std::abs(pixel[0] - background[0]) + std::abs(pixel[1] - background[1]) +
+               std::abs(pixel[2] - background[2]) > 12;
+}
+
+// Pixels showing atoms, of all and of the view's left and right columns.
+struct AtomOcclusionCoverage {
+    int all = 0;
+    int edges = 0;
+};
+
+AtomOcclusionCoverage atomOcclusionCoverage(const std::vector<Rgba> &pixels)
+{
+    AtomOcclusionCoverage coverage;
+    for (std::size_t i = 0; i < pixels.size(); ++i) {
+        if (!atomOcclusionShowsAtoms(pixels[i]))
+            continue;
+        ++coverage.all;
+        const std::size_t column = i % kAtomOcclusionViewSize;
+        coverage.edges += (column == 0 || column + 1 == kAtomOcclusionViewSize) ? 1 : 0;
+    }
+    return coverage;
+}
 
 class AtomOcclusionPixels : public ::testing::TestWithParam<int>
 {
@@ -88,14 +120,21 @@ TEST_P(AtomOcclusionPixels, HiddenSpheresLeftOutGiveTheFullDrawsPictureToTheBit)
 {
     for (const AtomOcclusionScene &setting : kAtomOcclusionScenes) {
         SCOPED_TRACE(setting.name);
-        const AtomOcclusionPicture full = atomOcclusionPicture(GetParam(), setting, TQAtomOcclusionCulling::Mode::Never);
+        const AtomOcclusionPicture full =
+            atomOcclusionPicture(GetParam(), setting, TQAtomOcclusionCulling::Mode::Never);
         const AtomOcclusionPicture culled =
             atomOcclusionPicture(GetParam(), setting, TQAtomOcclusionCulling::Mode::Always);
         ASSERT_EQ(culled.pixels.size(), full.pixels.size());
+        const AtomOcclusionCoverage coverage = atomOcclusionCoverage(full.pixels);
+        EXPECT_GT(coverage.all, int(full.pixels.size()) / 5) << "the grid fills much of the view";
+        if (setting.pastEdges) {
+            EXPECT_GT(coverage.edges, kAtomOcclusionViewSize / 2) << "atoms cut by both side edges";
+        }
         EXPECT_TRUE(culled.pixels == full.pixels);
         EXPECT_EQ(full.drawnSpheres, 0u);
         EXPECT_GT(culled.drawnSpheres, 0u);
-        EXPECT_LT(culled.drawnSpheres, kAtomOcclusionAtoms / 2) << culled.drawnSpheres << " of " << kAtomOcclusionAtoms;
+        EXPECT_LT(culled.drawnSpheres, kAtomOcclusionAtoms / 2)
+            << culled.drawnSpheres << " of " << kAtomOcclusionAtoms;
     }
 }
 
