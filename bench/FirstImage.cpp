@@ -3,7 +3,7 @@
 // into an offscreen window framebuffer, and write that picture as a PNG.
 //
 //   xvfb-run -a build/bench/tq_first_image DOCUMENT OUT.png [--size WxH] [--profile 3.2|4.1] [--stages]
-//                                            [--full-bond-detail] [--no-bond-culling]
+//                                            [--full-bond-detail] [--no-bond-culling] [--no-atom-culling]
 //
 // One line per phase, with wall-clock seconds, the process's CPU seconds (all
 // threads, the software renderer's included) and its peak resident memory:
@@ -20,7 +20,9 @@
 // --full-bond-detail draws every bond with all its sides whatever its size on
 // the screen: the reference picture the detail chosen by size is held to.
 // --no-bond-culling draws every opaque solid bond, hidden or not: the picture
-// and time without the occlusion test, to compare against.
+// and time without the occlusion test, to compare against; --no-atom-culling
+// the same for the opaque spheres. With --stages, the number of spheres and
+// bonds the culled draws drew follows the stages.
 // The default size is 1920 x 1080 at one pixel per point; without --profile
 // the program's own choice of drawing path holds.
 #include <epoxy/gl.h>
@@ -34,6 +36,8 @@
 #include "library/TQPreferencesController.h"
 #include "render/atoms_bonds/TQBondDetail.h"
 #include "render/atoms_bonds/TQBondOcclusionCulling.h"
+#include "render/atoms_bonds/TQGraphicsAtomsManager.h"
+#include "render/atoms_bonds/TQGraphicsBondsManager.h"
 #include "render/engine/TQGraphicsEngine.h"
 #include "structure/TQStructure.h"
 #include "structure/TQStructureArrays.h"
@@ -63,13 +67,14 @@ struct FirstImageOptions {
     bool stages = false;
     bool fullBondDetail = false;
     bool noBondCulling = false;
+    bool noAtomCulling = false;
 };
 
 int firstImageUsage(const char *problem)
 {
     if (problem != nullptr)
         std::fprintf(stderr, "tq_first_image: %s\n", problem);
-    std::fprintf(stderr, "usage: tq_first_image DOCUMENT OUT.png [--size WxH] [--profile 3.2|4.1] [--stages] [--full-bond-detail] [--no-bond-culling]\n");
+    std::fprintf(stderr, "usage: tq_first_image DOCUMENT OUT.png [--size WxH] [--profile 3.2|4.1] [--stages] [--full-bond-detail] [--no-bond-culling] [--no-atom-culling]\n");
     return kFirstImageUsageStatus;
 }
 
@@ -109,6 +114,8 @@ const char *parseFirstImageArguments(int argc, char **argv, FirstImageOptions &o
             options.fullBondDetail = true;
         } else if (argument == QStringLiteral("--no-bond-culling")) {
             options.noBondCulling = true;
+        } else if (argument == QStringLiteral("--no-atom-culling")) {
+            options.noAtomCulling = true;
         } else if (argument.startsWith(QStringLiteral("--"))) {
             return "unknown option";
         } else {
@@ -216,6 +223,14 @@ void showFirstImageDocument(TQBenchGraphView &view, const FirstImageDocument &do
         view.rescaleStructuresForGraphSizeChangedFrom(storedSize);
 }
 
+// What the last culled draws drew (0 where a draw was not culled).
+void printFirstImageCulledDraws(TQGraphicsEngine &engine)
+{
+    const std::size_t spheres = engine.atomsManager() ? engine.atomsManager()->atomOcclusion().drawn() : 0;
+    const std::size_t bonds = engine.bondsManager() ? engine.bondsManager()->bondOcclusion().drawn() : 0;
+    std::printf("  culled draws: %zu spheres, %zu bonds drawn\n", spheres, bonds);
+}
+
 void printFirstImageDocument(const FirstImageDocument &document, const FirstImageOptions &options)
 {
     std::size_t atoms = 0;
@@ -257,6 +272,8 @@ int runFirstImage(const FirstImageOptions &options)
     TQBondDetail::setAlwaysFullDetail(options.fullBondDetail);
     if (options.noBondCulling)
         TQBondOcclusionCulling::setMode(TQBondOcclusionCulling::Mode::Never);
+    if (options.noAtomCulling)
+        TQAtomOcclusionCulling::setMode(TQAtomOcclusionCulling::Mode::Never);
     std::optional<TQBenchFrameStages> stages;
     if (options.stages)
         stages.emplace(*view.graphicsEngine());
@@ -266,9 +283,11 @@ int runFirstImage(const FirstImageOptions &options)
     glFinish();
     const FirstImageInstant drawn = FirstImageInstant::now();
     printFirstImagePhase("first frame", imported, drawn);
-    if (stages)
+    if (stages) {
         stages->print(stdout, {std::chrono::duration<double>(drawn.wall - imported.wall).count(),
                                drawn.cpuSeconds - imported.cpuSeconds});
+        printFirstImageCulledDraws(*view.graphicsEngine());
+    }
 
     QImageWriter writer(options.outputPath, "png");
     if (!writer.write(view.image()))

@@ -14,6 +14,8 @@ class TQStructure;
 class TQBondOcclusionBounds
 {
 public:
+    using Record = BondInstanceRec;
+
     // What the programs read besides the record, for one structure's frame.
     struct Frame {
         // As the programs apply them: column-major, so at(row, column).

@@ -190,17 +190,28 @@ bool TQGraphicsAtomsManager::bufferForShader320_withOffset_buffers(GLuint progra
 bool TQGraphicsAtomsManager::bufferPointsForShader_withOffset_buffers(GLuint program, int offset,
                                                                       const TQGraphicsAtomBuffers &buffers) const
 {
-    bindingsPointOrigin(glGetAttribLocation(program, "vPosition"));
-    return bindingsRecords(program, kBindingsNoMesh, buffers.atomDataBufferOne(), kBindingsAtomBufferMissing,
-                           kAtomDrawFields, kBindingsAtomStride, offset, kBindingsPerVertex);
+    return bufferPointsForShader_withOffset_buffer(program, offset, buffers.atomDataBufferOne());
 }
 
 bool TQGraphicsAtomsManager::bufferPointsForShader320_withOffset_buffers(GLuint program, int offset,
                                                                          const TQGraphicsAtomBuffers &buffers) const
 {
+    return bufferPointsForShader320_withOffset_buffer(program, offset, buffers.atomDataBufferOne());
+}
+
+bool TQGraphicsAtomsManager::bufferPointsForShader_withOffset_buffer(GLuint program, int offset, GLuint buffer) const
+{
+    bindingsPointOrigin(glGetAttribLocation(program, "vPosition"));
+    return bindingsRecords(program, kBindingsNoMesh, buffer, kBindingsAtomBufferMissing, kAtomDrawFields,
+                           kBindingsAtomStride, offset, kBindingsPerVertex);
+}
+
+bool TQGraphicsAtomsManager::bufferPointsForShader320_withOffset_buffer(GLuint program, int offset,
+                                                                        GLuint buffer) const
+{
     bindingsPointOrigin(kBindingsMeshLocation);
-    return bindingsRecords(program, kBindingsNoMesh, buffers.atomDataBufferOne(), kBindingsAtomBufferMissing,
-                           kAtomSphere320Fields, kBindingsAtomStride, offset, kBindingsPerVertex);
+    return bindingsRecords(program, kBindingsNoMesh, buffer, kBindingsAtomBufferMissing, kAtomSphere320Fields,
+                           kBindingsAtomStride, offset, kBindingsPerVertex);
 }
 
 bool TQGraphicsAtomsManager::bufferForEllipsoidShader320_withOffset_buffers(GLuint program, int offset,

@@ -4,6 +4,7 @@
 #include "render/atoms_bonds/TQGraphicsAtomsManager.h"
 
 #include "display/TQPlotSpecs.h"
+#include "render/atoms_bonds/TQAtomOcclusionBounds.h"
 #include "render/atoms_bonds/TQEllipsoidPassRules.h"
 #include "render/atoms_bonds/TQGraphicsAtomBuffers.h"
 #include "render/atoms_bonds/TQGraphicsMultiColoredAtomBuffers.h"
@@ -31,6 +32,7 @@ struct SpherePass {
     int height = 0;
     // Outline widths grow with an export's magnification, as the spheres do.
     float lineWidthFactor = 1.0f;
+    TQAtomOcclusionCulling &culling;
 };
 
 // The batches a holder draws in this call (none for a null answer).
@@ -44,21 +46,15 @@ const std::vector<TQGraphicsAtomRenderRec> *sphereBatchesForCall(const TQGraphic
 
 void setSphereBatchUniforms(GLuint program, const SpherePass &pass, const TQStructure &structure, int programStyle)
 {
-    const int modelType = structure.modelType();
     TQPassUniforms::setProjection(program, pass.engine, pass.plotSpecs.get());
     if (pass.use320)
         TQPassUniforms::setOrientation(program, structure);
-    glUniform1i(glGetUniformLocation(program, "ellipsoidSpheres"), modelType == kThermalEllipsoidModel ? 1 : 0);
-    const bool unitScale = modelType == kSpaceFillingModel || modelType == kThermalEllipsoidModel;
-    glUniform1f(glGetUniformLocation(program, "atomScale"), unitScale ? 1.0f : float(structure.bsSphereRadiusFrac()));
-    float minimumRadius = float(structure.minBSSphereRadius());
-    if (modelType == kSpaceFillingModel)
-        minimumRadius = 0.02f;
-    else if (modelType == kThermalEllipsoidModel)
-        minimumRadius = 0.1f;
-    glUniform1f(glGetUniformLocation(program, "minimumRadius"), minimumRadius);
-    if (modelType == kThermalEllipsoidModel)
-        glUniform1f(glGetUniformLocation(program, "ellipsoidSphereRadius"), float(structure.ellipsoidSphereRadius()));
+    const TQAtomOcclusionBounds::SphereRadii radii = TQAtomOcclusionBounds::sphereRadiiForStructure(structure);
+    glUniform1i(glGetUniformLocation(program, "ellipsoidSpheres"), radii.ellipsoidSpheres ? 1 : 0);
+    glUniform1f(glGetUniformLocation(program, "atomScale"), radii.atomScale);
+    glUniform1f(glGetUniformLocation(program, "minimumRadius"), radii.minimumRadius);
+    if (radii.ellipsoidSpheres)
+        glUniform1f(glGetUniformLocation(program, "ellipsoidSphereRadius"), radii.ellipsoidSphereRadius);
     TQPassUniforms::setPeeling(program, pass.transparent);
     if (pass.use320)
         TQPassUniforms::setFading(program, *pass.plotSpecs, structure, true);
@@ -82,12 +78,12 @@ void setSphereBatchUniforms(GLuint program, const SpherePass &pass, const TQStru
 // One point per record in a plain draw: the software renderer shades an
 // instanced draw's vertices one instance at a time, a plain draw's many
 // records together, and the points and their order are the same.
-void drawSphereBatch(const TQGraphicsAtomsManager &manager, const TQGraphicsAtomBuffers &holder, GLuint program,
+void drawSphereBatch(const TQGraphicsAtomsManager &manager, GLuint buffer, GLuint program,
                      const TQGraphicsAtomRenderRec &batch, const SpherePass &pass)
 {
     const int offset = batch.offset();
-    const bool bound = pass.use320 ? manager.bufferPointsForShader320_withOffset_buffers(program, offset, holder)
-                                   : manager.bufferPointsForShader_withOffset_buffers(program, offset, holder);
+    const bool bound = pass.use320 ? manager.bufferPointsForShader320_withOffset_buffer(program, offset, buffer)
+                                   : manager.bufferPointsForShader_withOffset_buffer(program, offset, buffer);
     if (bound)
         glDrawArrays(GL_POINTS, 0, GLsizei(batch.total()));
 }
@@ -114,18 +110,14 @@ QString sphereProgramForCall(const QString &style, bool peeledLayer)
     return peeledLayer ? style : TQGraphicsEngine::opaqueCallFormOf(style);
 }
 
-void drawSphereBatchesOfHolder(const TQGraphicsAtomsManager &manager, const TQGraphicsAtomBuffers &holder,
-                               const TQGraphicsMultiColoredAtomBuffers *pieChart, const SpherePass &pass)
+// Runs of a holder's records from `buffer`: the holder's own, or a copy of
+// some of them laid out alike.
+void drawSphereRuns(const TQGraphicsAtomsManager &manager, const TQGraphicsAtomBuffers &holder,
+                    const TQGraphicsMultiColoredAtomBuffers *pieChart, const SpherePass &pass,
+                    std::span<const TQGraphicsAtomRenderRec> runs, GLuint buffer)
 {
     const std::shared_ptr<TQStructure> structure = holder.structure();
-    if (!structure || structure->modelType() == kWireFrameModel)
-        return;
-    // Pie-chart holders draw every record in the transparent call.
-    const std::vector<TQGraphicsAtomRenderRec> *batches =
-        pieChart != nullptr ? &holder.transparentAtomShaderTable() : sphereBatchesForCall(holder, pass);
-    if (batches == nullptr)
-        return;
-    for (const TQGraphicsAtomRenderRec &batch : *batches) {
+    for (const TQGraphicsAtomRenderRec &batch : runs) {
         if (batch.total() == 0)
             continue;
         const auto record = manager.atomShaders().value(QString::number(batch.style()));
@@ -140,12 +132,50 @@ void drawSphereBatchesOfHolder(const TQGraphicsAtomsManager &manager, const TQGr
         if (pieChart != nullptr)
             drawPieChartBatch(manager, *pieChart, program, batch, pass);
         else
-            drawSphereBatch(manager, holder, program, batch, pass);
+            drawSphereBatch(manager, buffer, program, batch, pass);
         TQGraphicsAtomsManager::checkGLError();
     }
 }
 
-void drawSpherePass(const TQGraphicsAtomsManager &manager, TQGraphicsEngine &engine, bool use320)
+// In the opaque call, of many spheres only those the depth drawn before them
+// does not hide are drawn (what a sphere style can draw: TQAtomOcclusionBounds).
+// Peeled layers compare against depth of their own.
+bool drawSphereBatchesCulled(const TQGraphicsAtomsManager &manager, const TQGraphicsAtomBuffers &holder,
+                             const SpherePass &pass, const std::vector<TQGraphicsAtomRenderRec> &batches)
+{
+    unsigned spheres = 0;
+    for (const TQGraphicsAtomRenderRec &batch : batches)
+        spheres += unsigned(std::max(batch.total(), 0));
+    if (pass.transparent || !TQAtomOcclusionCulling::paysFor(spheres))
+        return false;
+    // The 4.1 path draws from the centres its capture wrote.
+    const TQAtomOcclusionBounds::Frame frame =
+        TQAtomOcclusionBounds::frameForStructure(*holder.structure(), !pass.use320);
+    return pass.culling.drawBatches(batches, holder.atomDataBufferOne(), holder.total(), frame,
+                                    pass.engine.overallProjectionMatrix(),
+                                    [&](std::span<const TQGraphicsAtomRenderRec> runs, GLuint buffer) {
+                                        drawSphereRuns(manager, holder, nullptr, pass, runs, buffer);
+                                    });
+}
+
+void drawSphereBatchesOfHolder(const TQGraphicsAtomsManager &manager, const TQGraphicsAtomBuffers &holder,
+                               const TQGraphicsMultiColoredAtomBuffers *pieChart, const SpherePass &pass)
+{
+    const std::shared_ptr<TQStructure> structure = holder.structure();
+    if (!structure || structure->modelType() == kWireFrameModel)
+        return;
+    // Pie-chart holders draw every record in the transparent call.
+    const std::vector<TQGraphicsAtomRenderRec> *batches =
+        pieChart != nullptr ? &holder.transparentAtomShaderTable() : sphereBatchesForCall(holder, pass);
+    if (batches == nullptr)
+        return;
+    if (pieChart == nullptr && drawSphereBatchesCulled(manager, holder, pass, *batches))
+        return;
+    drawSphereRuns(manager, holder, pieChart, pass, *batches, holder.atomDataBufferOne());
+}
+
+void drawSpherePass(const TQGraphicsAtomsManager &manager, TQAtomOcclusionCulling &culling, TQGraphicsEngine &engine,
+                    bool use320)
 {
     if (manager.allSingleColorAtomBuffers().empty() && manager.allMultiColorAtomBuffers().empty())
         return;
@@ -164,7 +194,8 @@ void drawSpherePass(const TQGraphicsAtomsManager &manager, TQGraphicsEngine &eng
                           use320,
                           int(drawn[0]),
                           int(drawn[1]),
-                          drawing.exporting ? drawing.exportScale : 1.0f};
+                          drawing.exporting ? drawing.exportScale : 1.0f,
+                          culling};
     for (const std::shared_ptr<TQGraphicsAtomBuffers> &holder : manager.allSingleColorAtomBuffers())
         drawSphereBatchesOfHolder(manager, *holder, nullptr, pass);
     if (pass.transparent) {
@@ -178,10 +209,10 @@ void drawSpherePass(const TQGraphicsAtomsManager &manager, TQGraphicsEngine &eng
 
 void TQGraphicsAtomsManager::drawAtoms410WithGraphicsEngine(TQGraphicsEngine &engine)
 {
-    drawSpherePass(*this, engine, false);
+    drawSpherePass(*this, m_atomOcclusion, engine, false);
 }
 
 void TQGraphicsAtomsManager::drawAtoms320WithGraphicsEngine(TQGraphicsEngine &engine)
 {
-    drawSpherePass(*this, engine, true);
+    drawSpherePass(*this, m_atomOcclusion, engine, true);
 }

@@ -20,6 +20,7 @@ TQGraphicsAtomsManager::~TQGraphicsAtomsManager()
         const GLuint objects[] = {m_transformFeedbackObject, m_labelTransformFeedbackObject};
         glDeleteTransformFeedbacks(2, objects);
     }
+    m_atomOcclusion.cleanUp();
 }
 
 void TQGraphicsAtomsManager::init()

@@ -4,6 +4,7 @@
 
 #include "render/atoms_bonds/AtomInstanceRec.h"
 #include "render/atoms_bonds/AtomLabelInstanceRec.h"
+#include "render/atoms_bonds/TQAtomOcclusionCulling.h"
 #include "render/engine/TQGraphicsObject.h"
 #include "render/engine/TQSceneIntake.h"
 #include "render/engine/TQSceneManager.h"
@@ -238,6 +239,10 @@ public:
                                                   const TQGraphicsAtomBuffers &buffers) const;
     bool bufferPointsForShader320_withOffset_buffers(GLuint program, int offset,
                                                      const TQGraphicsAtomBuffers &buffers) const;
+    // The same from another buffer of records laid out alike (some of a
+    // holder's, copied).
+    bool bufferPointsForShader_withOffset_buffer(GLuint program, int offset, GLuint buffer) const;
+    bool bufferPointsForShader320_withOffset_buffer(GLuint program, int offset, GLuint buffer) const;
     bool bufferTFForShader_withOffset_buffers(GLuint program, int offset, const TQGraphicsAtomBuffers &buffers) const;
     void bufferLabelsForShader_withBuffers_offset(GLuint program, const TQGraphicsAtomLabelBuffers &buffers,
                                                   int offset) const;
@@ -307,6 +312,8 @@ public:
     std::shared_ptr<TQGraphicsSphere> spherePrefab() const { return m_spherePrefab; }
     std::shared_ptr<TQGraphicsVector> vectorPrefab() const { return m_vectorPrefab; }
     bool use320Profile() const { return m_use320Profile; }
+    // Leaves hidden spheres out of the opaque sphere draws.
+    TQAtomOcclusionCulling &atomOcclusion() { return m_atomOcclusion; }
 
     // ---- Atom labels: glyph atlas, records and passes --------------------------------
 
@@ -406,4 +413,5 @@ private:
     GLuint m_labelTransformFeedbackObject = 0;
     GLuint m_labelTransformFeedbackVAO = 0;
     bool m_use320Profile = false;
+    TQAtomOcclusionCulling m_atomOcclusion;
 };

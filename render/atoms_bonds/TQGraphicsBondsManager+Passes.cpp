@@ -273,7 +273,8 @@ bool drawSolidBondsCulled(const SolidBondRuns &runs, const std::vector<TQGraphic
     const bool ellipsoids = TQGraphicsBondsManager::usesEllipsoidRadii_modelType(&structure, structure.modelType());
     const TQBondOcclusionBounds::Frame frame = TQBondOcclusionBounds::frameForStructure(structure, ellipsoids);
     return runs.manager.bondOcclusion().drawBatches(
-        batches, runs.holder, frame, runs.pass.plotSpecs->projectionMatrix(),
+        batches, runs.holder.bondDataBufferOne(), runs.holder.total(), frame,
+        runs.pass.plotSpecs->projectionMatrix(),
         [&runs](std::span<const TQGraphicsBondRenderRec> drawn, GLuint buffer) { drawSolidBondRuns(runs, drawn, buffer); });
 }
 

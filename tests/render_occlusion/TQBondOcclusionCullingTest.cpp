@@ -10,7 +10,7 @@
 
 namespace {
 
-using Batch = TQGraphicsBondRenderRec;
+using Batch = TQBondOcclusionCulling::Batch;
 
 std::vector<BondInstanceRec> cullingRecords(int count)
 {
@@ -139,8 +139,8 @@ TEST(BondOcclusionCulling, EachRecordOfTheBatchesIsMeasuredAndTestedInItsPlace)
 
 TEST(BondOcclusionCulling, OnlyManyBondsPayUnlessTestsSayOtherwise)
 {
-    EXPECT_FALSE(TQBondOcclusionCulling::paysFor(TQBondOcclusionCulling::kFewestBondsToCull - 1));
-    EXPECT_TRUE(TQBondOcclusionCulling::paysFor(TQBondOcclusionCulling::kFewestBondsToCull));
+    EXPECT_FALSE(TQBondOcclusionCulling::paysFor(TQBondOcclusionCulling::kFewestToCull - 1));
+    EXPECT_TRUE(TQBondOcclusionCulling::paysFor(TQBondOcclusionCulling::kFewestToCull));
     TQBondOcclusionCulling::setMode(TQBondOcclusionCulling::Mode::Always);
     EXPECT_TRUE(TQBondOcclusionCulling::paysFor(1));
     EXPECT_FALSE(TQBondOcclusionCulling::paysFor(0));
