@@ -54,24 +54,28 @@ public:
         m_discarding = glIsEnabled(GL_RASTERIZER_DISCARD);
     }
 
+    // A program or buffer deleted while bound is gone once the capture has
+    // bound its own in its place: nothing is bound there then.
     ~LightDirectionsSavedState()
     {
         if (!m_discarding)
             glDisable(GL_RASTERIZER_DISCARD);
-        if (m_feedbackSize > 0)
-            glBindBufferRange(GL_TRANSFORM_FEEDBACK_BUFFER, 0, GLuint(m_feedbackBufferZero), m_feedbackStart,
-                              m_feedbackSize);
+        const GLuint zero = bufferStill(m_feedbackBufferZero);
+        if (zero != 0 && m_feedbackSize > 0)
+            glBindBufferRange(GL_TRANSFORM_FEEDBACK_BUFFER, 0, zero, m_feedbackStart, m_feedbackSize);
         else
-            glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, GLuint(m_feedbackBufferZero));
-        glBindBuffer(GL_TRANSFORM_FEEDBACK_BUFFER, GLuint(m_feedbackBuffer));
-        glBindVertexArray(GLuint(m_vertexArray));
-        glUseProgram(GLuint(m_program));
+            glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, zero);
+        glBindBuffer(GL_TRANSFORM_FEEDBACK_BUFFER, bufferStill(m_feedbackBuffer));
+        glBindVertexArray(m_vertexArray != 0 && glIsVertexArray(GLuint(m_vertexArray)) ? GLuint(m_vertexArray) : 0);
+        glUseProgram(m_program != 0 && glIsProgram(GLuint(m_program)) ? GLuint(m_program) : 0);
     }
 
     LightDirectionsSavedState(const LightDirectionsSavedState &) = delete;
     LightDirectionsSavedState &operator=(const LightDirectionsSavedState &) = delete;
 
 private:
+    static GLuint bufferStill(GLint name) { return name != 0 && glIsBuffer(GLuint(name)) ? GLuint(name) : 0; }
+
     GLint m_program = 0;
     GLint m_vertexArray = 0;
     GLint m_feedbackBuffer = 0;
