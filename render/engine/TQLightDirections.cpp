@@ -96,7 +96,9 @@ std::array<float, 3> lightDirectionsUnit(std::array<float, 3> v)
 // A capture that did not run leaves zeros where unit vectors belong.
 bool lightDirectionsPlausible(const TQLightDirections::Vectors &lights, const TQLightDirections::Directions &found)
 {
-    const auto length = [](const std::array<float, 3> &v) { return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]); };
+    const auto length = [](const std::array<float, 3> &v) {
+        return std::sqrt(v[0] * v[0] + v[1] * v[1] + v[2] * v[2]);
+    };
     for (std::size_t i = 0; i < lights.size(); ++i) {
         if (length(lights[i]) > 0.0f && std::abs(length(found.towardsLight[i]) - 1.0f) > 1.0e-3f)
             return false;

@@ -575,7 +575,8 @@ TEST_P(AtomSpherePixels, LightVectorsAsUniformsShadeEveryStyleAsNormalisingPerFr
         scene.clear();
         scene.draw(QString::fromLatin1(program), {atom});
         const Image withUniforms = scene.image();
-        const GLuint normalising = styleNormalisingLightsPerFragment(QString::fromLatin1(program), scene.use320(), folder);
+        const GLuint normalising =
+            styleNormalisingLightsPerFragment(QString::fromLatin1(program), scene.use320(), folder);
         ASSERT_NE(normalising, 0u) << program;
         scene.clear();
         scene.drawWithProgram(normalising, {atom});

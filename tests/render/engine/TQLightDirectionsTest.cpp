@@ -24,7 +24,10 @@ constexpr int kLightColumns = TQLightDirections::kLightCount;
 // Sets of light directions as the scene settings hold them: normalised,
 // longer or shorter than one, along an axis, straight at the viewer.
 const std::array<Vectors, 4> kLightSets = {{
-    {{{-0.57735f, 0.57735f, 0.57735f}, {0.57735f, -0.57735f, 0.57735f}, {-0.46f, -0.46f, -0.76f}, {0.46f, 0.46f, -0.76f}}},
+    {{{-0.57735f, 0.57735f, 0.57735f},
+      {0.57735f, -0.57735f, 0.57735f},
+      {-0.46f, -0.46f, -0.76f},
+      {0.46f, 0.46f, -0.76f}}},
     {{{1.0f, 0.4f, 0.6f}, {-0.3f, 0.9f, 2.0f}, {3.0f, 0.0f, 0.0f}, {0.01f, 0.02f, 0.03f}}},
     {{{0.0f, 0.0f, 1.0f}, {0.0f, 1.0f, 0.0f}, {1.0f, 0.0f, 0.0f}, {0.0f, -1.0f, 0.0f}}},
     {{{0.3f, 0.5f, 1.0f}, {-0.7f, 0.1f, 0.2f}, {0.2f, -0.9f, 0.4f}, {-0.25f, -0.25f, 5.0f}}},
