@@ -9,8 +9,10 @@
 
 #include <QFile>
 
+#include <algorithm>
 #include <cmath>
 #include <mutex>
+#include <vector>
 
 namespace {
 
@@ -107,26 +109,36 @@ bool lightDirectionsPlausible(const TQLightDirections::Vectors &lights, const TQ
 }
 
 struct LightDirectionsAnswer {
-    bool known = false;
     TQLightDirections::Vectors lights{};
     TQLightDirections::Directions directions;
 };
+
+// Views, previews and thumbnails of other settings take turns drawing: the
+// answers of the last few sets of lights are kept, the latest first.
+constexpr std::size_t kLightDirectionsKept = 8;
 
 } // namespace
 
 TQLightDirections::Directions TQLightDirections::directionsForLights(const Vectors &lightDirections)
 {
     static std::mutex guard;
-    static LightDirectionsAnswer last;
+    static std::vector<LightDirectionsAnswer> kept;
     const std::lock_guard<std::mutex> lock(guard);
-    if (last.known && last.lights == lightDirections)
-        return last.directions;
+    const auto found = std::find_if(kept.begin(), kept.end(), [&lightDirections](const LightDirectionsAnswer &answer) {
+        return answer.lights == lightDirections;
+    });
+    if (found != kept.end()) {
+        std::rotate(kept.begin(), found, found + 1);
+        return kept.front().directions;
+    }
     Directions directions;
     if (!captureDirections(lightDirections, directions)) {
         TQLog::processLog(QStringLiteral("TQLightDirections: capture failed, directions worked out on the processor"));
         return directionsOnProcessor(lightDirections);
     }
-    last = {true, lightDirections, directions};
+    if (kept.size() == kLightDirectionsKept)
+        kept.pop_back();
+    kept.insert(kept.begin(), {lightDirections, directions});
     return directions;
 }
 

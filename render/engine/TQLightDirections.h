@@ -20,9 +20,9 @@ public:
     };
 
     // For the lights' directions as the stages receive them ("lightPositions"
-    // xyz), in the current context. The last answer is kept and given again
-    // for the same directions; a capture that fails is logged and answered
-    // from the processor's arithmetic instead.
+    // xyz), in the current context. The answers of the last few sets are
+    // kept and given again for the same directions; a capture that fails is
+    // logged and answered from the processor's arithmetic instead.
     static Directions directionsForLights(const Vectors &lightDirections);
 
     // The same work on the processor: what a stage computes up to rounding.

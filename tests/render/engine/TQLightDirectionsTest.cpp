@@ -129,7 +129,12 @@ TEST_P(LightDirections, CapturedVectorsAreTheFragmentStagesOwnBitForBit)
     ScopedMasterEngine master(GetParam());
     ASSERT_NE(master.engine(), nullptr);
     TQGLErrorWatch watch;
-    for (const Vectors &lights : kLightSets) {
+    // Lengths of their own in each path, so that each path captures them.
+    const float length = GetParam() == kTQProfile320Core ? 1.0f : 1.5f;
+    for (Vectors lights : kLightSets) {
+        for (auto &light : lights)
+            for (float &axis : light)
+                axis *= length;
         const TQLightDirections::Directions captured = TQLightDirections::directionsForLights(lights);
         const TQLightDirections::Directions fragment = directionsOfFragmentStage(lights);
         const TQLightDirections::Directions processor = TQLightDirections::directionsOnProcessor(lights);
