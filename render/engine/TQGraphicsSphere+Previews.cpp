@@ -14,6 +14,7 @@
 #include "render/engine/TQGraphicsEllipsoidPrefab.h"
 #include "render/engine/TQGraphicsEngine.h"
 #include "render/engine/TQGraphicsPrefabProgramInputs.h"
+#include "render/engine/TQPassUniforms.h"
 #include "render/engine/TQGraphicsSphereGeometry.h"
 
 #include <algorithm>
@@ -102,6 +103,10 @@ void spherePreviewLights(GLuint program, const std::array<VectorRec, 4> &directi
         glUniform4fv(location, 4, positions.data());
     if (const GLint location = glGetUniformLocation(program, "lightEnabled"); location != -1)
         glUniform1iv(location, 4, enabled.data());
+    TQLightDirections::Vectors lights{};
+    for (size_t light = 0; light < 4; ++light)
+        lights[light] = {positions[4 * light], positions[4 * light + 1], positions[4 * light + 2]};
+    TQPassUniforms::setLightDirections(program, lights, 4);
 }
 
 void spherePreviewMaterial(GLuint program, ReflectivityRec material)

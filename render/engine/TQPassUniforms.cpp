@@ -119,6 +119,26 @@ void TQPassUniforms::setLights(GLuint program, const TQPlotSpecs &plotSpecs, int
         glUniform4f(positions + i, float(direction.x), float(direction.y), float(direction.z),
                     float(plotSpecs.pointIntensity(light)));
     }
+    TQLightDirections::Vectors lights{};
+    for (int i = 0; i < kLightCount; ++i) {
+        const VectorRec direction = plotSpecs.lightDirection(i + 1);
+        lights[std::size_t(i)] = {float(direction.x), float(direction.y), float(direction.z)};
+    }
+    setLightDirections(program, lights, count);
+}
+
+void TQPassUniforms::setLightDirections(GLuint program, const TQLightDirections::Vectors &lights, int count)
+{
+    const GLint towards = glGetUniformLocation(program, "lightDirections");
+    const GLint halfway = glGetUniformLocation(program, "lightHalfways");
+    if (towards < 0 && halfway < 0)
+        return;
+    const TQLightDirections::Directions directions = TQLightDirections::directionsForLights(lights);
+    const int used = std::clamp(count, 0, kLightCount);
+    if (towards >= 0)
+        glUniform3fv(towards, used, directions.towardsLight[0].data());
+    if (halfway >= 0)
+        glUniform3fv(halfway, used, directions.halfway[0].data());
 }
 
 void TQPassUniforms::setMaterial(GLuint program, const char *name, const TQReflectivity *material)

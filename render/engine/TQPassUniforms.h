@@ -2,6 +2,7 @@
 
 #include "foundation/GLMatrix4.h"
 #include "foundation/ValueRecords.h"
+#include "render/engine/TQLightDirections.h"
 
 #include <epoxy/gl.h>
 
@@ -52,6 +53,10 @@ public:
     // direction and intensity) and "ambientIntensity", zero when ambient
     // lighting is off.
     static void setLights(GLuint program, const TQPlotSpecs &plotSpecs, int lightCount = kLightCount);
+    // With them, "lightDirections" and "lightHalfways" of the first lights
+    // of the directions given as "lightPositions" takes them: the unit
+    // vectors towards them and halfway between each and the viewer.
+    static void setLightDirections(GLuint program, const TQLightDirections::Vectors &lights, int count);
     // A flag is not a count: "first light only" is a count of 1.
     static void setLights(GLuint program, const TQPlotSpecs &plotSpecs, bool) = delete;
     // A material as (ambient, diffuse, specular, focus); zeros without one.

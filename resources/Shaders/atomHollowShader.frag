@@ -15,6 +15,8 @@ uniform vec4 atomMaterial; // ambient, diffuse, specular, focus
 uniform float ambientIntensity;
 uniform int lightEnabled[4];
 uniform vec4 lightPositions[4]; // direction towards the light, intensity
+uniform vec3 lightDirections[4]; // unit vectors towards the lights
+uniform vec3 lightHalfways[4]; // halfway between each light and the viewer
 #ifndef TQ_OPAQUE_CALL
 uniform int isTransparent;
 uniform sampler2D depthMinima;
@@ -76,10 +78,10 @@ vec3 litColour(vec3 base, vec3 normal)
     for (int i = 0; i < lights; ++i) {
         if (lightEnabled[i] == 0)
             continue;
-        vec3 towardsLight = normalize(lightPositions[i].xyz);
+        vec3 towardsLight = lightDirections[i];
         float intensity = lightPositions[i].w;
         diffuse += base * (atomMaterial.y * intensity * max(dot(normal, towardsLight), 0.0));
-        vec3 halfway = normalize(towardsLight + vec3(0.0, 0.0, 1.0));
+        vec3 halfway = lightHalfways[i];
         specular += vec3(atomMaterial.z * intensity * pow(max(dot(normal, halfway), 0.0), max(atomMaterial.w, 1.0)));
     }
     return clamp(base * (atomMaterial.x * ambientIntensity) + diffuse + specular, 0.0, 1.0);

@@ -1,7 +1,8 @@
 // Sphere impostors drawn by the real sphere programs of each drawing path from
 // atom records, read back pixel by pixel: silhouette size, which of two
 // overlapping atoms shows, a distinct picture per style, the same picture on
-// both paths, and pie-chart slices in their occupants' colours.
+// both paths, pie-chart slices in their occupants' colours, and the lights'
+// unit vectors read as uniforms shading as normalising them per fragment did.
 #include "tests/render/TQGLErrorWatch.h"
 #include "tests/render/TQRenderTestSupport.h"
 
@@ -10,11 +11,16 @@
 #include "render/atoms_bonds/AtomVectorInstanceRec.h"
 #include "render/atoms_bonds/TQAtomVectorPlacement.h"
 #include "foundation/MatrixMath.h"
+#include "platform/TQResources.h"
 #include "render/engine/TQGraphicsVector.h"
+#include "render/engine/TQLightDirections.h"
 #include "render/atoms_bonds/TQPieChartSlices.h"
 #include "render/engine/TQPixelFormatAttributes.h"
 
 #include <gtest/gtest.h>
+
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <array>
 #include <cmath>
@@ -76,8 +82,14 @@ public:
     // The one light that is on, and the direction towards it.
     void setLight(int index, std::array<float, 3> direction)
     {
-        m_litLight = index;
-        m_lightDirection = direction;
+        m_lightsOn.fill(false);
+        addLight(index, direction);
+    }
+    // Another light on beside those already on.
+    void addLight(int index, std::array<float, 3> direction)
+    {
+        m_lightsOn[std::size_t(index)] = true;
+        m_lightDirections[std::size_t(index)] = direction;
     }
     int size() const { return m_size; }
 
@@ -98,6 +110,13 @@ public:
     {
         const GLuint shader = m_engine->setActiveShaderProgram(program);
         ASSERT_NE(shader, 0u) << qPrintable(program);
+        drawWithProgram(shader, atoms);
+    }
+
+    // The same with a program of the test's own, made current here.
+    void drawWithProgram(GLuint shader, const std::vector<SphereSpec> &atoms)
+    {
+        glUseProgram(shader);
         setUniforms(shader);
         glBindVertexArray(m_vertexArray);
         const float point[3] = {0.0f, 0.0f, 0.0f};
@@ -221,12 +240,16 @@ private:
         glUniform1i(glGetUniformLocation(shader, "isTransparent"), 0);
         glUniform4f(glGetUniformLocation(shader, "atomMaterial"), 0.3f, 0.7f, 0.4f, 10.0f);
         glUniform1f(glGetUniformLocation(shader, "ambientIntensity"), 1.0f);
-        // One light; element by element, since a program may use only the first.
-        for (int i = 0; i < 4; ++i) {
-            const QByteArray element = QByteArray::number(i);
-            glUniform1i(glGetUniformLocation(shader, "lightEnabled[" + element + "]"), i == m_litLight ? 1 : 0);
-            glUniform4f(glGetUniformLocation(shader, "lightPositions[" + element + "]"), m_lightDirection[0],
-                        m_lightDirection[1], m_lightDirection[2], 1.0f);
+        // Element by element, since a program may use only the first light.
+        const TQLightDirections::Directions unit = TQLightDirections::directionsForLights(m_lightDirections);
+        for (std::size_t i = 0; i < 4; ++i) {
+            const QByteArray element = "[" + QByteArray::number(qsizetype(i)) + "]";
+            const std::array<float, 3> &direction = m_lightDirections[i];
+            glUniform1i(glGetUniformLocation(shader, "lightEnabled" + element), m_lightsOn[i] ? 1 : 0);
+            glUniform4f(glGetUniformLocation(shader, "lightPositions" + element), direction[0], direction[1],
+                        direction[2], 1.0f);
+            glUniform3fv(glGetUniformLocation(shader, "lightDirections" + element), 1, unit.towardsLight[i].data());
+            glUniform3fv(glGetUniformLocation(shader, "lightHalfways" + element), 1, unit.halfway[i].data());
         }
         glUniform2f(glGetUniformLocation(shader, "pixelSize"), 1.0f / float(m_size), 1.0f / float(m_size));
         glUniform1f(glGetUniformLocation(shader, "lineWidth"), 1.0f);
@@ -289,8 +312,9 @@ private:
     std::shared_ptr<TQGraphicsEngine> m_engine;
     int m_size;
     float m_scale;
-    int m_litLight = 0;
-    std::array<float, 3> m_lightDirection{-0.4f, 0.5f, 0.77f};
+    std::array<bool, 4> m_lightsOn{true, false, false, false};
+    TQLightDirections::Vectors m_lightDirections{{{-0.4f, 0.5f, 0.77f}, {-0.4f, 0.5f, 0.77f}, {-0.4f, 0.5f, 0.77f},
+                                                  {-0.4f, 0.5f, 0.77f}}};
     GLuint m_framebuffer = 0;
     GLuint m_vertexArray = 0;
     std::array<GLuint, 2> m_renderbuffers{};
@@ -497,6 +521,71 @@ TEST_P(AtomSpherePixels, EachLightAloneLightsTheRenderedSphere)
         const auto lit = scene.pixel(int(scene.toPixel(6.0f)), row);
         const auto dark = scene.pixel(int(scene.toPixel(-6.0f)), row);
         EXPECT_GT(lit[0], dark[0] + 60) << "light " << light;
+    }
+}
+
+// A style's program as it was drawn before the lights' unit vectors came in
+// as uniforms: every fragment normalises the directions itself.
+GLuint styleNormalisingLightsPerFragment(const QString &style, bool use320, const QTemporaryDir &folder)
+{
+    const QString shaders = TQResources::resourcesPath() + QStringLiteral("/Shaders/");
+    QFile constants(shaders + (use320 ? QStringLiteral("_constants320.glsl") : QStringLiteral("_constants410.glsl")));
+    QFile fragment(shaders + style + QStringLiteral(".frag"));
+    if (!constants.open(QIODevice::ReadOnly) || !fragment.open(QIODevice::ReadOnly))
+        return 0;
+    const QByteArray prelude = constants.readAll();
+    QByteArray source = fragment.readAll();
+    source.replace("lightDirections[i]", "normalize(lightPositions[i].xyz)");
+    source.replace("lightHalfways[i]", "normalize(towardsLight + vec3(0.0, 0.0, 1.0))");
+    source.replace("lightDirections[0]", "normalize(lightPositions[0].xyz)");
+    QFile normalising(folder.filePath(style + QStringLiteral(".frag")));
+    if (!normalising.open(QIODevice::WriteOnly) || normalising.write(source) != source.size())
+        return 0;
+    normalising.close();
+    // Pie charts are shaped from their slices by stages of their own.
+    const QString shape = style.contains(QStringLiteral("PieChart")) ? QStringLiteral("atomMultiColoredShader")
+                                                                     : QStringLiteral("atomShader");
+    const QString vertex = shape + (use320 ? QStringLiteral("320.vert") : QStringLiteral(".vert"));
+    const std::vector<GLuint> stages = {
+        TQGraphicsEngine::compileStageFile_withPrelude_shaderType(shaders + vertex, prelude, GL_VERTEX_SHADER),
+        TQGraphicsEngine::compileStageFile_withPrelude_shaderType(shaders + shape + QStringLiteral(".geom"), prelude,
+                                                                  GL_GEOMETRY_SHADER),
+        TQGraphicsEngine::compileStageFile_withPrelude_shaderType(normalising.fileName(), prelude,
+                                                                  GL_FRAGMENT_SHADER)};
+    const GLuint program = TQGraphicsProtoShader::linkStages(stages, {});
+    for (GLuint stage : stages)
+        glDeleteShader(stage);
+    return program;
+}
+
+// The lights' unit vectors read as uniforms shade every style to the same
+// bytes as normalising them in each fragment did, with two lights on at
+// directions whose lengths are not one.
+TEST_P(AtomSpherePixels, LightVectorsAsUniformsShadeEveryStyleAsNormalisingPerFragment)
+{
+    SphereScene scene(GetParam(), 64, 3.0f);
+    TQGLErrorWatch watch;
+    scene.setLight(0, {1.0f, 0.4f, 0.6f});
+    scene.addLight(2, {-0.3f, 0.9f, 2.0f});
+    const QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    for (const auto &[program, style] : kStylePrograms) {
+        const float alpha = style == 13 ? 0.5f : 1.0f;
+        const SphereSpec atom{0.0f, 0.0f, 0.0f, 9.0f, {0.9f, 0.5f, 0.1f, alpha}, style, redGreenPie()};
+        scene.clear();
+        scene.draw(QString::fromLatin1(program), {atom});
+        const Image withUniforms = scene.image();
+        const GLuint normalising =
+            styleNormalisingLightsPerFragment(QString::fromLatin1(program), scene.use320(), folder);
+        ASSERT_NE(normalising, 0u) << program;
+        scene.clear();
+        scene.drawWithProgram(normalising, {atom});
+        const Image perFragment = scene.image();
+        glUseProgram(0);
+        glDeleteProgram(normalising);
+        EXPECT_GT(differingPixels(withUniforms, Image(withUniforms.size(), {0, 0, 255, 255}), 24), 150)
+            << program << " draws its sphere";
+        EXPECT_EQ(differingPixels(withUniforms, perFragment, 0), 0) << program;
     }
 }
 
