@@ -10,6 +10,7 @@
 #include "model/TQAtom.h"
 #include "model/TQAtomVector.h"
 #include "model/TQBond.h"
+#include "model/TQSharedRecordProperty.h"
 #include "model/TQSite.h"
 #include "platform/TQConcurrent.h"
 #include "platform/TQLog.h"
@@ -156,6 +157,23 @@ public:
 private:
     TQDepthFadeCull m_cull;
 };
+
+// The record of shown values that a radius is set in.
+template <class T>
+struct DrawingRecordOfElement;
+template <>
+struct DrawingRecordOfElement<TQAtom> {
+    using Type = TQAtomAppearance;
+};
+template <>
+struct DrawingRecordOfElement<TQBond> {
+    using Type = TQBondAppearance;
+};
+template <class T>
+using DrawingRecordOf = typename DrawingRecordOfElement<T>::Type;
+
+// Radii are set in chunks of this many elements on all cores.
+constexpr std::size_t kDrawingRadiusChunk = 16384;
 
 // The elements of a frame are decided on in chunks of this many, on all cores.
 constexpr std::size_t kDrawingChunk = 8192;
@@ -464,24 +482,43 @@ private:
     }
 
     // set(element, verdict) for the elements decideOn found with a radius
-    // to set, those of one verdict after another, each in order: a change
+    // to set, on all cores, those of one verdict after another: a change
     // shared by a run of elements holding one record takes one copy of it
-    // (a thread remembers the last change it made), where elements of two
-    // sites taken by turns would copy at every turn.
+    // per thread (a thread remembers the last change it made), where
+    // elements of two sites taken by turns would copy at every turn. The
+    // records the elements let go of are dropped here afterwards, not
+    // counted down by every thread at once.
     template <class T, class Set>
     void setRadii(const TQObjectArrayRef<T> &list, const Set &set)
     {
-        std::array<std::size_t, kDrawingVerdicts> counts{};
+        using Records = TQSharedRecordProperty<DrawingRecordOf<T>>;
+        const std::vector<uint32_t> entries = withRadiusByVerdict();
+        std::vector<std::vector<typename Records::Ref>> released(
+            TQConcurrent::chunkCount(entries.size(), kDrawingRadiusChunk));
+        TQConcurrent::concurrentForChunksOf(entries.size(), kDrawingRadiusChunk,
+                                            [&](std::size_t chunk, std::size_t begin, std::size_t end) {
+                                                typename Records::ReleasedRecords kept;
+                                                for (std::size_t i = begin; i < end; ++i) {
+                                                    const auto &[place, verdict] = m_withRadius[entries[i]];
+                                                    set(*(*list)[place], verdict);
+                                                }
+                                                released[chunk] = kept.take();
+                                            });
+    }
+
+    // The places in m_withRadius, those of one verdict after another, each
+    // verdict's in order.
+    std::vector<uint32_t> withRadiusByVerdict() const
+    {
+        std::array<std::size_t, kDrawingVerdicts + 1> next{};
         for (const auto &entry : m_withRadius)
-            ++counts[entry.second];
-        for (std::size_t verdict = kDrawingQueueWithRadius; verdict < kDrawingVerdicts; ++verdict) {
-            if (counts[verdict] == 0)
-                continue;
-            for (const auto &[place, withRadius] : m_withRadius) {
-                if (withRadius == verdict)
-                    set(*(*list)[place], withRadius);
-            }
-        }
+            ++next[entry.second + 1];
+        for (std::size_t verdict = 1; verdict <= kDrawingVerdicts; ++verdict)
+            next[verdict] += next[verdict - 1];
+        std::vector<uint32_t> entries(m_withRadius.size());
+        for (std::size_t i = 0; i < m_withRadius.size(); ++i)
+            entries[next[m_withRadius[i].second]++] = uint32_t(i);
+        return entries;
     }
 
     // The queued elements are recorded for picking by their places in the

@@ -1,6 +1,7 @@
 #include "render/atoms_bonds/TQGraphicsAtomBuffers.h"
 
 #include "render/atoms_bonds/TQGraphicsAtomsManager.h"
+#include "platform/TQConcurrent.h"
 #include "render/engine/TQGraphicsEngine.h"
 
 #include <algorithm>
@@ -48,15 +49,66 @@ auto atomBuffersEllipsoidOrder(bool depthFading)
     return atomBuffersClassThenStyle(leadingClass, atomBuffersEllipsoidStyle);
 }
 
+// The records are read in chunks of this many on all cores: a structure's
+// records are far larger than the caches, and one core alone waits on memory.
+constexpr std::size_t kAtomBuffersChunk = 16384;
+
+// The same as TQRecordBuildOrder::sortRecords, with the order numbers taken
+// on all cores.
+template <typename OrderOf>
+void atomBuffersSortRecords(TQRecordBuildOrder &buildOrder, std::span<AtomInstanceRec> records, OrderOf orderOf)
+{
+    std::vector<std::int64_t> orders(records.size());
+    TQConcurrent::concurrentForChunksOf(records.size(), kAtomBuffersChunk,
+                                        [&](std::size_t, std::size_t begin, std::size_t end) {
+                                            for (std::size_t i = begin; i < end; ++i)
+                                                orders[i] = orderOf(records[i]);
+                                        });
+    const std::vector<std::uint32_t> destination = buildOrder.destinationsFor(orders);
+    if (!destination.empty())
+        buildOrder.applyDestinations(records, std::span<const std::uint32_t>(destination));
+}
+
+// The runs of each chunk, then those of all chunks in order with the runs
+// that meet at a chunk's edge joined: the batches of one walk over the range.
+template <typename Batch, typename StyleOf>
+void atomBuffersAppendBatches(const AtomInstanceRec *records, std::size_t first, std::size_t end, StyleOf styleOf,
+                              std::vector<Batch> &batches)
+{
+    const std::size_t count = end > first ? end - first : 0;
+    std::vector<std::vector<Batch>> runsOfChunk(TQConcurrent::chunkCount(count, kAtomBuffersChunk));
+    TQConcurrent::concurrentForChunksOf(count, kAtomBuffersChunk,
+                                        [&](std::size_t chunk, std::size_t begin, std::size_t stop) {
+                                            TQGraphicsAtomBuffers::appendBatches(records, first + begin, first + stop,
+                                                                                 styleOf, runsOfChunk[chunk]);
+                                        });
+    for (const std::vector<Batch> &runs : runsOfChunk) {
+        for (const Batch &run : runs) {
+            if (!batches.empty() && batches.back().style() == run.style() &&
+                batches.back().offset() + batches.back().total() == run.offset())
+                batches.back().setTotal(batches.back().total() + run.total());
+            else
+                batches.push_back(run);
+        }
+    }
+}
+
 template <typename Batch, typename IsTransparent, typename StyleOf>
 void atomBuffersCutTables(const AtomInstanceRec *records, std::size_t count, IsTransparent isTransparent,
                           StyleOf styleOf, std::vector<Batch> &transparent, std::vector<Batch> &opaque,
                           unsigned &transparentCount)
 {
-    const auto leading = std::size_t(std::count_if(records, records + count, isTransparent));
+    std::vector<std::size_t> transparentInChunk(TQConcurrent::chunkCount(count, kAtomBuffersChunk), 0);
+    TQConcurrent::concurrentForChunksOf(
+        count, kAtomBuffersChunk, [&](std::size_t chunk, std::size_t begin, std::size_t end) {
+            transparentInChunk[chunk] = std::size_t(std::count_if(records + begin, records + end, isTransparent));
+        });
+    std::size_t leading = 0;
+    for (const std::size_t inChunk : transparentInChunk)
+        leading += inChunk;
     transparentCount = unsigned(leading);
-    TQGraphicsAtomBuffers::appendBatches(records, 0, leading, styleOf, transparent);
-    TQGraphicsAtomBuffers::appendBatches(records, leading, count, styleOf, opaque);
+    atomBuffersAppendBatches(records, 0, leading, styleOf, transparent);
+    atomBuffersAppendBatches(records, leading, count, styleOf, opaque);
 }
 
 } // namespace
@@ -126,12 +178,14 @@ bool TQGraphicsAtomBuffers::isEllipsoidRecordTransparent(const AtomInstanceRec &
 
 void TQGraphicsAtomBuffers::sortAtomRecords(std::span<AtomInstanceRec> records)
 {
-    TQRecordBuildOrder().sortRecords(records, atomBuffersSphereOrder());
+    TQRecordBuildOrder buildOrder;
+    atomBuffersSortRecords(buildOrder, records, atomBuffersSphereOrder());
 }
 
 void TQGraphicsAtomBuffers::sortEllipsoidRecords_forDepthFading(std::span<AtomInstanceRec> records, bool depthFading)
 {
-    TQRecordBuildOrder().sortRecords(records, atomBuffersEllipsoidOrder(depthFading));
+    TQRecordBuildOrder buildOrder;
+    atomBuffersSortRecords(buildOrder, records, atomBuffersEllipsoidOrder(depthFading));
 }
 
 void TQGraphicsAtomBuffers::orderBuiltAtomRecords(std::span<AtomInstanceRec> records)
@@ -196,7 +250,7 @@ void TQGraphicsAtomBuffers::sortAtoms()
         return;
     withMappedRecords([this](std::span<AtomInstanceRec> records) {
         if (records.size() > 1)
-            m_recordOrder.sortRecords(records, atomBuffersSphereOrder());
+            atomBuffersSortRecords(m_recordOrder, records, atomBuffersSphereOrder());
         rebuildShaderTablesForAtoms(records.data());
         m_bufferOneInBuildOrder = false;
     });
@@ -205,7 +259,7 @@ void TQGraphicsAtomBuffers::sortAtoms()
 void TQGraphicsAtomBuffers::sortAtomsForDepthFading()
 {
     withMappedRecords([this](std::span<AtomInstanceRec> records) {
-        m_recordOrder.sortRecords(records, atomBuffersSphereOrder());
+        atomBuffersSortRecords(m_recordOrder, records, atomBuffersSphereOrder());
         rebuildShaderTablesForAtoms(records.data());
         m_bufferOneInBuildOrder = false;
     });
@@ -216,7 +270,7 @@ void TQGraphicsAtomBuffers::sortEllipsoids()
     if (isInBuildDrawOrder(BuildOrder::Ellipsoids))
         return;
     withMappedRecords([this](std::span<AtomInstanceRec> records) {
-        m_recordOrder.sortRecords(records, atomBuffersEllipsoidOrder(false));
+        atomBuffersSortRecords(m_recordOrder, records, atomBuffersEllipsoidOrder(false));
         rebuildShaderTablesForEllipsoids(records.data());
         m_bufferOneInBuildOrder = false;
     });
@@ -225,7 +279,7 @@ void TQGraphicsAtomBuffers::sortEllipsoids()
 void TQGraphicsAtomBuffers::sortEllipsoidsForDepthFading()
 {
     withMappedRecords([this](std::span<AtomInstanceRec> records) {
-        m_recordOrder.sortRecords(records, atomBuffersEllipsoidOrder(true));
+        atomBuffersSortRecords(m_recordOrder, records, atomBuffersEllipsoidOrder(true));
         rebuildShaderTablesForEllipsoids(records.data());
         m_bufferOneInBuildOrder = false;
     });
