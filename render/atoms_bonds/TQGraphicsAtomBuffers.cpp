@@ -151,6 +151,7 @@ void TQGraphicsAtomBuffers::clear()
     m_transparent = 0;
     m_bufferOneInBuildOrder = false;
     m_recordOrder.reset();
+    m_recordStoreCount = 0;
 }
 
 void TQGraphicsAtomBuffers::uploadRecords_usage(std::span<const AtomInstanceRec> records, GLenum usage)
@@ -159,6 +160,35 @@ void TQGraphicsAtomBuffers::uploadRecords_usage(std::span<const AtomInstanceRec>
         return;
     glBindBuffer(GL_ARRAY_BUFFER, m_atomDataBufferOne);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(records.size_bytes()), records.data(), usage);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    m_recordStoreCount = records.size();
+    m_recordStoreUsage = usage;
+    m_recordOrder.reset();
+    m_bufferOneInBuildOrder = true;
+}
+
+void TQGraphicsAtomBuffers::makeRecordStore_count_usage(std::size_t count, GLenum usage)
+{
+    if (m_atomDataBufferOne == 0)
+        return;
+    glBindBuffer(GL_ARRAY_BUFFER, m_atomDataBufferOne);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(count * sizeof(AtomInstanceRec)), nullptr, usage);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    m_recordStoreCount = count;
+    m_recordStoreUsage = usage;
+}
+
+// A store made for another count is made anew with the records.
+void TQGraphicsAtomBuffers::fillRecordStore(std::span<const AtomInstanceRec> records)
+{
+    if (m_atomDataBufferOne == 0)
+        return;
+    if (m_recordStoreCount != records.size()) {
+        uploadRecords_usage(records, m_recordStoreUsage);
+        return;
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, m_atomDataBufferOne);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(records.size_bytes()), records.data());
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     m_recordOrder.reset();
     m_bufferOneInBuildOrder = true;

@@ -33,6 +33,10 @@ public:
 
     // Uploads the records into buffer One: their build order.
     void uploadRecords_usage(std::span<const AtomInstanceRec> records, GLenum usage);
+    // The same in two steps: buffer One made for the records (while they are
+    // still being written), then filled with them.
+    void makeRecordStore_count_usage(std::size_t count, GLenum usage);
+    void fillRecordStore(std::span<const AtomInstanceRec> records);
 
     // Build-time ordering: sorts freshly built records (before upload) into
     // the order the plain sort gives and cuts the tables from them. Without
@@ -113,6 +117,9 @@ private:
     bool m_isDepthFeedbackWaiting = true;
     GLuint m_atomDataBufferOne = 0;
     GLuint m_atomDataBufferTwo = 0;
+    // Records the store of buffer One was made for by makeRecordStore.
+    std::size_t m_recordStoreCount = 0;
+    GLenum m_recordStoreUsage = GL_DYNAMIC_COPY;
     unsigned m_total = 0;
     unsigned m_visible = 0;
     unsigned m_transparent = 0;

@@ -224,10 +224,12 @@ void TQGraphicsAtomsManager::writeAndUploadSingleColoredAtoms(const std::vector<
                                                               RecordKind kind)
 {
     // One array of exactly n records, freed right after the upload; left
-    // uninitialised, since the writer writes every record whole.
+    // uninitialised, since the writer writes every record whole. The GL
+    // store is made (and cleared by the driver) here meanwhile.
     const std::unique_ptr<AtomInstanceRec[]> block(new AtomInstanceRec[atoms.size()]);
     const std::span<AtomInstanceRec> records(block.get(), atoms.size());
-    writeSingleColoredAtomRecords(atoms, structure, labelCoordsLookupForStructure(structure), records);
+    writeSingleColoredAtomRecords(atoms, structure, labelCoordsLookupForStructure(structure), records,
+                                  [&] { buffers.makeRecordStore_count_usage(records.size(), GL_DYNAMIC_COPY); });
     // Counted from the records, which hold each atom's style as it was read.
     const auto translucent = unsigned(std::count_if(records.begin(), records.end(), [](const AtomInstanceRec &record) {
         return record.sphereStyle == 13;
@@ -240,7 +242,7 @@ void TQGraphicsAtomsManager::writeAndUploadSingleColoredAtoms(const std::vector<
         buffers.orderBuiltAtomRecords(records);
     else
         buffers.orderBuiltEllipsoidRecords(records);
-    buffers.uploadRecords_usage(records, GL_DYNAMIC_COPY);
+    buffers.fillRecordStore(records);
 }
 
 TQGraphicsAtomsManager::LabelCoordsLookup

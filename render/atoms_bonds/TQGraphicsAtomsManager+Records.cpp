@@ -175,7 +175,8 @@ void TQGraphicsAtomsManager::writeSingleColoredAtomRecord(const TQAtom &atom, co
 void TQGraphicsAtomsManager::writeSingleColoredAtomRecords(std::span<const std::shared_ptr<TQAtom>> atoms,
                                                            const TQStructure &structure,
                                                            const LabelCoordsLookup &labelCoords,
-                                                           std::span<AtomInstanceRec> records)
+                                                           std::span<AtomInstanceRec> records,
+                                                           const std::function<void()> &callerWork)
 {
     MatrixRec inverse;
     // A singular orientation leaves no way back to fractional coordinates:
@@ -186,7 +187,7 @@ void TQGraphicsAtomsManager::writeSingleColoredAtomRecords(std::span<const std::
     std::copy(&inverse.m[0][0], &inverse.m[0][0] + 9, inverseOriMat.begin());
 
     const std::size_t count = std::min(atoms.size(), records.size());
-    TQConcurrent::concurrentForChunksOf(count, kRecordsPerChunk, [&](std::size_t, std::size_t begin, std::size_t end) {
+    const auto writeChunk = [&](std::size_t, std::size_t begin, std::size_t end) {
         RecordsSiteMemo sites;
         for (std::size_t i = begin; i < end; ++i) {
             const TQAtom *atom = atoms[i].get();
@@ -198,5 +199,6 @@ void TQGraphicsAtomsManager::writeSingleColoredAtomRecords(std::span<const std::
             records[i] = recordsAtomValues(*atom, structure, inverseOriMat, coords);
             records[i].polyStyle = sites.polyStyleOf(*atom);
         }
-    });
+    };
+    TQConcurrent::concurrentForChunksOf_afterCallerRuns(count, kRecordsPerChunk, writeChunk, callerWork);
 }
