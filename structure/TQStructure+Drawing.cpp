@@ -230,11 +230,11 @@ DrawingBondThickness drawingBondThicknessOfVerdict(uint8_t verdict)
 }
 
 // What the first look at a list's elements decided: the places of those to
-// queue, in order, and of those among them whose radius is to be set, with
-// their verdicts.
+// queue, in order, every element's verdict, and which verdicts were given.
 struct DrawingDecision {
     std::vector<uint32_t> places;
-    std::vector<std::pair<uint32_t, uint8_t>> withRadius;
+    std::vector<uint8_t> verdicts;
+    std::array<bool, kDrawingVerdicts> anyOfVerdict{};
 };
 
 // The bond radius of each style from the model's base radius, the values
@@ -492,23 +492,29 @@ private:
     DrawingDecision decideOn(const TQObjectArrayRef<T> &list, const Decide &decide)
     {
         const std::size_t count = list ? list->size() : 0;
-        std::vector<uint8_t> verdicts(count, kDrawingSkip);
-        std::vector<std::size_t> queuedBefore(TQConcurrent::chunkCount(count, kDrawingChunk) + 1, 0);
+        DrawingDecision decision;
+        std::vector<uint8_t> &verdicts = decision.verdicts;
+        verdicts.assign(count, kDrawingSkip);
+        const std::size_t chunks = TQConcurrent::chunkCount(count, kDrawingChunk);
+        std::vector<std::size_t> queuedBefore(chunks + 1, 0);
+        std::vector<std::array<bool, kDrawingVerdicts>> verdictsOfChunk(chunks);
         TQConcurrent::concurrentForChunksOf(count, kDrawingChunk,
                                             [&](std::size_t chunk, std::size_t begin, std::size_t end) {
                                                 std::size_t queued = 0;
+                                                std::array<bool, kDrawingVerdicts> seen{};
                                                 for (std::size_t i = begin; i < end; ++i) {
                                                     if (const std::shared_ptr<T> &element = (*list)[i])
                                                         verdicts[i] = decide(*element);
                                                     queued += verdicts[i] != kDrawingSkip ? 1 : 0;
+                                                    seen[verdicts[i]] = true;
                                                 }
                                                 queuedBefore[chunk + 1] = queued;
+                                                verdictsOfChunk[chunk] = seen;
                                             });
-        DrawingDecision decision;
         decision.places = drawingPlacesOf(verdicts, queuedBefore);
-        for (const uint32_t place : decision.places) {
-            if (verdicts[place] >= kDrawingQueueWithRadius)
-                decision.withRadius.emplace_back(place, verdicts[place]);
+        for (const auto &seen : verdictsOfChunk) {
+            for (std::size_t verdict = 0; verdict < kDrawingVerdicts; ++verdict)
+                decision.anyOfVerdict[verdict] = decision.anyOfVerdict[verdict] || seen[verdict];
         }
         return decision;
     }
@@ -524,34 +530,22 @@ private:
     static void setRadii(const TQObjectArrayRef<T> &list, const DrawingDecision &decision, const Set &set)
     {
         using Records = TQSharedRecordProperty<DrawingRecordOf<T>>;
-        const auto &withRadius = decision.withRadius;
-        const std::vector<uint32_t> entries = withRadiusByVerdict(withRadius);
-        std::vector<std::vector<typename Records::Ref>> released(
-            TQConcurrent::chunkCount(entries.size(), kDrawingRadiusChunk));
-        TQConcurrent::concurrentForChunksOf(entries.size(), kDrawingRadiusChunk,
-                                            [&](std::size_t chunk, std::size_t begin, std::size_t end) {
-                                                typename Records::ReleasedRecords kept;
-                                                for (std::size_t i = begin; i < end; ++i) {
-                                                    const auto &[place, verdict] = withRadius[entries[i]];
-                                                    set(*(*list)[place], verdict);
-                                                }
-                                                released[chunk] = kept.take();
-                                            });
-    }
-
-    // The indexes of withRadius, those of one verdict after another, each
-    // verdict's in order.
-    static std::vector<uint32_t> withRadiusByVerdict(const std::vector<std::pair<uint32_t, uint8_t>> &withRadius)
-    {
-        std::array<std::size_t, kDrawingVerdicts + 1> next{};
-        for (const auto &entry : withRadius)
-            ++next[entry.second + 1];
-        for (std::size_t verdict = 1; verdict <= kDrawingVerdicts; ++verdict)
-            next[verdict] += next[verdict - 1];
-        std::vector<uint32_t> entries(withRadius.size());
-        for (std::size_t i = 0; i < withRadius.size(); ++i)
-            entries[next[withRadius[i].second]++] = uint32_t(i);
-        return entries;
+        const std::vector<uint8_t> &verdicts = decision.verdicts;
+        for (std::size_t verdict = kDrawingQueueWithRadius; verdict < kDrawingVerdicts; ++verdict) {
+            if (!decision.anyOfVerdict[verdict])
+                continue;
+            std::vector<std::vector<typename Records::Ref>> released(
+                TQConcurrent::chunkCount(verdicts.size(), kDrawingRadiusChunk));
+            TQConcurrent::concurrentForChunksOf(verdicts.size(), kDrawingRadiusChunk,
+                                                [&](std::size_t chunk, std::size_t begin, std::size_t end) {
+                                                    typename Records::ReleasedRecords kept;
+                                                    for (std::size_t i = begin; i < end; ++i) {
+                                                        if (verdicts[i] == verdict)
+                                                            set(*(*list)[i], uint8_t(verdict));
+                                                    }
+                                                    released[chunk] = kept.take();
+                                                });
+        }
     }
 
     // other() on another thread while this one runs own(); both done on return.
