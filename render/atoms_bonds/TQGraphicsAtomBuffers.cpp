@@ -11,14 +11,27 @@
 namespace {
 
 // The draw order as one number per record, smallest first: the records of
-// the leading class (transparent ones) first, then higher style first.
+// the leading class (transparent ones) first, then higher style first. The
+// class and the style can be read back from the number.
+constexpr std::int64_t kAtomBuffersOutOfClass = std::int64_t(1) << 33;
+
 template <typename InClass, typename StyleOf>
 auto atomBuffersClassThenStyle(InClass inClass, StyleOf styleOf)
 {
     return [=](const AtomInstanceRec &record) {
         const std::int64_t descendingStyle = std::int64_t(INT32_MAX) - std::int64_t(styleOf(record));
-        return (inClass(record) ? 0 : (std::int64_t(1) << 33)) + descendingStyle;
+        return (inClass(record) ? 0 : kAtomBuffersOutOfClass) + descendingStyle;
     };
+}
+
+bool atomBuffersIsOrderInClass(std::int64_t order)
+{
+    return order < kAtomBuffersOutOfClass;
+}
+
+int atomBuffersStyleOfOrder(std::int64_t order)
+{
+    return int(std::int64_t(INT32_MAX) - (order % kAtomBuffersOutOfClass));
 }
 
 int atomBuffersSphereStyle(const AtomInstanceRec &record)
@@ -89,6 +102,20 @@ void atomBuffersAppendBatches(const AtomInstanceRec *records, std::size_t first,
                 batches.back().setTotal(batches.back().total() + run.total());
             else
                 batches.push_back(run);
+        }
+    }
+}
+
+// The runs of equal style among sorted order numbers [first, end).
+void atomBuffersAppendBatchesOfOrders(std::span<const std::int64_t> orders, std::size_t first, std::size_t end,
+                                      std::vector<TQGraphicsAtomRenderRec> &batches)
+{
+    std::size_t runStart = first;
+    for (std::size_t i = first + 1; i <= end; ++i) {
+        if (i == end || orders[i] != orders[runStart]) {
+            if (i > runStart)
+                batches.emplace_back(int(runStart), atomBuffersStyleOfOrder(orders[runStart]), int(i - runStart));
+            runStart = i;
         }
     }
 }
@@ -220,9 +247,51 @@ void TQGraphicsAtomBuffers::sortEllipsoidRecords_forDepthFading(std::span<AtomIn
 
 void TQGraphicsAtomBuffers::orderBuiltAtomRecords(std::span<AtomInstanceRec> records)
 {
+    std::vector<std::int64_t> orders(records.size());
+    TQConcurrent::concurrentForChunksOf(records.size(), kAtomBuffersChunk,
+                                        [&](std::size_t, std::size_t begin, std::size_t end) {
+                                            for (std::size_t i = begin; i < end; ++i)
+                                                orders[i] = atomDrawOrderOf(records[i]);
+                                        });
+    orderBuiltAtomRecords_withDrawOrders(records, orders);
+}
+
+std::int64_t TQGraphicsAtomBuffers::atomDrawOrderOf(const AtomInstanceRec &record)
+{
+    return atomBuffersSphereOrder()(record);
+}
+
+int TQGraphicsAtomBuffers::sphereStyleOfDrawOrder(std::int64_t drawOrder)
+{
+    return atomBuffersStyleOfOrder(drawOrder);
+}
+
+// The transparent records (the sort's leading class) and the style of each
+// record are read from the order numbers, sorted along with the records, so
+// the records are not read again.
+void TQGraphicsAtomBuffers::orderBuiltAtomRecords_withDrawOrders(std::span<AtomInstanceRec> records,
+                                                                 std::span<const std::int64_t> drawOrders)
+{
     m_total = unsigned(records.size());
-    sortAtomRecords(records);
-    rebuildShaderTablesForAtoms(records.data());
+    if (records.size() != drawOrders.size())
+        return orderBuiltAtomRecords(records);
+    std::vector<std::int64_t> sortedOrders;
+    const std::vector<std::uint32_t> destination = TQRecordBuildOrder().destinationsFor(drawOrders);
+    if (!destination.empty()) {
+        TQRecordBuildOrder().applyDestinations(records, std::span<const std::uint32_t>(destination));
+        sortedOrders.resize(drawOrders.size());
+        for (std::size_t place = 0; place < drawOrders.size(); ++place)
+            sortedOrders[destination[place]] = drawOrders[place];
+        drawOrders = sortedOrders;
+    }
+    const auto leading =
+        std::size_t(std::partition_point(drawOrders.begin(), drawOrders.end(), atomBuffersIsOrderInClass) -
+                    drawOrders.begin());
+    std::vector<TQGraphicsAtomRenderRec> transparent, opaque;
+    atomBuffersAppendBatchesOfOrders(drawOrders, 0, leading, transparent);
+    atomBuffersAppendBatchesOfOrders(drawOrders, leading, drawOrders.size(), opaque);
+    m_transparent = unsigned(leading);
+    setAtomTables(std::move(transparent), std::move(opaque));
     m_buildTransparentAtoms = m_transparentAtomShaderTable;
     m_buildOpaqueAtoms = m_opaqueAtomShaderTable;
     m_buildOrder = BuildOrder::Atoms;

@@ -7,6 +7,7 @@
 #include "render/engine/TQGraphicsObject.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <vector>
@@ -43,6 +44,12 @@ public:
     // depth fading nothing can change that order afterwards, so the per-frame
     // sort is skipped.
     void orderBuiltAtomRecords(std::span<AtomInstanceRec> records);
+    // The same with each record's number in the plain atom sort given
+    // (atomDrawOrderOf, taken as the records were written).
+    void orderBuiltAtomRecords_withDrawOrders(std::span<AtomInstanceRec> records,
+                                              std::span<const std::int64_t> drawOrders);
+    static std::int64_t atomDrawOrderOf(const AtomInstanceRec &record);
+    static int sphereStyleOfDrawOrder(std::int64_t drawOrder);
     void orderBuiltEllipsoidRecords(std::span<AtomInstanceRec> records);
     // Whether buffer One must be put back into build order (and its build
     // tables) before a frame without depth fading: a fading sort moved it.

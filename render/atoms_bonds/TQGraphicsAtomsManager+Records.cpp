@@ -7,6 +7,7 @@
 #include "model/TQAtom.h"
 #include "model/TQSite.h"
 #include "platform/TQConcurrent.h"
+#include "render/atoms_bonds/TQGraphicsAtomBuffers.h"
 #include "structure/TQStructure.h"
 
 #include <algorithm>
@@ -176,7 +177,8 @@ void TQGraphicsAtomsManager::writeSingleColoredAtomRecords(std::span<const std::
                                                            const TQStructure &structure,
                                                            const LabelCoordsLookup &labelCoords,
                                                            std::span<AtomInstanceRec> records,
-                                                           const std::function<void()> &callerWork)
+                                                           const std::function<void()> &callerWork,
+                                                           std::span<std::int64_t> atomDrawOrders)
 {
     MatrixRec inverse;
     // A singular orientation leaves no way back to fractional coordinates:
@@ -198,6 +200,10 @@ void TQGraphicsAtomsManager::writeSingleColoredAtomRecords(std::span<const std::
             const std::array<float, 4> coords = labelCoords ? labelCoords(*atom) : std::array<float, 4>{};
             records[i] = recordsAtomValues(*atom, structure, inverseOriMat, coords);
             records[i].polyStyle = sites.polyStyleOf(*atom);
+        }
+        if (atomDrawOrders.size() == records.size()) {
+            for (std::size_t i = begin; i < end; ++i)
+                atomDrawOrders[i] = TQGraphicsAtomBuffers::atomDrawOrderOf(records[i]);
         }
     };
     TQConcurrent::concurrentForChunksOf_afterCallerRuns(count, kRecordsPerChunk, writeChunk, callerWork);
