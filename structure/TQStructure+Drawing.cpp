@@ -560,7 +560,8 @@ private:
         return DrawingSolidBondRadius(m_structure.bondRadius(), m_structure.thinBondRadiusFrac());
     }
 
-    // The bonds at the places, but those faded out, queued and recorded.
+    // The bonds at the places, but those faded out, queued and recorded (the
+    // radius is set on every bond, the faded-out ones too).
     void queueSolidBonds(const TQBondArrayRef &list, const std::vector<uint32_t> &places)
     {
         const DrawingFadeCull cull(m_structure);
