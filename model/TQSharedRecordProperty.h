@@ -8,6 +8,7 @@
 #include <memory>
 #include <type_traits>
 #include <utility>
+#include <vector>
 
 // A group of property values that many model objects hold alike (a bond's
 // rule, style, colours and material; an atom's flags, styles, colour and
@@ -28,6 +29,44 @@ class TQSharedRecordProperty
 {
 public:
     using Ref = std::shared_ptr<R>;
+
+    // While one lives on a thread, the records that this thread's changes
+    // let go of are kept in it instead of being counted down there and then:
+    // holders on many threads leaving one shared record would all count it
+    // down at once, each count a trip of its cache line between the cores.
+    // The kept records are taken and dropped in one place once the threads
+    // are done (taken by the collector's thread; one per thread at a time).
+    class ReleasedRecords
+    {
+    public:
+        ReleasedRecords() : m_outer(std::exchange(current(), this)) {}
+        ~ReleasedRecords() { current() = m_outer; }
+        ReleasedRecords(const ReleasedRecords &) = delete;
+        ReleasedRecords &operator=(const ReleasedRecords &) = delete;
+
+        std::vector<Ref> take() { return std::move(m_kept); }
+
+        // Keeps the record in this thread's collector, if any; else drops it.
+        static void release(Ref &&record)
+        {
+            if (!record)
+                return;
+            if (ReleasedRecords *collector = current())
+                collector->m_kept.push_back(std::move(record));
+            else
+                record.reset();
+        }
+
+    private:
+        static ReleasedRecords *&current()
+        {
+            thread_local ReleasedRecords *collector = nullptr;
+            return collector;
+        }
+
+        ReleasedRecords *m_outer;
+        std::vector<Ref> m_kept;
+    };
 
     TQSharedRecordProperty() = default;
     TQSharedRecordProperty(const TQSharedRecordProperty &other) : m_record(other.load()) {}
@@ -61,26 +100,7 @@ public:
         if constexpr (!std::is_trivially_copyable_v<T>) {
             update([field, &value](R &record) { record.*field = value; });
         } else {
-            thread_local LastSet<T> last;
-            Ref released;
-            LastSet<T> replaced;
-            TQPropertyLock::Guard guard(this);
-            if (m_record && m_record == last.from && last.field == field && sameBits(last.value, value)) {
-                released = std::exchange(m_record, last.to);
-                return;
-            }
-            if (m_record && m_record.use_count() == 1) {
-                (*m_record).*field = value;
-                return;
-            }
-            R changed = m_record ? *m_record : zeroRecord();
-            changed.*field = value;
-            if (changed.sameAs(m_record ? *m_record : zeroRecord()))
-                return;
-            Ref from = m_record;
-            released = std::exchange(m_record, sharedRecord(std::move(changed)));
-            if (from)
-                replaced = std::exchange(last, LastSet<T>{std::move(from), m_record, field, value});
+            ReleasedRecords::release(exchangeField(field, value));
         }
     }
 
@@ -235,6 +255,32 @@ private:
         T R::*field = nullptr;
         T value{};
     };
+
+    // The field set under the lock; the record let go of, to be released
+    // once the lock is given back.
+    template <class T>
+    Ref exchangeField(T R::*field, const T &value)
+    {
+        thread_local LastSet<T> last;
+        Ref released;
+        LastSet<T> replaced;
+        TQPropertyLock::Guard guard(this);
+        if (m_record && m_record == last.from && last.field == field && sameBits(last.value, value))
+            return std::exchange(m_record, last.to);
+        if (m_record && m_record.use_count() == 1) {
+            (*m_record).*field = value;
+            return nullptr;
+        }
+        R changed = m_record ? *m_record : zeroRecord();
+        changed.*field = value;
+        if (changed.sameAs(m_record ? *m_record : zeroRecord()))
+            return nullptr;
+        Ref from = m_record;
+        released = std::exchange(m_record, sharedRecord(std::move(changed)));
+        if (from)
+            replaced = std::exchange(last, LastSet<T>{std::move(from), m_record, field, value});
+        return released;
+    }
 
     template <class T>
     static bool sameBits(const T &a, const T &b)

@@ -51,11 +51,24 @@ struct LoopState {
 
 void TQConcurrent::concurrentFor(std::size_t count, const std::function<void(std::size_t)> &body)
 {
-    if (count == 0 || !body)
+    concurrentFor_afterCallerRuns(count, body, nullptr);
+}
+
+void TQConcurrent::concurrentFor_afterCallerRuns(std::size_t count, const std::function<void(std::size_t)> &body,
+                                                 const std::function<void()> &callerWork)
+{
+    if (count == 0 || !body) {
+        if (callerWork)
+            callerWork();
         return;
+    }
     QThreadPool *pool = QThreadPool::globalInstance();
     const int helpers = std::max(0, pool->maxThreadCount() - 1);
-    if (count == 1 || helpers == 0) {
+    // The caller's own work comes first; a loop of one index or without
+    // helpers then runs on the caller.
+    if ((count == 1 && !callerWork) || helpers == 0) {
+        if (callerWork)
+            callerWork();
         for (std::size_t index = 0; index < count; ++index)
             body(index);
         return;
@@ -68,13 +81,25 @@ void TQConcurrent::concurrentFor(std::size_t count, const std::function<void(std
     const std::size_t workers = std::size_t(helpers) + 1;
     state->batch = std::clamp<std::size_t>(count / (workers * 16), 1, 1024);
 
-    const int tasks = int(std::min<std::size_t>(std::size_t(helpers), count - 1));
+    // While the caller is busy with its own work, the helpers take every index.
+    const std::size_t callerTakes = callerWork ? 0 : 1;
+    const int tasks = int(std::min<std::size_t>(std::size_t(helpers), count - callerTakes));
     for (int task = 0; task < tasks; ++task)
         pool->start([state] { state->work(); });
+    std::exception_ptr callerFailure;
+    if (callerWork) {
+        try {
+            callerWork();
+        } catch (...) {
+            callerFailure = std::current_exception();
+        }
+    }
     state->work();
 
     std::unique_lock lock(state->mutex);
     state->finished.wait(lock, [&] { return state->done.load() == state->count; });
+    if (callerFailure)
+        std::rethrow_exception(callerFailure);
     if (state->failure)
         std::rethrow_exception(state->failure);
 }

@@ -39,6 +39,21 @@ public:
         concurrentFor(chunks, [&](std::size_t chunk) { body(chunk, count * chunk / chunks, count * (chunk + 1) / chunks); });
     }
 
+    // The same loop while the calling thread first does work of its own that
+    // must stay on it (a GL call): the pool starts on the indices, the caller
+    // joins in when its work is done. An exception of the caller's work is
+    // rethrown after the loop.
+    static void concurrentFor_afterCallerRuns(std::size_t count, const std::function<void(std::size_t index)> &body,
+                                              const std::function<void()> &callerWork);
+    template <class Body>
+    static void concurrentForChunksOf_afterCallerRuns(std::size_t count, std::size_t size, const Body &body,
+                                                      const std::function<void()> &callerWork)
+    {
+        concurrentFor_afterCallerRuns(
+            chunkCount(count, size),
+            [&](std::size_t chunk) { body(chunk, chunk * size, std::min(count, (chunk + 1) * size)); }, callerWork);
+    }
+
     // Worker threads the loop may use besides the caller (the global pool's size).
     static int maximumThreadCount();
     static void setMaximumThreadCount(int count);

@@ -10,6 +10,7 @@
 #include "model/TQAtom.h"
 #include "model/TQAtomVector.h"
 #include "model/TQBond.h"
+#include "model/TQSharedRecordProperty.h"
 #include "model/TQSite.h"
 #include "platform/TQConcurrent.h"
 #include "platform/TQLog.h"
@@ -157,6 +158,23 @@ private:
     TQDepthFadeCull m_cull;
 };
 
+// The record of shown values that a radius is set in.
+template <class T>
+struct DrawingRecordOfElement;
+template <>
+struct DrawingRecordOfElement<TQAtom> {
+    using Type = TQAtomAppearance;
+};
+template <>
+struct DrawingRecordOfElement<TQBond> {
+    using Type = TQBondAppearance;
+};
+template <class T>
+using DrawingRecordOf = typename DrawingRecordOfElement<T>::Type;
+
+// Radii are set in chunks of this many elements on all cores.
+constexpr std::size_t kDrawingRadiusChunk = 16384;
+
 // The elements of a frame are decided on in chunks of this many, on all cores.
 constexpr std::size_t kDrawingChunk = 8192;
 
@@ -211,6 +229,44 @@ DrawingBondThickness drawingBondThicknessOfVerdict(uint8_t verdict)
     return DrawingBondThickness(verdict - kDrawingQueueWithRadius);
 }
 
+// What the first look at a list's elements decided: the places of those to
+// queue, in order, every element's verdict, and which verdicts were given.
+struct DrawingDecision {
+    std::vector<uint32_t> places;
+    std::vector<uint8_t> verdicts;
+    std::array<bool, kDrawingVerdicts> anyOfVerdict{};
+};
+
+// The bond radius of each style from the model's base radius, the values
+// read once for all bonds.
+class DrawingSolidBondRadius
+{
+public:
+    DrawingSolidBondRadius(double baseRadius, double thinFraction)
+        : m_baseRadius(baseRadius), m_thinFraction(thinFraction)
+    {
+    }
+
+    uint8_t verdictOf(const TQBond &bond) const
+    {
+        const auto [style, held] =
+            bond.readAppearance([](const TQBondAppearance &shown) { return std::pair(shown.style, shown.radius); });
+        const DrawingBondThickness thickness = drawingBondThicknessOf(style);
+        return drawingSameValue(held, drawingBondRadiusOf(thickness, m_thinFraction, m_baseRadius))
+                   ? kDrawingQueue
+                   : drawingBondVerdictWithRadius(thickness);
+    }
+
+    void setOn(TQBond &bond, uint8_t verdict) const
+    {
+        bond.setRadius(drawingBondRadiusOf(drawingBondThicknessOfVerdict(verdict), m_thinFraction, m_baseRadius));
+    }
+
+private:
+    double m_baseRadius;
+    double m_thinFraction;
+};
+
 // The queuing of one frame with one sink.
 class StructureFrame
 {
@@ -258,68 +314,64 @@ public:
     void solidBonds()
     {
         const TQBondArrayRef list = m_structure.bonds();
-        const double baseRadius = m_structure.bondRadius();
-        const double thinFraction = m_structure.thinBondRadiusFrac();
-        const DrawingFadeCull cull(m_structure);
-        const std::vector<uint32_t> places = decideOn(list, [&](const TQBond &bond) {
-            const auto [style, held] = bond.readAppearance(
-                [](const TQBondAppearance &shown) { return std::pair(shown.style, shown.radius); });
-            const DrawingBondThickness thickness = drawingBondThicknessOf(style);
-            return drawingSameValue(held, drawingBondRadiusOf(thickness, thinFraction, baseRadius))
-                       ? kDrawingQueue
-                       : drawingBondVerdictWithRadius(thickness);
-        });
-        setRadii(list, [&](TQBond &bond, uint8_t verdict) {
-            bond.setRadius(drawingBondRadiusOf(drawingBondThicknessOfVerdict(verdict), thinFraction, baseRadius));
-        });
-        // The radius is set on every bond, the faded-out ones too.
-        std::vector<uint32_t> shown;
-        if (cull.cullsAny()) {
-            shown.reserve(places.size());
-            for (const uint32_t place : places) {
-                if (!cull.isBondFadedOut(*(*list)[place]))
-                    shown.push_back(place);
-            }
-        }
-        const std::vector<uint32_t> &queued = cull.cullsAny() ? shown : places;
-        if (!queued.empty())
-            m_sink.drawBonds_forStructure(list, queued, m_structure);
-        recordVisible(list, queued);
+        const DrawingSolidBondRadius bondRadius = solidBondRadius();
+        const DrawingDecision decision = decideOn(list, [&](const TQBond &bond) { return bondRadius.verdictOf(bond); });
+        setRadii(list, decision, [&](TQBond &bond, uint8_t verdict) { bondRadius.setOn(bond, verdict); });
+        queueSolidBonds(list, decision.places);
     }
 
     // Each atom's shown values are read once for its test and its radius.
+    // Atoms and bonds are looked at first; each kind's radii are then set on
+    // other threads while this one goes on: the atoms' beside the look at
+    // the bonds, the bonds' beside the queuing of the atoms. Each element is
+    // queued once its radius is set.
     void ballAndStickModel()
     {
-        const TQAtomArrayRef list = m_structure.atoms();
+        const TQAtomArrayRef atomList = m_structure.atoms();
         const DrawingBallRadius ballRadius(m_structure);
-        const std::vector<uint32_t> places = decideOn(list, [&](const TQAtom &atom) {
+        const DrawingDecision atoms = decideOn(atomList, [&](const TQAtom &atom) {
             const TQAtomAppearance shown = atom.appearance();
             if (!shown.visible)
                 return kDrawingSkip;
             const double wanted = ballRadius.forAtomRadius(shown.radius);
             return drawingSameValue(shown.plotRadius, wanted) ? kDrawingQueue : drawingAtomVerdictWithRadius(shown);
         });
-        setRadii(list, [&](TQAtom &atom, uint8_t) { atom.setPlotRadius(ballRadius.forAtomRadius(atom.radius())); });
-        if (!places.empty())
-            m_sink.drawAtoms_forStructure(list, places, m_structure);
-        recordVisible(list, places);
-        solidBonds();
+        const TQBondArrayRef bondList = m_structure.bonds();
+        const DrawingSolidBondRadius bondRadius = solidBondRadius();
+        DrawingDecision bonds;
+        alongside(
+            [&] {
+                setRadii(atomList, atoms, [&](TQAtom &atom, uint8_t) {
+                    atom.setPlotRadius(ballRadius.forAtomRadius(atom.radius()));
+                });
+            },
+            [&] { bonds = decideOn(bondList, [&](const TQBond &bond) { return bondRadius.verdictOf(bond); }); });
+        alongside(
+            [&] {
+                setRadii(bondList, bonds, [&](TQBond &bond, uint8_t verdict) { bondRadius.setOn(bond, verdict); });
+            },
+            [&] {
+                if (!atoms.places.empty())
+                    m_sink.drawAtoms_forStructure(atomList, atoms.places, m_structure);
+                recordVisible(atomList, atoms.places);
+            });
+        queueSolidBonds(bondList, bonds.places);
     }
 
     void spaceFillingModel()
     {
         const TQAtomArrayRef list = m_structure.atoms();
-        const std::vector<uint32_t> places = decideOn(list, [&](const TQAtom &atom) {
+        const DrawingDecision decision = decideOn(list, [&](const TQAtom &atom) {
             const TQAtomAppearance shown = atom.appearance();
             if (!shown.visible)
                 return kDrawingSkip;
             return drawingSameValue(shown.plotRadius, shown.radius) ? kDrawingQueue
                                                                     : drawingAtomVerdictWithRadius(shown);
         });
-        setRadii(list, [](TQAtom &atom, uint8_t) { atom.setPlotRadius(atom.radius()); });
-        if (!places.empty())
-            m_sink.drawAtoms_forStructure(list, places, m_structure);
-        recordVisible(list, places);
+        setRadii(list, decision, [](TQAtom &atom, uint8_t) { atom.setPlotRadius(atom.radius()); });
+        if (!decision.places.empty())
+            m_sink.drawAtoms_forStructure(list, decision.places, m_structure);
+        recordVisible(list, decision.places);
     }
 
     void thermalEllipsoidModel()
@@ -435,53 +487,96 @@ private:
             m_structure.visibleObjects().add(object);
     }
 
-    // decide(element) for every element of the list on all cores; the
-    // places of those to queue, in order. Those whose verdict asks for a new
-    // radius are kept for setRadii.
+    // decide(element) for every element of the list on all cores.
     template <class T, class Decide>
-    std::vector<uint32_t> decideOn(const TQObjectArrayRef<T> &list, const Decide &decide)
+    DrawingDecision decideOn(const TQObjectArrayRef<T> &list, const Decide &decide)
     {
         const std::size_t count = list ? list->size() : 0;
-        std::vector<uint8_t> verdicts(count, kDrawingSkip);
-        std::vector<std::size_t> queuedBefore(TQConcurrent::chunkCount(count, kDrawingChunk) + 1, 0);
+        DrawingDecision decision;
+        std::vector<uint8_t> &verdicts = decision.verdicts;
+        verdicts.assign(count, kDrawingSkip);
+        const std::size_t chunks = TQConcurrent::chunkCount(count, kDrawingChunk);
+        std::vector<std::size_t> queuedBefore(chunks + 1, 0);
+        std::vector<std::array<bool, kDrawingVerdicts>> verdictsOfChunk(chunks);
         TQConcurrent::concurrentForChunksOf(count, kDrawingChunk,
                                             [&](std::size_t chunk, std::size_t begin, std::size_t end) {
                                                 std::size_t queued = 0;
+                                                std::array<bool, kDrawingVerdicts> seen{};
                                                 for (std::size_t i = begin; i < end; ++i) {
                                                     if (const std::shared_ptr<T> &element = (*list)[i])
                                                         verdicts[i] = decide(*element);
                                                     queued += verdicts[i] != kDrawingSkip ? 1 : 0;
+                                                    seen[verdicts[i]] = true;
                                                 }
                                                 queuedBefore[chunk + 1] = queued;
+                                                verdictsOfChunk[chunk] = seen;
                                             });
-        std::vector<uint32_t> places = drawingPlacesOf(verdicts, queuedBefore);
-        m_withRadius.clear();
-        for (const uint32_t place : places) {
-            if (verdicts[place] >= kDrawingQueueWithRadius)
-                m_withRadius.emplace_back(place, verdicts[place]);
+        decision.places = drawingPlacesOf(verdicts, queuedBefore);
+        for (const auto &seen : verdictsOfChunk) {
+            for (std::size_t verdict = 0; verdict < kDrawingVerdicts; ++verdict)
+                decision.anyOfVerdict[verdict] = decision.anyOfVerdict[verdict] || seen[verdict];
         }
-        return places;
+        return decision;
     }
 
     // set(element, verdict) for the elements decideOn found with a radius
-    // to set, those of one verdict after another, each in order: a change
+    // to set, on all cores, those of one verdict after another: a change
     // shared by a run of elements holding one record takes one copy of it
-    // (a thread remembers the last change it made), where elements of two
-    // sites taken by turns would copy at every turn.
+    // per thread (a thread remembers the last change it made), where
+    // elements of two sites taken by turns would copy at every turn. The
+    // records the elements let go of are dropped here afterwards, not
+    // counted down by every thread at once.
     template <class T, class Set>
-    void setRadii(const TQObjectArrayRef<T> &list, const Set &set)
+    static void setRadii(const TQObjectArrayRef<T> &list, const DrawingDecision &decision, const Set &set)
     {
-        std::array<std::size_t, kDrawingVerdicts> counts{};
-        for (const auto &entry : m_withRadius)
-            ++counts[entry.second];
+        using Records = TQSharedRecordProperty<DrawingRecordOf<T>>;
+        const std::vector<uint8_t> &verdicts = decision.verdicts;
         for (std::size_t verdict = kDrawingQueueWithRadius; verdict < kDrawingVerdicts; ++verdict) {
-            if (counts[verdict] == 0)
+            if (!decision.anyOfVerdict[verdict])
                 continue;
-            for (const auto &[place, withRadius] : m_withRadius) {
-                if (withRadius == verdict)
-                    set(*(*list)[place], withRadius);
+            std::vector<std::vector<typename Records::Ref>> released(
+                TQConcurrent::chunkCount(verdicts.size(), kDrawingRadiusChunk));
+            TQConcurrent::concurrentForChunksOf(verdicts.size(), kDrawingRadiusChunk,
+                                                [&](std::size_t chunk, std::size_t begin, std::size_t end) {
+                                                    typename Records::ReleasedRecords kept;
+                                                    for (std::size_t i = begin; i < end; ++i) {
+                                                        if (verdicts[i] == verdict)
+                                                            set(*(*list)[i], uint8_t(verdict));
+                                                    }
+                                                    released[chunk] = kept.take();
+                                                });
+        }
+    }
+
+    // other() on another thread while this one runs own(); both done on return.
+    template <class Other, class Own>
+    static void alongside(const Other &other, const Own &own)
+    {
+        TQConcurrent::concurrentFor_afterCallerRuns(1, [&](std::size_t) { other(); }, [&] { own(); });
+    }
+
+    DrawingSolidBondRadius solidBondRadius() const
+    {
+        return DrawingSolidBondRadius(m_structure.bondRadius(), m_structure.thinBondRadiusFrac());
+    }
+
+    // The bonds at the places, but those faded out, queued and recorded (the
+    // radius is set on every bond, the faded-out ones too).
+    void queueSolidBonds(const TQBondArrayRef &list, const std::vector<uint32_t> &places)
+    {
+        const DrawingFadeCull cull(m_structure);
+        std::vector<uint32_t> shown;
+        if (cull.cullsAny()) {
+            shown.reserve(places.size());
+            for (const uint32_t place : places) {
+                if (!cull.isBondFadedOut(*(*list)[place]))
+                    shown.push_back(place);
             }
         }
+        const std::vector<uint32_t> &queued = cull.cullsAny() ? shown : places;
+        if (!queued.empty())
+            m_sink.drawBonds_forStructure(list, queued, m_structure);
+        recordVisible(list, queued);
     }
 
     // The queued elements are recorded for picking by their places in the
@@ -594,7 +689,6 @@ private:
     TQStructure &m_structure;
     TQStructureDrawSink &m_sink;
     bool m_recording;
-    std::vector<std::pair<uint32_t, uint8_t>> m_withRadius;
 };
 
 } // namespace

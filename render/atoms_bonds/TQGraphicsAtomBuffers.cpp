@@ -1,6 +1,7 @@
 #include "render/atoms_bonds/TQGraphicsAtomBuffers.h"
 
 #include "render/atoms_bonds/TQGraphicsAtomsManager.h"
+#include "platform/TQConcurrent.h"
 #include "render/engine/TQGraphicsEngine.h"
 
 #include <algorithm>
@@ -10,14 +11,27 @@
 namespace {
 
 // The draw order as one number per record, smallest first: the records of
-// the leading class (transparent ones) first, then higher style first.
+// the leading class (transparent ones) first, then higher style first. The
+// class and the style can be read back from the number.
+constexpr std::int64_t kAtomBuffersOutOfClass = std::int64_t(1) << 33;
+
 template <typename InClass, typename StyleOf>
 auto atomBuffersClassThenStyle(InClass inClass, StyleOf styleOf)
 {
     return [=](const AtomInstanceRec &record) {
         const std::int64_t descendingStyle = std::int64_t(INT32_MAX) - std::int64_t(styleOf(record));
-        return (inClass(record) ? 0 : (std::int64_t(1) << 33)) + descendingStyle;
+        return (inClass(record) ? 0 : kAtomBuffersOutOfClass) + descendingStyle;
     };
+}
+
+bool atomBuffersIsOrderInClass(std::int64_t order)
+{
+    return order < kAtomBuffersOutOfClass;
+}
+
+int atomBuffersStyleOfOrder(std::int64_t order)
+{
+    return int(std::int64_t(INT32_MAX) - (order % kAtomBuffersOutOfClass));
 }
 
 int atomBuffersSphereStyle(const AtomInstanceRec &record)
@@ -48,15 +62,80 @@ auto atomBuffersEllipsoidOrder(bool depthFading)
     return atomBuffersClassThenStyle(leadingClass, atomBuffersEllipsoidStyle);
 }
 
+// The records are read in chunks of this many on all cores: a structure's
+// records are far larger than the caches, and one core alone waits on memory.
+constexpr std::size_t kAtomBuffersChunk = 16384;
+
+// The same as TQRecordBuildOrder::sortRecords, with the order numbers taken
+// on all cores.
+template <typename OrderOf>
+void atomBuffersSortRecords(TQRecordBuildOrder &buildOrder, std::span<AtomInstanceRec> records, OrderOf orderOf)
+{
+    std::vector<std::int64_t> orders(records.size());
+    TQConcurrent::concurrentForChunksOf(records.size(), kAtomBuffersChunk,
+                                        [&](std::size_t, std::size_t begin, std::size_t end) {
+                                            for (std::size_t i = begin; i < end; ++i)
+                                                orders[i] = orderOf(records[i]);
+                                        });
+    const std::vector<std::uint32_t> destination = buildOrder.destinationsFor(orders);
+    if (!destination.empty())
+        buildOrder.applyDestinations(records, std::span<const std::uint32_t>(destination));
+}
+
+// The runs of each chunk, then those of all chunks in order with the runs
+// that meet at a chunk's edge joined: the batches of one walk over the range.
+template <typename Batch, typename StyleOf>
+void atomBuffersAppendBatches(const AtomInstanceRec *records, std::size_t first, std::size_t end, StyleOf styleOf,
+                              std::vector<Batch> &batches)
+{
+    const std::size_t count = end > first ? end - first : 0;
+    std::vector<std::vector<Batch>> runsOfChunk(TQConcurrent::chunkCount(count, kAtomBuffersChunk));
+    TQConcurrent::concurrentForChunksOf(count, kAtomBuffersChunk,
+                                        [&](std::size_t chunk, std::size_t begin, std::size_t stop) {
+                                            TQGraphicsAtomBuffers::appendBatches(records, first + begin, first + stop,
+                                                                                 styleOf, runsOfChunk[chunk]);
+                                        });
+    for (const std::vector<Batch> &runs : runsOfChunk) {
+        for (const Batch &run : runs) {
+            if (!batches.empty() && batches.back().style() == run.style() &&
+                batches.back().offset() + batches.back().total() == run.offset())
+                batches.back().setTotal(batches.back().total() + run.total());
+            else
+                batches.push_back(run);
+        }
+    }
+}
+
+// The runs of equal style among sorted order numbers [first, end).
+void atomBuffersAppendBatchesOfOrders(std::span<const std::int64_t> orders, std::size_t first, std::size_t end,
+                                      std::vector<TQGraphicsAtomRenderRec> &batches)
+{
+    std::size_t runStart = first;
+    for (std::size_t i = first + 1; i <= end; ++i) {
+        if (i == end || orders[i] != orders[runStart]) {
+            if (i > runStart)
+                batches.emplace_back(int(runStart), atomBuffersStyleOfOrder(orders[runStart]), int(i - runStart));
+            runStart = i;
+        }
+    }
+}
+
 template <typename Batch, typename IsTransparent, typename StyleOf>
 void atomBuffersCutTables(const AtomInstanceRec *records, std::size_t count, IsTransparent isTransparent,
                           StyleOf styleOf, std::vector<Batch> &transparent, std::vector<Batch> &opaque,
                           unsigned &transparentCount)
 {
-    const auto leading = std::size_t(std::count_if(records, records + count, isTransparent));
+    std::vector<std::size_t> transparentInChunk(TQConcurrent::chunkCount(count, kAtomBuffersChunk), 0);
+    TQConcurrent::concurrentForChunksOf(
+        count, kAtomBuffersChunk, [&](std::size_t chunk, std::size_t begin, std::size_t end) {
+            transparentInChunk[chunk] = std::size_t(std::count_if(records + begin, records + end, isTransparent));
+        });
+    std::size_t leading = 0;
+    for (const std::size_t inChunk : transparentInChunk)
+        leading += inChunk;
     transparentCount = unsigned(leading);
-    TQGraphicsAtomBuffers::appendBatches(records, 0, leading, styleOf, transparent);
-    TQGraphicsAtomBuffers::appendBatches(records, leading, count, styleOf, opaque);
+    atomBuffersAppendBatches(records, 0, leading, styleOf, transparent);
+    atomBuffersAppendBatches(records, leading, count, styleOf, opaque);
 }
 
 } // namespace
@@ -99,6 +178,7 @@ void TQGraphicsAtomBuffers::clear()
     m_transparent = 0;
     m_bufferOneInBuildOrder = false;
     m_recordOrder.reset();
+    m_recordStoreCount = 0;
 }
 
 void TQGraphicsAtomBuffers::uploadRecords_usage(std::span<const AtomInstanceRec> records, GLenum usage)
@@ -107,6 +187,35 @@ void TQGraphicsAtomBuffers::uploadRecords_usage(std::span<const AtomInstanceRec>
         return;
     glBindBuffer(GL_ARRAY_BUFFER, m_atomDataBufferOne);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(records.size_bytes()), records.data(), usage);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    m_recordStoreCount = records.size();
+    m_recordStoreUsage = usage;
+    m_recordOrder.reset();
+    m_bufferOneInBuildOrder = true;
+}
+
+void TQGraphicsAtomBuffers::makeRecordStore_count_usage(std::size_t count, GLenum usage)
+{
+    if (m_atomDataBufferOne == 0)
+        return;
+    glBindBuffer(GL_ARRAY_BUFFER, m_atomDataBufferOne);
+    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(count * sizeof(AtomInstanceRec)), nullptr, usage);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    m_recordStoreCount = count;
+    m_recordStoreUsage = usage;
+}
+
+// A store made for another count is made anew with the records.
+void TQGraphicsAtomBuffers::fillRecordStore(std::span<const AtomInstanceRec> records)
+{
+    if (m_atomDataBufferOne == 0)
+        return;
+    if (m_recordStoreCount != records.size()) {
+        uploadRecords_usage(records, m_recordStoreUsage);
+        return;
+    }
+    glBindBuffer(GL_ARRAY_BUFFER, m_atomDataBufferOne);
+    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(records.size_bytes()), records.data());
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     m_recordOrder.reset();
     m_bufferOneInBuildOrder = true;
@@ -126,19 +235,63 @@ bool TQGraphicsAtomBuffers::isEllipsoidRecordTransparent(const AtomInstanceRec &
 
 void TQGraphicsAtomBuffers::sortAtomRecords(std::span<AtomInstanceRec> records)
 {
-    TQRecordBuildOrder().sortRecords(records, atomBuffersSphereOrder());
+    TQRecordBuildOrder buildOrder;
+    atomBuffersSortRecords(buildOrder, records, atomBuffersSphereOrder());
 }
 
 void TQGraphicsAtomBuffers::sortEllipsoidRecords_forDepthFading(std::span<AtomInstanceRec> records, bool depthFading)
 {
-    TQRecordBuildOrder().sortRecords(records, atomBuffersEllipsoidOrder(depthFading));
+    TQRecordBuildOrder buildOrder;
+    atomBuffersSortRecords(buildOrder, records, atomBuffersEllipsoidOrder(depthFading));
 }
 
 void TQGraphicsAtomBuffers::orderBuiltAtomRecords(std::span<AtomInstanceRec> records)
 {
+    std::vector<std::int64_t> orders(records.size());
+    TQConcurrent::concurrentForChunksOf(records.size(), kAtomBuffersChunk,
+                                        [&](std::size_t, std::size_t begin, std::size_t end) {
+                                            for (std::size_t i = begin; i < end; ++i)
+                                                orders[i] = atomDrawOrderOf(records[i]);
+                                        });
+    orderBuiltAtomRecords_withDrawOrders(records, orders);
+}
+
+std::int64_t TQGraphicsAtomBuffers::atomDrawOrderOf(const AtomInstanceRec &record)
+{
+    return atomBuffersSphereOrder()(record);
+}
+
+int TQGraphicsAtomBuffers::sphereStyleOfDrawOrder(std::int64_t drawOrder)
+{
+    return atomBuffersStyleOfOrder(drawOrder);
+}
+
+// The transparent records (the sort's leading class) and the style of each
+// record are read from the order numbers, sorted along with the records, so
+// the records are not read again.
+void TQGraphicsAtomBuffers::orderBuiltAtomRecords_withDrawOrders(std::span<AtomInstanceRec> records,
+                                                                 std::span<const std::int64_t> drawOrders)
+{
     m_total = unsigned(records.size());
-    sortAtomRecords(records);
-    rebuildShaderTablesForAtoms(records.data());
+    if (records.size() != drawOrders.size())
+        return orderBuiltAtomRecords(records);
+    std::vector<std::int64_t> sortedOrders;
+    const std::vector<std::uint32_t> destination = TQRecordBuildOrder().destinationsFor(drawOrders);
+    if (!destination.empty()) {
+        TQRecordBuildOrder().applyDestinations(records, std::span<const std::uint32_t>(destination));
+        sortedOrders.resize(drawOrders.size());
+        for (std::size_t place = 0; place < drawOrders.size(); ++place)
+            sortedOrders[destination[place]] = drawOrders[place];
+        drawOrders = sortedOrders;
+    }
+    const auto leading =
+        std::size_t(std::partition_point(drawOrders.begin(), drawOrders.end(), atomBuffersIsOrderInClass) -
+                    drawOrders.begin());
+    std::vector<TQGraphicsAtomRenderRec> transparent, opaque;
+    atomBuffersAppendBatchesOfOrders(drawOrders, 0, leading, transparent);
+    atomBuffersAppendBatchesOfOrders(drawOrders, leading, drawOrders.size(), opaque);
+    m_transparent = unsigned(leading);
+    setAtomTables(std::move(transparent), std::move(opaque));
     m_buildTransparentAtoms = m_transparentAtomShaderTable;
     m_buildOpaqueAtoms = m_opaqueAtomShaderTable;
     m_buildOrder = BuildOrder::Atoms;
@@ -196,7 +349,7 @@ void TQGraphicsAtomBuffers::sortAtoms()
         return;
     withMappedRecords([this](std::span<AtomInstanceRec> records) {
         if (records.size() > 1)
-            m_recordOrder.sortRecords(records, atomBuffersSphereOrder());
+            atomBuffersSortRecords(m_recordOrder, records, atomBuffersSphereOrder());
         rebuildShaderTablesForAtoms(records.data());
         m_bufferOneInBuildOrder = false;
     });
@@ -205,7 +358,7 @@ void TQGraphicsAtomBuffers::sortAtoms()
 void TQGraphicsAtomBuffers::sortAtomsForDepthFading()
 {
     withMappedRecords([this](std::span<AtomInstanceRec> records) {
-        m_recordOrder.sortRecords(records, atomBuffersSphereOrder());
+        atomBuffersSortRecords(m_recordOrder, records, atomBuffersSphereOrder());
         rebuildShaderTablesForAtoms(records.data());
         m_bufferOneInBuildOrder = false;
     });
@@ -216,7 +369,7 @@ void TQGraphicsAtomBuffers::sortEllipsoids()
     if (isInBuildDrawOrder(BuildOrder::Ellipsoids))
         return;
     withMappedRecords([this](std::span<AtomInstanceRec> records) {
-        m_recordOrder.sortRecords(records, atomBuffersEllipsoidOrder(false));
+        atomBuffersSortRecords(m_recordOrder, records, atomBuffersEllipsoidOrder(false));
         rebuildShaderTablesForEllipsoids(records.data());
         m_bufferOneInBuildOrder = false;
     });
@@ -225,7 +378,7 @@ void TQGraphicsAtomBuffers::sortEllipsoids()
 void TQGraphicsAtomBuffers::sortEllipsoidsForDepthFading()
 {
     withMappedRecords([this](std::span<AtomInstanceRec> records) {
-        m_recordOrder.sortRecords(records, atomBuffersEllipsoidOrder(true));
+        atomBuffersSortRecords(m_recordOrder, records, atomBuffersEllipsoidOrder(true));
         rebuildShaderTablesForEllipsoids(records.data());
         m_bufferOneInBuildOrder = false;
     });

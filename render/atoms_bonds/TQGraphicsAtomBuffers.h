@@ -7,6 +7,7 @@
 #include "render/engine/TQGraphicsObject.h"
 
 #include <cstddef>
+#include <cstdint>
 #include <memory>
 #include <span>
 #include <vector>
@@ -33,12 +34,22 @@ public:
 
     // Uploads the records into buffer One: their build order.
     void uploadRecords_usage(std::span<const AtomInstanceRec> records, GLenum usage);
+    // The same in two steps: buffer One made for the records (while they are
+    // still being written), then filled with them.
+    void makeRecordStore_count_usage(std::size_t count, GLenum usage);
+    void fillRecordStore(std::span<const AtomInstanceRec> records);
 
     // Build-time ordering: sorts freshly built records (before upload) into
     // the order the plain sort gives and cuts the tables from them. Without
     // depth fading nothing can change that order afterwards, so the per-frame
     // sort is skipped.
     void orderBuiltAtomRecords(std::span<AtomInstanceRec> records);
+    // The same with each record's number in the plain atom sort given
+    // (atomDrawOrderOf, taken as the records were written).
+    void orderBuiltAtomRecords_withDrawOrders(std::span<AtomInstanceRec> records,
+                                              std::span<const std::int64_t> drawOrders);
+    static std::int64_t atomDrawOrderOf(const AtomInstanceRec &record);
+    static int sphereStyleOfDrawOrder(std::int64_t drawOrder);
     void orderBuiltEllipsoidRecords(std::span<AtomInstanceRec> records);
     // Whether buffer One must be put back into build order (and its build
     // tables) before a frame without depth fading: a fading sort moved it.
@@ -113,6 +124,9 @@ private:
     bool m_isDepthFeedbackWaiting = true;
     GLuint m_atomDataBufferOne = 0;
     GLuint m_atomDataBufferTwo = 0;
+    // Records the store of buffer One was made for by makeRecordStore.
+    std::size_t m_recordStoreCount = 0;
+    GLenum m_recordStoreUsage = GL_DYNAMIC_COPY;
     unsigned m_total = 0;
     unsigned m_visible = 0;
     unsigned m_transparent = 0;

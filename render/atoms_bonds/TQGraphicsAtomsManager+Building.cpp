@@ -33,6 +33,21 @@ const char *const kNoAtomBuffers = "No buffers available for atom processing, no
 const char *const kNoEllipsoidBuffers = "No buffers available for atom processing, no ellipsoids will be drawn";
 const char *const kNoVectorBuffers = "No buffers available for vector processing, no vectors will be drawn";
 const char *const kNoElbowBuffers = "No buffers available for elbow processing, no elbows will be drawn";
+constexpr int kBuildingTranslucentStyle = 13;
+
+unsigned buildingTranslucentOfRecords(std::span<const AtomInstanceRec> records)
+{
+    return unsigned(std::count_if(records.begin(), records.end(), [](const AtomInstanceRec &record) {
+        return record.sphereStyle == kBuildingTranslucentStyle;
+    }));
+}
+
+unsigned buildingTranslucentOfOrders(std::span<const std::int64_t> drawOrders)
+{
+    return unsigned(std::count_if(drawOrders.begin(), drawOrders.end(), [](std::int64_t order) {
+        return TQGraphicsAtomBuffers::sphereStyleOfDrawOrder(order) == kBuildingTranslucentStyle;
+    }));
+}
 
 template <typename Card>
 bool buildingCardsEqual(const std::vector<std::shared_ptr<Card>> &a, const std::vector<std::shared_ptr<Card>> &b)
@@ -224,23 +239,27 @@ void TQGraphicsAtomsManager::writeAndUploadSingleColoredAtoms(const std::vector<
                                                               RecordKind kind)
 {
     // One array of exactly n records, freed right after the upload; left
-    // uninitialised, since the writer writes every record whole.
+    // uninitialised, since the writer writes every record whole. The GL
+    // store is made (and cleared by the driver) here meanwhile. Atom records
+    // are given their draw order as they are written.
     const std::unique_ptr<AtomInstanceRec[]> block(new AtomInstanceRec[atoms.size()]);
     const std::span<AtomInstanceRec> records(block.get(), atoms.size());
-    writeSingleColoredAtomRecords(atoms, structure, labelCoordsLookupForStructure(structure), records);
-    // Counted from the records, which hold each atom's style as it was read.
-    const auto translucent = unsigned(std::count_if(records.begin(), records.end(), [](const AtomInstanceRec &record) {
-        return record.sphereStyle == 13;
-    }));
+    std::vector<std::int64_t> drawOrders(kind == RecordKind::Atoms ? records.size() : 0);
+    writeSingleColoredAtomRecords(
+        atoms, structure, labelCoordsLookupForStructure(structure), records,
+        [&] { buffers.makeRecordStore_count_usage(records.size(), GL_DYNAMIC_COPY); }, drawOrders);
+    // Counted from what was written, which holds each atom's style as it was read.
+    const unsigned translucent =
+        kind == RecordKind::Atoms ? buildingTranslucentOfOrders(drawOrders) : buildingTranslucentOfRecords(records);
     buffers.setTotal(unsigned(records.size()));
     buffers.setTransparent(translucent);
     buffers.setOpaque(unsigned(records.size()) - translucent);
     buffers.setIsDepthFeedbackWaiting(true);
     if (kind == RecordKind::Atoms)
-        buffers.orderBuiltAtomRecords(records);
+        buffers.orderBuiltAtomRecords_withDrawOrders(records, drawOrders);
     else
         buffers.orderBuiltEllipsoidRecords(records);
-    buffers.uploadRecords_usage(records, GL_DYNAMIC_COPY);
+    buffers.fillRecordStore(records);
 }
 
 TQGraphicsAtomsManager::LabelCoordsLookup

@@ -7,12 +7,13 @@
 #include "model/TQAtom.h"
 #include "model/TQSite.h"
 #include "platform/TQConcurrent.h"
+#include "render/atoms_bonds/TQGraphicsAtomBuffers.h"
 #include "structure/TQStructure.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <cstddef>
-#include <cstring>
 
 namespace {
 
@@ -79,22 +80,39 @@ float recordsZScale(VectorRec centre, const MatrixRec &ends)
     return std::sqrt(d.x * d.x + d.y * d.y + d.z * d.z) > 0.5f ? -1.0f : 1.0f;
 }
 
-// The last site met and its polyhedron style: the atoms of a site come in
-// runs, and every thread would otherwise take the lock of the one site they
-// share.
-// The memo holds the site, so an atom that names it names a live site.
-struct RecordsSiteMemo {
-    std::shared_ptr<TQSite> site;
-    int32_t polyStyle = 0;
-
+// The sites met lately and their polyhedron styles, one memo per task: the
+// atoms of a crystal share a few sites, in runs or taken by turns, and tasks
+// taking a site on every atom would queue for its reference count. Only a
+// site not in the memo is taken (and held, so an atom that names a site of
+// the memo names a live site).
+class RecordsSiteMemo
+{
+public:
     int32_t polyStyleOf(const TQAtom &atom)
     {
-        if (!atom.hasSite(site)) {
-            site = atom.site();
-            polyStyle = site ? site->polyStyle() : 0;
+        for (std::size_t i = 0; i < m_count; ++i) {
+            const std::size_t slot = (m_last + i) % m_count;
+            if (atom.hasSite(m_entries[slot].site)) {
+                m_last = slot;
+                return m_entries[slot].polyStyle;
+            }
         }
+        std::shared_ptr<TQSite> site = atom.site();
+        const int32_t polyStyle = site ? site->polyStyle() : 0;
+        m_last = m_count < kRecordsMemoSites ? m_count++ : (m_last + 1) % kRecordsMemoSites;
+        m_entries[m_last] = {std::move(site), polyStyle};
         return polyStyle;
     }
+
+private:
+    static constexpr std::size_t kRecordsMemoSites = 4;
+    struct Entry {
+        std::shared_ptr<TQSite> site;
+        int32_t polyStyle = 0;
+    };
+    std::array<Entry, kRecordsMemoSites> m_entries;
+    std::size_t m_count = 0;
+    std::size_t m_last = 0;
 };
 
 // Everything of the record but its site's polyhedron style, left 0.
@@ -143,18 +161,6 @@ AtomInstanceRec recordsAtomValues(const TQAtom &atom, const TQStructure &structu
     return record;
 }
 
-// Stores the record around its polyhedron style, which another thread may
-// be writing at the same time.
-void recordsStoreAllButPolyStyle(const AtomInstanceRec &from, AtomInstanceRec &to)
-{
-    constexpr std::size_t polyStyleAt = offsetof(AtomInstanceRec, polyStyle);
-    constexpr std::size_t afterPolyStyle = polyStyleAt + sizeof(AtomInstanceRec::polyStyle);
-    const auto *source = reinterpret_cast<const unsigned char *>(&from);
-    auto *target = reinterpret_cast<unsigned char *>(&to);
-    std::memcpy(target, source, polyStyleAt);
-    std::memcpy(target + afterPolyStyle, source + afterPolyStyle, sizeof(AtomInstanceRec) - afterPolyStyle);
-}
-
 } // namespace
 
 void TQGraphicsAtomsManager::writeSingleColoredAtomRecord(const TQAtom &atom, const TQStructure &structure,
@@ -170,7 +176,9 @@ void TQGraphicsAtomsManager::writeSingleColoredAtomRecord(const TQAtom &atom, co
 void TQGraphicsAtomsManager::writeSingleColoredAtomRecords(std::span<const std::shared_ptr<TQAtom>> atoms,
                                                            const TQStructure &structure,
                                                            const LabelCoordsLookup &labelCoords,
-                                                           std::span<AtomInstanceRec> records)
+                                                           std::span<AtomInstanceRec> records,
+                                                           const std::function<void()> &callerWork,
+                                                           std::span<std::int64_t> atomDrawOrders)
 {
     MatrixRec inverse;
     // A singular orientation leaves no way back to fractional coordinates:
@@ -181,27 +189,22 @@ void TQGraphicsAtomsManager::writeSingleColoredAtomRecords(std::span<const std::
     std::copy(&inverse.m[0][0], &inverse.m[0][0] + 9, inverseOriMat.begin());
 
     const std::size_t count = std::min(atoms.size(), records.size());
-    const std::size_t chunks = (count + kRecordsPerChunk - 1) / kRecordsPerChunk;
-    // Task 0 reads every atom's site on one thread while the others write the
-    // rest of the records: the atoms of a crystal's site share it, and cores
-    // taking it at once would queue for its reference count.
-    TQConcurrent::concurrentFor(chunks + 1, [&](std::size_t task) {
-        if (task == 0) {
-            RecordsSiteMemo sites;
-            for (std::size_t i = 0; i < count; ++i)
-                records[i].polyStyle = atoms[i] ? sites.polyStyleOf(*atoms[i]) : 0;
-            return;
-        }
-        const std::size_t chunk = task - 1;
-        const std::size_t end = std::min(count, (chunk + 1) * kRecordsPerChunk);
-        for (std::size_t i = chunk * kRecordsPerChunk; i < end; ++i) {
+    const auto writeChunk = [&](std::size_t, std::size_t begin, std::size_t end) {
+        RecordsSiteMemo sites;
+        for (std::size_t i = begin; i < end; ++i) {
             const TQAtom *atom = atoms[i].get();
             if (!atom) {
-                recordsStoreAllButPolyStyle(AtomInstanceRec{}, records[i]);
+                records[i] = AtomInstanceRec{};
                 continue;
             }
             const std::array<float, 4> coords = labelCoords ? labelCoords(*atom) : std::array<float, 4>{};
-            recordsStoreAllButPolyStyle(recordsAtomValues(*atom, structure, inverseOriMat, coords), records[i]);
+            records[i] = recordsAtomValues(*atom, structure, inverseOriMat, coords);
+            records[i].polyStyle = sites.polyStyleOf(*atom);
         }
-    });
+        if (atomDrawOrders.size() == records.size()) {
+            for (std::size_t i = begin; i < end; ++i)
+                atomDrawOrders[i] = TQGraphicsAtomBuffers::atomDrawOrderOf(records[i]);
+        }
+    };
+    TQConcurrent::concurrentForChunksOf_afterCallerRuns(count, kRecordsPerChunk, writeChunk, callerWork);
 }

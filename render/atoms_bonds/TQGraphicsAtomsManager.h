@@ -191,11 +191,15 @@ public:
                                                             TQStructure &structure, TQGraphicsAtomBuffers &buffers);
     // The record writer itself, GL-free: record i from atom i, in chunks on
     // all cores. labelCoords answers the atom's label rectangle (all zero
-    // without an image).
+    // without an image). callerWork, when given, runs on the calling thread
+    // while the other cores start on the records; atomDrawOrders, when not
+    // empty, takes each record's number in the atom sort as it is written.
     using LabelCoordsLookup = std::function<std::array<float, 4>(const TQAtom &)>;
     static void writeSingleColoredAtomRecords(std::span<const std::shared_ptr<TQAtom>> atoms,
                                               const TQStructure &structure, const LabelCoordsLookup &labelCoords,
-                                              std::span<AtomInstanceRec> records);
+                                              std::span<AtomInstanceRec> records,
+                                              const std::function<void()> &callerWork = nullptr,
+                                              std::span<std::int64_t> atomDrawOrders = {});
     static void writeSingleColoredAtomRecord(const TQAtom &atom, const TQStructure &structure,
                                              const std::array<double, 9> &inverseOriMat,
                                              const std::array<float, 4> &labelCoords, AtomInstanceRec &record);

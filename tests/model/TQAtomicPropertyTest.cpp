@@ -241,4 +241,92 @@ TEST(TQAtomicPropertyTest, HoldersSetAlikeShareOneRecord)
     EXPECT_EQ(a.get(&TQAtomicPropertyTestRecord::second), 2.0);
 }
 
+// A collector keeps what its thread's sets let go of, for the taker to drop,
+// and only while it lives; an inner one takes over from an outer one.
+TEST(TQAtomicPropertyTest, RecordsLetGoOfWhileACollectorLivesAreKeptForItsTaker)
+{
+    using Property = TQSharedRecordProperty<TQAtomicPropertyTestRecord>;
+    std::vector<Property> holders(4);
+    holders[0].setValue({1.0, 2.0, 3});
+    for (Property &holder : holders)
+        holder.store(holders[0].load());
+    const Property::Ref shared = holders[0].load();
+
+    std::vector<Property::Ref> outerKept, innerKept;
+    {
+        Property::ReleasedRecords outer;
+        holders[0].set(&TQAtomicPropertyTestRecord::second, 5.0);
+        {
+            Property::ReleasedRecords inner;
+            holders[1].set(&TQAtomicPropertyTestRecord::second, 5.0);
+            innerKept = inner.take();
+        }
+        holders[2].set(&TQAtomicPropertyTestRecord::second, 6.0);
+        outerKept = outer.take();
+    }
+    ASSERT_EQ(innerKept.size(), 1u);
+    ASSERT_EQ(outerKept.size(), 2u);
+    for (const Property::Ref &kept : {innerKept[0], outerKept[0], outerKept[1]})
+        EXPECT_EQ(kept, shared);
+    // (The thread remembers its last change, so counts are taken relative.)
+    const long whileKept = shared.use_count();
+    innerKept.clear();
+    outerKept.clear();
+    EXPECT_EQ(shared.use_count(), whileKept - 3) << "the kept references stood in for the holders' own";
+
+    const long beforeLast = shared.use_count();
+    holders[3].set(&TQAtomicPropertyTestRecord::second, 5.0);
+    EXPECT_EQ(shared.use_count(), beforeLast - 1) << "without a collector the record is let go of at once";
+    const double expected[] = {5.0, 5.0, 6.0, 5.0};
+    for (std::size_t i = 0; i < holders.size(); ++i) {
+        EXPECT_EQ(holders[i].get(&TQAtomicPropertyTestRecord::second), expected[i]) << i;
+        EXPECT_EQ(holders[i].get(&TQAtomicPropertyTestRecord::count), 3) << i;
+    }
+}
+
+// Holders of two records taken by turns, set on many threads at once, each
+// with a collector: every holder ends with the value set and its own other
+// values, and every reference let go of is handed over once.
+TEST(TQAtomicPropertyTest, HoldersSetOnManyThreadsWithCollectorsEndAsSetOneByOne)
+{
+    using Property = TQSharedRecordProperty<TQAtomicPropertyTestRecord>;
+    constexpr std::size_t kHolders = 40000;
+    constexpr std::size_t kThreads = 8;
+    std::vector<Property> holders(kHolders);
+    Property odd, even;
+    odd.setValue({1.0, 0.0, 1});
+    even.setValue({2.0, 0.0, 2});
+    for (std::size_t i = 0; i < kHolders; ++i)
+        holders[i].store(i % 2 ? odd.load() : even.load());
+
+    std::vector<std::vector<Property::Ref>> kept(kThreads);
+    std::vector<std::thread> threads;
+    for (std::size_t t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            Property::ReleasedRecords collector;
+            for (std::size_t i = t; i < kHolders; i += kThreads)
+                holders[i].set(&TQAtomicPropertyTestRecord::second, 0.25);
+            kept[t] = collector.take();
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+
+    std::size_t keptCount = 0;
+    for (const auto &ofThread : kept) {
+        keptCount += ofThread.size();
+        for (const Property::Ref &record : ofThread)
+            ASSERT_TRUE(record == odd.load() || record == even.load());
+    }
+    EXPECT_EQ(keptCount, kHolders);
+    for (std::size_t i = 0; i < kHolders; ++i) {
+        const TQAtomicPropertyTestRecord read = holders[i].value();
+        ASSERT_EQ(read.first, i % 2 ? 1.0 : 2.0) << i;
+        ASSERT_EQ(read.second, 0.25) << i;
+        ASSERT_EQ(read.count, i % 2 ? 1 : 2) << i;
+    }
+    EXPECT_EQ(odd.get(&TQAtomicPropertyTestRecord::second), 0.0) << "the shared records themselves are not changed";
+    EXPECT_EQ(even.get(&TQAtomicPropertyTestRecord::second), 0.0);
+}
+
 } // namespace

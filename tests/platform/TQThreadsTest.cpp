@@ -7,6 +7,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -68,6 +69,53 @@ TEST(TQConcurrent, NestedLoopsFinishAndExceptionsReachTheCaller)
                          throw std::runtime_error("bad item");
                  }),
                  std::runtime_error);
+}
+
+// The caller's own work runs on the calling thread, once, beside the loop:
+// with helpers, an index of the loop finishes while the caller's work waits
+// for it. Every index is visited once, and a failure of the caller's work
+// reaches it only after the loop is done.
+TEST(TQConcurrent, TheCallersOwnWorkRunsOnItBesideTheLoop)
+{
+    const std::thread::id caller = std::this_thread::get_id();
+    for (std::size_t count : {std::size_t(0), std::size_t(1), std::size_t(7), std::size_t(100000)}) {
+        SCOPED_TRACE(count);
+        std::vector<std::atomic<int>> visits(count);
+        std::atomic<bool> firstDone{false};
+        int callerRuns = 0;
+        bool callerOnItsThread = false;
+        bool sawTheLoopMeanwhile = false;
+        TQConcurrent::concurrentFor_afterCallerRuns(
+            count,
+            [&](std::size_t index) {
+                visits[index].fetch_add(1);
+                firstDone.store(true);
+            },
+            [&] {
+                ++callerRuns;
+                callerOnItsThread = std::this_thread::get_id() == caller;
+                if (count == 0 || TQConcurrent::maximumThreadCount() < 2)
+                    return;
+                const auto giveUp = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+                while (!firstDone.load() && std::chrono::steady_clock::now() < giveUp)
+                    std::this_thread::yield();
+                sawTheLoopMeanwhile = firstDone.load();
+            });
+        EXPECT_EQ(callerRuns, 1);
+        EXPECT_TRUE(callerOnItsThread);
+        if (count > 0 && TQConcurrent::maximumThreadCount() >= 2) {
+            EXPECT_TRUE(sawTheLoopMeanwhile);
+        }
+        for (std::size_t index = 0; index < count; ++index)
+            ASSERT_EQ(visits[index].load(), 1) << "index " << index;
+    }
+
+    std::atomic<int> visited{0};
+    EXPECT_THROW(TQConcurrent::concurrentFor_afterCallerRuns(
+                     1000, [&](std::size_t) { visited.fetch_add(1); },
+                     [] { throw std::runtime_error("caller failed"); }),
+                 std::runtime_error);
+    EXPECT_EQ(visited.load(), 1000);
 }
 
 // Each chunk's (begin, end) by chunk number, as the loop handed them out.

@@ -583,6 +583,54 @@ TEST_F(TQStructureDrawingTest, RadiiFollowEveryReplotWhileUnchangedOnesStay)
     EXPECT_DOUBLE_EQ(twin->plotRadius(), 0.8);
 }
 
+// Radii of many elements are set on all cores. Atoms of two looks taken by
+// turns, each look's atoms sharing one record of values with hidden atoms
+// (which keep their radius), and bonds of mixed styles sharing one record:
+// every element ends with the radius its own rule gives, as if set one by one.
+TEST_F(TQStructureDrawingTest, RadiiOfManyElementsSharingRecordsAreThoseOfTheirOwnRules)
+{
+    constexpr std::size_t kAtoms = 50000;
+    constexpr double kStoredPlotRadius = 0.9;
+    auto large = atomWithRadius(1.0);
+    auto small = atomWithRadius(0.6);
+    large->setPlotRadius(kStoredPlotRadius);
+    small->setPlotRadius(kStoredPlotRadius);
+    TQObjectArray<TQAtom> atoms;
+    for (std::size_t i = 0; i < kAtoms; ++i) {
+        auto atom = TQAtom::createWithAtom(i % 2 ? small.get() : large.get());
+        atom->setVisible(i % 7 != 3);
+        atoms.push_back(atom);
+    }
+    const int32_t styles[] = {1, 17, 15, 16};
+    const double styleFactors[] = {1.0, 0.3, 0.5, 0.4};
+    auto model = bondWithStyle(atoms[0], atoms[1], 1);
+    TQObjectArray<TQBond> bonds;
+    for (std::size_t i = 0; i + 1 < kAtoms; ++i) {
+        auto bond = TQBond::createWithBond(model.get());
+        bond->setStyle(styles[i % 4]);
+        bonds.push_back(bond);
+    }
+    structure->setAtoms(makeObjectArray<TQAtom>(atoms));
+    structure->setBonds(makeObjectArray<TQBond>(bonds));
+    structure->setModelType(1);
+    draw();
+
+    const double smallestBall = 0.6 * 0.5;
+    ASSERT_DOUBLE_EQ(structure->minBallRadius(), smallestBall);
+    for (std::size_t i = 0; i < kAtoms; ++i) {
+        const double expected = atoms[i]->visible() ? (i % 2 ? 0.3 : 0.5) : kStoredPlotRadius;
+        ASSERT_EQ(atoms[i]->plotRadius(), expected) << "atom " << i;
+        ASSERT_EQ(atoms[i]->radius(), i % 2 ? 0.6 : 1.0) << "atom " << i;
+    }
+    const double bondRadius = 0.25 * smallestBall;
+    for (std::size_t i = 0; i < bonds.size(); ++i) {
+        ASSERT_NEAR(bonds[i]->radius(), bondRadius * styleFactors[i % 4], 1e-12) << "bond " << i;
+        ASSERT_EQ(bonds[i]->style(), styles[i % 4]) << "bond " << i;
+    }
+    EXPECT_EQ(large->plotRadius(), kStoredPlotRadius) << "the atoms copied from keep their own values";
+    EXPECT_EQ(small->plotRadius(), kStoredPlotRadius);
+}
+
 // Picking reads what the last frame drew. The structure may let go of those
 // objects before the next frame (a list replaced whole); they stay alive with
 // the record, and picking still finds them, until the next frame records anew.

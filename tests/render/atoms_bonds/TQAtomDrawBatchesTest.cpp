@@ -128,4 +128,58 @@ TEST(TQAtomDrawBatchesTest, AHolderWithOneRecordStillGetsItsTables)
     EXPECT_FALSE(buffers.isDepthFeedbackWaiting());
 }
 
+// Tables are cut on all cores (and, at build time, from the records' draw
+// order numbers): the same batches and records as one walk over the sorted
+// records, for runs that cross the pieces, styles outside the table and
+// both a sorted and an already ordered start.
+TEST(TQAtomDrawBatchesTest, TablesOfManyRecordsAreThoseOfOneWalk)
+{
+    const auto oneWalk = [](std::vector<AtomInstanceRec> records, unsigned &transparent) {
+        TQGraphicsAtomBuffers::sortAtomRecords(records);
+        transparent = unsigned(
+            std::count_if(records.begin(), records.end(), TQGraphicsAtomBuffers::isAtomRecordTransparent));
+        std::vector<Batch> leading, rest;
+        TQGraphicsAtomBuffers::appendBatches(records.data(), 0, transparent,
+                                             [](const AtomInstanceRec &r) { return r.sphereStyle; }, leading);
+        TQGraphicsAtomBuffers::appendBatches(records.data(), transparent, records.size(),
+                                             [](const AtomInstanceRec &r) { return r.sphereStyle; }, rest);
+        return std::pair(leading, rest);
+    };
+    struct Case {
+        const char *name;
+        int (*styleOf)(int);
+    };
+    const Case cases[] = {
+        {"long runs crossing pieces", [](int i) { return i < 40000 ? 14 : (i < 70000 ? 6 : 13); }},
+        {"styles by turns", [](int i) { return (i % 3 == 0) ? 6 : ((i % 3 == 1) ? 14 : 28); }},
+        {"odd styles", [](int i) { return (i % 1000 == 0) ? -5 : ((i % 777 == 0) ? 2000000000 : 14); }},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<AtomInstanceRec> records;
+        for (int i = 0; i < 90000; ++i)
+            records.push_back(batchRecord(c.styleOf(i), (i % 4099) == 5 ? 0.5f : 1.0f, 0, i));
+        unsigned expectedTransparent = 0;
+        const auto [expectedLeading, expectedRest] = oneWalk(records, expectedTransparent);
+        std::vector<AtomInstanceRec> sorted = records;
+        TQGraphicsAtomBuffers::sortAtomRecords(sorted);
+
+        std::vector<AtomInstanceRec> built = records;
+        TQGraphicsAtomBuffers buffers;
+        buffers.orderBuiltAtomRecords(built);
+        EXPECT_EQ(tagsOf(built), tagsOf(sorted));
+        EXPECT_EQ(buffers.transparent(), expectedTransparent);
+        EXPECT_EQ(buffers.transparentAtomShaderTable(), expectedLeading);
+        EXPECT_EQ(buffers.opaqueAtomShaderTable(), expectedRest);
+
+        std::vector<AtomInstanceRec> inOrder = sorted;
+        TQGraphicsAtomBuffers again;
+        again.setTotal(unsigned(inOrder.size()));
+        again.rebuildShaderTablesForAtoms(inOrder.data());
+        EXPECT_EQ(again.transparent(), expectedTransparent);
+        EXPECT_EQ(again.transparentAtomShaderTable(), expectedLeading);
+        EXPECT_EQ(again.opaqueAtomShaderTable(), expectedRest);
+    }
+}
+
 } // namespace

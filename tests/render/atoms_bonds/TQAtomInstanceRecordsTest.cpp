@@ -2,6 +2,7 @@
 #include "foundation/VectorMath.h"
 #include "model/TQAtom.h"
 #include "model/TQSite.h"
+#include "render/atoms_bonds/TQGraphicsAtomBuffers.h"
 #include "render/atoms_bonds/TQGraphicsAtomsManager.h"
 #include "structure/TQStructure.h"
 
@@ -205,7 +206,13 @@ TEST_F(TQAtomInstanceRecordsTest, ALargeArrayOfManySitesHoldsWhatEachAtomsOwnRec
     }
     std::vector<AtomInstanceRec> records(atoms.size());
     std::memset(records.data(), 0xAB, records.size() * sizeof(AtomInstanceRec));
-    TQGraphicsAtomsManager::writeSingleColoredAtomRecords(atoms, *structure, {}, records);
+    std::vector<std::int64_t> drawOrders(atoms.size(), -1);
+    int callerWorkRuns = 0;
+    TQGraphicsAtomsManager::writeSingleColoredAtomRecords(
+        atoms, *structure, {}, records, [&] { ++callerWorkRuns; }, drawOrders);
+    EXPECT_EQ(callerWorkRuns, 1);
+    for (std::size_t i = 0; i < atoms.size(); ++i)
+        ASSERT_EQ(drawOrders[i], TQGraphicsAtomBuffers::atomDrawOrderOf(records[i])) << "atom " << i;
 
     MatrixRec inverse;
     ASSERT_TRUE(matrixInverse(structure->oriMat(), &inverse));

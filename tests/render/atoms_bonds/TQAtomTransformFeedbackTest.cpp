@@ -110,6 +110,28 @@ TEST_P(AtomRecordsGL, UploadedRecordsAreTheBuiltRecordsByteForByte)
     EXPECT_EQ(holder->opaqueAtomShaderTable(), (std::vector<TQGraphicsAtomRenderRec>{{0, 14, 3}}));
 }
 
+// The store made while the records are written, then filled, holds what one
+// upload would; a store made for another count is made anew with the records.
+TEST_P(AtomRecordsGL, AStoreMadeBeforehandHoldsTheRecordsOfOneUpload)
+{
+    TQGLErrorWatch watch;
+    std::vector<AtomInstanceRec> records(atoms.size());
+    TQGraphicsAtomsManager::writeSingleColoredAtomRecords(atoms, *structure, {}, records);
+    for (const std::size_t madeFor : {records.size(), records.size() + 5, std::size_t(1)}) {
+        SCOPED_TRACE(madeFor);
+        const auto holder = TQGraphicsAtomBuffers::create();
+        holder->makeRecordStore_count_usage(madeFor, GL_DYNAMIC_COPY);
+        holder->fillRecordStore(records);
+        GLint64 size = 0;
+        glBindBuffer(GL_COPY_READ_BUFFER, holder->atomDataBufferOne());
+        glGetBufferParameteri64v(GL_COPY_READ_BUFFER, GL_BUFFER_SIZE, &size);
+        glBindBuffer(GL_COPY_READ_BUFFER, 0);
+        EXPECT_EQ(size, GLint64(records.size() * sizeof(AtomInstanceRec)));
+        const auto stored = readRecords(holder->atomDataBufferOne(), records.size());
+        EXPECT_EQ(std::memcmp(stored.data(), records.data(), records.size() * sizeof(AtomInstanceRec)), 0);
+    }
+}
+
 TEST_P(AtomRecordsGL, CapturedLocationsAndAxesEqualTheCPUsForARotatedOffCentreCrystal)
 {
     if (TQGraphicsEngine::use320Profile())
