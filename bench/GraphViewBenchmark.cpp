@@ -9,6 +9,11 @@
 //   xvfb-run -a -s "-screen 0 1920x1200x24" env TQ_GRAPH_VIEW_BENCH_PATH=410
 //       build/bench/tq_bench_GraphView --benchmark_counters_tabular=true
 //
+// Case 2 draws the view's frames with every target written again (the
+// engine's kept background and output depth off), the reference for case 0.
+// With TQ_GRAPH_VIEW_BENCH_SAVE=DIR the window after the last frame of cases
+// 0 and 2 is written to DIR/view-ATOMS-case-N.png, to compare byte for byte.
+//
 // BM_MainGraphViewPick times one pick of the main view at points over a
 // drawn crystal of 10^5 atoms: the first pick after a frame (it orders the
 // frame's objects front first), the picks after it, and a pick beside the
@@ -31,6 +36,7 @@
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QImage>
 #include <QWindow>
 
 #include <algorithm>
@@ -119,7 +125,7 @@ void graphViewBenchReport(benchmark::State &state, std::vector<double> seconds)
     state.counters["peakMB"] = double(TQBenchApplication::peakResidentBytes()) / (1024.0 * 1024.0);
 }
 
-enum GraphViewBenchCase { ViewRotationFrame, BareImpostors };
+enum GraphViewBenchCase { ViewRotationFrame, BareImpostors, ViewRotationFrameFullChain };
 
 // A view widget whose frame is drawn now into its framebuffer: what a paint
 // event runs, without waiting for the window system to ask.
@@ -170,6 +176,23 @@ bool showGraphViewBenchWindow(QWidget &window, benchmark::State &state)
     return false;
 }
 
+// The window's pixels after the last frame, when a folder is named.
+template <class GraphViewClass>
+void graphViewBenchSaveWindow(GraphViewBenchWidget<GraphViewClass> &view, int count, GraphViewBenchCase which)
+{
+    const QString folder = qEnvironmentVariable("TQ_GRAPH_VIEW_BENCH_SAVE");
+    if (folder.isEmpty())
+        return;
+    view.makeCurrent();
+    const int width = int(view.width() * view.devicePixelRatioF());
+    const int height = int(view.height() * view.devicePixelRatioF());
+    QImage image(width, height, QImage::Format_RGBA8888);
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, view.defaultFramebufferObject());
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, image.bits());
+    image.mirrored(false, true).save(QStringLiteral("%1/view-%2-case-%3.png").arg(folder).arg(count).arg(int(which)));
+}
+
 // Args: atoms, case.
 void BM_GraphView(benchmark::State &state)
 {
@@ -180,18 +203,23 @@ void BM_GraphView(benchmark::State &state)
     QWidget window;
     auto *view = graphViewBenchViewInWindow<TQGraphView>(window);
     const auto plotSpecs = graphViewBenchSettings();
-    const std::shared_ptr<TQCrystal> crystal = which == ViewRotationFrame ? graphViewBenchCrystal(count, plotSpecs)
-                                                                         : nullptr;
+    const bool drawsView = which != BareImpostors;
+    const std::shared_ptr<TQCrystal> crystal = drawsView ? graphViewBenchCrystal(count, plotSpecs) : nullptr;
     if (crystal)
         view->setContents({crystal});
     view->setPlotSpecs(plotSpecs);
     if (!showGraphViewBenchWindow(window, state))
         return;
+    if (which == ViewRotationFrameFullChain) {
+        view->makeCurrent();
+        if (const std::shared_ptr<TQGraphicsEngine> engine = view->graphicsEngine())
+            engine->setKeepsUnchangedTargets(false);
+    }
     view->repaint();
 
     std::vector<double> seconds;
     std::vector<double> cpuSeconds;
-    if (which == ViewRotationFrame) {
+    if (drawsView) {
         for (auto _ : state) {
             view->makeCurrent();
             glFinish();
@@ -204,6 +232,7 @@ void BM_GraphView(benchmark::State &state)
             seconds.push_back(frame);
             state.SetIterationTime(frame);
         }
+        graphViewBenchSaveWindow(*view, count, which);
     } else {
         view->makeCurrent();
         // At the engine's drawing size: twice the window when it draws
@@ -240,7 +269,7 @@ void BM_GraphView(benchmark::State &state)
     }
 }
 BENCHMARK(BM_GraphView)
-    ->ArgsProduct({{10000, 100000, 1000000}, {ViewRotationFrame, BareImpostors}})
+    ->ArgsProduct({{10000, 100000, 1000000}, {ViewRotationFrame, BareImpostors, ViewRotationFrameFullChain}})
     ->ArgNames({"atoms", "case"})
     ->UseManualTime()
     ->Iterations(kBenchFrames)

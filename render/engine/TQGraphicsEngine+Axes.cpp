@@ -87,6 +87,8 @@ void TQGraphicsEngine::drawAxesForStructure_withViewport(const std::shared_ptr<T
     VectorRec centre;
     const GLMatrix4 projection =
         axialProjectionWithScale_plotCentre_forStructure_inViewPortSize(&scale, &centre, structure, viewport);
+    // The arrows write depth into whatever target is bound.
+    m_outputDepthClearedFramebuffer = 0;
     drawAxesArrowsWithProjection(*structure, projection, scale, centre);
 }
 
@@ -137,6 +139,7 @@ void TQGraphicsEngine::drawAxisLabelsForStructure_withViewport(const std::shared
     }
 
     checkGLError();
+    m_outputDepthClearedFramebuffer = 0;
     glBindVertexArray(m_unitCellVAO);
     glDisable(GL_CULL_FACE);
     const GLuint program = setActiveShaderProgram(QStringLiteral("axisLabelShader"));

@@ -6,6 +6,7 @@
 #include "foundation/AngleConstants.h"
 #include "foundation/StereoColorRemap.h"
 #include "platform/TQLog.h"
+#include "render/engine/TQBackgroundFill.h"
 #include "render/engine/TQBackgroundGeometry.h"
 
 #include <QBuffer>
@@ -25,10 +26,9 @@ ColorRec stereoAdjusted(ColorRec color, const TQPlotSpecs &plotSpecs)
     return color;
 }
 
-void setColorUniform(GLuint program, const char *name, ColorRec color, bool transparency)
+std::array<float, 4> colorUniformValue(ColorRec color, bool transparency)
 {
-    glUniform4f(glGetUniformLocation(program, name), float(color.red), float(color.green), float(color.blue),
-                transparency ? 0.0f : float(color.alpha));
+    return {float(color.red), float(color.green), float(color.blue), transparency ? 0.0f : float(color.alpha)};
 }
 
 // The picture of the data at its full pixel size: the largest image the
@@ -73,21 +73,61 @@ void TQGraphicsEngine::drawBackgroundWithScreenBuffers(ScreenBuffers buffers)
 {
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, buffers.BackgroundFramebuffer);
     const std::shared_ptr<TQPlotSpecs> plotSpecs = activePlotSpecs();
-    const ColorRec color = plotSpecs ? stereoAdjusted(plotSpecs->backColorRec(), *plotSpecs) : ColorRec();
-    glClearColor(float(color.red), float(color.green), float(color.blue), buffers.transparentBackground ? 0.0f : 1.0f);
-    glClear(GL_COLOR_BUFFER_BIT);
+    const TQBackgroundFill fill = backgroundFillForBuffers(buffers);
+    glClearColor(fill.clearColour[0], fill.clearColour[1], fill.clearColour[2], fill.clearColour[3]);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
-    // An opaque plain colour is what the clear already wrote: the program
-    // would only write it again over the whole target.
-    const bool clearIsTheBackground = plotSpecs && isOpaquePlainBackground(*plotSpecs);
-    if (!buffers.transparentBackground && !clearIsTheBackground)
-        drawBackgroundWithBuffers(buffers);
+    // The view's background target still holds this fill from an earlier
+    // frame when nothing has drawn over it since: writing it again would
+    // give the same bytes.
+    const bool keepable = m_keepsUnchangedTargets && buffers.BackgroundFramebuffer != 0
+                          && buffers.BackgroundFramebuffer == m_displayBuffers.BackgroundFramebuffer && plotSpecs
+                          && !plotSpecs->useStereo();
+    if (!keepable || m_keptBackgroundFill != fill) {
+        fillBackgroundTarget(fill);
+        if (keepable)
+            m_keptBackgroundFill = fill;
+        else if (m_keptBackgroundFill && m_keptBackgroundFill->framebuffer == fill.framebuffer)
+            m_keptBackgroundFill.reset();
+    }
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
 }
 
+TQBackgroundFill TQGraphicsEngine::backgroundFillForBuffers(const ScreenBuffers &buffers)
+{
+    const std::shared_ptr<TQPlotSpecs> plotSpecs = activePlotSpecs();
+    const ColorRec color = plotSpecs ? stereoAdjusted(plotSpecs->backColorRec(), *plotSpecs) : ColorRec();
+    TQBackgroundFill fill;
+    fill.framebuffer = buffers.BackgroundFramebuffer;
+    fill.targetSize = buffers.size;
+    glGetIntegerv(GL_VIEWPORT, fill.viewport.data());
+    fill.clearColour = {float(color.red), float(color.green), float(color.blue),
+                        buffers.transparentBackground ? 0.0f : 1.0f};
+    // An opaque plain colour is what the clear already writes: the program
+    // would only write it again over the whole target.
+    const bool clearIsTheBackground = plotSpecs && isOpaquePlainBackground(*plotSpecs);
+    if (!buffers.transparentBackground && !clearIsTheBackground)
+        fill.program = backgroundUniformsWithTransparency(false);
+    return fill;
+}
+
+void TQGraphicsEngine::fillBackgroundTarget(const TQBackgroundFill &fill)
+{
+    ++m_backgroundFills;
+    glClear(GL_COLOR_BUFFER_BIT);
+    if (fill.program)
+        drawBackgroundProgramWithUniforms(*fill.program);
+}
+
 void TQGraphicsEngine::drawBackgroundWithBuffers(ScreenBuffers /*buffers*/)
+{
+    // Drawn over whatever target is bound, the view's included.
+    m_keptBackgroundFill.reset();
+    drawBackgroundProgramWithUniforms(backgroundUniformsWithTransparency(false));
+}
+
+void TQGraphicsEngine::drawBackgroundProgramWithUniforms(const TQBackgroundUniforms &uniforms)
 {
     glBindVertexArray(m_DSVAO);
     glDepthMask(GL_FALSE);
@@ -95,7 +135,7 @@ void TQGraphicsEngine::drawBackgroundWithBuffers(ScreenBuffers /*buffers*/)
     const std::optional<GLenum> unit = getTextureUnit();
     m_backgroundTextureUnit = unit.value_or(GL_TEXTURE0);
     const GLuint program = setActiveShaderProgram(QStringLiteral("backgroundShader"));
-    setBackgroundForShader_withTransparency(program, false);
+    applyBackgroundUniforms(program, uniforms);
     glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
     if (unit)
         releaseTextureUnit(*unit);
@@ -106,24 +146,30 @@ void TQGraphicsEngine::drawBackgroundWithBuffers(ScreenBuffers /*buffers*/)
 
 void TQGraphicsEngine::setBackgroundForShader_withTransparency(GLuint program, bool transparency)
 {
+    applyBackgroundUniforms(program, backgroundUniformsWithTransparency(transparency));
+}
+
+TQBackgroundUniforms TQGraphicsEngine::backgroundUniformsWithTransparency(bool transparency)
+{
     const std::shared_ptr<TQPlotSpecs> plotSpecs = activePlotSpecs();
     const std::shared_ptr<TQGradient> gradient = plotSpecs ? plotSpecs->backGradient() : nullptr;
     ColorRec colorOne;
     ColorRec colorTwo;
-    int flags = TQBackgroundGeometry::PlainOrOtherGradient;
+    TQBackgroundUniforms uniforms;
+    uniforms.flags = TQBackgroundGeometry::PlainOrOtherGradient;
 
     if (plotSpecs && plotSpecs->useBackGradient() && gradient) {
         colorOne = stereoAdjusted(gradient->startColor(), *plotSpecs);
         colorTwo = stereoAdjusted(gradient->stopColor(), *plotSpecs);
-        flags = TQBackgroundGeometry::flagForGradientStyle(gradient->style());
+        uniforms.flags = TQBackgroundGeometry::flagForGradientStyle(gradient->style());
         const double angle = TQBackgroundGeometry::angleForGradientStyle(gradient->angle(), gradient->style());
-        const GLMatrix4 matrix =
-            TQBackgroundGeometry::gradientMatrix(angle, gradient->scale(), m_projectionMatrixScale,
-                                                 m_projectionMatrixOffset);
-        glUniformMatrix4fv(glGetUniformLocation(program, "backgroundMatrix"), 1, GL_FALSE, matrix.m);
+        uniforms.hasGradient = true;
+        uniforms.gradientMatrix = TQBackgroundGeometry::gradientMatrix(angle, gradient->scale(),
+                                                                       m_projectionMatrixScale,
+                                                                       m_projectionMatrixOffset);
         const float theta = float(angle * kDegreesToRadians);
-        glUniform1f(glGetUniformLocation(program, "backgroundCosAngle"), std::cos(theta));
-        glUniform1f(glGetUniformLocation(program, "backgroundSinAngle"), std::sin(theta));
+        uniforms.gradientCos = std::cos(theta);
+        uniforms.gradientSin = std::sin(theta);
     } else if (plotSpecs) {
         colorOne = colorTwo = stereoAdjusted(plotSpecs->backColorRec(), *plotSpecs);
     }
@@ -132,29 +178,52 @@ void TQGraphicsEngine::setBackgroundForShader_withTransparency(GLuint program, b
     if (!transparency && picture) {
         if (!m_backgroundTextureObjects.contains(*picture))
             setBackgroundImageData(picture);
-        const GLuint texture = m_backgroundTextureObjects.value(*picture, 0);
-        glActiveTexture(m_backgroundTextureUnit);
-        glBindTexture(GL_TEXTURE_2D, texture);
-        glUniform1i(glGetUniformLocation(program, "backgroundImage"), GLint(m_backgroundTextureUnit - GL_TEXTURE0));
-
+        uniforms.hasPicture = true;
+        uniforms.pictureData = *picture;
+        uniforms.pictureTexture = m_backgroundTextureObjects.value(*picture, 0);
         const std::array<double, 2> viewportSize{double(m_viewportWidth), double(m_viewportHeight)};
         // A picture that did not decode has no size to lay out.
-        const std::array<int, 2> pictureSize = texture != 0 ? m_backgroundTextureSize : std::array<int, 2>{};
+        const std::array<int, 2> pictureSize =
+            uniforms.pictureTexture != 0 ? m_backgroundTextureSize : std::array<int, 2>{};
         const TQBackgroundPicturePlacement placement = TQBackgroundGeometry::picturePlacement(
             plotSpecs->backPictureLayout(), viewportSize, pictureSize, m_projectionMatrixScale, m_screenSection);
-        glUniform2f(glGetUniformLocation(program, "backgroundImageOffset"), placement.imageOffset[0],
-                    placement.imageOffset[1]);
-        if (placement.hasScaleFactor)
-            glUniform2f(glGetUniformLocation(program, "backgroundScaleFactor"), placement.scaleFactor[0],
-                        placement.scaleFactor[1]);
-        flags |= placement.flag;
-        glActiveTexture(GL_TEXTURE0);
+        uniforms.pictureOffset = placement.imageOffset;
+        uniforms.hasPictureScale = placement.hasScaleFactor;
+        uniforms.pictureScale = placement.scaleFactor;
+        uniforms.flags |= placement.flag;
     }
 
-    setColorUniform(program, "backgroundColorOne", colorOne, transparency);
-    setColorUniform(program, "backgroundColorTwo", colorTwo, transparency);
-    glUniform1i(glGetUniformLocation(program, "backgroundFlags"), flags);
-    glUniform2f(glGetUniformLocation(program, "screenSize"), float(m_viewportWidth), float(m_viewportHeight));
+    uniforms.colorOne = colorUniformValue(colorOne, transparency);
+    uniforms.colorTwo = colorUniformValue(colorTwo, transparency);
+    uniforms.screenSize = {float(m_viewportWidth), float(m_viewportHeight)};
+    return uniforms;
+}
+
+void TQGraphicsEngine::applyBackgroundUniforms(GLuint program, const TQBackgroundUniforms &uniforms)
+{
+    if (uniforms.hasGradient) {
+        glUniformMatrix4fv(glGetUniformLocation(program, "backgroundMatrix"), 1, GL_FALSE, uniforms.gradientMatrix.m);
+        glUniform1f(glGetUniformLocation(program, "backgroundCosAngle"), uniforms.gradientCos);
+        glUniform1f(glGetUniformLocation(program, "backgroundSinAngle"), uniforms.gradientSin);
+    }
+    if (uniforms.hasPicture) {
+        glActiveTexture(m_backgroundTextureUnit);
+        glBindTexture(GL_TEXTURE_2D, uniforms.pictureTexture);
+        glUniform1i(glGetUniformLocation(program, "backgroundImage"), GLint(m_backgroundTextureUnit - GL_TEXTURE0));
+        glUniform2f(glGetUniformLocation(program, "backgroundImageOffset"), uniforms.pictureOffset[0],
+                    uniforms.pictureOffset[1]);
+        if (uniforms.hasPictureScale)
+            glUniform2f(glGetUniformLocation(program, "backgroundScaleFactor"), uniforms.pictureScale[0],
+                        uniforms.pictureScale[1]);
+        glActiveTexture(GL_TEXTURE0);
+    }
+    const auto setColour = [program](const char *name, const std::array<float, 4> &colour) {
+        glUniform4f(glGetUniformLocation(program, name), colour[0], colour[1], colour[2], colour[3]);
+    };
+    setColour("backgroundColorOne", uniforms.colorOne);
+    setColour("backgroundColorTwo", uniforms.colorTwo);
+    glUniform1i(glGetUniformLocation(program, "backgroundFlags"), uniforms.flags);
+    glUniform2f(glGetUniformLocation(program, "screenSize"), uniforms.screenSize[0], uniforms.screenSize[1]);
 }
 
 void TQGraphicsEngine::setBackgroundImageData(const std::optional<QByteArray> &data)
@@ -208,6 +277,9 @@ void TQGraphicsEngine::drawGridWithScreenBuffers(ScreenBuffers buffers)
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, buffers.BackgroundFramebuffer);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_FALSE);
+    // The grid is drawn over the background: the next frame fills it again.
+    if (const std::shared_ptr<TQPlotSpecs> plotSpecs = activePlotSpecs(); plotSpecs && plotSpecs->showGrid())
+        m_keptBackgroundFill.reset();
     updateAndDrawGrid();
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);

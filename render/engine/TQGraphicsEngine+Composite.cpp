@@ -1,5 +1,7 @@
 #include "render/engine/TQGraphicsEngine.h"
 
+#include "render/scene/TQGraphicsUnitCellManager.h"
+
 #include <array>
 
 namespace {
@@ -86,19 +88,37 @@ void TQGraphicsEngine::drawComposite_layers(ScreenBuffers buffers, int layers)
 
     glEnable(GL_DEPTH_TEST);
     glClearDepth(1.0);
-    glClear(GL_DEPTH_BUFFER_BIT);
     // Set here rather than inherited: what draws over the composite blends the
     // same way whether or not a grid pass ran before it in this context.
     glEnable(GL_BLEND);
     glBlendFunc(GL_SRC_ALPHA, GL_ONE_MINUS_SRC_ALPHA);
-    drawUnitCellFramesOverPicture();
+    if (unitCellDrawsOverPicture()) {
+        glClear(GL_DEPTH_BUFFER_BIT);
+        drawUnitCellFramesOverPicture();
+        m_outputDepthClearedFramebuffer = 0;
+    }
     glDisable(GL_BLEND);
     if (!buffers.isPreview) {
+        // Also what the tiled export draws its corner axes over.
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, buffers.OutputFramebuffer);
-        glClear(GL_DEPTH_BUFFER_BIT);
+        clearOutputDepthOfFramebuffer(buffers.OutputFramebuffer);
         drawAxesOnTop(true);
     }
     glBindVertexArray(0);
+}
+
+bool TQGraphicsEngine::unitCellDrawsOverPicture() const
+{
+    return m_unitCellManager && m_unitCellManager->drawsOverPicture();
+}
+
+void TQGraphicsEngine::clearOutputDepthOfFramebuffer(GLuint framebuffer)
+{
+    // Only the cell over the picture and the axes on top write this depth.
+    if (m_keepsUnchangedTargets && framebuffer != 0 && m_outputDepthClearedFramebuffer == framebuffer)
+        return;
+    glClear(GL_DEPTH_BUFFER_BIT);
+    m_outputDepthClearedFramebuffer = framebuffer;
 }
 
 void TQGraphicsEngine::drawResizedScreen(ScreenBuffers *buffers)

@@ -92,6 +92,13 @@ void TQGraphicsEngine::endOversizedFrame(int windowWidth, int windowHeight)
     m_drawOversized = false;
 }
 
+void TQGraphicsEngine::setKeepsUnchangedTargets(bool keeps)
+{
+    m_keepsUnchangedTargets = keeps;
+    m_keptBackgroundFill.reset();
+    m_outputDepthClearedFramebuffer = 0;
+}
+
 GLuint TQGraphicsEngine::windowFramebuffer() const
 {
     return m_graphView != nullptr ? m_graphView->windowFramebuffer() : 0;

@@ -223,6 +223,9 @@ void TQGraphicsEngine::allocateBackgroundBuffer_width_height(ScreenBuffers *buff
 {
     if (buffers->BackgroundFramebuffer == 0)
         generateFrameBuffers_count(&buffers->BackgroundFramebuffer, 1);
+    // New storage holds none of the background an earlier frame drew.
+    if (m_keptBackgroundFill && m_keptBackgroundFill->framebuffer == buffers->BackgroundFramebuffer)
+        m_keptBackgroundFill.reset();
     if (buffers->BackgroundTexture == 0)
         generateTextures_count(&buffers->BackgroundTexture, 1);
     glBindFramebuffer(GL_FRAMEBUFFER, buffers->BackgroundFramebuffer);
@@ -239,6 +242,8 @@ void TQGraphicsEngine::allocateOutputBuffer_width_height(ScreenBuffers *buffers,
 {
     if (buffers->OutputFramebuffer == 0)
         generateFrameBuffers_count(&buffers->OutputFramebuffer, 1);
+    if (m_outputDepthClearedFramebuffer == buffers->OutputFramebuffer)
+        m_outputDepthClearedFramebuffer = 0;
     if (buffers->OutputBuffer == 0)
         generateTextures_count(&buffers->OutputBuffer, 1);
     glBindFramebuffer(GL_FRAMEBUFFER, buffers->OutputFramebuffer);

@@ -6,6 +6,7 @@
 #include "model/TQPreviewImageSource.h"
 #include "foundation/ValueRecords.h"
 #include "render/engine/ScreenBuffers.h"
+#include "render/engine/TQBackgroundFill.h"
 #include "render/engine/TQPixelFormat.h"
 #include "render/engine/TQSceneIntake.h"
 #include "render/engine/TQSceneManagerList.h"
@@ -143,6 +144,15 @@ public:
     // pixels, slower).
     bool skipsEmptyPeelLayers() const { return m_skipsEmptyPeelLayers; }
     void setSkipsEmptyPeelLayers(bool skips) { m_skipsEmptyPeelLayers = skips; }
+    // On (the default) a target that still holds what a pass would write is
+    // left as it is: the view's background from an earlier frame, an output
+    // depth nothing has drawn into since its clear. Off, every pass writes its
+    // target again (same pixels, slower).
+    bool keepsUnchangedTargets() const { return m_keepsUnchangedTargets; }
+    void setKeepsUnchangedTargets(bool keeps);
+    // Background passes that wrote their target since the engine was made; a
+    // pass that found the view's target still holding its fill wrote nothing.
+    std::uint64_t backgroundFills() const { return m_backgroundFills; }
     std::array<int, 2> maxViewportSize() const { return m_maxViewportSize; }
     std::array<bool, 3> colorMask() const { return m_colorMask; }
 
@@ -859,6 +869,22 @@ private:
 
     // Background, axes and fixed geometry
     void uploadBackgroundPicture(const QImage &picture);
+    TQBackgroundFill backgroundFillForBuffers(const ScreenBuffers &buffers);
+    void fillBackgroundTarget(const TQBackgroundFill &fill);
+    TQBackgroundUniforms backgroundUniformsWithTransparency(bool transparency);
+    void applyBackgroundUniforms(GLuint program, const TQBackgroundUniforms &uniforms);
+    void drawBackgroundProgramWithUniforms(const TQBackgroundUniforms &uniforms);
+    bool unitCellDrawsOverPicture() const;
+    // Clears the depth of the bound output framebuffer unless it is known to
+    // be clear already.
+    void clearOutputDepthOfFramebuffer(GLuint framebuffer);
+    // What the view's background target holds from an earlier frame, while
+    // nothing else has drawn into it.
+    std::optional<TQBackgroundFill> m_keptBackgroundFill;
+    // The output framebuffer whose depth is known to be all cleared.
+    GLuint m_outputDepthClearedFramebuffer = 0;
+    bool m_keepsUnchangedTargets = true;
+    std::uint64_t m_backgroundFills = 0;
     void drawAxesArrowsWithProjection(const TQStructure &structure, const GLMatrix4 &projection, double scale,
                                       VectorRec centre);
     void drawAxisLettersWithProgram(GLuint program, const std::shared_ptr<TQStructure> &structure,

@@ -314,6 +314,15 @@ bool TQGraphicsUnitCellManager::hasTranslucentContent() const
     });
 }
 
+bool TQGraphicsUnitCellManager::drawsOverPicture() const
+{
+    return std::any_of(m_allBuffers.begin(), m_allBuffers.end(), [](const auto &holder) {
+        const std::shared_ptr<TQCrystal> crystal = holder ? holder->crystal() : nullptr;
+        const std::shared_ptr<TQUnitCellFrame> frame = crystal ? crystal->cellFrame() : nullptr;
+        return frame && crystal->visible() && frame->show() && !frame->useOverlapCorrection();
+    });
+}
+
 void TQGraphicsUnitCellManager::drawTransparentLayer_withGraphicsEngine(int /*layer*/, TQGraphicsEngine &engine)
 {
     drawWithGraphicsEngine_overlapCorrection(engine, true);

@@ -67,6 +67,10 @@ public:
     void drawUnitCellLabelsWithGraphicsEngine_overlapCorrection(TQGraphicsEngine &engine, bool overlapCorrection);
     void drawOpaqueWithGraphicsEngine(TQGraphicsEngine &engine) override;
     void drawTransparentLayer_withGraphicsEngine(int layer, TQGraphicsEngine &engine) override;
+    // Whether the call without overlap correction (over the composited
+    // picture) can draw anything: a shown cell of a visible crystal that does
+    // without the correction.
+    bool drawsOverPicture() const;
 
     // ---- Release ---------------------------------------------------------------------
     void releaseStructure(const TQStructure &structure) override;

@@ -9,6 +9,9 @@
 #include "render/engine/TQModelGraphicsGL.h"
 #include "structure/TQMolecule.h"
 
+#include <cmath>
+#include <vector>
+
 namespace {
 
 constexpr int kFrameViewSize = 400;
@@ -148,6 +151,59 @@ TEST_P(AxesInFrame, CentreAxesStandAtTheCentreOfTheScene)
     EXPECT_TRUE(colorNear(view->windowPixel(260, 199), {255, 0, 0, 255}, 2));
     EXPECT_TRUE(colorNear(view->windowPixel(199, 260), {0, 255, 0, 255}, 2));
     EXPECT_EQ(view->windowPixel(330, 199), (std::array<int, 4>{0, 0, 0, 255}));
+}
+
+namespace {
+
+std::vector<unsigned char> axesWindowBytes(const TQTestGraphView &view)
+{
+    std::vector<unsigned char> bytes(std::size_t(kFrameViewSize * kFrameViewSize * 4));
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, view.windowFramebuffer());
+    glReadPixels(0, 0, kFrameViewSize, kFrameViewSize, GL_RGBA, GL_UNSIGNED_BYTE, bytes.data());
+    glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
+    return bytes;
+}
+
+// The orientation of a turn by the angle about the axis (0 x, 1 y).
+MatrixRec axesTurn(int axis, double degrees)
+{
+    const double c = std::cos(degrees * M_PI / 180.0);
+    const double s = std::sin(degrees * M_PI / 180.0);
+    return axis == 0 ? matrixMake(1, 0, 0, 0, c, -s, 0, s, c) : matrixMake(c, 0, s, 0, 1, 0, -s, 0, c);
+}
+
+} // namespace
+
+// The axes on top write the output's depth, so the frame after them must
+// clear it again, while frames without them leave the cleared depth as it
+// is: a sequence of turned, hidden and shown axes gives the windows of frames
+// that clear it every time.
+TEST_P(AxesInFrame, KeptOutputDepthGivesTheWindowsOfFramesThatClearIt)
+{
+    struct Step {
+        bool show;
+        int axis;
+        double degrees;
+    };
+    const Step steps[] = {{true, 0, 0.0}, {true, 1, 40.0}, {false, 0, 0.0}, {false, 0, 0.0},
+                          {true, 0, 70.0}, {true, 0, 70.0}, {true, 1, -35.0}};
+    std::vector<std::vector<unsigned char>> windows[2];
+    for (const bool keeps : {false, true}) {
+        engine->setKeepsUnchangedTargets(keeps);
+        for (const Step &step : steps) {
+            TQGLErrorWatch watch;
+            axes->setShow(step.show);
+            structure->setOriMat(axesTurn(step.axis, step.degrees));
+            drawFrame();
+            windows[keeps ? 1 : 0].push_back(axesWindowBytes(*view));
+        }
+    }
+    for (std::size_t step = 0; step < std::size(steps); ++step)
+        EXPECT_TRUE(windows[0][step] == windows[1][step]) << "frame " << step;
+    // The turns do move the arrows.
+    EXPECT_NE(windows[0][0], windows[0][1]);
+    EXPECT_NE(windows[0][5], windows[0][6]);
+    engine->setKeepsUnchangedTargets(true);
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "../TQTestGraphView.h"
 #include "TQPeelTestScene.h"
 
+#include "display/TQGradient.h"
 #include "display/TQPlotSpecs.h"
 #include "model/TQAtom.h"
 #include "render/engine/TQBusyLock.h"
@@ -10,6 +11,9 @@
 #include "structure/TQStructureArrays.h"
 
 #include <gtest/gtest.h>
+
+#include <QBuffer>
+#include <QImage>
 
 #include <cmath>
 #include <vector>
@@ -504,5 +508,183 @@ TEST(FrameMatrixUpdate, ReplotsOnceTheDrawListsWereEmptiedByAnotherDrawing)
     ASSERT_TRUE(fixture.drawFrame(false));
     EXPECT_EQ(engine->fullReplots(), 2u);
 }
+
+} // namespace
+
+namespace {
+
+// One frame of a sequence, its settings given whole, and whether the view's
+// background target still holds what this frame's background pass would write.
+struct KeptBackgroundStep {
+    const char *name;
+    ColorRec colour;
+    int gradientStyle; // 0: none
+    double gradientAngle;
+    bool grid;
+    bool translucentQuad;
+    int stereoMode; // 0: mono
+    bool picture;
+    bool kept;
+};
+
+const ColorRec kOtherBackground{0.9, 0.25, 0.05, 1.0};
+
+// Every way the background can change between frames, and frames that
+// change nothing in between.
+const KeptBackgroundStep kKeptBackgroundSteps[] = {
+    {"first frame", kBackground, 0, 0.0, false, false, 0, false, false},
+    {"the same frame", kBackground, 0, 0.0, false, false, 0, false, true},
+    {"another colour", kOtherBackground, 0, 0.0, false, false, 0, false, false},
+    {"a gradient", kOtherBackground, 5, 0.0, false, false, 0, false, false},
+    {"the same gradient", kOtherBackground, 5, 0.0, false, false, 0, false, true},
+    {"the gradient turned", kOtherBackground, 5, 30.0, false, false, 0, false, false},
+    {"with something translucent", kOtherBackground, 5, 30.0, false, true, 0, false, true},
+    // The grid is drawn after the background pass, which found its fill.
+    {"the grid over it", kOtherBackground, 5, 30.0, true, true, 0, false, true},
+    {"the grid gone", kOtherBackground, 5, 30.0, false, true, 0, false, false},
+    {"side by side", kOtherBackground, 5, 30.0, false, true, 2, false, false},
+    {"mono again", kOtherBackground, 5, 30.0, false, true, 0, false, false},
+    {"red and blue", kOtherBackground, 0, 0.0, false, true, 1, false, false},
+    {"a picture", kBackground, 0, 0.0, false, true, 0, true, false},
+    {"the same picture", kBackground, 0, 0.0, false, true, 0, true, true},
+};
+
+QByteArray keptBackgroundPicture()
+{
+    QImage image(3, 2, QImage::Format_RGBA8888);
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 3; ++x)
+            image.setPixelColor(x, y, QColor(80 * x, 200 - 90 * y, 40, 255));
+    QByteArray data;
+    QBuffer buffer(&data);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    return data;
+}
+
+void applyKeptBackgroundStep(FrameFixture &fixture, const KeptBackgroundStep &step, bool &translucentAdded)
+{
+    const std::shared_ptr<TQPlotSpecs> &plotSpecs = fixture.plotSpecs;
+    plotSpecs->setBackColorRec(step.colour);
+    plotSpecs->setUseBackGradient(step.gradientStyle != 0);
+    plotSpecs->setBackGradient(step.gradientStyle == 0
+                                   ? nullptr
+                                   : TQGradient::createWithStartColor_stopColor_scale_angle_style(
+                                         ColorRec(0.1, 0.8, 0.3, 1.0), ColorRec(0.7, 0.2, 0.9, 1.0), 1.0,
+                                         step.gradientAngle, step.gradientStyle));
+    plotSpecs->setShowGrid(step.grid);
+    plotSpecs->setUseStereo(step.stereoMode != 0);
+    plotSpecs->setStereoMode(step.stereoMode);
+    plotSpecs->setStereoSeparation(4.0);
+    plotSpecs->setBackPictureData(step.picture ? std::optional<QByteArray>(keptBackgroundPicture()) : std::nullopt);
+    plotSpecs->setBackPictureLayout(4);
+    if (step.translucentQuad && !translucentAdded) {
+        fixture.scene->addQuad({-0.3f, {1.0f, 0.9f, 0.1f, 0.4f}, true});
+        translucentAdded = true;
+    }
+}
+
+// The window after every step of the sequence, each frame a turn-only one
+// where the scene allows; checks which steps kept the background.
+std::vector<std::vector<Rgba>> windowsOfKeptBackgroundSteps(int profile, int width, int height, double backingScale,
+                                                            bool keeps)
+{
+    FrameFixture fixture(profile, width, height, backingScale);
+    const auto engine = fixture.engine();
+    engine->setKeepsUnchangedTargets(keeps);
+    // An opaque image of partial alpha: the background shows through it.
+    fixture.scene->addQuad({0.2f, {0.9f, 0.3f, 0.1f, 0.45f}, false});
+    fixture.scene->setHasItemsToRedraw(true);
+    bool translucentAdded = false;
+    std::vector<std::vector<Rgba>> windows;
+    for (const KeptBackgroundStep &step : kKeptBackgroundSteps) {
+        TQGLErrorWatch watch;
+        applyKeptBackgroundStep(fixture, step, translucentAdded);
+        const std::uint64_t fillsBefore = engine->backgroundFills();
+        EXPECT_TRUE(fixture.drawFrame(false)) << step.name;
+        const bool kept = engine->backgroundFills() == fillsBefore;
+        EXPECT_EQ(kept, keeps && step.kept) << step.name;
+        windows.push_back(windowPixels(fixture.view));
+    }
+    return windows;
+}
+
+struct KeptTargetsCase {
+    int profile;
+    int width;
+    int height;
+    double backingScale;
+};
+
+void PrintTo(const KeptTargetsCase &c, std::ostream *out)
+{
+    *out << (c.profile == kTQProfile320Core ? "3.2 " : "4.1 ") << c.width << "x" << c.height << " at "
+         << c.backingScale;
+}
+
+class KeptTargets : public ::testing::TestWithParam<KeptTargetsCase>
+{
+};
+
+// A background kept from an earlier frame gives every frame of the sequence
+// the bytes of the frame that fills it anew, drawn oversized or not, at an
+// odd window size and at a fractional device ratio.
+TEST_P(KeptTargets, AKeptBackgroundGivesTheWindowsOfTheFullChain)
+{
+    const KeptTargetsCase c = GetParam();
+    const auto full = windowsOfKeptBackgroundSteps(c.profile, c.width, c.height, c.backingScale, false);
+    const auto kept = windowsOfKeptBackgroundSteps(c.profile, c.width, c.height, c.backingScale, true);
+    ASSERT_EQ(full.size(), kept.size());
+    for (std::size_t step = 0; step < full.size(); ++step)
+        EXPECT_EQ(full[step], kept[step]) << kKeptBackgroundSteps[step].name;
+    // The sequence does change the window: a stale background would show.
+    EXPECT_NE(full[1], full[2]);
+    EXPECT_NE(full[4], full[5]);
+}
+
+// The view's set only: a preview set's background pass always writes its target.
+TEST_P(KeptTargets, OtherSetsFillTheirBackgroundEveryTime)
+{
+    const KeptTargetsCase c = GetParam();
+    FrameFixture fixture(c.profile, c.width, c.height, c.backingScale);
+    const auto engine = fixture.engine();
+    ASSERT_TRUE(fixture.drawFrame());
+    engine->getBusyLock();
+    const std::uint64_t fills = engine->backgroundFills();
+    ScreenBuffers previews = engine->previewBuffers();
+    glViewport(0, 0, GLsizei(previews.size[0]), GLsizei(previews.size[1]));
+    engine->drawBackgroundWithScreenBuffers(previews);
+    engine->drawBackgroundWithScreenBuffers(previews);
+    EXPECT_EQ(engine->backgroundFills(), fills + 2);
+    engine->releaseBusyLock();
+    // The view's own target was not touched: its next frame still keeps it.
+    ASSERT_TRUE(fixture.drawFrame());
+    EXPECT_EQ(engine->backgroundFills(), fills + 2);
+}
+
+// A new size gives the targets new storage: the next frame fills it.
+TEST_P(KeptTargets, AResizedViewFillsItsNewBackground)
+{
+    const KeptTargetsCase c = GetParam();
+    FrameFixture fixture(c.profile, c.width, c.height, c.backingScale);
+    const auto engine = fixture.engine();
+    ASSERT_TRUE(fixture.drawFrame());
+    ASSERT_TRUE(fixture.drawFrame());
+    const std::uint64_t fills = engine->backgroundFills();
+    engine->setViewportWidth_height(unsigned(c.width - 3), unsigned(c.height - 1));
+    TQGLErrorWatch watch;
+    ASSERT_TRUE(fixture.drawFrame());
+    EXPECT_EQ(engine->backgroundFills(), fills + 1);
+}
+
+INSTANTIATE_TEST_SUITE_P(BothPaths, KeptTargets,
+                         ::testing::Values(KeptTargetsCase{kTQProfile320Core, 24, 16, 1.0},
+                                           KeptTargetsCase{kTQProfile320Core, 23, 17, 1.5},
+                                           KeptTargetsCase{kTQProfile410Core, 24, 16, 1.0},
+                                           KeptTargetsCase{kTQProfile410Core, 23, 17, 1.5}),
+                         [](const auto &info) {
+                             return std::string(info.param.profile == kTQProfile320Core ? "Path32" : "Path41")
+                                    + (info.param.backingScale == 1.0 ? "Oversized" : "OddSizeFractionalRatio");
+                         });
 
 } // namespace

@@ -152,4 +152,32 @@ TEST_P(UnitCellDrawing, ALightBackgroundGivesBlackLabelsAndHiddenLabelsLeaveNoTe
     EXPECT_EQ(blackInFirstLabel(), 0);
 }
 
+// The cell drawn over the picture writes the output's depth, which the
+// frame otherwise keeps cleared from one frame to the next: frames that move
+// the cell between the scene and the picture give the windows of frames that
+// clear that depth every time.
+TEST_P(UnitCellDrawing, KeptOutputDepthGivesTheWindowsOfFramesThatClearIt)
+{
+    struct Step {
+        bool overPicture;
+        bool labels;
+    };
+    const Step steps[] = {{true, true}, {true, false}, {false, true}, {false, false}, {true, true}, {true, true}};
+    std::vector<std::vector<Rgba>> windows[2];
+    for (const bool keeps : {false, true}) {
+        scene.engine()->setKeepsUnchangedTargets(keeps);
+        for (const Step &step : steps) {
+            TQGLErrorWatch watch;
+            crystal->cellFrame()->setUseOverlapCorrection(!step.overPicture);
+            crystal->cellFrame()->setShowLabels(step.labels);
+            ASSERT_TRUE(scene.drawFrame());
+            windows[keeps ? 1 : 0].push_back(scene.windowPixels());
+        }
+    }
+    for (std::size_t step = 0; step < std::size(steps); ++step)
+        EXPECT_TRUE(windows[0][step] == windows[1][step]) << "frame " << step;
+    EXPECT_NE(windows[0][0], windows[0][1]);
+    scene.engine()->setKeepsUnchangedTargets(true);
+}
+
 } // namespace
