@@ -128,6 +128,17 @@ const auto kBondBuffersNothingHidden = [](const auto &) { return false; };
 
 } // namespace
 
+// The stores of a fill that runs on worker threads, and what the workers
+// take of the records once written.
+struct TQGraphicsBondBuffers::PendingFill {
+    std::size_t count = 0;
+    std::size_t outlineCount = 0;
+    RecordsTaken taken;
+    TQRecordWriteTask task;
+};
+
+TQGraphicsBondBuffers::TQGraphicsBondBuffers() = default;
+
 TQGraphicsBondBuffers::~TQGraphicsBondBuffers()
 {
     clear();
@@ -165,6 +176,7 @@ std::shared_ptr<TQGraphicsBondBuffers> TQGraphicsBondBuffers::create()
 
 void TQGraphicsBondBuffers::clear()
 {
+    abandonPendingFill();
     releaseBuffer(m_bondDataBufferOne);
     releaseBuffer(m_bondDataBufferTwo);
     releaseBuffer(m_bondOutlineDataBufferOne);
@@ -199,30 +211,37 @@ void TQGraphicsBondBuffers::uploadBondRecords(std::span<const BondInstanceRec> r
 // cylinder and the batches of the build order.
 void TQGraphicsBondBuffers::takeBondRecords(std::span<const BondInstanceRec> records)
 {
-    m_total = unsigned(records.size());
+    takeBondRecords(records.size(), recordsTakenOf(records));
+}
+
+TQGraphicsBondBuffers::RecordsTaken TQGraphicsBondBuffers::recordsTakenOf(std::span<const BondInstanceRec> records)
+{
+    RecordsTaken taken;
+    taken.largestRadius = bondBuffersLargestRadius(records);
+    if (records.empty())
+        return taken;
+    taken.inStyleOrder = isInStyleOrder(records);
+    taken.tables = bondBatches(records);
+    return taken;
+}
+
+void TQGraphicsBondBuffers::takeBondRecords(std::size_t count, RecordsTaken taken)
+{
+    m_total = unsigned(count);
     m_recordsAreSpheres = false;
     m_recordOrder.reset();
-    m_largestBondRadius = bondBuffersLargestRadius(records);
-    if (records.empty())
+    m_largestBondRadius = taken.largestRadius;
+    if (count == 0)
         return;
-    rememberBuildOrder(isInStyleOrder(records), bondBatches(records));
+    rememberBuildOrder(taken.inStyleOrder, std::move(taken.tables));
 }
 
 void TQGraphicsBondBuffers::fillBondRecords(std::size_t count, std::size_t outlineCount, const BondRecordFill &fill)
 {
-    const GLuint built = m_bondDataBufferOne;
-    const GLuint builtOutlines = m_bondOutlineDataBufferOne;
-    const GLsizeiptr bytes = GLsizeiptr(count * sizeof(BondInstanceRec));
-    const GLsizeiptr outlineBytes = GLsizeiptr(outlineCount * sizeof(BondOutlineInstanceRec));
-    auto *records = count > 0 && built != 0 ? static_cast<BondInstanceRec *>(mapForFilling(built, bytes)) : nullptr;
-    auto *outlines = outlineCount > 0 && builtOutlines != 0
-                         ? static_cast<BondOutlineInstanceRec *>(mapForFilling(builtOutlines, outlineBytes))
-                         : nullptr;
-    if ((count > 0 && records == nullptr) || (outlineCount > 0 && outlines == nullptr)) {
-        if (records != nullptr)
-            unmapFilled(built);
-        if (outlines != nullptr)
-            unmapFilled(builtOutlines);
+    abandonPendingFill();
+    BondInstanceRec *records = nullptr;
+    BondOutlineInstanceRec *outlines = nullptr;
+    if (!mapBothForFilling(count, outlineCount, records, outlines)) {
         std::vector<BondInstanceRec> recordArray(count);
         std::vector<BondOutlineInstanceRec> outlineArray(outlineCount);
         fill(recordArray, outlineArray);
@@ -231,12 +250,98 @@ void TQGraphicsBondBuffers::fillBondRecords(std::size_t count, std::size_t outli
         return;
     }
     fill(std::span<BondInstanceRec>(records, count), std::span<BondOutlineInstanceRec>(outlines, outlineCount));
-    takeBondRecords(std::span<const BondInstanceRec>(records, count));
+    takeFilledStores(count, outlineCount, recordsTakenOf(std::span<const BondInstanceRec>(records, count)));
+}
+
+void TQGraphicsBondBuffers::beginFillingBondRecords(std::size_t count, std::size_t outlineCount, BondRecordFill fill)
+{
+    abandonPendingFill();
+    BondInstanceRec *records = nullptr;
+    BondOutlineInstanceRec *outlines = nullptr;
+    if (!mapBothForFilling(count, outlineCount, records, outlines)) {
+        fillBondRecords(count, outlineCount, fill);
+        return;
+    }
+    auto pending = std::make_unique<PendingFill>();
+    pending->count = count;
+    pending->outlineCount = outlineCount;
+    PendingFill *const writing = pending.get();
+    writing->task.start([writing, records, outlines, fill = std::move(fill)] {
+        const std::span<BondInstanceRec> recordSpan(records, writing->count);
+        fill(recordSpan, std::span<BondOutlineInstanceRec>(outlines, writing->outlineCount));
+        writing->taken = recordsTakenOf(recordSpan);
+    });
+    m_pendingFill = std::move(pending);
+}
+
+bool TQGraphicsBondBuffers::finishFillingRecords()
+{
+    if (!m_pendingFill)
+        return true;
+    const std::unique_ptr<PendingFill> pending = std::move(m_pendingFill);
+    try {
+        pending->task.wait();
+    } catch (...) {
+        // Whatever was written is not drawn: the holder stays empty.
+        unmapFilled(m_bondDataBufferOne);
+        if (pending->outlineCount > 0)
+            unmapFilled(m_bondOutlineDataBufferOne);
+        takeBondRecords(0, {});
+        m_totalOutlines = 0;
+        TQLog::processLog(QStringLiteral("TQGraphicsBondBuffers - bond records could not be written"));
+        return false;
+    }
+    takeFilledStores(pending->count, pending->outlineCount, std::move(pending->taken));
+    return true;
+}
+
+// A fill left unfinished: its workers write into the mapped stores, which
+// must outlive them. The stores stay mapped until they are deleted.
+void TQGraphicsBondBuffers::abandonPendingFill()
+{
+    if (!m_pendingFill)
+        return;
+    const std::unique_ptr<PendingFill> pending = std::move(m_pendingFill);
+    try {
+        pending->task.wait();
+    } catch (...) {
+        // Nothing of it is kept.
+    }
+    m_total = 0;
+}
+
+// Both stores made and mapped; false (neither left mapped) when either
+// cannot be.
+bool TQGraphicsBondBuffers::mapBothForFilling(std::size_t count, std::size_t outlineCount, BondInstanceRec *&records,
+                                              BondOutlineInstanceRec *&outlines)
+{
+    const GLuint built = m_bondDataBufferOne;
+    const GLuint builtOutlines = m_bondOutlineDataBufferOne;
+    const GLsizeiptr bytes = GLsizeiptr(count * sizeof(BondInstanceRec));
+    const GLsizeiptr outlineBytes = GLsizeiptr(outlineCount * sizeof(BondOutlineInstanceRec));
+    records = count > 0 && built != 0 ? static_cast<BondInstanceRec *>(mapForFilling(built, bytes)) : nullptr;
+    outlines = outlineCount > 0 && builtOutlines != 0
+                   ? static_cast<BondOutlineInstanceRec *>(mapForFilling(builtOutlines, outlineBytes))
+                   : nullptr;
+    if ((count == 0 || records != nullptr) && (outlineCount == 0 || outlines != nullptr))
+        return true;
+    if (records != nullptr)
+        unmapFilled(built);
+    if (outlines != nullptr)
+        unmapFilled(builtOutlines);
+    records = nullptr;
+    outlines = nullptr;
+    return false;
+}
+
+void TQGraphicsBondBuffers::takeFilledStores(std::size_t count, std::size_t outlineCount, RecordsTaken taken)
+{
+    takeBondRecords(count, std::move(taken));
     m_totalOutlines = unsigned(outlineCount);
     if (outlineCount > 0)
         takeOutlineBuildOrder();
-    const bool recordsKept = count == 0 || unmapFilled(built);
-    const bool outlinesKept = outlineCount == 0 || unmapFilled(builtOutlines);
+    const bool recordsKept = count == 0 || unmapFilled(m_bondDataBufferOne);
+    const bool outlinesKept = outlineCount == 0 || unmapFilled(m_bondOutlineDataBufferOne);
     if (!recordsKept || !outlinesKept)
         TQLog::processLog(QStringLiteral("TQGraphicsBondBuffers - bond records were lost on upload"));
 }

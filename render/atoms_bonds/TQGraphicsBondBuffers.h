@@ -5,6 +5,7 @@
 #include "render/atoms_bonds/SphereBondInstanceRec.h"
 #include "render/atoms_bonds/TQGraphicsBondRenderRec.h"
 #include "render/atoms_bonds/TQRecordBuildOrder.h"
+#include "render/atoms_bonds/TQRecordWriteTask.h"
 #include "render/engine/TQGraphicsObject.h"
 
 #include <functional>
@@ -24,7 +25,7 @@ class TQStructure;
 class TQGraphicsBondBuffers : public TQGraphicsObject
 {
 public:
-    TQGraphicsBondBuffers() = default;
+    TQGraphicsBondBuffers();
     ~TQGraphicsBondBuffers() override;
 
     // Takes the active engine as creator and gets the buffer names from it.
@@ -46,6 +47,17 @@ public:
     using BondRecordFill =
         std::function<void(std::span<BondInstanceRec> records, std::span<BondOutlineInstanceRec> outlines)>;
     void fillBondRecords(std::size_t count, std::size_t outlineCount, const BondRecordFill &fill);
+    // The same, written on worker threads while the caller goes on with other
+    // work: the stores are made and mapped now, and the holder is finished
+    // (its records taken, the stores unmapped) by finishFillingRecords on the
+    // GL thread, which must come before anything reads the holder's counts,
+    // tables or buffers. A holder cleared or released unfinished waits for
+    // the writing first. Falls back to fillBondRecords when a store cannot
+    // be mapped.
+    void beginFillingBondRecords(std::size_t count, std::size_t outlineCount, BondRecordFill fill);
+    bool isFillingRecords() const { return m_pendingFill != nullptr; }
+    // False when the writing failed: the holder then draws nothing.
+    bool finishFillingRecords();
 
     // Map buffer One, sort its records in place, rebuild the tables; nothing
     // for an empty holder.
@@ -132,7 +144,20 @@ private:
     static void uploadToBuffer(GLuint one, const void *data, GLsizeiptr bytes);
     static void *mapForFilling(GLuint buffer, GLsizeiptr bytes);
     static bool unmapFilled(GLuint buffer);
+    // What the holder keeps of its bond records besides them, found in one
+    // look over them (GL-free, so a worker thread can take it).
+    struct RecordsTaken {
+        float largestRadius = 0.0f;
+        bool inStyleOrder = false;
+        BatchTables tables;
+    };
+    static RecordsTaken recordsTakenOf(std::span<const BondInstanceRec> records);
     void takeBondRecords(std::span<const BondInstanceRec> records);
+    void takeBondRecords(std::size_t count, RecordsTaken taken);
+    bool mapBothForFilling(std::size_t count, std::size_t outlineCount, BondInstanceRec *&records,
+                           BondOutlineInstanceRec *&outlines);
+    void takeFilledStores(std::size_t count, std::size_t outlineCount, RecordsTaken taken);
+    void abandonPendingFill();
     void takeOutlineBuildOrder();
     void rememberBuildOrder(bool inStyleOrder, BatchTables tables);
     void sortBondsInBufferOne(bool depthFading);
@@ -165,4 +190,6 @@ private:
     std::vector<TQGraphicsBondRenderRec> m_opaqueShaderTable;
     std::vector<TQGraphicsBondRenderRec> m_transparentOutlineShaderTable;
     std::vector<TQGraphicsBondRenderRec> m_opaqueOutlineShaderTable;
+    struct PendingFill;
+    std::unique_ptr<PendingFill> m_pendingFill;
 };

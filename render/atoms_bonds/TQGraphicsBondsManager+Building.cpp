@@ -13,6 +13,7 @@
 #include "platform/TQLog.h"
 #include "render/atoms_bonds/TQDrawListChanges.h"
 #include "render/atoms_bonds/TQGraphicsBondBuffers.h"
+#include "render/atoms_bonds/TQManagerHolders.h"
 #include "render/engine/cards/TQGraphicsBondCard.h"
 #include "structure/TQModelType.h"
 #include "structure/TQStructure.h"
@@ -245,6 +246,7 @@ std::shared_ptr<Holder> buildingNewHolder(const std::shared_ptr<TQStructure> &st
 
 void TQGraphicsBondsManager::processBondLists()
 {
+    finishRecordBuilds();
     // Every bond is carded: the cards keep the atom cards they share.
     cardQueuedBonds();
     m_endAtomCards.clear();
@@ -260,11 +262,50 @@ void TQGraphicsBondsManager::processBondLists()
         const std::shared_ptr<Holder> holder = buildingNewHolder(structure);
         if (!holder)
             continue;
-        processBonds_inStructure_withBuffers(buildingCardsInStyleOrder(collection.bonds()), *structure, *holder);
+        DrawnCards drawn = buildingCardsInStyleOrder(collection.bonds());
+        if (m_writeRecordsInBackground)
+            beginBondRecords(collection, std::move(drawn), structure, *holder);
+        else
+            processBonds_inStructure_withBuffers(drawn, *structure, *holder);
         changes.replaceHolder(key, holder);
         m_currentBonds[key] = collection;
         ++m_buildCounts.solid;
     }
+}
+
+void TQGraphicsBondsManager::processBondListsInBackground()
+{
+    m_writeRecordsInBackground = true;
+    try {
+        processBondLists();
+    } catch (...) {
+        m_writeRecordsInBackground = false;
+        throw;
+    }
+    m_writeRecordsInBackground = false;
+}
+
+void TQGraphicsBondsManager::finishRecordBuilds()
+{
+    if (!m_recordBuildsPending)
+        return;
+    m_recordBuildsPending = false;
+    std::vector<std::weak_ptr<TQStructure>> failed;
+    for (const std::shared_ptr<Holder> &holder : m_allBuffers) {
+        if (holder && !holder->finishFillingRecords())
+            failed.push_back(holder->structure());
+    }
+    for (const std::weak_ptr<TQStructure> &key : failed) {
+        m_currentBonds.erase(key);
+        TQManagerHolders::forgetHolderOfStructure(key, m_buffersByStructure, m_allBuffers);
+    }
+}
+
+const TQGraphicsBondsManager &TQGraphicsBondsManager::builtHolders() const
+{
+    // Managers are made as changeable objects (as with cardedQueues).
+    const_cast<TQGraphicsBondsManager *>(this)->finishRecordBuilds();
+    return *this;
 }
 
 // ---- Wire and dotted bonds --------------------------------------------------------------------
@@ -383,6 +424,28 @@ void TQGraphicsBondsManager::processBonds_inStructure_withBuffers(std::span<cons
                             [&](std::span<BondInstanceRec> records, std::span<BondOutlineInstanceRec> outlines) {
                                 writeBondRecordsOfCards(cards, structure, records, outlines);
                             });
+}
+
+// The holder's records written on worker threads from the cards in style
+// order; the task keeps the cards (the collection shares their array) and the
+// structure until it has run.
+void TQGraphicsBondsManager::beginBondRecords(const TQGraphicsBondCollection &collection,
+                                              std::vector<const TQGraphicsBondCard *> cards,
+                                              const std::shared_ptr<TQStructure> &structure,
+                                              TQGraphicsBondBuffers &buffers)
+{
+    const BuildingRecordCounts counts = buildingRecordCountsOf(cards, structure->modelType() == kWireFrameModel);
+    const int count = int(counts.records);
+    if (count <= 0)
+        return;
+    const int outlineCount = std::max(int(counts.outlines), 0);
+    buffers.beginFillingBondRecords(
+        std::size_t(count), std::size_t(outlineCount),
+        [collection, cards = std::move(cards),
+         structure](std::span<BondInstanceRec> records, std::span<BondOutlineInstanceRec> outlines) {
+            writeBondRecordsOfCards(cards, *structure, records, outlines);
+        });
+    m_recordBuildsPending = true;
 }
 
 void TQGraphicsBondsManager::processSphereBonds_inStructure_withBuffers(const Bonds &bonds, TQStructure &structure,

@@ -128,8 +128,11 @@ std::shared_ptr<TQGraphicsBondCard> TQGraphicsBondsManager::queuedCardOfBond(con
                                                         m_endAtomCards.cardOf(bond->atom2()));
 }
 
+// A new collection of the scene begins: the last one's records are written
+// before the scene may change.
 void TQGraphicsBondsManager::clearDrawLists()
 {
+    finishRecordBuilds();
     forgetQueuedBondsTarget();
     m_queuedBonds.clear();
     m_endAtomCards.clear();
@@ -160,6 +163,7 @@ void TQGraphicsBondsManager::clearDrawListsForPreviews()
 
 void TQGraphicsBondsManager::clearBondsForStructure(TQStructure &structure)
 {
+    finishRecordBuilds();
     const std::weak_ptr<TQStructure> key = structure.weak_from_this();
     // The bonds' labels stay queued until their own clearing.
     cardQueuedBonds();

@@ -11,14 +11,13 @@
 
 #include <exception>
 
-namespace {
-
-} // namespace
-
-// Solid, dotted, wire, then the labels.
+// Solid, dotted, wire, then the labels. The solid records are written on
+// worker threads while the frame goes on; every later stage that looks at
+// the bonds waits for them first.
 void TQGraphicsBondsManager::processDrawListsWithGraphicsEngine(TQGraphicsEngine &engine)
 {
-    TQManagerHolders::runLoggingFailure("No buffers after processing bonds", [this] { processBondLists(); });
+    TQManagerHolders::runLoggingFailure("No buffers after processing bonds",
+                                        [this] { processBondListsInBackground(); });
     TQManagerHolders::runLoggingFailure("No buffers after processing dotted bonds", [this] { processSphereBondLists(); });
     TQManagerHolders::runLoggingFailure("No buffers after processing wire bonds", [this] { processWireBondLists(); });
     TQManagerHolders::runLoggingFailure("No buffers after processing bond labels",
@@ -36,11 +35,13 @@ void TQGraphicsBondsManager::drawForTransformFeedbackWithGraphicsEngine(TQGraphi
 // whether this is the opaque call or a transparent layer.
 void TQGraphicsBondsManager::drawOpaqueWithGraphicsEngine(TQGraphicsEngine &engine)
 {
+    finishRecordBuilds();
     drawBondsWithGraphicsEngine(engine);
 }
 
 void TQGraphicsBondsManager::drawTransparentLayer_withGraphicsEngine(int, TQGraphicsEngine &engine)
 {
+    finishRecordBuilds();
     drawBondsWithGraphicsEngine(engine);
 }
 

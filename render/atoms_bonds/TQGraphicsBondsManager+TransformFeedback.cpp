@@ -179,6 +179,7 @@ TQGraphicsBondsManager::FeedbackUniforms TQGraphicsBondsManager::feedbackUniform
 
 void TQGraphicsBondsManager::drawBondsForTransformFeedbackWithGraphicsEngine(TQGraphicsEngine &engine)
 {
+    finishRecordBuilds();
     if (m_allBuffers.empty() && m_allSphereBuffers.empty() && m_allWireBuffers.empty())
         return;
     const std::shared_ptr<TQPlotSpecs> plotSpecs = engine.activePlotSpecs();

@@ -11,6 +11,7 @@
 bool TQGraphicsBondsManager::hasTranslucentContent() const
 {
     using TQManagerHolders::anyHolder;
+    builtHolders();
     if (anyHolder(m_allLabelBuffers, [](const TQGraphicsBondLabelBuffers &holder) { return holder.total() > 0; }))
         return true;
     if (m_use320Profile)

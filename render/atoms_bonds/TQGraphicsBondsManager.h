@@ -149,6 +149,18 @@ public:
 
     // Per collection, in this order: solid, dotted, wire (then labels).
     void processBondLists();
+    // The solid processing as the frame runs it: the holders are made and
+    // their stores mapped now, the records are written on worker threads
+    // while the frame goes on (the other managers' processing, the atoms'
+    // drawing), and the first look at the holders waits for them
+    // (finishRecordBuilds). The scene must not change until then; every
+    // stage of the frame that follows looks.
+    void processBondListsInBackground();
+    // Completes the record writing started in the background, if any: the
+    // holders' counts and tables are then those of their records. A holder
+    // whose writing failed is dropped, and its structure is built again by
+    // the next processing.
+    void finishRecordBuilds();
     void processSphereBondLists();
     void processWireBondLists();
 
@@ -170,7 +182,7 @@ public:
     const StructureMap<BondCards> &currentSphereBonds() const { return m_currentSphereBonds; }
     const StructureMap<std::shared_ptr<TQGraphicsBondBuffers>> &buffersByStructure() const
     {
-        return m_buffersByStructure;
+        return builtHolders().m_buffersByStructure;
     }
     const StructureMap<std::shared_ptr<TQGraphicsBondBuffers>> &wireBuffersByStructure() const
     {
@@ -180,7 +192,7 @@ public:
     {
         return m_sphereBuffersByStructure;
     }
-    const BuffersList &allBuffers() const { return m_allBuffers; }
+    const BuffersList &allBuffers() const { return builtHolders().m_allBuffers; }
     const BuffersList &allWireBuffers() const { return m_allWireBuffers; }
     const BuffersList &allSphereBuffers() const { return m_allSphereBuffers; }
     // The last dotted holder built (held weakly: a dropped holder's buffers
@@ -368,6 +380,11 @@ private:
     void forgetQueuedBondsTarget();
     // This manager with its queues carded (it is never made const).
     const TQGraphicsBondsManager &cardedQueues() const;
+    // The background form of processBonds_inStructure_withBuffers.
+    void beginBondRecords(const TQGraphicsBondCollection &collection, std::vector<const TQGraphicsBondCard *> cards,
+                          const std::shared_ptr<TQStructure> &structure, TQGraphicsBondBuffers &buffers);
+    // This manager with its background record writing finished.
+    const TQGraphicsBondsManager &builtHolders() const;
     void cardQueuedBonds_ofStructure(const std::shared_ptr<TQStructure> &structure, QueuedBonds &queued);
     void shareQueuedAtomCardsOf(const std::shared_ptr<TQStructure> &structure);
 
@@ -399,6 +416,8 @@ private:
     std::weak_ptr<TQGraphicsBondBuffers> m_opaqueBuffers;
     std::weak_ptr<TQGraphicsBondBuffers> m_polyhedralBuffers;
     BuildCounts m_buildCounts;
+    bool m_writeRecordsInBackground = false;
+    bool m_recordBuildsPending = false;
 
     // Label queue and holders
     StructureMap<BondLabelCards> m_bondLabelsToDraw;
