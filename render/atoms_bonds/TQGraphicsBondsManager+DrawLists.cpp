@@ -178,8 +178,11 @@ void TQGraphicsBondsManager::clearBondsForStructure(TQStructure &structure)
     TQManagerHolders::forgetHolderOfStructure(key, m_sphereBuffersByStructure, m_allSphereBuffers);
 }
 
+// An export clears the labels it made before it returns, drawn or not: the
+// records of its collection are written by then.
 void TQGraphicsBondsManager::clearLabelsForStructure(TQStructure &structure)
 {
+    finishRecordBuilds();
     const std::weak_ptr<TQStructure> key = structure.weak_from_this();
     // The labels of bonds still to be carded come with their cards.
     cardQueuedBonds();

@@ -46,11 +46,13 @@ class TQStructure;
 // queues cards, processing compares them with the cards of the last build and
 // rebuilds a structure's records only where a card differs. One manager per
 // graph-view engine; it is the engine's scene manager and intake of the bond
-// kind. GUI thread, under the busy lock.
+// kind. GUI thread, under the busy lock; in the frame, the solid records are
+// written on worker threads until the frame's next look at the bonds.
 //
 // Where things live: records and radii in +Records, building in +Building,
 // style tables and counts in +Styles, the intake and queues in +DrawLists,
-// making the queued bonds' cards in +Carding, change detection in +Building,
+// making the queued bonds' cards in +Carding, change detection and the
+// solid records written in the background in +Building,
 // attribute bindings in +Bindings, the 4.1 capture in
 // +TransformFeedback, the frame stages in +SceneManager; the drawing passes in
 // +Passes*, the distance labels (their holders, atlas, processing and pass)
