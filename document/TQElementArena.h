@@ -12,9 +12,9 @@
 // Where the objects of one large element list are made when a document is
 // read: each thread fills slabs of its own, so a million atoms or bonds cost
 // a few hundred slab allocations instead of a heap growth (a system call
-// under the process's memory lock) every few kilobytes on every core, and
-// the slabs are backed by huge pages where the system allows, so they fault
-// in a few hundred times instead of a few hundred thousand.
+// under the process's memory lock) every few kilobytes on every core. The
+// slabs are plain pages: huge pages made the import several times slower
+// here, as the kernel compacts memory to find them on first touch.
 //
 // The objects are ordinary shared objects (makeShared): released one by one
 // on any thread, like any other. A slab is given back when the arena is gone
