@@ -7,6 +7,7 @@
 
 #include "render/engine/TQLightDirections.h"
 #include "render/engine/TQPixelFormatAttributes.h"
+#include "tests/support/GLTestStages.h"
 
 #include <gtest/gtest.h>
 
@@ -59,11 +60,7 @@ GLuint lightDirectionsTestStage(GLenum kind, const char *body)
 {
     const std::string source =
         std::string(TQGraphicsEngine::use320Profile() ? "#version 330 core\n" : "#version 410 core\n") + body;
-    const GLuint stage = glCreateShader(kind);
-    const char *text = source.c_str();
-    glShaderSource(stage, 1, &text, nullptr);
-    glCompileShader(stage);
-    return stage;
+    return compileTestStage(kind, source.c_str());
 }
 
 // The vectors a fragment stage works out for the lights, read back as floats.
