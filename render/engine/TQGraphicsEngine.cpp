@@ -19,13 +19,6 @@ std::atomic<bool> use320ProfileFlag{false};
 std::atomic<int> textureMemory{0};
 std::atomic<int> maxTexture3DSize{0};
 
-QString constantsFilePath(int profile)
-{
-    const QString fileName = profile == kTQProfile410Core ? QStringLiteral("/_constants410.glsl")
-                                                          : QStringLiteral("/_constants320.glsl");
-    return TQResources::resourcesPath() + QStringLiteral("/Shaders") + fileName;
-}
-
 } // namespace
 
 TQGraphicsEngine::TQGraphicsEngine() = default;
@@ -47,6 +40,13 @@ void TQGraphicsEngine::init()
 {
     throw TQInternalInconsistency(
         QStringLiteral("Do not call 'init' on TQGraphicsEngine - use initWithGraphView: instead"));
+}
+
+QString TQGraphicsEngine::shaderConstantsFilePath(int profile)
+{
+    const QString fileName = profile == kTQProfile410Core ? QStringLiteral("/_constants410.glsl")
+                                                          : QStringLiteral("/_constants320.glsl");
+    return TQResources::resourcesPath() + QStringLiteral("/Shaders") + fileName;
 }
 
 bool TQGraphicsEngine::use320Profile()
@@ -95,7 +95,7 @@ bool TQGraphicsEngine::initMasterWithGLProfile_context_textureRAM(int profile,
     };
     setUse320Profile(profile != kTQProfile410Core);
 
-    QFile constants(constantsFilePath(profile));
+    QFile constants(shaderConstantsFilePath(profile));
     if (!constants.open(QIODevice::ReadOnly))
         throw TQInternalInconsistency(QStringLiteral("Unable to find GLSL constants file, terminating"));
     m_shaderConstants = QString::fromUtf8(constants.readAll());

@@ -236,6 +236,8 @@ public:
     // Compiles one stage file behind the constants of the profile: the shader
     // object, or 0 (logged) when the file cannot be read or does not compile.
     GLuint loadShaderProgram_shaderType(const QString &path, GLenum shaderType);
+    // The constants file every stage of the profile is compiled behind.
+    static QString shaderConstantsFilePath(int profile);
     // The same behind the given prelude, in the current context.
     static GLuint compileStageFile_withPrelude_shaderType(const QString &path, const QByteArray &prelude,
                                                           GLenum shaderType);

@@ -6,6 +6,7 @@
 #include "platform/TQResources.h"
 #include "render/engine/TQGraphicsEngine.h"
 #include "render/engine/TQGraphicsProtoShader.h"
+#include "render/engine/TQPixelFormatAttributes.h"
 
 #include <QFile>
 
@@ -20,9 +21,8 @@ constexpr int kLightDirectionsFloatsPerLight = 6; // towards the light, halfway
 
 QByteArray lightDirectionsPrelude()
 {
-    const QString name = TQGraphicsEngine::use320Profile() ? QStringLiteral("_constants320.glsl")
-                                                           : QStringLiteral("_constants410.glsl");
-    QFile constants(TQResources::resourcesPath() + QStringLiteral("/Shaders/") + name);
+    QFile constants(TQGraphicsEngine::shaderConstantsFilePath(TQGraphicsEngine::use320Profile() ? kTQProfile320Core
+                                                                                                : kTQProfile410Core));
     return constants.open(QIODevice::ReadOnly) ? constants.readAll() : QByteArray();
 }
 
