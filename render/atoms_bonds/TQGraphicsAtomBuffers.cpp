@@ -66,22 +66,6 @@ auto atomBuffersEllipsoidOrder(bool depthFading)
 // records are far larger than the caches, and one core alone waits on memory.
 constexpr std::size_t kAtomBuffersChunk = 16384;
 
-// The same as TQRecordBuildOrder::sortRecords, with the order numbers taken
-// on all cores.
-template <typename OrderOf>
-void atomBuffersSortRecords(TQRecordBuildOrder &buildOrder, std::span<AtomInstanceRec> records, OrderOf orderOf)
-{
-    std::vector<std::int64_t> orders(records.size());
-    TQConcurrent::concurrentForChunksOf(records.size(), kAtomBuffersChunk,
-                                        [&](std::size_t, std::size_t begin, std::size_t end) {
-                                            for (std::size_t i = begin; i < end; ++i)
-                                                orders[i] = orderOf(records[i]);
-                                        });
-    const std::vector<std::uint32_t> destination = buildOrder.destinationsFor(orders);
-    if (!destination.empty())
-        buildOrder.applyDestinations(records, std::span<const std::uint32_t>(destination));
-}
-
 // The runs of each chunk, then those of all chunks in order with the runs
 // that meet at a chunk's edge joined: the batches of one walk over the range.
 template <typename Batch, typename StyleOf>
@@ -235,25 +219,18 @@ bool TQGraphicsAtomBuffers::isEllipsoidRecordTransparent(const AtomInstanceRec &
 
 void TQGraphicsAtomBuffers::sortAtomRecords(std::span<AtomInstanceRec> records)
 {
-    TQRecordBuildOrder buildOrder;
-    atomBuffersSortRecords(buildOrder, records, atomBuffersSphereOrder());
+    TQRecordBuildOrder().sortRecords(records, atomBuffersSphereOrder());
 }
 
 void TQGraphicsAtomBuffers::sortEllipsoidRecords_forDepthFading(std::span<AtomInstanceRec> records, bool depthFading)
 {
-    TQRecordBuildOrder buildOrder;
-    atomBuffersSortRecords(buildOrder, records, atomBuffersEllipsoidOrder(depthFading));
+    TQRecordBuildOrder().sortRecords(records, atomBuffersEllipsoidOrder(depthFading));
 }
 
 void TQGraphicsAtomBuffers::orderBuiltAtomRecords(std::span<AtomInstanceRec> records)
 {
-    std::vector<std::int64_t> orders(records.size());
-    TQConcurrent::concurrentForChunksOf(records.size(), kAtomBuffersChunk,
-                                        [&](std::size_t, std::size_t begin, std::size_t end) {
-                                            for (std::size_t i = begin; i < end; ++i)
-                                                orders[i] = atomDrawOrderOf(records[i]);
-                                        });
-    orderBuiltAtomRecords_withDrawOrders(records, orders);
+    orderBuiltAtomRecords_withDrawOrders(
+        records, TQRecordBuildOrder::ordersOf(std::span<const AtomInstanceRec>(records), atomDrawOrderOf));
 }
 
 std::int64_t TQGraphicsAtomBuffers::atomDrawOrderOf(const AtomInstanceRec &record)
@@ -349,7 +326,7 @@ void TQGraphicsAtomBuffers::sortAtoms()
         return;
     withMappedRecords([this](std::span<AtomInstanceRec> records) {
         if (records.size() > 1)
-            atomBuffersSortRecords(m_recordOrder, records, atomBuffersSphereOrder());
+            m_recordOrder.sortRecords(records, atomBuffersSphereOrder());
         rebuildShaderTablesForAtoms(records.data());
         m_bufferOneInBuildOrder = false;
     });
@@ -358,7 +335,7 @@ void TQGraphicsAtomBuffers::sortAtoms()
 void TQGraphicsAtomBuffers::sortAtomsForDepthFading()
 {
     withMappedRecords([this](std::span<AtomInstanceRec> records) {
-        atomBuffersSortRecords(m_recordOrder, records, atomBuffersSphereOrder());
+        m_recordOrder.sortRecords(records, atomBuffersSphereOrder());
         rebuildShaderTablesForAtoms(records.data());
         m_bufferOneInBuildOrder = false;
     });
@@ -369,7 +346,7 @@ void TQGraphicsAtomBuffers::sortEllipsoids()
     if (isInBuildDrawOrder(BuildOrder::Ellipsoids))
         return;
     withMappedRecords([this](std::span<AtomInstanceRec> records) {
-        atomBuffersSortRecords(m_recordOrder, records, atomBuffersEllipsoidOrder(false));
+        m_recordOrder.sortRecords(records, atomBuffersEllipsoidOrder(false));
         rebuildShaderTablesForEllipsoids(records.data());
         m_bufferOneInBuildOrder = false;
     });
@@ -378,7 +355,7 @@ void TQGraphicsAtomBuffers::sortEllipsoids()
 void TQGraphicsAtomBuffers::sortEllipsoidsForDepthFading()
 {
     withMappedRecords([this](std::span<AtomInstanceRec> records) {
-        atomBuffersSortRecords(m_recordOrder, records, atomBuffersEllipsoidOrder(true));
+        m_recordOrder.sortRecords(records, atomBuffersEllipsoidOrder(true));
         rebuildShaderTablesForEllipsoids(records.data());
         m_bufferOneInBuildOrder = false;
     });

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/TQConcurrent.h"
+
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
@@ -34,6 +36,10 @@ public:
     template <typename Record>
     bool restoreRecords(std::span<Record> records);
 
+    // orderOf of every record, taken on all cores: a buffer's records are far
+    // larger than the caches, and one core alone waits on memory.
+    template <typename Record, typename OrderOf>
+    static std::vector<std::int64_t> ordersOf(std::span<const Record> records, OrderOf orderOf);
     // The place each record goes to for the numbers given per place (GL-free
     // core of sortRecords); empty when every record stays.
     std::vector<std::uint32_t> destinationsFor(std::span<const std::int64_t> orders) const;
@@ -50,11 +56,22 @@ private:
 };
 
 template <typename Record, typename OrderOf>
+std::vector<std::int64_t> TQRecordBuildOrder::ordersOf(std::span<const Record> records, OrderOf orderOf)
+{
+    constexpr std::size_t kRecordsPerTask = 16384;
+    std::vector<std::int64_t> orders(records.size());
+    TQConcurrent::concurrentForChunksOf(records.size(), kRecordsPerTask,
+                                        [&](std::size_t, std::size_t begin, std::size_t end) {
+                                            for (std::size_t i = begin; i < end; ++i)
+                                                orders[i] = std::int64_t(orderOf(records[i]));
+                                        });
+    return orders;
+}
+
+template <typename Record, typename OrderOf>
 bool TQRecordBuildOrder::sortRecords(std::span<Record> records, OrderOf orderOf)
 {
-    std::vector<std::int64_t> orders(records.size());
-    for (std::size_t i = 0; i < records.size(); ++i)
-        orders[i] = std::int64_t(orderOf(records[i]));
+    const std::vector<std::int64_t> orders = ordersOf(std::span<const Record>(records), orderOf);
     const std::vector<std::uint32_t> destination = destinationsFor(orders);
     if (destination.empty())
         return false;
