@@ -283,7 +283,8 @@ bool TQGraphicsBondBuffers::finishFillingRecords()
         pending->task.wait();
     } catch (...) {
         // Whatever was written is not drawn: the holder stays empty.
-        unmapFilled(m_bondDataBufferOne);
+        if (pending->count > 0)
+            unmapFilled(m_bondDataBufferOne);
         if (pending->outlineCount > 0)
             unmapFilled(m_bondOutlineDataBufferOne);
         takeBondRecords(0, {});

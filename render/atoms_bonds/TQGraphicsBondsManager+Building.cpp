@@ -246,6 +246,16 @@ std::shared_ptr<Holder> buildingNewHolder(const std::shared_ptr<TQStructure> &st
 
 void TQGraphicsBondsManager::processBondLists()
 {
+    processSolidBondLists(RecordWriting::Now);
+}
+
+void TQGraphicsBondsManager::processBondListsInBackground()
+{
+    processSolidBondLists(RecordWriting::InBackground);
+}
+
+void TQGraphicsBondsManager::processSolidBondLists(RecordWriting writing)
+{
     finishRecordBuilds();
     // Every bond is carded: the cards keep the atom cards they share.
     cardQueuedBonds();
@@ -263,7 +273,7 @@ void TQGraphicsBondsManager::processBondLists()
         if (!holder)
             continue;
         DrawnCards drawn = buildingCardsInStyleOrder(collection.bonds());
-        if (m_writeRecordsInBackground)
+        if (writing == RecordWriting::InBackground)
             beginBondRecords(collection, std::move(drawn), structure, *holder);
         else
             processBonds_inStructure_withBuffers(drawn, *structure, *holder);
@@ -271,18 +281,6 @@ void TQGraphicsBondsManager::processBondLists()
         m_currentBonds[key] = collection;
         ++m_buildCounts.solid;
     }
-}
-
-void TQGraphicsBondsManager::processBondListsInBackground()
-{
-    m_writeRecordsInBackground = true;
-    try {
-        processBondLists();
-    } catch (...) {
-        m_writeRecordsInBackground = false;
-        throw;
-    }
-    m_writeRecordsInBackground = false;
 }
 
 void TQGraphicsBondsManager::finishRecordBuilds()

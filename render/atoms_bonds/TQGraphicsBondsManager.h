@@ -382,6 +382,10 @@ private:
     void forgetQueuedBondsTarget();
     // This manager with its queues carded (it is never made const).
     const TQGraphicsBondsManager &cardedQueues() const;
+    // Whether a solid build writes its records before it returns or on
+    // worker threads while the frame goes on.
+    enum class RecordWriting { Now, InBackground };
+    void processSolidBondLists(RecordWriting writing);
     // The background form of processBonds_inStructure_withBuffers.
     void beginBondRecords(const TQGraphicsBondCollection &collection, std::vector<const TQGraphicsBondCard *> cards,
                           const std::shared_ptr<TQStructure> &structure, TQGraphicsBondBuffers &buffers);
@@ -418,7 +422,6 @@ private:
     std::weak_ptr<TQGraphicsBondBuffers> m_opaqueBuffers;
     std::weak_ptr<TQGraphicsBondBuffers> m_polyhedralBuffers;
     BuildCounts m_buildCounts;
-    bool m_writeRecordsInBackground = false;
     bool m_recordBuildsPending = false;
 
     // Label queue and holders
