@@ -11,6 +11,7 @@
 #include "render/engine/TQPassUniforms.h"
 #include "render/atoms_bonds/TQBondDetail.h"
 #include "render/atoms_bonds/TQBondPassValues.h"
+#include "render/atoms_bonds/BondInstanceRec.h"
 #include "render/atoms_bonds/TQGraphicsBondBuffers.h"
 #include "render/engine/TQGraphicsBondShader.h"
 #include "render/engine/TQGraphicsCylinder.h"
@@ -18,6 +19,9 @@
 #include "render/engine/TQGraphicsSphere.h"
 #include "structure/TQModelType.h"
 #include "structure/TQStructure.h"
+
+#include <cstddef>
+#include <cstdint>
 
 namespace {
 
@@ -128,6 +132,8 @@ struct SolidBondDrawing {
     int detail = TQGraphicsCylinder::kPatchCylinderDetail;
     bool strip = false;
     bool recordsAsBuilt = false;
+    // Strips drawn without instancing by the programs' pulled forms.
+    bool pulled = false;
 };
 
 void setSolidBondUniforms(GLuint program, const BondPass &pass, const TQStructure &structure,
@@ -180,12 +186,14 @@ SolidBondDrawing solidBondDrawingForRadius(double radiusPixels, const BondPass &
 
 // The 3.2 programs draw the strip themselves; the 4.1 path has a program of
 // the same look without tessellation for it ("...Shader" -> "...StripShader").
+// Strips drawn pulled, in either path, take that program's pulled form.
 QString solidBondProgramName(const QString &name, const SolidBondDrawing &drawing, const BondPass &pass)
 {
     static const QString suffix = QStringLiteral("Shader");
-    if (!drawing.strip || pass.use320 || !name.endsWith(suffix))
+    if (!drawing.strip || (pass.use320 && !drawing.pulled) || !name.endsWith(suffix))
         return name;
-    return name.chopped(suffix.size()) + QStringLiteral("StripShader");
+    const QString strip = name.chopped(suffix.size()) + QStringLiteral("StripShader");
+    return drawing.pulled ? TQGraphicsEngine::pulledRecordsFormOf(strip) : strip;
 }
 
 // Draws runs of a holder's solid-bond records from the buffer named, each
@@ -212,9 +220,25 @@ GLuint prepareSolidBondStyle(const SolidBondRuns &runs, int style)
     return program;
 }
 
+// A pulled strip reads the atom radii its model type uses from the record.
+void setPulledBondRadiiWord(GLuint program, const TQStructure &structure)
+{
+    const bool ellipsoids = TQGraphicsBondsManager::usesEllipsoidRadii_modelType(&structure, structure.modelType());
+    const std::size_t offset =
+        ellipsoids ? offsetof(BondInstanceRec, ellipsoidRadii) : offsetof(BondInstanceRec, sphereRadii);
+    glUniform1i(bondUniform(program, "pulledRadiiWord"), GLint(offset / sizeof(std::uint32_t)));
+}
+
 void drawSolidBondRun(const SolidBondRuns &runs, GLuint program, const TQGraphicsBondRenderRec &run, GLuint buffer)
 {
     TQGraphicsBondsManager &manager = runs.manager;
+    if (runs.drawing.pulled) {
+        setPulledBondRadiiWord(program, runs.structure);
+        manager.bondPrefab()->drawPulledStrips_Shader_buffer_first_count(program, buffer, GLuint(run.offset()),
+                                                                         GLuint(run.total()));
+        TQGraphicsBondsManager::checkGLError();
+        return;
+    }
     // The prefab's vertices are read from the array buffer it binds.
     if (!manager.bondPrefab()->bindAtDetail(runs.drawing.detail))
         return;
@@ -252,6 +276,15 @@ void drawSolidBondRuns(const SolidBondRuns &runs, std::span<const TQGraphicsBond
     }
 }
 
+// The record after the last any batch draws: culled runs are packed below it too.
+GLuint endOfBondBatches(const std::vector<TQGraphicsBondRenderRec> &batches)
+{
+    GLuint end = 0;
+    for (const TQGraphicsBondRenderRec &batch : batches)
+        end = std::max(end, GLuint(std::max(batch.offset(), 0) + std::max(batch.total(), 0)));
+    return end;
+}
+
 unsigned bondsInBatches(const std::vector<TQGraphicsBondRenderRec> &batches)
 {
     unsigned total = 0;
@@ -284,11 +317,15 @@ void drawSolidBondsOfHolder(TQGraphicsBondsManager &manager, TQGraphicsBondBuffe
     if (!structure || !structure->visible())
         return;
     const double radiusPixels = widestBondInPixels(holder, pass, *structure);
-    const SolidBondDrawing drawing = solidBondDrawingForRadius(radiusPixels, pass);
-    const SolidBondRuns runs{manager, holder, pass, *structure, drawing, radiusPixels};
+    SolidBondDrawing drawing = solidBondDrawingForRadius(radiusPixels, pass);
     const std::vector<TQGraphicsBondRenderRec> &batches = bondBatchesForCall(holder, pass);
+    drawing.pulled = drawing.strip && manager.bondPrefab()->pullsStripsBelowRecord_recordBytes(
+                                          endOfBondBatches(batches), sizeof(BondInstanceRec));
+    const SolidBondRuns runs{manager, holder, pass, *structure, drawing, radiusPixels};
     if (!drawSolidBondsCulled(runs, batches))
         drawSolidBondRuns(runs, batches, holder.bondDataBufferOne());
+    if (drawing.pulled)
+        manager.bondPrefab()->finishPulledStrips();
 }
 
 // ---- Outlines and rings ----------------------------------------------------------------------

@@ -5,6 +5,7 @@
 #include "render/engine/TQGraphicsEngine.h"
 #include "render/engine/TQGraphicsPrefab.h"
 #include "render/engine/TQGraphicsPrefabMesh.h"
+#include "render/engine/TQPulledRecordDraw.h"
 
 #include <cstdint>
 
@@ -40,6 +41,7 @@ void TQGraphicsCylinder::init()
 {
     TQGraphicsObject::init();
     m_prefabs.clear();
+    m_pulledStrips.reset();
     m_use320Profile = TQGraphicsEngine::use320Profile();
     fileMesh(kLineDetail, TQGraphicsCylinderGeometry::lineMesh());
     fileMesh(kOutlineSidesDetail, TQGraphicsCylinderGeometry::outlineSidesMesh());
@@ -152,6 +154,35 @@ void TQGraphicsCylinder::drawInstancesAtDetail_Shader_instances(int detail, GLui
         drawBodyThenCaps(shader, elements, count);
         return;
     }
+}
+
+bool TQGraphicsCylinder::pullsStripsBelowRecord_recordBytes(GLuint endRecord, std::size_t recordBytes)
+{
+    if (!TQPulledRecordDraw::enabled())
+        return false;
+    if (!m_pulledStrips) {
+        m_pulledStrips = std::make_unique<TQPulledRecordDraw>();
+        // Its names go back to the engine this set was made under.
+        m_pulledStrips->setCreator(engineForNames());
+        m_pulledStrips->initWithMesh_recordBytes(TQGraphicsCylinderGeometry::viewFacingStripMesh(), recordBytes);
+    }
+    return m_pulledStrips->recordBytes() == recordBytes && m_pulledStrips->canDrawRecordsBelow(endRecord);
+}
+
+bool TQGraphicsCylinder::drawPulledStrips_Shader_buffer_first_count(GLuint shader, GLuint buffer, GLuint first,
+                                                                    GLuint count)
+{
+    if (!m_pulledStrips || shader == 0)
+        return false;
+    // No caps: where the bond meets its atoms they hide its ends.
+    setEndCaps(shader, 0);
+    return m_pulledStrips->drawRecords(shader, buffer, first, count);
+}
+
+void TQGraphicsCylinder::finishPulledStrips()
+{
+    if (m_pulledStrips)
+        m_pulledStrips->finish();
 }
 
 bool TQGraphicsCylinder::isLineStyle(int style)

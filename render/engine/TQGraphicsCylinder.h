@@ -14,6 +14,7 @@
 #include <memory>
 
 class TQGraphicsPrefab;
+class TQPulledRecordDraw;
 struct TQGraphicsPrefabMesh;
 
 // The unit meshes of cylinder, line and outline bonds and bond labels, filed
@@ -62,6 +63,16 @@ public:
     // telling the program which through "endCaps".
     void drawInstancesAtDetail_Shader_instances(int detail, GLuint shader, GLuint count) const;
 
+    // Whether the view-facing strips of records of recordBytes below
+    // endRecord of a buffer are drawn without instancing, by programs' pulled
+    // forms (TQPulledRecordDraw).
+    bool pullsStripsBelowRecord_recordBytes(GLuint endRecord, std::size_t recordBytes);
+    // Draws count strips of the buffer's records from first, the program's
+    // pulled form current; false, drawing nothing, when they cannot be.
+    bool drawPulledStrips_Shader_buffer_first_count(GLuint shader, GLuint buffer, GLuint first, GLuint count);
+    // Ends a pass's pulled draws: the records' texture lets go of their buffer.
+    void finishPulledStrips();
+
     // The line styles, drawn as one point the program turns into a line.
     static bool isLineStyle(int style);
 
@@ -104,5 +115,7 @@ private:
                               Point from, Point to) const;
 
     std::map<int, std::shared_ptr<TQGraphicsPrefab>> m_prefabs;
+    // Made at the first pulled draw of strips.
+    std::unique_ptr<TQPulledRecordDraw> m_pulledStrips;
     bool m_use320Profile = false;
 };

@@ -239,6 +239,15 @@ void compileComposite(TQGraphicsEngine &engine, const CompositeEntry &entry, con
         stageName(entry.fragment), stageName(entry.name));
 }
 
+// A view-facing strip program's form that reads its bond records itself, in
+// both paths; its stages are compiled when a program of it is first linked.
+void deferPulledStripForm(TQGraphicsEngine &engine, const CompositeEntry &entry)
+{
+    engine.deferShaderSourceFromVertexShader_FragmentShader_withName_defines(
+        stageName(entry.vertex), stageName(entry.fragment), TQGraphicsEngine::pulledRecordsFormOf(stageName(entry.name)),
+        QByteArrayLiteral("\n#define TQ_PULLED_RECORDS 1\n"));
+}
+
 void compileProfileEntry(TQGraphicsEngine &engine, const ProfileEntry &entry)
 {
     if (TQGraphicsEngine::use320Profile()) {
@@ -268,6 +277,11 @@ void compileSphereStyleForms(TQGraphicsEngine &engine, const QString &style, con
 
 } // namespace
 
+QString TQGraphicsEngine::pulledRecordsFormOf(const QString &stripProgram)
+{
+    return stripProgram + QStringLiteral(":pulled");
+}
+
 QString TQGraphicsEngine::opaqueCallFormOf(const QString &sphereStyleProgram)
 {
     return sphereStyleProgram + QStringLiteral(":opaque");
@@ -290,6 +304,8 @@ void TQGraphicsEngine::compileProfileSpecificPrograms()
         compileProfileEntry(*this, entry);
     for (const ProfileEntry &entry : kEllipsoidEntries)
         compileProfileEntry(*this, entry);
+    for (const CompositeEntry &entry : kBondStripEntries)
+        deferPulledStripForm(*this, entry);
     if (!use320Profile()) {
         for (const CompositeEntry &entry : kBondStripEntries)
             compileComposite(*this, entry, stageName(entry.vertex));

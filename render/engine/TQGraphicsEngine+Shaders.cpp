@@ -138,6 +138,18 @@ void TQGraphicsEngine::deferShaderSourceFromVertexShader_GeometryShader_Fragment
                         std::make_shared<TQGraphicsDeferredProtoShader>(m_shaderConstants.toUtf8(), std::move(stages)));
 }
 
+void TQGraphicsEngine::deferShaderSourceFromVertexShader_FragmentShader_withName_defines(const QString &vertex,
+                                                                                        const QString &fragment,
+                                                                                        const QString &name,
+                                                                                        const QByteArray &defines)
+{
+    std::vector<TQGraphicsDeferredProtoShader::Stage> stages{
+        {stagePath(vertex, QStringLiteral("vert")), GL_VERTEX_SHADER},
+        {stagePath(fragment, QStringLiteral("frag")), GL_FRAGMENT_SHADER}};
+    storeCatalogueEntry(name, std::make_shared<TQGraphicsDeferredProtoShader>(m_shaderConstants.toUtf8() + defines,
+                                                                               std::move(stages)));
+}
+
 void TQGraphicsEngine::compileTFShader_withVaryings_count(const QString &name, const char *const *varyings, int count)
 {
     std::vector<GLuint> stages;

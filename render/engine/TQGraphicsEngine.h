@@ -252,6 +252,15 @@ public:
                                                                                   const QString &geometry,
                                                                                   const QString &fragment,
                                                                                   const QString &name);
+    // The same for vertex and fragment stage files, with preprocessor lines of
+    // its own after the prelude of the profile.
+    void deferShaderSourceFromVertexShader_FragmentShader_withName_defines(const QString &vertex,
+                                                                         const QString &fragment,
+                                                                         const QString &name,
+                                                                         const QByteArray &defines);
+    // The catalogue name of a view-facing strip program's form that reads its
+    // bond records itself (TQPulledRecordDraw) instead of as instance inputs.
+    static QString pulledRecordsFormOf(const QString &stripProgram);
     // The catalogue name of a sphere style's form for the opaque call, which
     // is compiled without the peel look-up; the style's own name is the form
     // for the peeled layers.

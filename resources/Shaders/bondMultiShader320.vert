@@ -3,6 +3,76 @@
 // its atoms' spheres and the depth-faded opacity are worked out here for each
 // vertex of the unit cylinder (radius 1 along y, end A at y = -1, end B at
 // y = +1), which the record's rotation turns onto the bond.
+#ifdef TQ_PULLED_RECORDS
+// The pulled form draws the view-facing strip without instancing: each vertex
+// reads its bond's record (49 words, laid out as BondInstanceRec) from the
+// record buffer's texture into the values the instanced form takes as inputs.
+uniform usamplerBuffer pulledRecords;
+uniform int pulledWordBase;
+uniform vec3 pulledCorners[6];
+// The word of the atom radii the model type reads: the spheres' or the ellipsoids'.
+uniform int pulledRadiiWord;
+
+vec3 vPosition;
+vec3 vBondEndOne;
+vec3 vBondEndTwo;
+vec2 vBondOffset;
+vec3 vBondingPlane;
+mat4 vBondRotationMatrix;
+vec2 vAtomRadii;
+float vSegmentLength;
+ivec2 vBondStyle;
+vec4 vBondColorOne;
+vec4 vBondColorTwo;
+float vBondRadius;
+
+const int kPulledCorners = 6;
+const int kPulledRecordWords = 49;
+
+uint pulledWord(int record, int word)
+{
+    return texelFetch(pulledRecords, record * kPulledRecordWords + word - pulledWordBase).r;
+}
+
+float pulledFloat(int record, int word)
+{
+    return uintBitsToFloat(pulledWord(record, word));
+}
+
+vec2 pulledVec2(int record, int word)
+{
+    return vec2(pulledFloat(record, word), pulledFloat(record, word + 1));
+}
+
+vec3 pulledVec3(int record, int word)
+{
+    return vec3(pulledFloat(record, word), pulledFloat(record, word + 1), pulledFloat(record, word + 2));
+}
+
+vec4 pulledVec4(int record, int word)
+{
+    return vec4(pulledVec3(record, word), pulledFloat(record, word + 3));
+}
+
+void loadPulledRecord()
+{
+    int record = gl_VertexID / kPulledCorners;
+    vPosition = pulledCorners[gl_VertexID - record * kPulledCorners];
+    vBondEndOne = pulledVec3(record, 0);
+    vBondEndTwo = pulledVec3(record, 3);
+    vBondColorOne = vec4(pulledVec3(record, 6), 1.0);
+    vBondColorTwo = vec4(pulledVec3(record, 9), 1.0);
+    vAtomRadii = pulledVec2(record, pulledRadiiWord);
+    // The style and selection are integers: their bits as stored.
+    vBondStyle = ivec2(int(pulledWord(record, 16)), int(pulledWord(record, 17)));
+    vBondOffset = pulledVec2(record, 18);
+    vBondRotationMatrix = mat4(pulledVec4(record, 20), pulledVec4(record, 24), pulledVec4(record, 28),
+                               pulledVec4(record, 32));
+    vBondingPlane = pulledVec3(record, 36);
+    vSegmentLength = pulledFloat(record, 39);
+    vBondRadius = pulledFloat(record, 40);
+}
+#else
 layout(location = 0) in vec3 vPosition;
 layout(location = 1) in vec3 vBondEndOne;
 layout(location = 2) in vec3 vBondEndTwo;
@@ -15,6 +85,7 @@ layout(location = 11) in ivec2 vBondStyle; // style, selected
 layout(location = 12) in vec4 vBondColorOne;
 layout(location = 13) in vec4 vBondColorTwo;
 layout(location = 14) in float vBondRadius;
+#endif
 
 uniform mat4 projectionMatrix;
 uniform mat4 orientationMatrix;
@@ -74,6 +145,16 @@ float cutBack(float atomRadius, float reach)
 // cylinder has there.
 const float kViewFacingStripAbove = 1.5;
 
+bool isViewFacingStripCorner(vec3 unit)
+{
+#ifdef TQ_PULLED_RECORDS
+    // The pulled form draws nothing else.
+    return true;
+#else
+    return unit.z > kViewFacingStripAbove;
+#endif
+}
+
 void placeViewFacingStrip(vec3 unit, float radius, float halfLength, vec3 centre, out vec3 oriented, out vec3 normal)
 {
     mat3 turn = mat3(rotationMatrix) * mat3(vBondRotationMatrix);
@@ -98,6 +179,9 @@ void placeViewFacingStrip(vec3 unit, float radius, float halfLength, vec3 centre
 
 void main()
 {
+#ifdef TQ_PULLED_RECORDS
+    loadPulledRecord();
+#endif
     vec3 endA = (orientationMatrix * vec4(vBondEndOne, 1.0)).xyz;
     vec3 endB = (orientationMatrix * vec4(vBondEndTwo, 1.0)).xyz;
     float fullLength = length(endB - endA);
@@ -113,7 +197,7 @@ void main()
 
     vec3 unit = vPosition;
     vec3 oriented;
-    if (unit.z > kViewFacingStripAbove) {
+    if (isViewFacingStripCorner(unit)) {
         placeViewFacingStrip(unit, radius, halfLength, pieceCentre + side, oriented, bondOut.normal);
     } else {
         vec3 scaled = vec3(unit.x * radius, unit.y * halfLength, unit.z * radius);
