@@ -36,9 +36,11 @@ struct TQGraphicsPrefabMesh;
 // of the chunk) x n, so gl_VertexID / n is the record's index in its buffer
 // and word w of the record is at texel index x words + w - pulledWordBase.
 // Where the GL has texture buffer ranges each chunk views only its own
-// records, so no view reaches the GL's texel limit; elsewhere the view is
+// records, so no view reaches the GL's texel limit (2^27 texels is common,
+// under the 49 words of three million bond records); elsewhere the view is
 // the buffer from its start, and records beyond the limit cannot be drawn
-// this way (drawRecords answers false and the caller draws them instanced).
+// this way (canDrawRecordsBelow answers false; the caller draws them
+// instanced).
 // The view is taken off the buffer when the draws end (finish), so a record
 // store its owner deletes is not kept alive by it.
 class TQPulledRecordDraw : public TQGraphicsObject
@@ -98,8 +100,6 @@ public:
     // Takes the view off the buffer drawn from and unbinds the vertex array.
     void finish();
 
-    const Limits &limits() const { return m_limits; }
-    GLuint meshVertices() const { return m_meshVertices; }
     std::size_t recordBytes() const { return m_recordBytes; }
 
 private:
