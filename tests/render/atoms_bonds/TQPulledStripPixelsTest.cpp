@@ -2,7 +2,8 @@
 // strips by programs that read their bond records themselves, in both
 // paths: the picture is the instanced draw's to the bit, for every strip
 // program, runs starting inside the record buffer, culled draws from the
-// culling's packed records, peeled layers and runs longer than one chunk.
+// culling's packed records, peeled layers, bonds cut back at ellipsoids and
+// runs longer than one chunk.
 #include "../TQGLErrorWatch.h"
 #include "../scene/CellPlanesGridTestScene.h"
 #include "BondedCubicGridFixture.h"
@@ -52,6 +53,7 @@ struct PulledStripScene {
     TQBondOcclusionCulling::Mode culling = TQBondOcclusionCulling::Mode::Never;
     bool perspective = false;
     bool halfFaded = false;
+    int modelType = kBallAndStickModel;
 };
 
 void PrintTo(const PulledStripScene &scene, std::ostream *out)
@@ -106,7 +108,7 @@ PulledStripPicture pulledStripPicture(int profile, const PulledStripScene &setti
     crystal->setBsSphereRadiusFrac(0.1);
     crystal->setMinBSSphereRadius(0.1);
     crystal->setBondRadiusFrac(0.5);
-    crystal->setModelType(kBallAndStickModel);
+    crystal->setModelType(setting.modelType);
     fillBondedCubicGrid(*crystal, setting.gridSize);
     stylePulledStripBonds(*crystal, setting.styles);
     scene.structures = {crystal};
@@ -152,6 +154,9 @@ const PulledStripScene kPulledStripScenes[] = {
     {"EveryStripProgramInPerspective", 10, PulledStripScene::Styles::Every, TQBondOcclusionCulling::Mode::Never, true},
     {"CulledDraw", 10, PulledStripScene::Styles::Every, kCulled},
     {"PeeledLayers", 10, PulledStripScene::Styles::Every, TQBondOcclusionCulling::Mode::Never, false, true},
+    // Bonds cut back at the atoms' ellipsoids rather than their spheres.
+    {"EllipsoidModel", 10, PulledStripScene::Styles::Every, TQBondOcclusionCulling::Mode::Never, false, false,
+     kThermalEllipsoidModel},
     // 78,300 bonds: a run of 77,300 from record 1,000 on, over two chunks.
     {"MoreRecordsThanOneChunk", 30, PulledStripScene::Styles::SplitMidBuffer},
     // The same culled: many steps, each drawn from the culling's packed records.
