@@ -123,7 +123,7 @@ constexpr ProfileEntry kBondEntries[] = {
      "bondSingleShader", "bondSingleDualShader", nullptr, "bondRenderedShader"},
     {"bondRenderedSingleMultiShader", "bondShader320Multi", nullptr, "bondRenderedShader", "bondSingleShader",
      "bondSingleShader", "bondSingleMultiShader", nullptr, "bondRenderedShader"},
-    {"bondRenderedMultiPlainShader", "bondMultiShader320", nullptr, "bondRenderedShader", "bondMultiShader",
+    {"bondRenderedMultiPlainShader", "bondShader320", nullptr, "bondRenderedShader", "bondMultiShader",
      "bondMultiShader", "bondMultiPlainShader", nullptr, "bondRenderedShader"},
     {"bondCylinderSinglePlainShader", "bondShader320", nullptr, "bondCylinderShader", "bondSingleShader",
      "bondSingleShader", "bondSinglePlainShader", nullptr, "bondCylinderShader"},
@@ -131,7 +131,7 @@ constexpr ProfileEntry kBondEntries[] = {
      "bondSingleShader", "bondSingleDualShader", nullptr, "bondCylinderShader"},
     {"bondCylinderSingleMultiShader", "bondShader320Multi", nullptr, "bondCylinderShader", "bondSingleShader",
      "bondSingleShader", "bondSingleMultiShader", nullptr, "bondCylinderShader"},
-    {"bondCylinderMultiPlainShader", "bondMultiShader320", nullptr, "bondCylinderShader", "bondMultiShader",
+    {"bondCylinderMultiPlainShader", "bondShader320", nullptr, "bondCylinderShader", "bondMultiShader",
      "bondMultiShader", "bondMultiPlainShader", nullptr, "bondCylinderShader"},
     {"wireSolidShader", "wireShader320", "wireShader", "wireSolidShader", "wireShader", nullptr, nullptr,
      "wireShader", "wireSolidShader"},
@@ -164,11 +164,11 @@ constexpr CompositeEntry kBondStripEntries[] = {
     {"bondRenderedSinglePlainStripShader", "bondShader320", nullptr, nullptr, nullptr, "bondRenderedShader"},
     {"bondRenderedSingleDualStripShader", "bondShader320Dual", nullptr, nullptr, nullptr, "bondRenderedShader"},
     {"bondRenderedSingleMultiStripShader", "bondShader320Multi", nullptr, nullptr, nullptr, "bondRenderedShader"},
-    {"bondRenderedMultiPlainStripShader", "bondMultiShader320", nullptr, nullptr, nullptr, "bondRenderedShader"},
+    {"bondRenderedMultiPlainStripShader", "bondShader320", nullptr, nullptr, nullptr, "bondRenderedShader"},
     {"bondCylinderSinglePlainStripShader", "bondShader320", nullptr, nullptr, nullptr, "bondCylinderShader"},
     {"bondCylinderSingleDualStripShader", "bondShader320Dual", nullptr, nullptr, nullptr, "bondCylinderShader"},
     {"bondCylinderSingleMultiStripShader", "bondShader320Multi", nullptr, nullptr, nullptr, "bondCylinderShader"},
-    {"bondCylinderMultiPlainStripShader", "bondMultiShader320", nullptr, nullptr, nullptr, "bondCylinderShader"},
+    {"bondCylinderMultiPlainStripShader", "bondShader320", nullptr, nullptr, nullptr, "bondCylinderShader"},
 };
 
 // Ellipsoids. "ellipsoidShader" (the render-command ellipsoids, drawn in the

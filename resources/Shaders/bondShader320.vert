@@ -1,8 +1,9 @@
-// Solid bonds on the 3.2 path, one colour. The records are read as built
-// (stored coordinates), so the structure's orientation, where the bond leaves
-// its atoms' spheres and the depth-faded opacity are worked out here for each
-// vertex of the unit cylinder (radius 1 along y, end A at y = -1, end B at
-// y = +1), which the record's rotation turns onto the bond.
+// Solid bonds on the 3.2 path, one colour: single bonds and each line of a
+// double or triple bond (its side offset is in the record). The records are
+// read as built (stored coordinates), so the structure's orientation, where
+// the bond leaves its atoms' spheres and the depth-faded opacity are worked
+// out here for each vertex of the unit cylinder (radius 1 along y, end A at
+// y = -1, end B at y = +1), which the record's rotation turns onto the bond.
 #ifdef TQ_PULLED_RECORDS
 // The pulled form draws the view-facing strip without instancing: each vertex
 // reads its bond's record (49 words, laid out as BondInstanceRec) from the
