@@ -12,6 +12,7 @@
 #include "render/atoms_bonds/TQBondDetail.h"
 #include "render/atoms_bonds/TQBondPassValues.h"
 #include "render/atoms_bonds/TQGraphicsBondBuffers.h"
+#include "render/atoms_bonds/TQSolidBondDrawing.h"
 #include "render/engine/TQGraphicsBondShader.h"
 #include "render/engine/TQGraphicsCylinder.h"
 #include "render/engine/TQGraphicsEngine.h"
@@ -121,17 +122,8 @@ TQBondPassValues::EngineState engineStateForPass(const BondPass &pass)
 
 // ---- Solid bonds ---------------------------------------------------------------------------
 
-// How a holder's solid bonds are drawn in this frame: the prefab detail, and
-// whether its programs read the records as built (the 3.2 programs, which
-// the 4.1 path borrows for the view-facing strip) or as captured.
-struct SolidBondDrawing {
-    int detail = TQGraphicsCylinder::kPatchCylinderDetail;
-    bool strip = false;
-    bool recordsAsBuilt = false;
-};
-
 void setSolidBondUniforms(GLuint program, const BondPass &pass, const TQStructure &structure,
-                          const SolidBondDrawing &drawing)
+                          const TQSolidBondDrawing &drawing)
 {
     const TQBondPassValues::StructureValues values = TQBondPassValues::valuesForStructure(structure);
     const bool asBuilt = drawing.recordsAsBuilt;
@@ -149,38 +141,16 @@ void setSolidBondUniforms(GLuint program, const BondPass &pass, const TQStructur
     TQPassUniforms::setLights(program, *pass.plotSpecs);
 }
 
-// The holder's widest bond in pixels at this frame's projection and scale,
-// as near the eye as any part of the structure comes; 0, which asks for
-// full detail, while exporting (pictures are kept at their best).
-double widestBondInPixels(const TQGraphicsBondBuffers &holder, const BondPass &pass, const TQStructure &structure)
+// The view this call draws with.
+TQSolidBondDrawing::View solidBondViewOfPass(const BondPass &pass)
 {
-    if (pass.engine.isExportingGraphics())
-        return 0.0;
-    const GLMatrix4 rotation = structure.glRotationMat();
-    const double stretch = std::max(TQBondDetail::largestAxisScale(rotation),
-                                    TQBondDetail::largestAxisScale(glMatrixTranspose(rotation)));
-    // The plot size is twice the reach of the shown content about its centre.
-    const double reach = 0.5 * structure.maxDim() * std::max(stretch, 1.0);
-    const double pixelsPerUnit = TQBondDetail::pixelsPerUnit(
-        pass.plotSpecs->projectionMatrix(), pass.engine.viewportWidth(), pass.engine.viewportHeight(), reach);
-    return double(holder.largestBondRadius()) * stretch * pixelsPerUnit;
-}
-
-SolidBondDrawing solidBondDrawingForRadius(double radiusPixels, const BondPass &pass)
-{
-    SolidBondDrawing drawing;
-    drawing.strip = TQBondDetail::drawsAsViewFacingStrip(radiusPixels);
-    drawing.recordsAsBuilt = pass.use320 || drawing.strip;
-    if (drawing.strip)
-        drawing.detail = TQGraphicsCylinder::kViewFacingStripDetail;
-    else if (pass.use320)
-        drawing.detail = TQBondDetail::prefabSidesForRadius(radiusPixels);
-    return drawing;
+    return {pass.plotSpecs->projectionMatrix(), pass.engine.viewportWidth(), pass.engine.viewportHeight(),
+            pass.engine.isExportingGraphics(), pass.use320};
 }
 
 // The 3.2 programs draw the strip themselves; the 4.1 path has a program of
 // the same look without tessellation for it ("...Shader" -> "...StripShader").
-QString solidBondProgramName(const QString &name, const SolidBondDrawing &drawing, const BondPass &pass)
+QString solidBondProgramName(const QString &name, const TQSolidBondDrawing &drawing, const BondPass &pass)
 {
     static const QString suffix = QStringLiteral("Shader");
     if (!drawing.strip || pass.use320 || !name.endsWith(suffix))
@@ -195,8 +165,7 @@ struct SolidBondRuns {
     const TQGraphicsBondBuffers &holder;
     const BondPass &pass;
     const TQStructure &structure;
-    const SolidBondDrawing &drawing;
-    double radiusPixels = 0.0;
+    const TQSolidBondDrawing &drawing;
 };
 
 GLuint prepareSolidBondStyle(const SolidBondRuns &runs, int style)
@@ -226,7 +195,7 @@ void drawSolidBondRun(const SolidBondRuns &runs, GLuint program, const TQGraphic
         manager.bufferForShader_modelType_withOffset_buffers(program, modelType, run.offset(), runs.holder);
     const GLint divisions = runs.drawing.recordsAsBuilt ? -1 : bondUniform(program, "sideDivisions");
     if (divisions != -1)
-        glUniform1i(divisions, TQBondDetail::patchDivisionsForRadius(runs.radiusPixels));
+        glUniform1i(divisions, TQBondDetail::patchDivisionsForRadius(runs.drawing.radiusPixels));
     manager.bondPrefab()->drawInstancesAtDetail_Shader_instances(runs.drawing.detail, program, GLuint(run.total()));
     // Whoever draws with the program next without choosing gets full detail.
     if (divisions != -1)
@@ -283,9 +252,9 @@ void drawSolidBondsOfHolder(TQGraphicsBondsManager &manager, TQGraphicsBondBuffe
     const std::shared_ptr<TQStructure> structure = holder.structure();
     if (!structure || !structure->visible())
         return;
-    const double radiusPixels = widestBondInPixels(holder, pass, *structure);
-    const SolidBondDrawing drawing = solidBondDrawingForRadius(radiusPixels, pass);
-    const SolidBondRuns runs{manager, holder, pass, *structure, drawing, radiusPixels};
+    const TQSolidBondDrawing drawing =
+        TQSolidBondDrawing::forHolder(holder.largestBondRadius(), *structure, solidBondViewOfPass(pass));
+    const SolidBondRuns runs{manager, holder, pass, *structure, drawing};
     const std::vector<TQGraphicsBondRenderRec> &batches = bondBatchesForCall(holder, pass);
     if (!drawSolidBondsCulled(runs, batches))
         drawSolidBondRuns(runs, batches, holder.bondDataBufferOne());

@@ -291,7 +291,13 @@ public:
 
     // ---- Transform feedback (+TransformFeedback) -----------------------------------------------
 
+    // Captures what the frame's draws and sorts read: a solid holder drawn
+    // from its records as built in every pass, unsorted by opacity, is left
+    // as it is.
     void drawBondsForTransformFeedbackWithGraphicsEngine(TQGraphicsEngine &engine);
+    // Tests compare against frames that capture every holder: while set, the
+    // capture leaves none out.
+    static void setCapturesEveryHolder(bool every);
     // The per-structure values the capture programs take; wire records get
     // no bond radius and no ellipsoids.
     struct FeedbackUniforms {
