@@ -315,7 +315,9 @@ public:
     // ---- Scene manager (+SceneManager) ---------------------------------------------------------
 
     void processDrawListsWithGraphicsEngine(TQGraphicsEngine &engine) override;
+    // Asks for the capture, which the frame's first bond pass runs.
     void drawForTransformFeedbackWithGraphicsEngine(TQGraphicsEngine &engine) override;
+    void capturePendingWithGraphicsEngine(TQGraphicsEngine &engine);
     void drawOpaqueWithGraphicsEngine(TQGraphicsEngine &engine) override;
     void drawTransparentLayer_withGraphicsEngine(int layer, TQGraphicsEngine &engine) override;
     void releaseStructure(const TQStructure &structure) override;
@@ -429,6 +431,7 @@ private:
     std::weak_ptr<TQGraphicsBondBuffers> m_polyhedralBuffers;
     BuildCounts m_buildCounts;
     bool m_recordBuildsPending = false;
+    bool m_capturePending = false;
 
     // Label queue and holders
     StructureMap<BondLabelCards> m_bondLabelsToDraw;
