@@ -141,13 +141,6 @@ void setSolidBondUniforms(GLuint program, const BondPass &pass, const TQStructur
     TQPassUniforms::setLights(program, *pass.plotSpecs);
 }
 
-// The view this call draws with.
-TQSolidBondDrawing::View solidBondViewOfPass(const BondPass &pass)
-{
-    return {pass.plotSpecs->projectionMatrix(), pass.engine.viewportWidth(), pass.engine.viewportHeight(),
-            pass.engine.isExportingGraphics(), pass.use320};
-}
-
 // The 3.2 programs draw the strip themselves; the 4.1 path has a program of
 // the same look without tessellation for it ("...Shader" -> "...StripShader").
 QString solidBondProgramName(const QString &name, const TQSolidBondDrawing &drawing, const BondPass &pass)
@@ -253,7 +246,8 @@ void drawSolidBondsOfHolder(TQGraphicsBondsManager &manager, TQGraphicsBondBuffe
     if (!structure || !structure->visible())
         return;
     const TQSolidBondDrawing drawing =
-        TQSolidBondDrawing::forHolder(holder.largestBondRadius(), *structure, solidBondViewOfPass(pass));
+        TQSolidBondDrawing::forHolder(holder.largestBondRadius(), *structure,
+                                      manager.solidBondViewForEngine_plotSpecs(pass.engine, *pass.plotSpecs));
     const SolidBondRuns runs{manager, holder, pass, *structure, drawing};
     const std::vector<TQGraphicsBondRenderRec> &batches = bondBatchesForCall(holder, pass);
     if (!drawSolidBondsCulled(runs, batches))
@@ -435,6 +429,13 @@ std::optional<BondPass> bondPassForEngine(TQGraphicsEngine &engine, bool use320)
 }
 
 } // namespace
+
+TQSolidBondDrawing::View TQGraphicsBondsManager::solidBondViewForEngine_plotSpecs(const TQGraphicsEngine &engine,
+                                                                                  const TQPlotSpecs &plotSpecs) const
+{
+    return {plotSpecs.projectionMatrix(), engine.viewportWidth(), engine.viewportHeight(), engine.isExportingGraphics(),
+            m_use320Profile};
+}
 
 void TQGraphicsBondsManager::drawBondsWithGraphicsEngine(TQGraphicsEngine &engine)
 {

@@ -197,14 +197,15 @@ bool FeedbackPass::writeCapturedFields(TQGraphicsBondBuffers &holder, TQStructur
     return true;
 }
 
-// The frame's one view, as its passes will see it; none in stereo.
-std::optional<TQSolidBondDrawing::View> feedbackFrameView(const TQGraphicsEngine &engine)
+// The view every pass of the frame draws with: the capture runs at the
+// frame's first bond pass, when the projection is the eye's. None in
+// stereo, whose eyes differ.
+std::optional<TQSolidBondDrawing::View> feedbackFrameView(const TQGraphicsBondsManager &manager,
+                                                         const TQGraphicsEngine &engine, const TQPlotSpecs *plotSpecs)
 {
-    const std::optional<GLMatrix4> projection = engine.singleEyeProjectionForStructures(engine.allStructures());
-    if (!projection)
+    if (!plotSpecs || plotSpecs->useStereo())
         return std::nullopt;
-    return TQSolidBondDrawing::View{*projection, engine.viewportWidth(), engine.viewportHeight(),
-                                    engine.isExportingGraphics(), false};
+    return manager.solidBondViewForEngine_plotSpecs(engine, *plotSpecs);
 }
 
 } // namespace
@@ -254,7 +255,7 @@ void TQGraphicsBondsManager::drawBondsForTransformFeedbackWithGraphicsEngine(TQG
     const GLuint bondProgram = engine.setActiveShaderProgram(QStringLiteral("bondTFShader"));
     checkGLError();
     const FeedbackPass bonds{*this, bondProgram, FeedbackLocations::of(bondProgram), plotSpecs.get(), fading,
-                             feedbackFrameView(engine)};
+                             feedbackFrameView(*this, engine, plotSpecs.get())};
     glBindTransformFeedback(GL_TRANSFORM_FEEDBACK, m_transformFeedbackObject);
     checkGLError();
     glBindVertexArray(m_transformFeedbackVAO);

@@ -34,22 +34,6 @@ TQProjectionSettings cameraSettingsFromPlotSpecs(const TQPlotSpecs &plotSpecs)
     return settings;
 }
 
-// The settings of the view's projection at a viewport size.
-TQProjectionSettings cameraViewSettings(const TQGraphicsEngine &engine, const TQPlotSpecs &plotSpecs,
-                                        const std::vector<std::shared_ptr<TQStructure>> &structures, int width,
-                                        int height)
-{
-    TQProjectionSettings settings = cameraSettingsFromPlotSpecs(plotSpecs);
-    settings.width = width;
-    settings.height = height;
-    settings.largestPlotSize = largestPlotSizeOfStructures(structures);
-    settings.tileCounts = engine.projectionMatrixScale();
-    settings.tileOffset = engine.projectionMatrixOffset();
-    settings.backingScaleFactor = engine.backingScaleFactor();
-    settings.oversize = engine.drawOversized() ? double(float(engine.oversizeAmount())) : 1.0;
-    return settings;
-}
-
 } // namespace
 
 void TQGraphicsEngine::setViewForStructures(const std::vector<std::shared_ptr<TQStructure>> &structures)
@@ -57,8 +41,16 @@ void TQGraphicsEngine::setViewForStructures(const std::vector<std::shared_ptr<TQ
     const std::shared_ptr<TQPlotSpecs> plotSpecs = activePlotSpecs();
     if (!plotSpecs)
         return;
-    const TQProjection projection =
-        projectionForSettings(cameraViewSettings(*this, *plotSpecs, structures, m_viewportWidth, m_viewportHeight));
+    TQProjectionSettings settings = cameraSettingsFromPlotSpecs(*plotSpecs);
+    settings.width = m_viewportWidth;
+    settings.height = m_viewportHeight;
+    settings.largestPlotSize = largestPlotSizeOfStructures(structures);
+    settings.tileCounts = m_projectionMatrixScale;
+    settings.tileOffset = m_projectionMatrixOffset;
+    settings.backingScaleFactor = backingScaleFactor();
+    settings.oversize = m_drawOversized ? double(float(m_oversizeAmount)) : 1.0;
+
+    const TQProjection projection = projectionForSettings(settings);
     m_aspectRatio = projection.aspectRatio;
     plotSpecs->setViewport(QSizeF(projection.halfWidth, projection.halfHeight));
     plotSpecs->setProjectionMatrix(projection.matrix);
@@ -66,16 +58,6 @@ void TQGraphicsEngine::setViewForStructures(const std::vector<std::shared_ptr<TQ
     // overall projection: it is the tile's, for the eye being drawn.
     if (m_isExportingGraphics)
         std::copy(std::begin(projection.matrix.m), std::end(projection.matrix.m), m_overallProjectionMatrix.begin());
-}
-
-std::optional<GLMatrix4>
-TQGraphicsEngine::singleEyeProjectionForStructures(const std::vector<std::shared_ptr<TQStructure>> &structures) const
-{
-    const std::shared_ptr<TQPlotSpecs> plotSpecs = activePlotSpecs();
-    if (!plotSpecs || plotSpecs->useStereo())
-        return std::nullopt;
-    return projectionForSettings(cameraViewSettings(*this, *plotSpecs, structures, m_viewportWidth, m_viewportHeight))
-        .matrix;
 }
 
 void TQGraphicsEngine::setOverallProjectionForStructures(const std::vector<std::shared_ptr<TQStructure>> &structures)

@@ -649,12 +649,6 @@ public:
     // view's half extents (Angstrom) and the aspect ratio. Nothing without
     // frame settings.
     void setViewForStructures(const std::vector<std::shared_ptr<TQStructure>> &structures);
-    // The projection setViewForStructures gives the frame's one eye, worked
-    // out without storing anything, for a stage that runs before the eyes
-    // (the 4.1 capture); none in stereo, whose eyes each have their own, or
-    // without frame settings.
-    std::optional<GLMatrix4>
-    singleEyeProjectionForStructures(const std::vector<std::shared_ptr<TQStructure>> &structures) const;
     // The same for the whole image size, without the oversize factor, into
     // overallProjectionMatrix; the frame settings are not written.
     void setOverallProjectionForStructures(const std::vector<std::shared_ptr<TQStructure>> &structures);

@@ -162,29 +162,6 @@ TEST_P(BondCaptureSkip, FramesBetweenStripsAndPrismsShowWhatFramesCapturingEvery
     }
 }
 
-// What the capture chooses by: the projection the frame's one eye draws with,
-// worked out before the eye; none in stereo, whose eyes differ.
-TEST_P(BondCaptureSkip, TheProjectionForeseenBeforeTheEyesIsTheOneTheyDrawWith)
-{
-    Scene scene(GetParam(), 64, 48);
-    scene.structures = {captureSkipCrystal(scene)};
-    for (const bool perspective : {false, true}) {
-        SCOPED_TRACE(perspective ? "perspective" : "orthographic");
-        scene.plotSpecs->setUsePerspective(perspective);
-        scene.plotSpecs->setViewDistance(30.0);
-        ASSERT_TRUE(scene.drawFrame());
-        const std::shared_ptr<TQGraphicsEngine> engine = scene.engine();
-        const std::optional<GLMatrix4> foreseen = engine->singleEyeProjectionForStructures(scene.structures);
-        ASSERT_TRUE(foreseen.has_value());
-        const GLMatrix4 drawn = engine->activePlotSpecs()->projectionMatrix();
-        EXPECT_TRUE(std::equal(std::begin(foreseen->m), std::end(foreseen->m), std::begin(drawn.m)));
-    }
-    scene.plotSpecs->setUseStereo(true);
-    scene.plotSpecs->setStereoMode(2);
-    ASSERT_TRUE(scene.drawFrame());
-    EXPECT_FALSE(scene.engine()->singleEyeProjectionForStructures(scene.structures).has_value());
-}
-
 // One bond across the view; the point of the view plane under a window pixel
 // is where picking looks.
 class BondCaptureSkipPicking : public ::testing::TestWithParam<int>
