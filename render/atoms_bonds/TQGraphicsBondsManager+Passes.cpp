@@ -13,6 +13,7 @@
 #include "render/atoms_bonds/TQBondPassValues.h"
 #include "render/atoms_bonds/BondInstanceRec.h"
 #include "render/atoms_bonds/TQGraphicsBondBuffers.h"
+#include "render/atoms_bonds/TQSolidBondDrawing.h"
 #include "render/engine/TQGraphicsBondShader.h"
 #include "render/engine/TQGraphicsCylinder.h"
 #include "render/engine/TQGraphicsEngine.h"
@@ -125,19 +126,8 @@ TQBondPassValues::EngineState engineStateForPass(const BondPass &pass)
 
 // ---- Solid bonds ---------------------------------------------------------------------------
 
-// How a holder's solid bonds are drawn in this frame: the prefab detail, and
-// whether its programs read the records as built (the 3.2 programs, which
-// the 4.1 path borrows for the view-facing strip) or as captured.
-struct SolidBondDrawing {
-    int detail = TQGraphicsCylinder::kPatchCylinderDetail;
-    bool strip = false;
-    bool recordsAsBuilt = false;
-    // Strips drawn without instancing by the programs' pulled forms.
-    bool pulled = false;
-};
-
 void setSolidBondUniforms(GLuint program, const BondPass &pass, const TQStructure &structure,
-                          const SolidBondDrawing &drawing)
+                          const TQSolidBondDrawing &drawing)
 {
     const TQBondPassValues::StructureValues values = TQBondPassValues::valuesForStructure(structure);
     const bool asBuilt = drawing.recordsAsBuilt;
@@ -155,45 +145,17 @@ void setSolidBondUniforms(GLuint program, const BondPass &pass, const TQStructur
     TQPassUniforms::setLights(program, *pass.plotSpecs);
 }
 
-// The holder's widest bond in pixels at this frame's projection and scale,
-// as near the eye as any part of the structure comes; 0, which asks for
-// full detail, while exporting (pictures are kept at their best).
-double widestBondInPixels(const TQGraphicsBondBuffers &holder, const BondPass &pass, const TQStructure &structure)
-{
-    if (pass.engine.isExportingGraphics())
-        return 0.0;
-    const GLMatrix4 rotation = structure.glRotationMat();
-    const double stretch = std::max(TQBondDetail::largestAxisScale(rotation),
-                                    TQBondDetail::largestAxisScale(glMatrixTranspose(rotation)));
-    // The plot size is twice the reach of the shown content about its centre.
-    const double reach = 0.5 * structure.maxDim() * std::max(stretch, 1.0);
-    const double pixelsPerUnit = TQBondDetail::pixelsPerUnit(
-        pass.plotSpecs->projectionMatrix(), pass.engine.viewportWidth(), pass.engine.viewportHeight(), reach);
-    return double(holder.largestBondRadius()) * stretch * pixelsPerUnit;
-}
-
-SolidBondDrawing solidBondDrawingForRadius(double radiusPixels, const BondPass &pass)
-{
-    SolidBondDrawing drawing;
-    drawing.strip = TQBondDetail::drawsAsViewFacingStrip(radiusPixels);
-    drawing.recordsAsBuilt = pass.use320 || drawing.strip;
-    if (drawing.strip)
-        drawing.detail = TQGraphicsCylinder::kViewFacingStripDetail;
-    else if (pass.use320)
-        drawing.detail = TQBondDetail::prefabSidesForRadius(radiusPixels);
-    return drawing;
-}
-
 // The 3.2 programs draw the strip themselves; the 4.1 path has a program of
 // the same look without tessellation for it ("...Shader" -> "...StripShader").
 // Strips drawn pulled, in either path, take that program's pulled form.
-QString solidBondProgramName(const QString &name, const SolidBondDrawing &drawing, const BondPass &pass)
+QString solidBondProgramName(const QString &name, const TQSolidBondDrawing &drawing, const BondPass &pass,
+                             bool pulled)
 {
     static const QString suffix = QStringLiteral("Shader");
-    if (!drawing.strip || (pass.use320 && !drawing.pulled) || !name.endsWith(suffix))
+    if (!drawing.strip || (pass.use320 && !pulled) || !name.endsWith(suffix))
         return name;
     const QString strip = name.chopped(suffix.size()) + QStringLiteral("StripShader");
-    return drawing.pulled ? TQGraphicsEngine::pulledRecordsFormOf(strip) : strip;
+    return pulled ? TQGraphicsEngine::pulledRecordsFormOf(strip) : strip;
 }
 
 // Draws runs of a holder's solid-bond records from the buffer named, each
@@ -203,8 +165,9 @@ struct SolidBondRuns {
     const TQGraphicsBondBuffers &holder;
     const BondPass &pass;
     const TQStructure &structure;
-    const SolidBondDrawing &drawing;
-    double radiusPixels = 0.0;
+    const TQSolidBondDrawing &drawing;
+    // Strips drawn without instancing by the programs' pulled forms.
+    bool pulled = false;
 };
 
 GLuint prepareSolidBondStyle(const SolidBondRuns &runs, int style)
@@ -212,8 +175,8 @@ GLuint prepareSolidBondStyle(const SolidBondRuns &runs, int style)
     const auto entry = bondProgramForStyle(runs.manager.bondShaders(), style);
     if (!entry)
         return 0;
-    const GLuint program =
-        runs.pass.engine.setActiveShaderProgram(solidBondProgramName(entry->name(), runs.drawing, runs.pass));
+    const GLuint program = runs.pass.engine.setActiveShaderProgram(
+        solidBondProgramName(entry->name(), runs.drawing, runs.pass, runs.pulled));
     if (program == 0)
         return 0;
     setSolidBondUniforms(program, runs.pass, runs.structure, runs.drawing);
@@ -232,7 +195,7 @@ void setPulledBondRadiiWord(GLuint program, const TQStructure &structure)
 void drawSolidBondRun(const SolidBondRuns &runs, GLuint program, const TQGraphicsBondRenderRec &run, GLuint buffer)
 {
     TQGraphicsBondsManager &manager = runs.manager;
-    if (runs.drawing.pulled) {
+    if (runs.pulled) {
         setPulledBondRadiiWord(program, runs.structure);
         manager.bondPrefab()->drawPulledStrips_Shader_buffer_first_count(program, buffer, GLuint(run.offset()),
                                                                          GLuint(run.total()));
@@ -250,7 +213,7 @@ void drawSolidBondRun(const SolidBondRuns &runs, GLuint program, const TQGraphic
         manager.bufferForShader_modelType_withOffset_buffers(program, modelType, run.offset(), runs.holder);
     const GLint divisions = runs.drawing.recordsAsBuilt ? -1 : bondUniform(program, "sideDivisions");
     if (divisions != -1)
-        glUniform1i(divisions, TQBondDetail::patchDivisionsForRadius(runs.radiusPixels));
+        glUniform1i(divisions, TQBondDetail::patchDivisionsForRadius(runs.drawing.radiusPixels));
     manager.bondPrefab()->drawInstancesAtDetail_Shader_instances(runs.drawing.detail, program, GLuint(run.total()));
     // Whoever draws with the program next without choosing gets full detail.
     if (divisions != -1)
@@ -316,15 +279,16 @@ void drawSolidBondsOfHolder(TQGraphicsBondsManager &manager, TQGraphicsBondBuffe
     const std::shared_ptr<TQStructure> structure = holder.structure();
     if (!structure || !structure->visible())
         return;
-    const double radiusPixels = widestBondInPixels(holder, pass, *structure);
-    SolidBondDrawing drawing = solidBondDrawingForRadius(radiusPixels, pass);
+    const TQSolidBondDrawing drawing =
+        TQSolidBondDrawing::forHolder(holder.largestBondRadius(), *structure,
+                                      manager.solidBondViewForEngine_plotSpecs(pass.engine, *pass.plotSpecs));
     const std::vector<TQGraphicsBondRenderRec> &batches = bondBatchesForCall(holder, pass);
-    drawing.pulled = drawing.strip && manager.bondPrefab()->pullsStripsBelowRecord_recordBytes(
-                                          endOfBondBatches(batches), sizeof(BondInstanceRec));
-    const SolidBondRuns runs{manager, holder, pass, *structure, drawing, radiusPixels};
+    const bool pulled = drawing.strip && manager.bondPrefab()->pullsStripsBelowRecord_recordBytes(
+                                             endOfBondBatches(batches), sizeof(BondInstanceRec));
+    const SolidBondRuns runs{manager, holder, pass, *structure, drawing, pulled};
     if (!drawSolidBondsCulled(runs, batches))
         drawSolidBondRuns(runs, batches, holder.bondDataBufferOne());
-    if (drawing.pulled)
+    if (pulled)
         manager.bondPrefab()->finishPulledStrips();
 }
 
@@ -503,6 +467,13 @@ std::optional<BondPass> bondPassForEngine(TQGraphicsEngine &engine, bool use320)
 }
 
 } // namespace
+
+TQSolidBondDrawing::View TQGraphicsBondsManager::solidBondViewForEngine_plotSpecs(const TQGraphicsEngine &engine,
+                                                                                  const TQPlotSpecs &plotSpecs) const
+{
+    return {plotSpecs.projectionMatrix(), engine.viewportWidth(), engine.viewportHeight(), engine.isExportingGraphics(),
+            m_use320Profile};
+}
 
 void TQGraphicsBondsManager::drawBondsWithGraphicsEngine(TQGraphicsEngine &engine)
 {

@@ -24,11 +24,22 @@ void TQGraphicsBondsManager::processDrawListsWithGraphicsEngine(TQGraphicsEngine
                                         [this, &engine] { processBondLabelListsWithGraphicsEngine(engine); });
 }
 
-void TQGraphicsBondsManager::drawForTransformFeedbackWithGraphicsEngine(TQGraphicsEngine &engine)
+// The capture waits for the solid records, so it runs at the frame's first
+// draw of the bonds: the records written in the background have the other
+// managers' captures and the atoms' opaque pass to be finished in.
+void TQGraphicsBondsManager::drawForTransformFeedbackWithGraphicsEngine(TQGraphicsEngine &)
 {
-    if (m_use320Profile)
+    m_capturePending = !m_use320Profile;
+}
+
+void TQGraphicsBondsManager::capturePendingWithGraphicsEngine(TQGraphicsEngine &engine)
+{
+    if (!m_capturePending)
         return;
+    m_capturePending = false;
     drawBondsForTransformFeedbackWithGraphicsEngine(engine);
+    glBindTransformFeedback(GL_TRANSFORM_FEEDBACK, 0);
+    glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, 0);
 }
 
 // One entry serves both passes: the frame's plot specs tell the passes
@@ -36,12 +47,14 @@ void TQGraphicsBondsManager::drawForTransformFeedbackWithGraphicsEngine(TQGraphi
 void TQGraphicsBondsManager::drawOpaqueWithGraphicsEngine(TQGraphicsEngine &engine)
 {
     finishRecordBuilds();
+    capturePendingWithGraphicsEngine(engine);
     drawBondsWithGraphicsEngine(engine);
 }
 
 void TQGraphicsBondsManager::drawTransparentLayer_withGraphicsEngine(int, TQGraphicsEngine &engine)
 {
     finishRecordBuilds();
+    capturePendingWithGraphicsEngine(engine);
     drawBondsWithGraphicsEngine(engine);
 }
 

@@ -7,18 +7,31 @@
 // records are moved back into build order only for a frame without depth
 // fading after a fading sort moved them; the fading sort itself breaks ties
 // by build order.
+//
+// A solid holder whose bonds this frame draws from the records as built (the
+// view-facing strips of bonds thin on the screen) is not captured unless its
+// sort reads the captured opacities: the fading sort does, and so does the
+// plain sort of records not built in style order, since buffer One may hold
+// a faded frame's opacities. Its order is kept as a capture would keep it,
+// so a later frame that draws the captured fields captures them afresh.
 #include "render/atoms_bonds/TQGraphicsBondsManager.h"
 
 #include "display/TQPlotSpecs.h"
 #include "render/atoms_bonds/TQCaptureWindow.h"
 #include "render/atoms_bonds/TQGraphicsBondBuffers.h"
+#include "render/atoms_bonds/TQSolidBondDrawing.h"
 #include "render/engine/TQGraphicsEngine.h"
 #include "structure/TQModelType.h"
 #include "structure/TQStructure.h"
 
+#include <atomic>
+#include <optional>
+
 namespace {
 
 constexpr int kFeedbackProfilePairs = 6;
+
+std::atomic<bool> feedbackCapturesEveryHolder{false};
 
 // Uniform locations of a capture program; -1 for one it lacks.
 struct FeedbackLocations {
@@ -92,9 +105,34 @@ struct FeedbackPass {
     FeedbackLocations locations;
     const TQPlotSpecs *plotSpecs;
     bool fading;
+    // The view every pass of the frame draws with; none when the eyes of a
+    // stereo frame differ, and then every solid holder is captured.
+    std::optional<TQSolidBondDrawing::View> frameView;
 
     void capture(TQGraphicsBondBuffers &holder, FeedbackKind kind) const;
+    bool readsCapturedFields(const TQGraphicsBondBuffers &holder, const TQStructure &structure,
+                             FeedbackKind kind) const;
+    bool writeCapturedFields(TQGraphicsBondBuffers &holder, TQStructure &structure, FeedbackKind kind) const;
 };
+
+// The fading sort orders the records by their captured opacities, and the
+// plain sort cuts its batches by them when it reorders records not built in
+// style order.
+bool feedbackSortReadsCapturedOpacities(const TQGraphicsBondBuffers &holder, bool fading)
+{
+    return fading || !holder.isBuiltInStyleOrder();
+}
+
+// Whether anything of the frame reads the fields a capture would write: the
+// sorts, and every draw but a solid one from the records as built.
+bool FeedbackPass::readsCapturedFields(const TQGraphicsBondBuffers &holder, const TQStructure &structure,
+                                       FeedbackKind kind) const
+{
+    if (kind != FeedbackKind::Bonds || !frameView || feedbackCapturesEveryHolder.load(std::memory_order_relaxed) ||
+        feedbackSortReadsCapturedOpacities(holder, fading))
+        return true;
+    return !TQSolidBondDrawing::forHolder(holder.largestBondRadius(), structure, *frameView).recordsAsBuilt;
+}
 
 void FeedbackPass::capture(TQGraphicsBondBuffers &holder, FeedbackKind kind) const
 {
@@ -109,30 +147,12 @@ void FeedbackPass::capture(TQGraphicsBondBuffers &holder, FeedbackKind kind) con
     const unsigned count = outlines ? holder.totalOutlines() : holder.total();
     if (count == 0)
         return;
-    const GLuint one = outlines ? holder.bondOutlineDataBufferOne() : holder.bondDataBufferOne();
-    const GLuint two = outlines ? holder.bondOutlineDataBufferTwo() : holder.bondDataBufferTwo();
-    const std::size_t recordSize = kind == FeedbackKind::Dots ? sizeof(SphereBondInstanceRec)
-                                   : outlines                 ? sizeof(BondOutlineInstanceRec)
-                                                              : sizeof(BondInstanceRec);
     if (outlines && holder.needsOutlineBuildOrderRestored_depthFading(fading))
         holder.restoreOutlineBuildOrder();
     else if (!outlines && holder.needsBuildOrderRestored_depthFading(fading))
         holder.restoreBuildOrder();
-    if (!TQCaptureWindow::prepare(two, recordSize, count))
+    if (readsCapturedFields(holder, *structure, kind) && !writeCapturedFields(holder, *structure, kind))
         return;
-    TQGraphicsBondsManager::checkGLError();
-    feedbackSetUniforms(locations, kind, *structure, plotSpecs);
-
-    if (kind == FeedbackKind::Dots)
-        manager.bufferSpheresForTFShader_withOffset_buffers(program, 0, holder);
-    else if (outlines)
-        manager.bufferOutlinesForTFShader_withOffset_modelType_buffers(program, 0, modelType, holder);
-    else
-        manager.bufferTFForShader_modelType_withOffset_buffers(program, modelType, 0, holder);
-    TQGraphicsBondsManager::checkGLError();
-    TQCaptureWindow::capture(one, two, recordSize, count, &TQGraphicsBondsManager::checkGLError);
-    if (!outlines)
-        holder.didCaptureFeedbackFields();
 
     switch (kind) {
     case FeedbackKind::Bonds:
@@ -148,7 +168,52 @@ void FeedbackPass::capture(TQGraphicsBondBuffers &holder, FeedbackKind kind) con
     }
 }
 
+// False when the holder has no window to capture through.
+bool FeedbackPass::writeCapturedFields(TQGraphicsBondBuffers &holder, TQStructure &structure, FeedbackKind kind) const
+{
+    const bool outlines = kind == FeedbackKind::Outlines;
+    const unsigned count = outlines ? holder.totalOutlines() : holder.total();
+    const GLuint one = outlines ? holder.bondOutlineDataBufferOne() : holder.bondDataBufferOne();
+    const GLuint two = outlines ? holder.bondOutlineDataBufferTwo() : holder.bondDataBufferTwo();
+    const std::size_t recordSize = kind == FeedbackKind::Dots ? sizeof(SphereBondInstanceRec)
+                                   : outlines                 ? sizeof(BondOutlineInstanceRec)
+                                                              : sizeof(BondInstanceRec);
+    if (!TQCaptureWindow::prepare(two, recordSize, count))
+        return false;
+    TQGraphicsBondsManager::checkGLError();
+    feedbackSetUniforms(locations, kind, structure, plotSpecs);
+
+    const int modelType = structure.modelType();
+    if (kind == FeedbackKind::Dots)
+        manager.bufferSpheresForTFShader_withOffset_buffers(program, 0, holder);
+    else if (outlines)
+        manager.bufferOutlinesForTFShader_withOffset_modelType_buffers(program, 0, modelType, holder);
+    else
+        manager.bufferTFForShader_modelType_withOffset_buffers(program, modelType, 0, holder);
+    TQGraphicsBondsManager::checkGLError();
+    TQCaptureWindow::capture(one, two, recordSize, count, &TQGraphicsBondsManager::checkGLError);
+    if (!outlines)
+        holder.didCaptureFeedbackFields();
+    return true;
+}
+
+// The view every pass of the frame draws with: the capture runs at the
+// frame's first bond pass, when the projection is the eye's. None in
+// stereo, whose eyes differ.
+std::optional<TQSolidBondDrawing::View> feedbackFrameView(const TQGraphicsBondsManager &manager,
+                                                         const TQGraphicsEngine &engine, const TQPlotSpecs *plotSpecs)
+{
+    if (!plotSpecs || plotSpecs->useStereo())
+        return std::nullopt;
+    return manager.solidBondViewForEngine_plotSpecs(engine, *plotSpecs);
+}
+
 } // namespace
+
+void TQGraphicsBondsManager::setCapturesEveryHolder(bool every)
+{
+    feedbackCapturesEveryHolder.store(every, std::memory_order_relaxed);
+}
 
 // Atom scale and minimum radius follow the model: none where bonds meet bare
 // centres (stick, wire-frame), the ellipsoid itself, else the ball fraction.
@@ -189,7 +254,8 @@ void TQGraphicsBondsManager::drawBondsForTransformFeedbackWithGraphicsEngine(TQG
 
     const GLuint bondProgram = engine.setActiveShaderProgram(QStringLiteral("bondTFShader"));
     checkGLError();
-    const FeedbackPass bonds{*this, bondProgram, FeedbackLocations::of(bondProgram), plotSpecs.get(), fading};
+    const FeedbackPass bonds{*this, bondProgram, FeedbackLocations::of(bondProgram), plotSpecs.get(), fading,
+                             feedbackFrameView(*this, engine, plotSpecs.get())};
     glBindTransformFeedback(GL_TRANSFORM_FEEDBACK, m_transformFeedbackObject);
     checkGLError();
     glBindVertexArray(m_transformFeedbackVAO);
@@ -205,7 +271,7 @@ void TQGraphicsBondsManager::drawBondsForTransformFeedbackWithGraphicsEngine(TQG
     glBindVertexArray(m_sphereTransformFeedbackVAO);
     const GLuint dotProgram = engine.setActiveShaderProgram(QStringLiteral("dottedBondTFShader"));
     checkGLError();
-    const FeedbackPass dots{*this, dotProgram, FeedbackLocations::of(dotProgram), plotSpecs.get(), fading};
+    const FeedbackPass dots{*this, dotProgram, FeedbackLocations::of(dotProgram), plotSpecs.get(), fading, {}};
     for (const std::shared_ptr<TQGraphicsBondBuffers> &holder : m_allSphereBuffers) {
         if (holder && dotProgram != 0)
             dots.capture(*holder, FeedbackKind::Dots);
@@ -215,7 +281,7 @@ void TQGraphicsBondsManager::drawBondsForTransformFeedbackWithGraphicsEngine(TQG
     const GLuint outlineProgram = engine.setActiveShaderProgram(QStringLiteral("bondOutlineTFShader"));
     checkGLError();
     const FeedbackPass outlines{*this, outlineProgram, FeedbackLocations::of(outlineProgram), plotSpecs.get(),
-                                fading};
+                                fading, {}};
     for (const std::shared_ptr<TQGraphicsBondBuffers> &holder : m_allBuffers) {
         if (holder && outlineProgram != 0)
             outlines.capture(*holder, FeedbackKind::Outlines);

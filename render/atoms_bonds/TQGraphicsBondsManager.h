@@ -8,6 +8,7 @@
 #include "render/atoms_bonds/SphereBondInstanceRec.h"
 #include "render/atoms_bonds/TQBondOcclusionCulling.h"
 #include "render/atoms_bonds/TQGraphicsBondCollection.h"
+#include "render/atoms_bonds/TQSolidBondDrawing.h"
 #include "render/engine/cards/TQBondEndAtomCards.h"
 #include "render/engine/TQGraphicsObject.h"
 #include "render/engine/TQSceneIntake.h"
@@ -37,6 +38,7 @@ class TQGraphicsCylinder;
 class TQGraphicsEngine;
 class TQGraphicsLabel;
 class TQGraphicsSphere;
+class TQPlotSpecs;
 class TQStructure;
 
 // Turns the bonds that structures queue into GPU instance records and draws
@@ -291,7 +293,14 @@ public:
 
     // ---- Transform feedback (+TransformFeedback) -----------------------------------------------
 
+    // Captures what the frame's draws and sorts read: a solid holder drawn
+    // from its records as built (at the projection current now, which the
+    // frame's first bond pass runs it at), unsorted by opacity, is left as
+    // it is.
     void drawBondsForTransformFeedbackWithGraphicsEngine(TQGraphicsEngine &engine);
+    // Tests compare against frames that capture every holder: while set, the
+    // capture leaves none out.
+    static void setCapturesEveryHolder(bool every);
     // The per-structure values the capture programs take; wire records get
     // no bond radius and no ellipsoids.
     struct FeedbackUniforms {
@@ -309,7 +318,9 @@ public:
     // ---- Scene manager (+SceneManager) ---------------------------------------------------------
 
     void processDrawListsWithGraphicsEngine(TQGraphicsEngine &engine) override;
+    // Asks for the capture, which the frame's first bond pass runs.
     void drawForTransformFeedbackWithGraphicsEngine(TQGraphicsEngine &engine) override;
+    void capturePendingWithGraphicsEngine(TQGraphicsEngine &engine);
     void drawOpaqueWithGraphicsEngine(TQGraphicsEngine &engine) override;
     void drawTransparentLayer_withGraphicsEngine(int layer, TQGraphicsEngine &engine) override;
     void releaseStructure(const TQStructure &structure) override;
@@ -320,6 +331,10 @@ public:
     // ---- Drawing passes (+Passes*) -------------------------------------------------------------
 
     void drawBondsWithGraphicsEngine(TQGraphicsEngine &engine);
+    // What the choice of how solid bonds are drawn (TQSolidBondDrawing) reads
+    // of the engine and the frame settings now.
+    TQSolidBondDrawing::View solidBondViewForEngine_plotSpecs(const TQGraphicsEngine &engine,
+                                                             const TQPlotSpecs &plotSpecs) const;
     void drawSolidBondsWithGraphicsEngine(TQGraphicsEngine &engine);
     void drawBondOutlinesWithGraphicsEngine(TQGraphicsEngine &engine);
     void drawBondRingsWithGraphicsEngine(TQGraphicsEngine &engine);
@@ -423,6 +438,7 @@ private:
     std::weak_ptr<TQGraphicsBondBuffers> m_polyhedralBuffers;
     BuildCounts m_buildCounts;
     bool m_recordBuildsPending = false;
+    bool m_capturePending = false;
 
     // Label queue and holders
     StructureMap<BondLabelCards> m_bondLabelsToDraw;

@@ -243,9 +243,9 @@ void compileComposite(TQGraphicsEngine &engine, const CompositeEntry &entry, con
 // both paths; its stages are compiled when a program of it is first linked.
 void deferPulledStripForm(TQGraphicsEngine &engine, const CompositeEntry &entry)
 {
+    const QString name = TQGraphicsEngine::pulledRecordsFormOf(stageName(entry.name));
     engine.deferShaderSourceFromVertexShader_FragmentShader_withName_defines(
-        stageName(entry.vertex), stageName(entry.fragment), TQGraphicsEngine::pulledRecordsFormOf(stageName(entry.name)),
-        QByteArrayLiteral("\n#define TQ_PULLED_RECORDS 1\n"));
+        stageName(entry.vertex), stageName(entry.fragment), name, QByteArrayLiteral("\n#define TQ_PULLED_RECORDS 1\n"));
 }
 
 void compileProfileEntry(TQGraphicsEngine &engine, const ProfileEntry &entry)

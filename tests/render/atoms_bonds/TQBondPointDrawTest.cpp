@@ -207,7 +207,7 @@ TEST_P(BondPointDraw, OnePointPerBondGivesThePictureOfOneInstancePerBond)
         manager->processDrawListsWithGraphicsEngine(*engine);
         ASSERT_FALSE(manager->allWireBuffers().empty());
         if (!use320)
-            manager->drawForTransformFeedbackWithGraphicsEngine(*engine);
+            manager->drawBondsForTransformFeedbackWithGraphicsEngine(*engine);
 
         clearFrame();
         manager->drawWireBondsWithGraphicsEngine(*engine);

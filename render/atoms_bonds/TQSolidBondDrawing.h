@@ -1,0 +1,35 @@
+#pragma once
+
+#include "foundation/GLMatrix4.h"
+#include "render/engine/TQGraphicsCylinder.h"
+
+class TQStructure;
+
+// How a holder's solid bonds are drawn in a frame: the prefab detail, and
+// whether the programs read the records as built (the 3.2 programs, which
+// the 4.1 path borrows for the view-facing strip) or as the 4.1 capture
+// wrote them. The passes draw by it, and the capture asks it beforehand so
+// that records no draw reads captured are not captured.
+struct TQSolidBondDrawing {
+    // What the choice depends on besides the holder and its structure.
+    struct View {
+        GLMatrix4 projection;
+        int viewportWidth = 0;
+        int viewportHeight = 0;
+        // Exported pictures are kept at their best: full detail.
+        bool exporting = false;
+        bool use320 = false;
+    };
+
+    int detail = TQGraphicsCylinder::kPatchCylinderDetail;
+    bool strip = false;
+    bool recordsAsBuilt = false;
+    // The holder's widest bond on the screen; 0 asks for full detail.
+    double radiusPixels = 0.0;
+
+    static TQSolidBondDrawing forRadius(double radiusPixels, bool use320);
+    // The holder's widest bond in pixels at the view's projection and the
+    // structure's scale, as near the eye as any part of the structure comes.
+    static double widestBondInPixels(float largestBondRadius, const TQStructure &structure, const View &view);
+    static TQSolidBondDrawing forHolder(float largestBondRadius, const TQStructure &structure, const View &view);
+};

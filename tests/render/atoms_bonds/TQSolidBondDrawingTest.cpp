@@ -1,0 +1,56 @@
+// How a holder's solid bonds are drawn for the width of its widest bond on
+// the screen: what the passes draw by and the 4.1 capture decides by.
+#include "render/atoms_bonds/TQSolidBondDrawing.h"
+
+#include "structure/TQCrystal.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+TEST(SolidBondDrawing, ThinBondsAreStripsOfTheRecordsAsBuiltAndOnlyThe41PrismsReadTheCapture)
+{
+    struct Case {
+        double radiusPixels;
+        bool use320;
+        bool strip;
+        bool recordsAsBuilt;
+        int detail;
+    };
+    constexpr int kStrip = TQGraphicsCylinder::kViewFacingStripDetail;
+    constexpr int kPatches = TQGraphicsCylinder::kPatchCylinderDetail;
+    const Case cases[] = {
+        {0.4, false, true, true, kStrip}, {1.0, false, true, true, kStrip},   {1.01, false, false, false, kPatches},
+        {40.0, false, false, false, kPatches}, {0.0, false, false, false, kPatches},
+        {0.4, true, true, true, kStrip},  {4.0, true, false, true, 10},       {0.0, true, false, true, 16},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.radiusPixels << (c.use320 ? " px, 3.2" : " px, 4.1"));
+        const TQSolidBondDrawing drawing = TQSolidBondDrawing::forRadius(c.radiusPixels, c.use320);
+        EXPECT_EQ(drawing.strip, c.strip);
+        EXPECT_EQ(drawing.recordsAsBuilt, c.recordsAsBuilt);
+        EXPECT_EQ(drawing.detail, c.detail);
+        EXPECT_EQ(drawing.radiusPixels, c.radiusPixels);
+    }
+}
+
+TEST(SolidBondDrawing, TheWidestBondOnTheScreenFollowsTheProjectionTheStretchOfTheTurnAndTheExport)
+{
+    auto crystal = TQCrystal::create();
+    crystal->setMaxDim(20.0);
+    // 10 pixels to the unit: 20 units across 200 pixels.
+    TQSolidBondDrawing::View view{glMatrixMakeOrtho(-10.0f, 10.0f, -10.0f, 10.0f, -10.0f, 10.0f), 200, 200};
+    crystal->setGLMatrices(glMatrixIdentity(), glMatrixIdentity());
+    EXPECT_NEAR(TQSolidBondDrawing::widestBondInPixels(0.5f, *crystal, view), 5.0, 1e-6);
+    EXPECT_TRUE(TQSolidBondDrawing::forHolder(0.08f, *crystal, view).strip);
+    EXPECT_FALSE(TQSolidBondDrawing::forHolder(0.5f, *crystal, view).strip);
+
+    crystal->setGLMatrices(glMatrixIdentity(), glMatrixMakeScale(1.0f, 2.0f, 1.0f));
+    EXPECT_NEAR(TQSolidBondDrawing::widestBondInPixels(0.5f, *crystal, view), 10.0, 1e-6);
+
+    view.exporting = true;
+    EXPECT_EQ(TQSolidBondDrawing::widestBondInPixels(0.5f, *crystal, view), 0.0);
+    EXPECT_FALSE(TQSolidBondDrawing::forHolder(0.01f, *crystal, view).strip) << "an export draws in full";
+}
+
+} // namespace
