@@ -169,9 +169,7 @@ void TQGraphicsAtomBuffers::uploadRecords_usage(std::span<const AtomInstanceRec>
 {
     if (m_atomDataBufferOne == 0)
         return;
-    glBindBuffer(GL_ARRAY_BUFFER, m_atomDataBufferOne);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(records.size_bytes()), records.data(), usage);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    makeGLBufferStore(m_atomDataBufferOne, GLsizeiptr(records.size_bytes()), records.data(), usage);
     m_recordStoreCount = records.size();
     m_recordStoreUsage = usage;
     m_recordOrder.reset();
@@ -182,9 +180,7 @@ void TQGraphicsAtomBuffers::makeRecordStore_count_usage(std::size_t count, GLenu
 {
     if (m_atomDataBufferOne == 0)
         return;
-    glBindBuffer(GL_ARRAY_BUFFER, m_atomDataBufferOne);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(count * sizeof(AtomInstanceRec)), nullptr, usage);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    makeBufferStore(m_atomDataBufferOne, GLsizeiptr(count * sizeof(AtomInstanceRec)), usage);
     m_recordStoreCount = count;
     m_recordStoreUsage = usage;
 }
@@ -198,11 +194,38 @@ void TQGraphicsAtomBuffers::fillRecordStore(std::span<const AtomInstanceRec> rec
         uploadRecords_usage(records, m_recordStoreUsage);
         return;
     }
-    glBindBuffer(GL_ARRAY_BUFFER, m_atomDataBufferOne);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(records.size_bytes()), records.data());
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    if (!copyIntoOwnRecordStore(records)) {
+        glBindBuffer(GL_ARRAY_BUFFER, m_atomDataBufferOne);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(records.size_bytes()), records.data());
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+    }
     m_recordOrder.reset();
     m_bufferOneInBuildOrder = true;
+}
+
+// A store of our own memory has not had its pages touched: they are copied
+// into on all cores, through a mapping, so the GL is done with any draw that
+// read the store before. False when the store is the GL's own (or cannot be
+// mapped), which one copy fills best.
+bool TQGraphicsAtomBuffers::copyIntoOwnRecordStore(std::span<const AtomInstanceRec> records)
+{
+    if (records.empty() || bufferStoreMemory(m_atomDataBufferOne) == nullptr)
+        return false;
+    glBindBuffer(GL_ARRAY_BUFFER, m_atomDataBufferOne);
+    auto *const store = static_cast<AtomInstanceRec *>(
+        glMapBufferRange(GL_ARRAY_BUFFER, 0, GLsizeiptr(records.size_bytes()), GL_MAP_WRITE_BIT));
+    if (store == nullptr) {
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        return false;
+    }
+    TQConcurrent::concurrentForChunksOf(records.size(), kAtomBuffersChunk,
+                                        [&](std::size_t, std::size_t begin, std::size_t end) {
+                                            std::copy(records.begin() + std::ptrdiff_t(begin),
+                                                      records.begin() + std::ptrdiff_t(end), store + begin);
+                                        });
+    const bool kept = glUnmapBuffer(GL_ARRAY_BUFFER) == GL_TRUE;
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    return kept;
 }
 
 // ---- Orders ---------------------------------------------------------------------------

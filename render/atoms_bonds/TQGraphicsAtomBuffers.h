@@ -118,6 +118,7 @@ protected:
 
 private:
     enum class BuildOrder { None, Atoms, Ellipsoids };
+    bool copyIntoOwnRecordStore(std::span<const AtomInstanceRec> records);
     bool isInBuildDrawOrder(BuildOrder kind) const;
     void rebuildTablesOfBuildOrder(const AtomInstanceRec *records);
 
