@@ -6,9 +6,8 @@
 #include <QOpenGLContext>
 
 #include <atomic>
-#include <cstdlib>
-#include <new>
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 namespace {
@@ -26,11 +25,17 @@ std::size_t clientMemoryPageSize()
 
 } // namespace
 
-// Whole pages of our own: the GL wants the memory of a store page-aligned.
+// Whole pages of our own, as the GL wants the memory of a store, mapped
+// for this store alone: they go back to the system when it is freed, and
+// memory freed too early is no longer there to read.
 struct TQClientMemoryStore::Pages {
     void *data = nullptr;
     std::size_t bytes = 0;
-    ~Pages() { std::free(data); }
+    ~Pages()
+    {
+        if (data != nullptr)
+            munmap(data, bytes);
+    }
 };
 
 // Memory let go of, and the fence after the last command that may read it.
@@ -74,11 +79,12 @@ TQClientMemoryStore::PagesPointer TQClientMemoryStore::allocatePages(std::size_t
 {
     const std::size_t page = clientMemoryPageSize();
     auto pages = std::make_unique<Pages>();
-    pages->bytes = (bytes + page - 1) / page * page;
-    // Not cleared: every store made here is written whole before it is read.
-    pages->data = std::aligned_alloc(page, pages->bytes);
-    if (pages->data == nullptr)
+    const std::size_t rounded = (bytes + page - 1) / page * page;
+    void *const data = mmap(nullptr, rounded, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+    if (data == MAP_FAILED)
         return nullptr;
+    pages->data = data;
+    pages->bytes = rounded;
     return pages;
 }
 
@@ -132,9 +138,15 @@ void TQClientMemoryStore::makeGLStore(GLuint buffer, GLsizeiptr bytes, const voi
     if (buffer == 0)
         return;
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    if (m_live.contains(buffer)) {
+        // Given a store of the size and usage it has, this GL writes the data
+        // into the store it has (our memory) instead of making one: an empty
+        // store comes between.
+        glBufferData(GL_ARRAY_BUFFER, 0, nullptr, usage);
+        retireStoreOf(buffer);
+    }
     glBufferData(GL_ARRAY_BUFFER, bytes, data, usage);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
-    retireStoreOf(buffer);
 }
 
 void *TQClientMemoryStore::memoryOf(GLuint buffer) const
