@@ -163,6 +163,7 @@ void TQGraphicsAtomBuffers::clear()
     m_bufferOneInBuildOrder = false;
     m_recordOrder.reset();
     m_recordStoreCount = 0;
+    m_mappedOwnRecords = nullptr;
 }
 
 void TQGraphicsAtomBuffers::uploadRecords_usage(std::span<const AtomInstanceRec> records, GLenum usage)
@@ -185,11 +186,33 @@ void TQGraphicsAtomBuffers::makeRecordStore_count_usage(std::size_t count, GLenu
     m_recordStoreUsage = usage;
 }
 
-// A store made for another count is made anew with the records.
+std::span<AtomInstanceRec> TQGraphicsAtomBuffers::mapOwnRecordStore_count_usage(std::size_t count, GLenum usage)
+{
+    const auto bytes = GLsizeiptr(count * sizeof(AtomInstanceRec));
+    if (m_atomDataBufferOne == 0 || makeOwnBufferStore(m_atomDataBufferOne, bytes, usage) == nullptr)
+        return {};
+    m_recordStoreCount = count;
+    m_recordStoreUsage = usage;
+    glBindBuffer(GL_ARRAY_BUFFER, m_atomDataBufferOne);
+    m_mappedOwnRecords =
+        static_cast<AtomInstanceRec *>(glMapBufferRange(GL_ARRAY_BUFFER, 0, bytes, GL_MAP_READ_BIT | GL_MAP_WRITE_BIT));
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    if (m_mappedOwnRecords == nullptr)
+        return {};
+    return {m_mappedOwnRecords, count};
+}
+
+// A store made for another count is made anew with the records; records
+// written into the mapped store itself are left there.
 void TQGraphicsAtomBuffers::fillRecordStore(std::span<const AtomInstanceRec> records)
 {
     if (m_atomDataBufferOne == 0)
         return;
+    if (m_mappedOwnRecords != nullptr && records.data() == m_mappedOwnRecords &&
+        records.size() == m_recordStoreCount) {
+        unmapOwnRecordStore();
+        return;
+    }
     if (m_recordStoreCount != records.size()) {
         uploadRecords_usage(records, m_recordStoreUsage);
         return;
@@ -199,6 +222,17 @@ void TQGraphicsAtomBuffers::fillRecordStore(std::span<const AtomInstanceRec> rec
         glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(records.size_bytes()), records.data());
         glBindBuffer(GL_ARRAY_BUFFER, 0);
     }
+    m_recordOrder.reset();
+    m_bufferOneInBuildOrder = true;
+}
+
+void TQGraphicsAtomBuffers::unmapOwnRecordStore()
+{
+    m_mappedOwnRecords = nullptr;
+    glBindBuffer(GL_ARRAY_BUFFER, m_atomDataBufferOne);
+    // Our memory stays in place however the GL answers.
+    glUnmapBuffer(GL_ARRAY_BUFFER);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
     m_recordOrder.reset();
     m_bufferOneInBuildOrder = true;
 }

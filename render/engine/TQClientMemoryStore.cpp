@@ -90,18 +90,22 @@ TQClientMemoryStore::PagesPointer TQClientMemoryStore::allocatePages(std::size_t
 
 void *TQClientMemoryStore::makeStore(GLuint buffer, GLsizeiptr bytes, GLenum usage)
 {
-    freeFinished();
-    if (buffer == 0)
-        return nullptr;
-    if (bytes > 0 && isAvailable()) {
-        if (PagesPointer pages = allocatePages(std::size_t(bytes))) {
-            void *const memory = pages->data;
-            if (takeOurMemory(buffer, std::move(pages), bytes, usage) == nullptr)
-                return memory;
-        }
-    }
+    if (void *const memory = makeOwnStore(buffer, bytes, usage))
+        return memory;
     makeGLStore(buffer, bytes, nullptr, usage);
     return nullptr;
+}
+
+void *TQClientMemoryStore::makeOwnStore(GLuint buffer, GLsizeiptr bytes, GLenum usage)
+{
+    freeFinished();
+    if (buffer == 0 || bytes <= 0 || !isAvailable())
+        return nullptr;
+    PagesPointer pages = allocatePages(std::size_t(bytes));
+    if (!pages)
+        return nullptr;
+    void *const memory = pages->data;
+    return takeOurMemory(buffer, std::move(pages), bytes, usage) == nullptr ? memory : nullptr;
 }
 
 // The pages back when the GL refused them; null when it took them.

@@ -49,6 +49,8 @@ public:
     // memory, which mappings of the store return too, or null when the store
     // is the GL's own. GL_ARRAY_BUFFER is left unbound.
     void *makeStore(GLuint buffer, GLsizeiptr bytes, GLenum usage);
+    // The same where the store can be ours; otherwise null, the buffer untouched.
+    void *makeOwnStore(GLuint buffer, GLsizeiptr bytes, GLenum usage);
     // A store of the GL's own, as glBufferData makes it (data may be null).
     void makeGLStore(GLuint buffer, GLsizeiptr bytes, const void *data, GLenum usage);
     // Our memory behind the buffer's store; null when the store is the GL's own.

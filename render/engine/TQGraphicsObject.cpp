@@ -78,6 +78,12 @@ void *TQGraphicsObject::makeBufferStore(GLuint buffer, GLsizeiptr bytes, GLenum 
     return nullptr;
 }
 
+void *TQGraphicsObject::makeOwnBufferStore(GLuint buffer, GLsizeiptr bytes, GLenum usage)
+{
+    const std::shared_ptr<TQGraphicsEngine> engine = m_creator.lock();
+    return engine ? engine->clientMemoryStore().makeOwnStore(buffer, bytes, usage) : nullptr;
+}
+
 void TQGraphicsObject::makeGLBufferStore(GLuint buffer, GLsizeiptr bytes, const void *data, GLenum usage)
 {
     if (const std::shared_ptr<TQGraphicsEngine> engine = m_creator.lock()) {

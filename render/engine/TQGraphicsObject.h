@@ -53,6 +53,8 @@ protected:
     // behind a store, null for one the GL made. GL_ARRAY_BUFFER is left
     // unbound.
     void *makeBufferStore(GLuint buffer, GLsizeiptr bytes, GLenum usage);
+    // The same where the store can be ours; otherwise null, the buffer untouched.
+    void *makeOwnBufferStore(GLuint buffer, GLsizeiptr bytes, GLenum usage);
     void makeGLBufferStore(GLuint buffer, GLsizeiptr bytes, const void *data, GLenum usage);
     void *bufferStoreMemory(GLuint buffer) const;
 
