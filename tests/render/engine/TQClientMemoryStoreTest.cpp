@@ -192,30 +192,28 @@ TEST_P(ClientMemoryStores, WithTheSwitchOffEveryStoreIsTheGLsOwn)
 
 // The draw reads the texel while the renderer rasterises, which it does only
 // once the commands are flushed; the store goes before then. Memory freed at
-// once would be read after it has gone.
+// once would be read after it has gone. The next draw reads the new store:
+// it is the GL's own, not the new texel written into our freed memory.
 TEST_P(ClientMemoryStores, AReplacedStoreIsFreedOnlyOnceTheDrawsQueuedBeforeAreDone)
 {
     ASSERT_TRUE(store.isAvailable());
+    TexelDraw texelDraw(GetParam());
     auto *const memory = static_cast<unsigned char *>(store.makeStore(buffers[0], 4, GL_STATIC_DRAW));
     ASSERT_NE(memory, nullptr);
     std::memcpy(memory, kFirstTexel.data(), 4);
-    {
-        TexelDraw texelDraw(GetParam());
-        texelDraw.draw(buffers[0]);
-        store.makeGLStore(buffers[0], 4, kSecondTexel.data(), GL_STATIC_DRAW);
-        EXPECT_EQ(store.memoryOf(buffers[0]), nullptr);
-        EXPECT_EQ(store.liveBytes(), 0u);
-        EXPECT_EQ(store.retiredBytes(), storeTestPage()) << "kept while a draw issued before may read it";
-        store.freeFinished();
-        glFinish();
-        EXPECT_EQ(storeTestPixel(kStoreTestView / 2, kStoreTestView / 2), kFirstTexel)
-            << "the draw read the store it was issued with";
-        store.freeFinished();
-        EXPECT_EQ(store.retiredBytes(), 0u) << "freed once the GL is done";
-    }
-    // This renderer keeps a texture's view of a store replaced under a
-    // queued draw: a texture of its own sees the new store.
-    TexelDraw texelDraw(GetParam());
+    texelDraw.draw(buffers[0]);
+    // Of the size and usage of ours.
+    store.makeGLStore(buffers[0], 4, kSecondTexel.data(), GL_STATIC_DRAW);
+    EXPECT_EQ(store.memoryOf(buffers[0]), nullptr);
+    EXPECT_EQ(store.liveBytes(), 0u);
+    EXPECT_EQ(store.retiredBytes(), storeTestPage()) << "kept while a draw issued before may read it";
+    store.freeFinished();
+    glFinish();
+    EXPECT_EQ(storeTestPixel(kStoreTestView / 2, kStoreTestView / 2), kFirstTexel)
+        << "the draw read the store it was issued with";
+    store.freeFinished();
+    EXPECT_EQ(store.retiredBytes(), 0u) << "freed once the GL is done";
+
     texelDraw.draw(buffers[0]);
     glFinish();
     EXPECT_EQ(storeTestPixel(1, 1), kSecondTexel);
