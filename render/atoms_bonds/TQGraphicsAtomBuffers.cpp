@@ -163,15 +163,14 @@ void TQGraphicsAtomBuffers::clear()
     m_bufferOneInBuildOrder = false;
     m_recordOrder.reset();
     m_recordStoreCount = 0;
+    m_mappedOwnRecords = nullptr;
 }
 
 void TQGraphicsAtomBuffers::uploadRecords_usage(std::span<const AtomInstanceRec> records, GLenum usage)
 {
     if (m_atomDataBufferOne == 0)
         return;
-    glBindBuffer(GL_ARRAY_BUFFER, m_atomDataBufferOne);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(records.size_bytes()), records.data(), usage);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    makeGLBufferStore(m_atomDataBufferOne, GLsizeiptr(records.size_bytes()), records.data(), usage);
     m_recordStoreCount = records.size();
     m_recordStoreUsage = usage;
     m_recordOrder.reset();
@@ -182,27 +181,85 @@ void TQGraphicsAtomBuffers::makeRecordStore_count_usage(std::size_t count, GLenu
 {
     if (m_atomDataBufferOne == 0)
         return;
-    glBindBuffer(GL_ARRAY_BUFFER, m_atomDataBufferOne);
-    glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(count * sizeof(AtomInstanceRec)), nullptr, usage);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    makeBufferStore(m_atomDataBufferOne, GLsizeiptr(count * sizeof(AtomInstanceRec)), usage);
     m_recordStoreCount = count;
     m_recordStoreUsage = usage;
 }
 
-// A store made for another count is made anew with the records.
+std::span<AtomInstanceRec> TQGraphicsAtomBuffers::mapOwnRecordStore_count_usage(std::size_t count, GLenum usage)
+{
+    const auto bytes = GLsizeiptr(count * sizeof(AtomInstanceRec));
+    if (m_atomDataBufferOne == 0 || makeOwnBufferStore(m_atomDataBufferOne, bytes, usage) == nullptr)
+        return {};
+    m_recordStoreCount = count;
+    m_recordStoreUsage = usage;
+    glBindBuffer(GL_ARRAY_BUFFER, m_atomDataBufferOne);
+    m_mappedOwnRecords =
+        static_cast<AtomInstanceRec *>(glMapBufferRange(GL_ARRAY_BUFFER, 0, bytes, GL_MAP_READ_BIT | GL_MAP_WRITE_BIT));
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    if (m_mappedOwnRecords == nullptr)
+        return {};
+    return {m_mappedOwnRecords, count};
+}
+
+// A store made for another count is made anew with the records; records
+// written into the mapped store itself are left there.
 void TQGraphicsAtomBuffers::fillRecordStore(std::span<const AtomInstanceRec> records)
 {
     if (m_atomDataBufferOne == 0)
         return;
+    if (m_mappedOwnRecords != nullptr && records.data() == m_mappedOwnRecords &&
+        records.size() == m_recordStoreCount) {
+        unmapOwnRecordStore();
+        return;
+    }
     if (m_recordStoreCount != records.size()) {
         uploadRecords_usage(records, m_recordStoreUsage);
         return;
     }
+    if (!copyIntoOwnRecordStore(records)) {
+        glBindBuffer(GL_ARRAY_BUFFER, m_atomDataBufferOne);
+        glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(records.size_bytes()), records.data());
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+    }
+    m_recordOrder.reset();
+    m_bufferOneInBuildOrder = true;
+}
+
+void TQGraphicsAtomBuffers::unmapOwnRecordStore()
+{
+    m_mappedOwnRecords = nullptr;
     glBindBuffer(GL_ARRAY_BUFFER, m_atomDataBufferOne);
-    glBufferSubData(GL_ARRAY_BUFFER, 0, GLsizeiptr(records.size_bytes()), records.data());
+    // Our memory stays in place however the GL answers.
+    glUnmapBuffer(GL_ARRAY_BUFFER);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     m_recordOrder.reset();
     m_bufferOneInBuildOrder = true;
+}
+
+// A store of our own memory has not had its pages touched: they are copied
+// into on all cores, through a mapping, so the GL is done with any draw that
+// read the store before. False when the store is the GL's own (or cannot be
+// mapped), which one copy fills best.
+bool TQGraphicsAtomBuffers::copyIntoOwnRecordStore(std::span<const AtomInstanceRec> records)
+{
+    if (records.empty() || bufferStoreMemory(m_atomDataBufferOne) == nullptr)
+        return false;
+    glBindBuffer(GL_ARRAY_BUFFER, m_atomDataBufferOne);
+    auto *const store = static_cast<AtomInstanceRec *>(
+        glMapBufferRange(GL_ARRAY_BUFFER, 0, GLsizeiptr(records.size_bytes()), GL_MAP_WRITE_BIT));
+    if (store == nullptr) {
+        glBindBuffer(GL_ARRAY_BUFFER, 0);
+        return false;
+    }
+    TQConcurrent::concurrentForChunksOf(records.size(), kAtomBuffersChunk,
+                                        [&](std::size_t, std::size_t begin, std::size_t end) {
+                                            std::copy(records.begin() + std::ptrdiff_t(begin),
+                                                      records.begin() + std::ptrdiff_t(end), store + begin);
+                                        });
+    const bool kept = glUnmapBuffer(GL_ARRAY_BUFFER) == GL_TRUE;
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    return kept;
 }
 
 // ---- Orders ---------------------------------------------------------------------------

@@ -38,6 +38,11 @@ public:
     // still being written), then filled with them.
     void makeRecordStore_count_usage(std::size_t count, GLenum usage);
     void fillRecordStore(std::span<const AtomInstanceRec> records);
+    // Or buffer One made for count records from our own memory and mapped,
+    // for the records to be written and ordered where the GL reads them: the
+    // span of them, which fillRecordStore then unmaps; empty (nothing made)
+    // where the store cannot be ours.
+    std::span<AtomInstanceRec> mapOwnRecordStore_count_usage(std::size_t count, GLenum usage);
 
     // Build-time ordering: sorts freshly built records (before upload) into
     // the order the plain sort gives and cuts the tables from them. Without
@@ -118,6 +123,8 @@ protected:
 
 private:
     enum class BuildOrder { None, Atoms, Ellipsoids };
+    bool copyIntoOwnRecordStore(std::span<const AtomInstanceRec> records);
+    void unmapOwnRecordStore();
     bool isInBuildDrawOrder(BuildOrder kind) const;
     void rebuildTablesOfBuildOrder(const AtomInstanceRec *records);
 
@@ -126,6 +133,8 @@ private:
     GLuint m_atomDataBufferTwo = 0;
     // Records the store of buffer One was made for by makeRecordStore.
     std::size_t m_recordStoreCount = 0;
+    // The records of buffer One mapped by mapOwnRecordStore, until filled.
+    AtomInstanceRec *m_mappedOwnRecords = nullptr;
     GLenum m_recordStoreUsage = GL_DYNAMIC_COPY;
     unsigned m_total = 0;
     unsigned m_visible = 0;

@@ -238,16 +238,22 @@ void TQGraphicsAtomsManager::writeAndUploadSingleColoredAtoms(const std::vector<
                                                               TQStructure &structure, TQGraphicsAtomBuffers &buffers,
                                                               RecordKind kind)
 {
-    // One array of exactly n records, freed right after the upload; left
-    // uninitialised, since the writer writes every record whole. The GL
-    // store is made (and cleared by the driver) here meanwhile. Atom records
-    // are given their draw order as they are written.
-    const std::unique_ptr<AtomInstanceRec[]> block(new AtomInstanceRec[atoms.size()]);
-    const std::span<AtomInstanceRec> records(block.get(), atoms.size());
+    // Written where the GL reads them when its store can be our own memory.
+    // Otherwise one array of exactly n records, freed right after the
+    // upload; left uninitialised, since the writer writes every record whole.
+    // The GL store is made (and cleared by the driver) here meanwhile. Atom
+    // records are given their draw order as they are written.
+    std::span<AtomInstanceRec> records = buffers.mapOwnRecordStore_count_usage(atoms.size(), GL_DYNAMIC_COPY);
+    std::unique_ptr<AtomInstanceRec[]> block;
+    std::function<void()> makeStore;
+    if (records.empty()) {
+        block.reset(new AtomInstanceRec[atoms.size()]);
+        records = std::span<AtomInstanceRec>(block.get(), atoms.size());
+        makeStore = [&] { buffers.makeRecordStore_count_usage(records.size(), GL_DYNAMIC_COPY); };
+    }
     std::vector<std::int64_t> drawOrders(kind == RecordKind::Atoms ? records.size() : 0);
-    writeSingleColoredAtomRecords(
-        atoms, structure, labelCoordsLookupForStructure(structure), records,
-        [&] { buffers.makeRecordStore_count_usage(records.size(), GL_DYNAMIC_COPY); }, drawOrders);
+    writeSingleColoredAtomRecords(atoms, structure, labelCoordsLookupForStructure(structure), records, makeStore,
+                                  drawOrders);
     // Counted from what was written, which holds each atom's style as it was read.
     const unsigned translucent =
         kind == RecordKind::Atoms ? buildingTranslucentOfOrders(drawOrders) : buildingTranslucentOfRecords(records);

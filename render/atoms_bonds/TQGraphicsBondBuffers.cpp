@@ -193,11 +193,7 @@ void TQGraphicsBondBuffers::clear()
 
 void TQGraphicsBondBuffers::uploadToBuffer(GLuint one, const void *data, GLsizeiptr bytes)
 {
-    if (one == 0)
-        return;
-    glBindBuffer(GL_ARRAY_BUFFER, one);
-    glBufferData(GL_ARRAY_BUFFER, bytes, data, GL_DYNAMIC_COPY);
-    glBindBuffer(GL_ARRAY_BUFFER, 0);
+    makeGLBufferStore(one, bytes, data, GL_DYNAMIC_COPY);
 }
 
 void TQGraphicsBondBuffers::uploadBondRecords(std::span<const BondInstanceRec> records)
@@ -348,11 +344,13 @@ void TQGraphicsBondBuffers::takeFilledStores(std::size_t count, std::size_t outl
 }
 
 // A fresh store of the size, mapped for writing (and reading back what was
-// written); null when the GL gives no mapping.
+// written); null when the GL gives no mapping. A store of our own memory is
+// not cleared first, and its pages are first touched by the threads that
+// write the records.
 void *TQGraphicsBondBuffers::mapForFilling(GLuint buffer, GLsizeiptr bytes)
 {
+    makeBufferStore(buffer, bytes, GL_DYNAMIC_COPY);
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    glBufferData(GL_ARRAY_BUFFER, bytes, nullptr, GL_DYNAMIC_COPY);
     void *mapped = glMapBufferRange(GL_ARRAY_BUFFER, 0, bytes, GL_MAP_READ_BIT | GL_MAP_WRITE_BIT);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     return mapped;

@@ -141,8 +141,8 @@ private:
     void withMappedBuffer(GLuint buffer, unsigned count, Work work);
     template <typename Record>
     static bool isInStyleOrder(std::span<const Record> records);
-    static void uploadToBuffer(GLuint one, const void *data, GLsizeiptr bytes);
-    static void *mapForFilling(GLuint buffer, GLsizeiptr bytes);
+    void uploadToBuffer(GLuint one, const void *data, GLsizeiptr bytes);
+    void *mapForFilling(GLuint buffer, GLsizeiptr bytes);
     static bool unmapFilled(GLuint buffer);
     // What the holder keeps of its bond records besides them, found in one
     // look over them (GL-free, so a worker thread can take it).

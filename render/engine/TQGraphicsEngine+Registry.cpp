@@ -1,5 +1,6 @@
 #include "render/engine/TQGraphicsEngine.h"
 
+#include "render/engine/TQClientMemoryStore.h"
 #include "render/engine/TQGraphicsShader.h"
 
 #include <algorithm>
@@ -92,7 +93,16 @@ void TQGraphicsEngine::deleteShader(GLuint name)
 void TQGraphicsEngine::destroyBuffer(GLuint name)
 {
     glDeleteBuffers(1, &name);
+    if (m_clientMemoryStore)
+        m_clientMemoryStore->didDeleteBuffers({&name, 1});
     forget(m_buffersInUse, {name});
+}
+
+TQClientMemoryStore &TQGraphicsEngine::clientMemoryStore()
+{
+    if (!m_clientMemoryStore)
+        m_clientMemoryStore = std::make_unique<TQClientMemoryStore>();
+    return *m_clientMemoryStore;
 }
 
 void TQGraphicsEngine::destroyVertexArray(GLuint name)
@@ -110,12 +120,18 @@ void TQGraphicsEngine::destroyFramebuffer(GLuint name)
 void TQGraphicsEngine::deleteGLObjects()
 {
     drain(m_vertexArraysToDelete, m_vertexArraysInUse, [](GLsizei n, const GLuint *names) { glDeleteVertexArrays(n, names); });
-    drain(m_buffersToDelete, m_buffersInUse, [](GLsizei n, const GLuint *names) { glDeleteBuffers(n, names); });
+    drain(m_buffersToDelete, m_buffersInUse, [this](GLsizei n, const GLuint *names) {
+        glDeleteBuffers(n, names);
+        if (m_clientMemoryStore)
+            m_clientMemoryStore->didDeleteBuffers({names, std::size_t(n)});
+    });
     drain(m_texturesToDelete, m_texturesInUse, [](GLsizei n, const GLuint *names) { glDeleteTextures(n, names); });
     for (GLuint shader : m_shadersToDelete)
         glDeleteShader(shader);
     m_shadersToDelete = {};
     drain(m_framebuffersToDelete, m_framebuffersInUse, [](GLsizei n, const GLuint *names) { glDeleteFramebuffers(n, names); });
+    if (m_clientMemoryStore)
+        m_clientMemoryStore->freeFinished();
 }
 
 void TQGraphicsEngine::deleteEverythingInUse()
@@ -126,7 +142,11 @@ void TQGraphicsEngine::deleteEverythingInUse()
         names = {};
     };
     deleteAll(m_vertexArraysInUse, [](GLsizei n, const GLuint *names) { glDeleteVertexArrays(n, names); });
-    deleteAll(m_buffersInUse, [](GLsizei n, const GLuint *names) { glDeleteBuffers(n, names); });
+    deleteAll(m_buffersInUse, [this](GLsizei n, const GLuint *names) {
+        glDeleteBuffers(n, names);
+        if (m_clientMemoryStore)
+            m_clientMemoryStore->didDeleteBuffers({names, std::size_t(n)});
+    });
     deleteAll(m_texturesInUse, [](GLsizei n, const GLuint *names) { glDeleteTextures(n, names); });
     deleteAll(m_framebuffersInUse, [](GLsizei n, const GLuint *names) { glDeleteFramebuffers(n, names); });
     deleteAll(m_renderbuffersInUse, [](GLsizei n, const GLuint *names) { glDeleteRenderbuffers(n, names); });
@@ -137,6 +157,8 @@ void TQGraphicsEngine::deleteEverythingInUse()
     for (const auto &[name, linked] : m_localShaderPrograms)
         glDeleteProgram(linked->shaderProgram());
     m_localShaderPrograms.clear();
+    if (m_clientMemoryStore)
+        m_clientMemoryStore->finishAndFreeRetired();
 }
 
 std::optional<GLenum> TQGraphicsEngine::getTextureUnit()

@@ -5,6 +5,7 @@
 #include "platform/TQMainThread.h"
 #include "platform/TQResources.h"
 #include "render/engine/TQBusyLock.h"
+#include "render/engine/TQClientMemoryStore.h"
 #include "render/engine/TQGraphViewInterface.h"
 #include "render/engine/TQGraphicsContext.h"
 

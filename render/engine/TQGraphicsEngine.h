@@ -49,6 +49,7 @@ class TQRendererDiscRequest;
 class TQGraphicsShader;
 class TQGraphicsSphere;
 class TQGraphicsStructureCard;
+class TQClientMemoryStore;
 class TQGraphicsSurfaceManager;
 class TQGraphicsUnitCellManager;
 class TQGraphicsVolumeManager;
@@ -187,6 +188,10 @@ public:
 
     // Deletes the buffer at once and forgets it.
     void destroyBuffer(GLuint name);
+
+    // Stores of buffers made from memory the program owns, freed once the
+    // buffers are deleted and the GL is done with them.
+    TQClientMemoryStore &clientMemoryStore();
 
     // Deletes every queued name (vertex arrays, buffers, textures, shader
     // objects, framebuffers, in that order) and forgets it: the frame's last
@@ -813,6 +818,7 @@ private:
     std::vector<GLuint> m_texturesInUse;
     std::vector<GLuint> m_framebuffersInUse;
     std::vector<GLuint> m_renderbuffersInUse;
+    std::unique_ptr<TQClientMemoryStore> m_clientMemoryStore;
     std::shared_ptr<TQGraphicsContext> m_context;
     bool m_axesShowCones = false;
     double m_axesShaftLengthFactor = 0.0;

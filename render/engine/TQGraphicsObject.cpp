@@ -1,5 +1,6 @@
 #include "render/engine/TQGraphicsObject.h"
 
+#include "render/engine/TQClientMemoryStore.h"
 #include "render/engine/TQGraphicsEngine.h"
 
 #include <QOpenGLContext>
@@ -67,4 +68,37 @@ void TQGraphicsObject::releaseFramebuffer(GLuint &name)
 {
     releaseName(name, &TQGraphicsEngine::deleteFramebuffer,
                 [](GLuint framebuffer) { glDeleteFramebuffers(1, &framebuffer); });
+}
+
+void *TQGraphicsObject::makeBufferStore(GLuint buffer, GLsizeiptr bytes, GLenum usage)
+{
+    if (const std::shared_ptr<TQGraphicsEngine> engine = m_creator.lock())
+        return engine->clientMemoryStore().makeStore(buffer, bytes, usage);
+    makeGLBufferStore(buffer, bytes, nullptr, usage);
+    return nullptr;
+}
+
+void *TQGraphicsObject::makeOwnBufferStore(GLuint buffer, GLsizeiptr bytes, GLenum usage)
+{
+    const std::shared_ptr<TQGraphicsEngine> engine = m_creator.lock();
+    return engine ? engine->clientMemoryStore().makeOwnStore(buffer, bytes, usage) : nullptr;
+}
+
+void TQGraphicsObject::makeGLBufferStore(GLuint buffer, GLsizeiptr bytes, const void *data, GLenum usage)
+{
+    if (const std::shared_ptr<TQGraphicsEngine> engine = m_creator.lock()) {
+        engine->clientMemoryStore().makeGLStore(buffer, bytes, data, usage);
+        return;
+    }
+    if (buffer == 0)
+        return;
+    glBindBuffer(GL_ARRAY_BUFFER, buffer);
+    glBufferData(GL_ARRAY_BUFFER, bytes, data, usage);
+    glBindBuffer(GL_ARRAY_BUFFER, 0);
+}
+
+void *TQGraphicsObject::bufferStoreMemory(GLuint buffer) const
+{
+    const std::shared_ptr<TQGraphicsEngine> engine = m_creator.lock();
+    return engine ? engine->clientMemoryStore().memoryOf(buffer) : nullptr;
 }

@@ -45,6 +45,19 @@ protected:
     void releaseTexture(GLuint &name);
     void releaseFramebuffer(GLuint &name);
 
+    // Buffer stores through the creator's stores of our own memory (see
+    // TQClientMemoryStore), or made by the GL as usual without a creator.
+    // makeBufferStore gives a new store of undefined contents and returns
+    // our memory behind it, or null when the GL made it; makeGLBufferStore
+    // is glBufferData on GL_ARRAY_BUFFER; bufferStoreMemory is our memory
+    // behind a store, null for one the GL made. GL_ARRAY_BUFFER is left
+    // unbound.
+    void *makeBufferStore(GLuint buffer, GLsizeiptr bytes, GLenum usage);
+    // The same where the store can be ours; otherwise null, the buffer untouched.
+    void *makeOwnBufferStore(GLuint buffer, GLsizeiptr bytes, GLenum usage);
+    void makeGLBufferStore(GLuint buffer, GLsizeiptr bytes, const void *data, GLenum usage);
+    void *bufferStoreMemory(GLuint buffer) const;
+
 private:
     void releaseName(GLuint &name, void (TQGraphicsEngine::*queueForDeletion)(GLuint), void (*deleteNow)(GLuint));
 

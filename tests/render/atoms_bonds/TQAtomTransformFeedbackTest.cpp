@@ -16,6 +16,8 @@
 #include "render/atoms_bonds/TQGraphicsMultiColoredAtomBuffers.h"
 #include "render/atoms_bonds/TQGraphicsVectorBuffers.h"
 #include "structure/TQStructure.h"
+#include "render/engine/TQClientMemoryStore.h"
+#include "tests/render/TQClientMemorySwitchScope.h"
 #include "tests/render/TQGLErrorWatch.h"
 #include "tests/render/engine/EnginePassTestSupport.h"
 
@@ -108,6 +110,32 @@ TEST_P(AtomRecordsGL, UploadedRecordsAreTheBuiltRecordsByteForByte)
     EXPECT_EQ(holder->atomDataBufferTwo() != 0, !TQGraphicsEngine::use320Profile());
     EXPECT_FALSE(holder->atomDataBufferTwo() != 0 && glIsBuffer(holder->atomDataBufferTwo()));
     EXPECT_EQ(holder->opaqueAtomShaderTable(), (std::vector<TQGraphicsAtomRenderRec>{{0, 14, 3}}));
+}
+
+// Records written into a store of our own memory and ordered there hold the
+// bytes and batches of records written into an array and uploaded into a
+// store of the GL's own; the styles make the order move them.
+TEST_P(AtomRecordsGL, RecordsWrittenIntoOurMemoryAreThoseOfTheGLsOwnStore)
+{
+    TQGLErrorWatch watch;
+    const int styles[] = {6, 14, 9};
+    for (std::size_t i = 0; i < atoms.size(); ++i)
+        atoms[i]->setSphereStyle(styles[i]);
+    std::vector<AtomInstanceRec> stored[2];
+    std::vector<TQGraphicsAtomRenderRec> batches[2];
+    for (const bool ours : {false, true}) {
+        SCOPED_TRACE(ours ? "our memory" : "the GL's own");
+        const TQClientMemorySwitchScope stores(ours);
+        manager = TQGraphicsAtomsManager::create();
+        const auto holder = processAtoms();
+        ASSERT_NE(holder, nullptr);
+        EXPECT_EQ(engine->clientMemoryStore().memoryOf(holder->atomDataBufferOne()) != nullptr, ours);
+        stored[ours] = readRecords(holder->atomDataBufferOne(), atoms.size());
+        batches[ours] = holder->opaqueAtomShaderTable();
+    }
+    EXPECT_EQ(std::memcmp(stored[true].data(), stored[false].data(), atoms.size() * sizeof(AtomInstanceRec)), 0);
+    EXPECT_EQ(batches[true], batches[false]);
+    EXPECT_EQ(batches[false].size(), 3u);
 }
 
 // The store made while the records are written, then filled, holds what one
