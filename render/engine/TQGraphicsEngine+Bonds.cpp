@@ -14,3 +14,9 @@ void TQGraphicsEngine::installBondsManager()
     // Bond ends share the cards the atoms manager took of their atoms.
     m_bondsManager->setAtomCardsSource(m_atomsManager);
 }
+
+void TQGraphicsEngine::finishBackgroundRecordWrites()
+{
+    if (m_bondsManager)
+        m_bondsManager->finishRecordBuilds();
+}

@@ -32,8 +32,10 @@ TQGraphicsEngine::~TQGraphicsEngine()
     if (!m_context)
         return;
     TQMainThread::runBlockOnMainThread([this] {
-        if (m_context->makeCurrent())
+        if (m_context->makeCurrent()) {
+            finishBackgroundRecordWrites();
             deleteEverythingInUse();
+        }
     });
 }
 

@@ -719,6 +719,9 @@ private:
     void applyPerViewDefaults(TQGraphViewInterface *graphView);
     void setUpPerViewGLState();
     void deleteEverythingInUse();
+    // Waits for record writes still running on worker threads: they write
+    // into stores that the tear-down deletes.
+    void finishBackgroundRecordWrites();
     void destroyVertexArray(GLuint name);
     void destroyFramebuffer(GLuint name);
     void addStageFile(std::vector<GLuint> &stages, const QString &stageName, const QString &extension);

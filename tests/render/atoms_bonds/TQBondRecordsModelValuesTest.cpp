@@ -24,6 +24,13 @@
 
 namespace {
 
+// Byte equality of two runs; empty runs (whose data may be null) are equal.
+bool modelValuesSameBytes(const void *a, const void *b, std::size_t bytes)
+{
+    return bytes == 0 || std::memcmp(a, b, bytes) == 0;
+}
+
+
 using Manager = TQGraphicsBondsManager;
 using AtomList = std::vector<std::shared_ptr<TQAtom>>;
 using BondList = std::vector<std::shared_ptr<TQBond>>;
@@ -382,10 +389,10 @@ TEST(BondRecordsModelValues, ABondWrittenAmongManyGetsTheBytesItGetsAlone)
             ASSERT_LE(record + alone.records.size(), all.records.size());
             ASSERT_LE(outline + alone.outlines.size(), all.outlines.size());
             const bool same =
-                std::memcmp(alone.records.data(), all.records.data() + record,
-                            alone.records.size() * sizeof(BondInstanceRec)) == 0 &&
-                std::memcmp(alone.outlines.data(), all.outlines.data() + outline,
-                            alone.outlines.size() * sizeof(BondOutlineInstanceRec)) == 0;
+                modelValuesSameBytes(alone.records.data(), all.records.data() + record,
+                                     alone.records.size() * sizeof(BondInstanceRec)) &&
+                modelValuesSameBytes(alone.outlines.data(), all.outlines.data() + outline,
+                                     alone.outlines.size() * sizeof(BondOutlineInstanceRec));
             if (!same) {
                 ADD_FAILURE() << "bond " << i << " of style " << doc.bonds[i]->style();
                 ++mismatches;
@@ -420,11 +427,9 @@ TEST(BondRecordsModelValues, CardsOfTheBondsGiveTheBytesOfTheModel)
         fromCards.outlines.resize(fromModel.outlines.size());
         Manager::writeBondRecordsOfCards(cardPointers, *doc.structure, fromCards.records, fromCards.outlines);
         ASSERT_FALSE(fromModel.records.empty());
-        EXPECT_EQ(std::memcmp(fromCards.records.data(), fromModel.records.data(),
-                              fromModel.records.size() * sizeof(BondInstanceRec)),
-                  0);
-        EXPECT_EQ(std::memcmp(fromCards.outlines.data(), fromModel.outlines.data(),
-                              fromModel.outlines.size() * sizeof(BondOutlineInstanceRec)),
-                  0);
+        EXPECT_TRUE(modelValuesSameBytes(fromCards.records.data(), fromModel.records.data(),
+                                         fromModel.records.size() * sizeof(BondInstanceRec)));
+        EXPECT_TRUE(modelValuesSameBytes(fromCards.outlines.data(), fromModel.outlines.data(),
+                                         fromModel.outlines.size() * sizeof(BondOutlineInstanceRec)));
     }
 }
