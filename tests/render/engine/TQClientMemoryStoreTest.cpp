@@ -305,6 +305,9 @@ TEST(ClientMemoryStoresWithoutTheExtension, EveryStoreIsTheGLsOwnInAProcessWitho
     QProcess child;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
     environment.insert(QStringLiteral("MESA_EXTENSION_OVERRIDE"), QStringLiteral("-GL_AMD_pinned_memory"));
+    // The child runs its one case whatever shard of the run this process is.
+    for (const char *sharding : {"GTEST_SHARD_INDEX", "GTEST_TOTAL_SHARDS", "GTEST_SHARD_STATUS_FILE"})
+        environment.remove(QString::fromLatin1(sharding));
     child.setProcessEnvironment(environment);
     child.setProcessChannelMode(QProcess::MergedChannels);
     child.start(QCoreApplication::applicationFilePath(),
