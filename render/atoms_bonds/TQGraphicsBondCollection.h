@@ -1,6 +1,7 @@
 #pragma once
 
 #include "render/engine/cards/TQGraphicsBondCard.h"
+#include "render/engine/cards/TQGraphicsBondCardArray.h"
 
 #include <memory>
 #include <vector>
@@ -15,7 +16,7 @@
 class TQGraphicsBondCollection
 {
 public:
-    using Cards = std::vector<TQGraphicsBondCard>;
+    using Cards = TQGraphicsBondCardArray;
 
     TQGraphicsBondCollection() = default;
 
@@ -25,7 +26,8 @@ public:
     void add(const std::shared_ptr<TQGraphicsBondCard> &card);
     void addBond(const std::shared_ptr<TQGraphicsBondCard> &card) { add(card); }
     // The cards in their order after those already added; an empty
-    // collection takes the array itself.
+    // collection takes the array itself, and counts its lines and checks its
+    // order on all cores.
     void append(Cards &&cards);
     // Room for this many cards in all, so that a large queue is not moved as it grows.
     void reserve(std::size_t count) { ownCards().reserve(count); }
@@ -42,6 +44,7 @@ public:
 
 private:
     Cards &ownCards();
+    void takeCards(Cards &&cards);
 
     std::shared_ptr<Cards> m_bonds;
     int m_numberOfBonds = 0;

@@ -1,11 +1,17 @@
 #include "render/engine/cards/TQBondEndAtomCards.h"
 
+#include "platform/TQConcurrent.h"
+
 #include <algorithm>
+#include <atomic>
 #include <bit>
+#include <utility>
 
 namespace {
 
 constexpr std::size_t kBondEndMinimumSlots = 16;
+// Slots cleared and shared cards taken on all cores in runs of this many.
+constexpr std::size_t kBondEndRun = 16384;
 constexpr std::size_t kBondEndFirstBlockCards = 64;
 // Blocks stay small enough that the threads filling bond cards at once each
 // count references on blocks of their own: the bonds of a stretch end at
@@ -57,8 +63,8 @@ TQBondEndAtomCards::CardId TQBondEndAtomCards::noteEnd(const TQAtom *atom, bool 
         return kNoAtom;
     }
     // Kept at most half full, so a probe ends soon on a free slot.
-    if (2 * (m_count + 1) > m_slots.size())
-        growTable(std::max(kBondEndMinimumSlots, 2 * m_slots.size()));
+    if (2 * (m_count + 1) > m_slotCount)
+        growTable(std::max(kBondEndMinimumSlots, 2 * m_slotCount));
     const std::size_t at = slotOf(atom);
     if (m_slots[at].atom == nullptr) {
         m_slots[at] = Slot{atom, addCard(atom)};
@@ -70,7 +76,7 @@ TQBondEndAtomCards::CardId TQBondEndAtomCards::noteEnd(const TQAtom *atom, bool 
 
 bool TQBondEndAtomCards::findEnd(const TQAtom *atom, CardId &id) const
 {
-    if (atom == nullptr || m_slots.empty())
+    if (atom == nullptr || m_slotCount == 0)
         return false;
     const Slot &slot = m_slots[slotOf(atom)];
     if (slot.atom == nullptr)
@@ -79,24 +85,65 @@ bool TQBondEndAtomCards::findEnd(const TQAtom *atom, CardId &id) const
     return true;
 }
 
+// Each card's id is its place in the array after those of the arrays shared
+// before, so the ids do not depend on which thread takes which card.
 void TQBondEndAtomCards::shareCards(std::shared_ptr<const std::vector<TQGraphicsAtomCard>> cards)
 {
-    if (!cards || std::find(m_sharedArrays.begin(), m_sharedArrays.end(), cards) != m_sharedArrays.end())
+    if (!cards || std::any_of(m_sharedArrays.begin(), m_sharedArrays.end(),
+                              [&](const SharedArray &shared) { return shared.cards == cards; }))
         return;
-    reserve(m_count + cards->size());
-    m_shared.reserve(m_shared.size() + cards->size());
-    for (const TQGraphicsAtomCard &card : *cards) {
-        const TQAtom *atom = card.atom();
-        if (atom == nullptr || m_shared.size() >= kSharedBit)
+    const uint32_t firstId = m_sharedIds;
+    const std::size_t usable = std::min<std::size_t>(cards->size(), (kSharedBit - 1) - firstId);
+    reserve(m_count + usable);
+    const std::vector<TQGraphicsAtomCard> &given = *cards;
+    std::atomic<std::size_t> claimed{0};
+    const auto claimRun = [&](std::size_t, std::size_t begin, std::size_t end) {
+        std::size_t mine = 0;
+        for (std::size_t i = begin; i < end; ++i) {
+            const TQAtom *atom = given[i].atom();
+            if (atom != nullptr && claimShared(atom, CardId(firstId + i) | kSharedBit))
+                ++mine;
+        }
+        claimed.fetch_add(mine, std::memory_order_relaxed);
+    };
+    if (usable <= kBondEndRun)
+        claimRun(0, 0, usable);
+    else
+        TQConcurrent::concurrentForChunksOf(usable, kBondEndRun, claimRun);
+    m_count += claimed.load();
+    m_sharedArrays.push_back(SharedArray{std::move(cards), firstId});
+    m_sharedIds = uint32_t(firstId + usable);
+}
+
+bool TQBondEndAtomCards::claimShared(const TQAtom *atom, CardId id)
+{
+    const std::size_t mask = m_slotCount - 1;
+    for (std::size_t at = bondEndHash(atom) & mask;; at = (at + 1) & mask) {
+        std::atomic_ref<const TQAtom *> slotAtom(m_slots[at].atom);
+        const TQAtom *seen = slotAtom.load(std::memory_order_relaxed);
+        bool claimed = false;
+        if (seen == nullptr) {
+            claimed = slotAtom.compare_exchange_strong(seen, atom, std::memory_order_relaxed);
+            if (claimed)
+                seen = atom;
+        }
+        if (seen != atom)
             continue;
-        const std::size_t at = slotOf(atom);
-        if (m_slots[at].atom != nullptr)
-            continue;
-        m_slots[at] = Slot{atom, CardId(m_shared.size()) | kSharedBit};
-        m_shared.push_back(SharedCard{&card, uint32_t(m_sharedArrays.size())});
-        ++m_count;
+        // The smallest id wins: an atom given several cards takes its first,
+        // and an atom placed before (with a smaller id) keeps its place.
+        std::atomic_ref<CardId> slotCard(m_slots[at].card);
+        CardId current = slotCard.load(std::memory_order_relaxed);
+        while (id < current && !slotCard.compare_exchange_weak(current, id, std::memory_order_relaxed)) {
+        }
+        return claimed;
     }
-    m_sharedArrays.push_back(std::move(cards));
+}
+
+const TQBondEndAtomCards::SharedArray &TQBondEndAtomCards::sharedArrayOf(uint32_t index) const
+{
+    const auto after = std::upper_bound(m_sharedArrays.begin(), m_sharedArrays.end(), index,
+                                        [](uint32_t i, const SharedArray &shared) { return i < shared.firstId; });
+    return *(after - 1);
 }
 
 void TQBondEndAtomCards::fillCardAt(CardId id, const std::shared_ptr<TQAtom> &atom)
@@ -112,8 +159,9 @@ TQBondEndAtomCards::AtomCardRef TQBondEndAtomCards::refOf(CardId id) const
     if (id == kNoAtom)
         return m_noAtomCard;
     if (isShared(id)) {
-        const SharedCard &shared = m_shared[id & ~kSharedBit];
-        return AtomCardRef(m_sharedArrays[shared.array], shared.card);
+        const uint32_t index = id & ~kSharedBit;
+        const SharedArray &shared = sharedArrayOf(index);
+        return AtomCardRef(shared.cards, &(*shared.cards)[index - shared.firstId]);
     }
     const std::shared_ptr<Block> &block = m_blocks[bondEndBlockOf(id)];
     return AtomCardRef(block, &block->cards[bondEndIndexOf(id)]);
@@ -123,15 +171,19 @@ const TQGraphicsAtomCard *TQBondEndAtomCards::pointerOf(CardId id) const
 {
     if (id == kNoAtom)
         return m_noAtomCard.get();
-    if (isShared(id))
-        return m_shared[id & ~kSharedBit].card;
+    if (isShared(id)) {
+        const uint32_t index = id & ~kSharedBit;
+        const SharedArray &shared = sharedArrayOf(index);
+        return &(*shared.cards)[index - shared.firstId];
+    }
     return &m_blocks[bondEndBlockOf(id)]->cards[bondEndIndexOf(id)];
 }
 
 std::vector<std::shared_ptr<const void>> TQBondEndAtomCards::heldCards() const
 {
     std::vector<std::shared_ptr<const void>> held(m_blocks.begin(), m_blocks.end());
-    held.insert(held.end(), m_sharedArrays.begin(), m_sharedArrays.end());
+    for (const SharedArray &shared : m_sharedArrays)
+        held.push_back(shared.cards);
     if (m_noAtomCard)
         held.push_back(m_noAtomCard);
     return held;
@@ -140,37 +192,52 @@ std::vector<std::shared_ptr<const void>> TQBondEndAtomCards::heldCards() const
 void TQBondEndAtomCards::reserve(std::size_t atoms)
 {
     const std::size_t wanted = std::bit_ceil(std::max(kBondEndMinimumSlots, 2 * atoms));
-    if (wanted > m_slots.size())
+    if (wanted > m_slotCount)
         growTable(wanted);
 }
 
 void TQBondEndAtomCards::clear()
 {
-    std::vector<Slot>().swap(m_slots);
+    m_slots.reset();
+    m_slotCount = 0;
     std::vector<std::shared_ptr<Block>>().swap(m_blocks);
-    std::vector<SharedCard>().swap(m_shared);
-    m_sharedArrays.clear();
+    std::vector<SharedArray>().swap(m_sharedArrays);
+    m_sharedIds = 0;
     m_count = 0;
     m_noAtomCard.reset();
 }
 
 std::size_t TQBondEndAtomCards::slotOf(const TQAtom *atom) const
 {
-    const std::size_t mask = m_slots.size() - 1;
+    const std::size_t mask = m_slotCount - 1;
     std::size_t at = bondEndHash(atom) & mask;
     while (m_slots[at].atom != nullptr && m_slots[at].atom != atom)
         at = (at + 1) & mask;
     return at;
 }
 
+// A table made for a crystal's million atoms is cleared on all cores; the
+// entries of a smaller one move over on this thread.
 void TQBondEndAtomCards::growTable(std::size_t capacity)
 {
-    std::vector<Slot> old(capacity);
-    old.swap(m_slots);
-    for (const Slot &slot : old) {
-        if (slot.atom != nullptr)
-            m_slots[slotOf(slot.atom)] = slot;
+    std::unique_ptr<Slot[]> old = std::exchange(m_slots, std::make_unique_for_overwrite<Slot[]>(capacity));
+    const std::size_t oldCount = std::exchange(m_slotCount, capacity);
+    clearSlots(m_slots.get(), capacity);
+    for (std::size_t i = 0; i < oldCount; ++i) {
+        if (old[i].atom != nullptr)
+            m_slots[slotOf(old[i].atom)] = old[i];
     }
+}
+
+void TQBondEndAtomCards::clearSlots(Slot *table, std::size_t count)
+{
+    const auto clearRun = [table](std::size_t, std::size_t begin, std::size_t end) {
+        std::fill(table + begin, table + end, Slot{nullptr, kUnclaimed});
+    };
+    if (count <= kBondEndRun)
+        clearRun(0, 0, count);
+    else
+        TQConcurrent::concurrentForChunksOf(count, kBondEndRun, clearRun);
 }
 
 // Blocks are made at their full size and never grow: the bond cards point

@@ -58,8 +58,9 @@ public:
 
     // Takes the given cards (of atoms queued in this collection, taken
     // beforehand, never changed) as the cards of their atoms not noted yet,
-    // instead of new ones; the table holds the array. Given twice, the same
-    // array is taken once.
+    // instead of new ones; the table holds the array. An atom with several
+    // cards in the array takes its first. Given twice, the same array is
+    // taken once. A large array is taken on all cores.
     void shareCards(std::shared_ptr<const std::vector<TQGraphicsAtomCard>> cards);
 
     // Room for this many atoms in all without the table growing.
@@ -75,27 +76,39 @@ private:
         std::vector<TQGraphicsAtomCard> cards;
         std::vector<std::shared_ptr<TQAtom>> atoms;
     };
+    // Left uninitialised when made: clearSlots writes every slot (free ones
+    // hold kUnclaimed).
     struct Slot {
-        const TQAtom *atom = nullptr;
-        CardId card = 0;
+        const TQAtom *atom;
+        CardId card;
+    };
+    // An array of cards taken from elsewhere, whose ids count on from firstId.
+    struct SharedArray {
+        std::shared_ptr<const std::vector<TQGraphicsAtomCard>> cards;
+        uint32_t firstId = 0;
     };
     std::size_t slotOf(const TQAtom *atom) const;
     void growTable(std::size_t capacity);
+    static void clearSlots(Slot *table, std::size_t count);
+    // Gives the atom the shared card id unless it has a place already; from
+    // many threads at once. True when the atom took a new place.
+    bool claimShared(const TQAtom *atom, CardId id);
+    const SharedArray &sharedArrayOf(uint32_t index) const;
     CardId addCard(const TQAtom *atom);
     void makeNoAtomCard();
     bool isShared(CardId id) const { return id != kNoAtom && (id & kSharedBit) != 0; }
 
-    // Cards taken from elsewhere have ids with this bit, indexes into m_shared.
+    // Cards taken from elsewhere have ids with this bit, counting over the
+    // arrays in the order they were shared.
     static constexpr CardId kSharedBit = 0x80000000u;
+    // The card of a free slot: greater than any id.
+    static constexpr CardId kUnclaimed = UINT32_MAX;
 
-    std::vector<Slot> m_slots;
+    std::unique_ptr<Slot[]> m_slots;
+    std::size_t m_slotCount = 0;
     std::vector<std::shared_ptr<Block>> m_blocks;
-    struct SharedCard {
-        const TQGraphicsAtomCard *card = nullptr;
-        uint32_t array = 0;
-    };
-    std::vector<SharedCard> m_shared;
-    std::vector<std::shared_ptr<const std::vector<TQGraphicsAtomCard>>> m_sharedArrays;
+    std::vector<SharedArray> m_sharedArrays;
+    uint32_t m_sharedIds = 0;
     std::size_t m_count = 0;
     AtomCardRef m_noAtomCard;
 };
