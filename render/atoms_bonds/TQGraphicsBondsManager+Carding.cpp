@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <array>
 #include <new>
+#include <span>
 #include <type_traits>
 
 namespace {
@@ -48,6 +49,8 @@ void cardingConcurrently(std::size_t count, Body body)
 // checks, like the wire intake always did.
 enum class CardingRoute : uint8_t { Dropped, Solid, Wire, Dotted };
 constexpr std::size_t kCardingRoutes = 4;
+// An end that takes its place with the ends noted together.
+constexpr TQBondEndAtomCards::CardId kCardingEndToNote = TQBondEndAtomCards::kNotAPlace;
 
 struct CardingEntry {
     std::array<const TQAtom *, 2> ends{};
@@ -65,9 +68,9 @@ struct CardingChunkCounts {
     std::size_t labels = 0;
 };
 
-// A table of plain values, one a queued bond, left unwritten when made: the
-// passes on all cores write it first, so its pages are not all first touched
-// (and cleared) by this thread.
+// A table of plain values, one a queued bond or end, left unwritten when
+// made: the passes on all cores write it first, so its pages are not all
+// first touched (and cleared) by this thread.
 template <typename T>
 class CardingTable
 {
@@ -83,6 +86,7 @@ public:
 
     T &operator[](std::size_t i) { return m_values[i]; }
     const T &operator[](std::size_t i) const { return m_values[i]; }
+    std::span<T> span(std::size_t count) { return {m_values, count}; }
 
 private:
     T *m_values;
@@ -159,40 +163,33 @@ public:
     }
 
     // The end atoms in queue order, each given its card's place at its first
-    // bond, then the new places filled from the bond that noted them, on all
-    // cores. Ends whose atoms have places already (the atoms queued as
-    // spheres share theirs) are found on all cores first; only the others are
-    // noted on this thread (the table is not shared), in queue order, so the
-    // new places come as one pass over all ends gives them.
+    // bond, then the new places filled from the bond that noted them. Ends
+    // whose atoms have places already (the atoms queued as spheres share
+    // theirs) are found first; the others are listed in queue order and
+    // noted together, so the new places come as one pass over all ends
+    // gives them.
     void takeEndCards(TQBondEndAtomCards &table)
     {
-        std::vector<uint8_t> endsToNote(size(), 0);
-        cardingConcurrently(size(), [&](std::size_t, std::size_t i) {
-            if (m_entries[i].route == CardingRoute::Dropped)
-                return;
-            for (std::size_t end = 0; end < 2; ++end) {
-                if (!table.findEnd(m_entries[i].ends[end], m_ends[i][end]))
-                    endsToNote[i] |= uint8_t(1u << end);
-            }
-        });
-        std::vector<std::size_t> firstUses;
-        for (std::size_t i = 0; i < size(); ++i) {
-            if (endsToNote[i] == 0)
-                continue;
-            for (std::size_t end = 0; end < 2; ++end) {
-                if ((endsToNote[i] & (1u << end)) == 0)
-                    continue;
-                bool added = false;
-                m_ends[i][end] = table.noteEnd(m_entries[i].ends[end], added);
-                if (added)
-                    firstUses.push_back(2 * i + end);
-            }
+        bool anyNoAtom = false;
+        std::vector<std::size_t> listedBefore = findKnownEnds(table, anyNoAtom);
+        if (anyNoAtom) {
+            bool added = false;
+            table.noteEnd(nullptr, added);
         }
+        const std::size_t listed = listedBefore.back();
+        CardingTable<const TQAtom *> atoms(listed);
+        CardingTable<std::size_t> where(listed);
+        if (listed != 0)
+            listEndsToNote(listedBefore, atoms, where);
+        CardingTable<TQBondEndAtomCards::CardId> ids(listed);
+        std::vector<std::size_t> firstUses;
+        table.noteEnds(atoms.span(listed), ids.span(listed), firstUses);
         m_store->heldAtomCards = table.heldCards();
+        cardingConcurrently(listed, [&](std::size_t, std::size_t k) { m_ends[where[k] / 2][where[k] % 2] = ids[k]; });
         cardingConcurrently(firstUses.size(), [&](std::size_t, std::size_t k) {
-            const std::size_t i = firstUses[k] / 2, end = firstUses[k] % 2;
+            const std::size_t i = where[firstUses[k]] / 2, end = where[firstUses[k]] % 2;
             const TQBond &bond = *bondAt(i);
-            table.fillCardAt(m_ends[i][end], end == 0 ? bond.atom1() : bond.atom2());
+            table.fillCardAt(ids[firstUses[k]], end == 0 ? bond.atom1() : bond.atom2());
         });
     }
 
@@ -263,6 +260,50 @@ public:
     }
 
 private:
+    // The places of the ends the table knows, on all cores; the others are
+    // marked to be noted. Gives how many ends to note come before each
+    // chunk's (the last entry: all of them).
+    std::vector<std::size_t> findKnownEnds(const TQBondEndAtomCards &table, bool &anyNoAtom)
+    {
+        std::vector<std::size_t> listedBefore(m_counts.size() + 1, 0);
+        std::vector<uint8_t> chunkHasNoAtom(m_counts.size(), 0);
+        cardingConcurrently(size(), [&](std::size_t chunk, std::size_t i) {
+            if (m_entries[i].route == CardingRoute::Dropped)
+                return;
+            for (std::size_t end = 0; end < 2; ++end) {
+                const TQAtom *atom = m_entries[i].ends[end];
+                if (atom == nullptr) {
+                    m_ends[i][end] = TQBondEndAtomCards::kNoAtom;
+                    chunkHasNoAtom[chunk] = 1;
+                } else if (!table.findEnd(atom, m_ends[i][end])) {
+                    m_ends[i][end] = kCardingEndToNote;
+                    ++listedBefore[chunk + 1];
+                }
+            }
+        });
+        for (std::size_t chunk = 0; chunk < m_counts.size(); ++chunk)
+            listedBefore[chunk + 1] += listedBefore[chunk];
+        anyNoAtom = std::any_of(chunkHasNoAtom.begin(), chunkHasNoAtom.end(), [](uint8_t has) { return has != 0; });
+        return listedBefore;
+    }
+
+    // The atoms of the marked ends and where they are (2 * entry + end), in
+    // queue order: each chunk writes its own from its offset.
+    void listEndsToNote(std::vector<std::size_t> &listedBefore, CardingTable<const TQAtom *> &atoms,
+                        CardingTable<std::size_t> &where) const
+    {
+        cardingConcurrently(size(), [&](std::size_t chunk, std::size_t i) {
+            if (m_entries[i].route == CardingRoute::Dropped)
+                return;
+            for (std::size_t end = 0; end < 2; ++end) {
+                if (m_ends[i][end] == kCardingEndToNote) {
+                    atoms[listedBefore[chunk]] = m_entries[i].ends[end];
+                    where[listedBefore[chunk]++] = 2 * i + end;
+                }
+            }
+        });
+    }
+
     TQGraphicsBondCard cardAt(std::size_t i, const TQBondEndAtomCards &table,
                               const std::shared_ptr<const TQBondCardStore> &store) const
     {

@@ -93,29 +93,110 @@ void TQBondEndAtomCards::shareCards(std::shared_ptr<const std::vector<TQGraphics
                               [&](const SharedArray &shared) { return shared.cards == cards; }))
         return;
     const uint32_t firstId = m_sharedIds;
-    const std::size_t usable = std::min<std::size_t>(cards->size(), (kSharedBit - 1) - firstId);
+    const std::size_t usable = std::min<std::size_t>(cards->size(), kLastSharedIndex - firstId);
     reserve(m_count + usable);
     const std::vector<TQGraphicsAtomCard> &given = *cards;
-    std::atomic<std::size_t> claimed{0};
-    const auto claimRun = [&](std::size_t, std::size_t begin, std::size_t end) {
-        std::size_t mine = 0;
-        for (std::size_t i = begin; i < end; ++i) {
-            const TQAtom *atom = given[i].atom();
-            if (atom != nullptr && claimShared(atom, CardId(firstId + i) | kSharedBit))
-                ++mine;
-        }
-        claimed.fetch_add(mine, std::memory_order_relaxed);
-    };
-    if (usable <= kBondEndRun)
-        claimRun(0, 0, usable);
-    else
-        TQConcurrent::concurrentForChunksOf(usable, kBondEndRun, claimRun);
-    m_count += claimed.load();
+    m_count += claimAll(usable, [&](std::size_t i) {
+        return std::pair<const TQAtom *, CardId>(given[i].atom(), CardId(firstId + i) | kSharedBit);
+    });
     m_sharedArrays.push_back(SharedArray{std::move(cards), firstId});
     m_sharedIds = uint32_t(firstId + usable);
 }
 
-bool TQBondEndAtomCards::claimShared(const TQAtom *atom, CardId id)
+// Each end is claimed by its own number; the first use's, the smallest,
+// stays. The table is filled in rounds that leave it at most three quarters
+// full, growing between rounds, so that no thread ever finds it full. The
+// new places then go to the first uses in order, as one pass would give them.
+void TQBondEndAtomCards::noteEnds(std::span<const TQAtom *const> atoms, std::span<CardId> ids,
+                                  std::vector<std::size_t> &firstUses)
+{
+    const std::size_t count = atoms.size();
+    firstUses.clear();
+    if (count >= kUnclaimed) {
+        for (std::size_t k = 0; k < count; ++k) {
+            bool added = false;
+            ids[k] = noteEnd(atoms[k], added);
+            if (added)
+                firstUses.push_back(k);
+        }
+        return;
+    }
+    std::size_t claimed = 0;
+    for (std::size_t done = 0; done < count;) {
+        const std::size_t limit = m_slotCount - m_slotCount / 4;
+        const std::size_t room = limit > m_count + claimed ? limit - (m_count + claimed) : 0;
+        if (room < std::min(count - done, m_slotCount / 8 + 1)) {
+            growTable(std::max(kBondEndMinimumSlots, 2 * m_slotCount));
+            continue;
+        }
+        const std::size_t slice = std::min(count - done, room);
+        claimed += claimAll(slice, [&](std::size_t k) {
+            return std::pair<const TQAtom *, CardId>(atoms[done + k], CardId(done + k));
+        });
+        done += slice;
+    }
+    firstUses = firstUsesOf(atoms);
+    const std::vector<NewPlaces> places = addCards(firstUses.size());
+    const auto forRuns = [](std::size_t runCount, const auto &body) {
+        TQConcurrent::concurrentForChunksOf(runCount, kBondEndRun,
+                                            [&](std::size_t, std::size_t begin, std::size_t end) {
+                                                for (std::size_t k = begin; k < end; ++k)
+                                                    body(k);
+                                            });
+    };
+    forRuns(firstUses.size(),
+            [&](std::size_t rank) { m_slots[slotOf(atoms[firstUses[rank]])].card = placeOfRank(places, rank); });
+    forRuns(count, [&](std::size_t k) { ids[k] = m_slots[slotOf(atoms[k])].card; });
+    m_count += firstUses.size();
+}
+
+std::vector<std::size_t> TQBondEndAtomCards::firstUsesOf(std::span<const TQAtom *const> atoms) const
+{
+    const std::size_t runs = TQConcurrent::chunkCount(atoms.size(), kBondEndRun);
+    std::vector<std::size_t> offsets(runs + 1, 0);
+    const auto isFirst = [&](std::size_t k) { return m_slots[slotOf(atoms[k])].card == CardId(k); };
+    TQConcurrent::concurrentForChunksOf(atoms.size(), kBondEndRun,
+                                        [&](std::size_t run, std::size_t begin, std::size_t end) {
+                                            std::size_t firsts = 0;
+                                            for (std::size_t k = begin; k < end; ++k)
+                                                firsts += isFirst(k) ? 1 : 0;
+                                            offsets[run + 1] = firsts;
+                                        });
+    for (std::size_t run = 0; run < runs; ++run)
+        offsets[run + 1] += offsets[run];
+    std::vector<std::size_t> firsts(offsets[runs]);
+    TQConcurrent::concurrentForChunksOf(atoms.size(), kBondEndRun,
+                                        [&](std::size_t run, std::size_t begin, std::size_t end) {
+                                            std::size_t at = offsets[run];
+                                            for (std::size_t k = begin; k < end; ++k) {
+                                                if (isFirst(k))
+                                                    firsts[at++] = k;
+                                            }
+                                        });
+    return firsts;
+}
+
+std::size_t TQBondEndAtomCards::claimAll(std::size_t count,
+                                         const std::function<std::pair<const TQAtom *, CardId>(std::size_t)> &entryAt)
+{
+    std::atomic<std::size_t> taken{0};
+    const auto claimRun = [&](std::size_t, std::size_t begin, std::size_t end) {
+        std::size_t mine = 0;
+        for (std::size_t k = begin; k < end; ++k) {
+            const auto [atom, key] = entryAt(k);
+            if (atom != nullptr && claimSmallest(atom, key))
+                ++mine;
+        }
+        taken.fetch_add(mine, std::memory_order_relaxed);
+    };
+    if (count <= kBondEndRun)
+        claimRun(0, 0, count);
+    else
+        TQConcurrent::concurrentForChunksOf(count, kBondEndRun, claimRun);
+    return taken.load();
+}
+
+bool TQBondEndAtomCards::claimSmallest(const TQAtom *atom, CardId key)
 {
     const std::size_t mask = m_slotCount - 1;
     for (std::size_t at = bondEndHash(atom) & mask;; at = (at + 1) & mask) {
@@ -129,11 +210,9 @@ bool TQBondEndAtomCards::claimShared(const TQAtom *atom, CardId id)
         }
         if (seen != atom)
             continue;
-        // The smallest id wins: an atom given several cards takes its first,
-        // and an atom placed before (with a smaller id) keeps its place.
         std::atomic_ref<CardId> slotCard(m_slots[at].card);
         CardId current = slotCard.load(std::memory_order_relaxed);
-        while (id < current && !slotCard.compare_exchange_weak(current, id, std::memory_order_relaxed)) {
+        while (key < current && !slotCard.compare_exchange_weak(current, key, std::memory_order_relaxed)) {
         }
         return claimed;
     }
@@ -245,19 +324,56 @@ void TQBondEndAtomCards::clearSlots(Slot *table, std::size_t count)
 // to the largest size.
 TQBondEndAtomCards::CardId TQBondEndAtomCards::addCard(const TQAtom *)
 {
-    if (m_blocks.empty() || m_blocks.back()->cards.size() == m_blocks.back()->cards.capacity()) {
-        const std::size_t size = m_blocks.empty()
-                                     ? kBondEndFirstBlockCards
-                                     : std::min(kBondEndLargestBlock, 2 * m_blocks.back()->cards.capacity());
-        auto block = std::make_shared<Block>();
-        block->cards.reserve(size);
-        block->atoms.reserve(size);
-        m_blocks.push_back(std::move(block));
-    }
+    if (m_blocks.empty() || m_blocks.back()->cards.size() == m_blocks.back()->cards.capacity())
+        addBlock();
     Block &block = *m_blocks.back();
     block.cards.emplace_back();
     block.atoms.emplace_back();
     return CardId((m_blocks.size() - 1) << kBondEndLargestBlockBits) | CardId(block.cards.size() - 1);
+}
+
+void TQBondEndAtomCards::addBlock()
+{
+    const std::size_t size =
+        m_blocks.empty() ? kBondEndFirstBlockCards : std::min(kBondEndLargestBlock, 2 * m_blocks.back()->cards.capacity());
+    auto block = std::make_shared<Block>();
+    block->cards.reserve(size);
+    block->atoms.reserve(size);
+    m_blocks.push_back(std::move(block));
+}
+
+// The places addCard would give one after another, the blocks' new cards
+// made on all cores.
+std::vector<TQBondEndAtomCards::NewPlaces> TQBondEndAtomCards::addCards(std::size_t count)
+{
+    std::vector<NewPlaces> places;
+    std::vector<std::pair<Block *, std::size_t>> grownSizes;
+    std::size_t lastSize = m_blocks.empty() ? 0 : m_blocks.back()->cards.size();
+    for (std::size_t rank = 0; rank < count;) {
+        if (m_blocks.empty() || lastSize == m_blocks.back()->cards.capacity()) {
+            addBlock();
+            lastSize = 0;
+        }
+        Block &block = *m_blocks.back();
+        const std::size_t taken = std::min(count - rank, block.cards.capacity() - lastSize);
+        places.push_back(NewPlaces{rank, uint32_t(m_blocks.size() - 1), uint32_t(lastSize)});
+        lastSize += taken;
+        grownSizes.emplace_back(&block, lastSize);
+        rank += taken;
+    }
+    TQConcurrent::concurrentFor(grownSizes.size(), [&](std::size_t k) {
+        grownSizes[k].first->cards.resize(grownSizes[k].second);
+        grownSizes[k].first->atoms.resize(grownSizes[k].second);
+    });
+    return places;
+}
+
+TQBondEndAtomCards::CardId TQBondEndAtomCards::placeOfRank(const std::vector<NewPlaces> &places, std::size_t rank)
+{
+    const auto after = std::upper_bound(places.begin(), places.end(), rank,
+                                        [](std::size_t r, const NewPlaces &p) { return r < p.firstRank; });
+    const NewPlaces &place = *(after - 1);
+    return (CardId(place.block) << kBondEndLargestBlockBits) | CardId(place.firstIndex + (rank - place.firstRank));
 }
 
 void TQBondEndAtomCards::makeNoAtomCard()

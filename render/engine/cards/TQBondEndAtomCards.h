@@ -4,7 +4,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <memory>
+#include <span>
+#include <utility>
 #include <vector>
 
 class TQAtom;
@@ -32,6 +35,8 @@ public:
     // Where a card lives: its block and its place in the block.
     using CardId = uint32_t;
     static constexpr CardId kNoAtom = UINT32_MAX;
+    // Never a place: free for a caller to mark ids not known yet.
+    static constexpr CardId kNotAPlace = UINT32_MAX - 1;
 
     TQBondEndAtomCards() = default;
 
@@ -46,6 +51,12 @@ public:
     // any number of threads at once while no end is noted. False for a null
     // atom or one without a place yet.
     bool findEnd(const TQAtom *atom, CardId &id) const;
+    // The places of many ends' atoms at once, on all cores, as noteEnd called
+    // on each end in turn would give them: atoms holds the ends' atoms in
+    // order, none null and none with a place before; ids[k] receives the
+    // place of atoms[k], and firstUses the ends, in order, whose atoms took
+    // new places (for the caller to fill).
+    void noteEnds(std::span<const TQAtom *const> atoms, std::span<CardId> ids, std::vector<std::size_t> &firstUses);
     // Fills a new place with the card of the atom (the atom it was noted for).
     void fillCardAt(CardId id, const std::shared_ptr<TQAtom> &atom);
     // The card at a place, shared; kNoAtom gives the card of no atom (made
@@ -90,9 +101,25 @@ private:
     std::size_t slotOf(const TQAtom *atom) const;
     void growTable(std::size_t capacity);
     static void clearSlots(Slot *table, std::size_t count);
-    // Gives the atom the shared card id unless it has a place already; from
-    // many threads at once. True when the atom took a new place.
-    bool claimShared(const TQAtom *atom, CardId id);
+    // New places given out together: from rank firstRank on, the places of
+    // a block from firstIndex on.
+    struct NewPlaces {
+        std::size_t firstRank = 0;
+        uint32_t block = 0;
+        uint32_t firstIndex = 0;
+    };
+    // Gives the atom's slot the smallest of the keys it is claimed with (a
+    // key claiming an atom placed before with a smaller one changes nothing);
+    // from many threads at once. True when the atom took a new slot.
+    bool claimSmallest(const TQAtom *atom, CardId key);
+    // entryAt(k) gives the atom and key of claim k, for k in [0, count); the
+    // claims run on all cores when there are many. The slots taken anew.
+    std::size_t claimAll(std::size_t count, const std::function<std::pair<const TQAtom *, CardId>(std::size_t)> &entryAt);
+    // The ends whose atoms' slots kept their numbers: the first uses.
+    std::vector<std::size_t> firstUsesOf(std::span<const TQAtom *const> atoms) const;
+    std::vector<NewPlaces> addCards(std::size_t count);
+    static CardId placeOfRank(const std::vector<NewPlaces> &places, std::size_t rank);
+    void addBlock();
     const SharedArray &sharedArrayOf(uint32_t index) const;
     CardId addCard(const TQAtom *atom);
     void makeNoAtomCard();
@@ -101,6 +128,8 @@ private:
     // Cards taken from elsewhere have ids with this bit, counting over the
     // arrays in the order they were shared.
     static constexpr CardId kSharedBit = 0x80000000u;
+    // Shared ids stay below kNotAPlace.
+    static constexpr uint32_t kLastSharedIndex = kSharedBit - 2;
     // The card of a free slot: greater than any id.
     static constexpr CardId kUnclaimed = UINT32_MAX;
 
