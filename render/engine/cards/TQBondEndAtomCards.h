@@ -22,9 +22,10 @@ class TQAtom;
 // atom costs no allocation of its own.
 //
 // Cards can be taken at once (cardOf), or in two steps for a batch of bonds:
-// the ends are noted one after another on one thread (noteEnd gives each atom
-// its place), then the new places are filled and handed out from any number
-// of threads at once (fillCardAt, refOf), each place by one thread.
+// the ends are noted (noteEnd gives each atom its place; noteEnds gives a
+// batch's ends theirs on all cores, as noting them in turn would), then the
+// new places are filled and handed out from any number of threads at once
+// (fillCardAt, refOf), each place by one thread.
 //
 // The table holds the atoms of the cards it takes (a card only names its
 // atom), so no atom's place is taken by another while the table knows it.
