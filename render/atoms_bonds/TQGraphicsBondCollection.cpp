@@ -60,21 +60,60 @@ void TQGraphicsBondCollection::takeCards(Cards &&cards)
     };
     const std::size_t count = cards.size();
     std::vector<ChunkFigures> figures(TQConcurrent::chunkCount(count, kBondCollectionChunk));
-    TQConcurrent::concurrentForChunksOf(count, kBondCollectionChunk,
-                                        [&](std::size_t chunk, std::size_t begin, std::size_t end) {
-                                            ChunkFigures mine;
-                                            for (std::size_t i = begin; i < end; ++i) {
-                                                mine.lines += linesForStyle(cards[i].style());
-                                                if (mine.sorted && i > 0 && bondCollectionBefore(cards[i], cards[i - 1]))
-                                                    mine.sorted = false;
-                                            }
-                                            figures[chunk] = mine;
-                                        });
+    const auto figureChunk = [&](std::size_t chunk, std::size_t begin, std::size_t end) {
+        ChunkFigures mine;
+        for (std::size_t i = begin; i < end; ++i) {
+            mine.lines += linesForStyle(cards[i].style());
+            if (mine.sorted && i > 0 && bondCollectionBefore(cards[i], cards[i - 1]))
+                mine.sorted = false;
+        }
+        figures[chunk] = mine;
+    };
+    TQConcurrent::concurrentForChunksOf(count, kBondCollectionChunk, figureChunk);
     for (const ChunkFigures &chunk : figures) {
         m_numberOfBonds += int(chunk.lines);
         m_sorted = m_sorted && chunk.sorted;
     }
     m_bonds = std::make_shared<Cards>(std::move(cards));
+}
+
+// The parts' figures meet in part order, each part's first card checked
+// against the last card before it.
+void TQGraphicsBondCollection::appendMadeInParts(std::span<const std::size_t> counts,
+                                                 const TQGraphicsBondCardArray::MakePart &makePart)
+{
+    if (!bonds().empty()) {
+        append(Cards::madeInParts(counts, makePart));
+        return;
+    }
+    struct PartFigures {
+        int64_t lines = 0;
+        bool sorted = true;
+    };
+    std::vector<PartFigures> figures(counts.size());
+    Cards cards = Cards::madeInParts(counts, [&](std::size_t part, TQGraphicsBondCardArray::Placer &placer) {
+        makePart(part, placer);
+        const std::span<const TQGraphicsBondCard> placed = placer.placedCards();
+        PartFigures mine;
+        for (std::size_t i = 0; i < placed.size(); ++i) {
+            mine.lines += linesForStyle(placed[i].style());
+            if (mine.sorted && i > 0 && bondCollectionBefore(placed[i], placed[i - 1]))
+                mine.sorted = false;
+        }
+        figures[part] = mine;
+    });
+    std::size_t end = 0;
+    for (std::size_t part = 0; part < counts.size(); ++part) {
+        m_numberOfBonds += int(figures[part].lines);
+        m_sorted = m_sorted && figures[part].sorted;
+        if (counts[part] == 0)
+            continue;
+        if (end > 0 && bondCollectionBefore(cards[end], cards[end - 1]))
+            m_sorted = false;
+        end += counts[part];
+    }
+    if (!cards.empty())
+        m_bonds = std::make_shared<Cards>(std::move(cards));
 }
 
 void TQGraphicsBondCollection::sort()

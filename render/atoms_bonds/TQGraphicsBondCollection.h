@@ -4,6 +4,7 @@
 #include "render/engine/cards/TQGraphicsBondCardArray.h"
 
 #include <memory>
+#include <span>
 #include <vector>
 
 // The solid-bond cards one structure queued in a collection of the scene,
@@ -29,6 +30,10 @@ public:
     // collection takes the array itself, and counts its lines and checks its
     // order on all cores.
     void append(Cards &&cards);
+    // The cards of parts made at once on all cores, after those already
+    // added (TQGraphicsBondCardArray::madeInParts): each part's lines and
+    // order are taken as soon as it is made, while its cards are at hand.
+    void appendMadeInParts(std::span<const std::size_t> counts, const TQGraphicsBondCardArray::MakePart &makePart);
     // Room for this many cards in all, so that a large queue is not moved as it grows.
     void reserve(std::size_t count) { ownCards().reserve(count); }
     // Orders the cards by the identity of their bonds (the same order in every

@@ -226,18 +226,23 @@ public:
                            [](const CardingChunkCounts &chunk) { return chunk.labels != 0; });
     }
 
-    // The cards of the bonds of one route in queue order, each chunk's made
-    // in their own places. The cards of a chunk hold the store through a
-    // holder of the chunk's own, so that the threads making and later
-    // letting go of the cards never count on one shared count.
-    TQGraphicsBondCardArray cardsOf(CardingRoute route, const TQBondEndAtomCards &table) const
+    // How many cards of the route each chunk keeps.
+    std::vector<std::size_t> partCountsOf(CardingRoute route) const
     {
         std::vector<std::size_t> counts(m_counts.size());
         for (std::size_t chunk = 0; chunk < counts.size(); ++chunk)
             counts[chunk] = m_counts[chunk].routes[std::size_t(route)];
-        return TQGraphicsBondCardArray::madeInParts(counts, [&](std::size_t chunk,
-                                                                TQGraphicsBondCardArray::Placer &placer) {
-            if (counts[chunk] == 0)
+        return counts;
+    }
+
+    // Makes the cards of the bonds of one route chunk by chunk, in queue
+    // order. The cards of a chunk hold the store through a holder of the
+    // chunk's own, so that the threads making and later letting go of the
+    // cards never count on one shared count.
+    TQGraphicsBondCardArray::MakePart cardMakerOf(CardingRoute route, const TQBondEndAtomCards &table) const
+    {
+        return [this, route, &table](std::size_t chunk, TQGraphicsBondCardArray::Placer &placer) {
+            if (m_counts[chunk].routes[std::size_t(route)] == 0)
                 return;
             const std::shared_ptr<const TQBondCardStore> store(
                 std::make_shared<std::shared_ptr<const TQBondCardStore>>(m_store), m_store.get());
@@ -246,7 +251,7 @@ public:
                 if (m_entries[i].route == route)
                     placer.place(cardAt(i, table, store));
             }
-        });
+        };
     }
 
     // body(bond) for each labelled bond kept, in queue order.
@@ -399,11 +404,15 @@ void TQGraphicsBondsManager::cardQueuedBonds_ofStructure(const std::shared_ptr<T
     // Each queue takes its cards in queue order; a label follows its bond.
     const std::weak_ptr<TQStructure> key = structure;
     if (batch.countOf(CardingRoute::Solid) != 0)
-        m_bondsToDraw[key].append(batch.cardsOf(CardingRoute::Solid, m_endAtomCards));
-    if (batch.countOf(CardingRoute::Wire) != 0)
-        cardingAppendShared(m_wireBondsToDraw[key], batch.cardsOf(CardingRoute::Wire, m_endAtomCards));
-    if (batch.countOf(CardingRoute::Dotted) != 0)
-        cardingAppendShared(m_sphereBondsToDraw[key], batch.cardsOf(CardingRoute::Dotted, m_endAtomCards));
+        m_bondsToDraw[key].appendMadeInParts(batch.partCountsOf(CardingRoute::Solid),
+                                             batch.cardMakerOf(CardingRoute::Solid, m_endAtomCards));
+    for (const auto &[route, list] : {std::pair(CardingRoute::Wire, &m_wireBondsToDraw),
+                                      std::pair(CardingRoute::Dotted, &m_sphereBondsToDraw)}) {
+        if (batch.countOf(route) == 0)
+            continue;
+        cardingAppendShared((*list)[key], TQGraphicsBondCardArray::madeInParts(
+                                              batch.partCountsOf(route), batch.cardMakerOf(route, m_endAtomCards)));
+    }
     if (batch.anyLabel())
         batch.forEachLabelled(
             [&](const std::shared_ptr<TQBond> &bond) { drawBondLabel_forStructure(bond, *structure); });

@@ -97,7 +97,7 @@ void TQBondEndAtomCards::shareCards(std::shared_ptr<const std::vector<TQGraphics
     reserve(m_count + usable);
     const std::vector<TQGraphicsAtomCard> &given = *cards;
     m_count += claimAll(usable, [&](std::size_t i) {
-        return std::pair<const TQAtom *, CardId>(given[i].atom(), CardId(firstId + i) | kSharedBit);
+        return Claim(given[i].atom(), CardId(firstId + i) | kSharedBit);
     });
     m_sharedArrays.push_back(SharedArray{std::move(cards), firstId});
     m_sharedIds = uint32_t(firstId + usable);
@@ -131,7 +131,7 @@ void TQBondEndAtomCards::noteEnds(std::span<const TQAtom *const> atoms, std::spa
         }
         const std::size_t slice = std::min(count - done, room);
         claimed += claimAll(slice, [&](std::size_t k) {
-            return std::pair<const TQAtom *, CardId>(atoms[done + k], CardId(done + k));
+            return Claim(atoms[done + k], CardId(done + k));
         });
         done += slice;
     }
@@ -176,8 +176,7 @@ std::vector<std::size_t> TQBondEndAtomCards::firstUsesOf(std::span<const TQAtom 
     return firsts;
 }
 
-std::size_t TQBondEndAtomCards::claimAll(std::size_t count,
-                                         const std::function<std::pair<const TQAtom *, CardId>(std::size_t)> &entryAt)
+std::size_t TQBondEndAtomCards::claimAll(std::size_t count, const std::function<Claim(std::size_t)> &entryAt)
 {
     std::atomic<std::size_t> taken{0};
     const auto claimRun = [&](std::size_t, std::size_t begin, std::size_t end) {
@@ -334,8 +333,9 @@ TQBondEndAtomCards::CardId TQBondEndAtomCards::addCard(const TQAtom *)
 
 void TQBondEndAtomCards::addBlock()
 {
-    const std::size_t size =
-        m_blocks.empty() ? kBondEndFirstBlockCards : std::min(kBondEndLargestBlock, 2 * m_blocks.back()->cards.capacity());
+    const std::size_t size = m_blocks.empty()
+                                 ? kBondEndFirstBlockCards
+                                 : std::min(kBondEndLargestBlock, 2 * m_blocks.back()->cards.capacity());
     auto block = std::make_shared<Block>();
     block->cards.reserve(size);
     block->atoms.reserve(size);

@@ -115,7 +115,8 @@ private:
     bool claimSmallest(const TQAtom *atom, CardId key);
     // entryAt(k) gives the atom and key of claim k, for k in [0, count); the
     // claims run on all cores when there are many. The slots taken anew.
-    std::size_t claimAll(std::size_t count, const std::function<std::pair<const TQAtom *, CardId>(std::size_t)> &entryAt);
+    using Claim = std::pair<const TQAtom *, CardId>;
+    std::size_t claimAll(std::size_t count, const std::function<Claim(std::size_t)> &entryAt);
     // The ends whose atoms' slots kept their numbers: the first uses.
     std::vector<std::size_t> firstUsesOf(std::span<const TQAtom *const> atoms) const;
     std::vector<NewPlaces> addCards(std::size_t count);

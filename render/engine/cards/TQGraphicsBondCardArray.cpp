@@ -22,7 +22,8 @@ constexpr std::size_t kBondCardArrayRun = 16384;
 void TQGraphicsBondCardArray::Placer::place(TQGraphicsBondCard card)
 {
     if (m_next == m_end)
-        throw TQInternalInconsistency(QStringLiteral("TQGraphicsBondCardArray - a part placed more cards than counted"));
+        throw TQInternalInconsistency(
+            QStringLiteral("TQGraphicsBondCardArray - a part placed more cards than counted"));
     ::new (static_cast<void *>(m_next)) TQGraphicsBondCard(std::move(card));
     ++m_next;
 }
@@ -75,10 +76,10 @@ TQGraphicsBondCardArray TQGraphicsBondCardArray::madeInParts(std::span<const std
             try {
                 makePart(part, placer);
             } catch (...) {
-                placed[part] = placer.placed(first);
+                placed[part] = placer.placed();
                 throw;
             }
-            placed[part] = placer.placed(first);
+            placed[part] = placer.placed();
             if (placed[part] != counts[part])
                 throw TQInternalInconsistency(
                     QStringLiteral("TQGraphicsBondCardArray - a part placed fewer cards than counted"));

@@ -21,12 +21,15 @@ public:
     {
     public:
         void place(TQGraphicsBondCard card);
+        // The part's cards placed so far.
+        std::span<const TQGraphicsBondCard> placedCards() const { return {m_first, placed()}; }
 
     private:
         friend class TQGraphicsBondCardArray;
-        Placer(TQGraphicsBondCard *first, std::size_t count) : m_next(first), m_end(first + count) {}
-        std::size_t placed(TQGraphicsBondCard *first) const { return std::size_t(m_next - first); }
+        Placer(TQGraphicsBondCard *first, std::size_t count) : m_first(first), m_next(first), m_end(first + count) {}
+        std::size_t placed() const { return std::size_t(m_next - m_first); }
 
+        TQGraphicsBondCard *m_first;
         TQGraphicsBondCard *m_next;
         TQGraphicsBondCard *m_end;
     };
