@@ -112,7 +112,9 @@ void TQBondEndAtomCards::noteEnds(std::span<const TQAtom *const> atoms, std::spa
 {
     const std::size_t count = atoms.size();
     firstUses.clear();
-    if (count >= kUnclaimed) {
+    // Ends numbered past a card id, or slots past 32 bits (never met), are
+    // noted one by one.
+    if (count >= kUnclaimed || 2 * (m_count + count) > UINT32_MAX) {
         for (std::size_t k = 0; k < count; ++k) {
             bool added = false;
             ids[k] = noteEnd(atoms[k], added);
@@ -121,22 +123,24 @@ void TQBondEndAtomCards::noteEnds(std::span<const TQAtom *const> atoms, std::spa
         }
         return;
     }
+    // Each end's slot is kept as it is claimed; a table grown after the
+    // first round has moved the earlier ones, which are then found again.
+    const auto slotOfEnd = std::make_unique_for_overwrite<uint32_t[]>(count);
     std::size_t claimed = 0;
+    bool moved = false;
     for (std::size_t done = 0; done < count;) {
         const std::size_t limit = m_slotCount - m_slotCount / 4;
         const std::size_t room = limit > m_count + claimed ? limit - (m_count + claimed) : 0;
         if (room < std::min(count - done, m_slotCount / 8 + 1)) {
             growTable(std::max(kBondEndMinimumSlots, 2 * m_slotCount));
+            moved = moved || done > 0;
             continue;
         }
         const std::size_t slice = std::min(count - done, room);
-        claimed += claimAll(slice, [&](std::size_t k) {
-            return Claim(atoms[done + k], CardId(done + k));
-        });
+        claimed += claimAll(
+            slice, [&](std::size_t k) { return Claim(atoms[done + k], CardId(done + k)); }, slotOfEnd.get() + done);
         done += slice;
     }
-    firstUses = firstUsesOf(atoms);
-    const std::vector<NewPlaces> places = addCards(firstUses.size());
     const auto forRuns = [](std::size_t runCount, const auto &body) {
         TQConcurrent::concurrentForChunksOf(runCount, kBondEndRun,
                                             [&](std::size_t, std::size_t begin, std::size_t end) {
@@ -144,18 +148,22 @@ void TQBondEndAtomCards::noteEnds(std::span<const TQAtom *const> atoms, std::spa
                                                     body(k);
                                             });
     };
+    if (moved)
+        forRuns(count, [&](std::size_t k) { slotOfEnd[k] = uint32_t(slotOf(atoms[k])); });
+    firstUses = firstUsesOf({slotOfEnd.get(), count});
+    const std::vector<NewPlaces> places = addCards(firstUses.size());
     forRuns(firstUses.size(),
-            [&](std::size_t rank) { m_slots[slotOf(atoms[firstUses[rank]])].card = placeOfRank(places, rank); });
-    forRuns(count, [&](std::size_t k) { ids[k] = m_slots[slotOf(atoms[k])].card; });
+            [&](std::size_t rank) { m_slots[slotOfEnd[firstUses[rank]]].card = placeOfRank(places, rank); });
+    forRuns(count, [&](std::size_t k) { ids[k] = m_slots[slotOfEnd[k]].card; });
     m_count += firstUses.size();
 }
 
-std::vector<std::size_t> TQBondEndAtomCards::firstUsesOf(std::span<const TQAtom *const> atoms) const
+std::vector<std::size_t> TQBondEndAtomCards::firstUsesOf(std::span<const uint32_t> slotOfEnd) const
 {
-    const std::size_t runs = TQConcurrent::chunkCount(atoms.size(), kBondEndRun);
+    const std::size_t runs = TQConcurrent::chunkCount(slotOfEnd.size(), kBondEndRun);
     std::vector<std::size_t> offsets(runs + 1, 0);
-    const auto isFirst = [&](std::size_t k) { return m_slots[slotOf(atoms[k])].card == CardId(k); };
-    TQConcurrent::concurrentForChunksOf(atoms.size(), kBondEndRun,
+    const auto isFirst = [&](std::size_t k) { return m_slots[slotOfEnd[k]].card == CardId(k); };
+    TQConcurrent::concurrentForChunksOf(slotOfEnd.size(), kBondEndRun,
                                         [&](std::size_t run, std::size_t begin, std::size_t end) {
                                             std::size_t firsts = 0;
                                             for (std::size_t k = begin; k < end; ++k)
@@ -165,7 +173,7 @@ std::vector<std::size_t> TQBondEndAtomCards::firstUsesOf(std::span<const TQAtom 
     for (std::size_t run = 0; run < runs; ++run)
         offsets[run + 1] += offsets[run];
     std::vector<std::size_t> firsts(offsets[runs]);
-    TQConcurrent::concurrentForChunksOf(atoms.size(), kBondEndRun,
+    TQConcurrent::concurrentForChunksOf(slotOfEnd.size(), kBondEndRun,
                                         [&](std::size_t run, std::size_t begin, std::size_t end) {
                                             std::size_t at = offsets[run];
                                             for (std::size_t k = begin; k < end; ++k) {
@@ -176,15 +184,19 @@ std::vector<std::size_t> TQBondEndAtomCards::firstUsesOf(std::span<const TQAtom 
     return firsts;
 }
 
-std::size_t TQBondEndAtomCards::claimAll(std::size_t count, const std::function<Claim(std::size_t)> &entryAt)
+std::size_t TQBondEndAtomCards::claimAll(std::size_t count, const std::function<Claim(std::size_t)> &entryAt,
+                                         uint32_t *slotOfClaim)
 {
     std::atomic<std::size_t> taken{0};
     const auto claimRun = [&](std::size_t, std::size_t begin, std::size_t end) {
         std::size_t mine = 0;
         for (std::size_t k = begin; k < end; ++k) {
             const auto [atom, key] = entryAt(k);
-            if (atom != nullptr && claimSmallest(atom, key))
+            std::size_t slot = 0;
+            if (atom != nullptr && claimSmallest(atom, key, slot))
                 ++mine;
+            if (slotOfClaim != nullptr)
+                slotOfClaim[k] = uint32_t(slot);
         }
         taken.fetch_add(mine, std::memory_order_relaxed);
     };
@@ -195,7 +207,7 @@ std::size_t TQBondEndAtomCards::claimAll(std::size_t count, const std::function<
     return taken.load();
 }
 
-bool TQBondEndAtomCards::claimSmallest(const TQAtom *atom, CardId key)
+bool TQBondEndAtomCards::claimSmallest(const TQAtom *atom, CardId key, std::size_t &slot)
 {
     const std::size_t mask = m_slotCount - 1;
     for (std::size_t at = bondEndHash(atom) & mask;; at = (at + 1) & mask) {
@@ -213,6 +225,7 @@ bool TQBondEndAtomCards::claimSmallest(const TQAtom *atom, CardId key)
         CardId current = slotCard.load(std::memory_order_relaxed);
         while (key < current && !slotCard.compare_exchange_weak(current, key, std::memory_order_relaxed)) {
         }
+        slot = at;
         return claimed;
     }
 }

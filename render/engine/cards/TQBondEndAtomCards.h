@@ -111,14 +111,17 @@ private:
     };
     // Gives the atom's slot the smallest of the keys it is claimed with (a
     // key claiming an atom placed before with a smaller one changes nothing);
-    // from many threads at once. True when the atom took a new slot.
-    bool claimSmallest(const TQAtom *atom, CardId key);
+    // from many threads at once. True when the atom took a new slot; slot
+    // tells which slot the atom has.
+    bool claimSmallest(const TQAtom *atom, CardId key, std::size_t &slot);
     // entryAt(k) gives the atom and key of claim k, for k in [0, count); the
-    // claims run on all cores when there are many. The slots taken anew.
+    // claims run on all cores when there are many. The slots taken anew;
+    // slotOfClaim, when given, receives the slot of each claim's atom.
     using Claim = std::pair<const TQAtom *, CardId>;
-    std::size_t claimAll(std::size_t count, const std::function<Claim(std::size_t)> &entryAt);
+    std::size_t claimAll(std::size_t count, const std::function<Claim(std::size_t)> &entryAt,
+                         uint32_t *slotOfClaim = nullptr);
     // The ends whose atoms' slots kept their numbers: the first uses.
-    std::vector<std::size_t> firstUsesOf(std::span<const TQAtom *const> atoms) const;
+    std::vector<std::size_t> firstUsesOf(std::span<const uint32_t> slotOfEnd) const;
     std::vector<NewPlaces> addCards(std::size_t count);
     static CardId placeOfRank(const std::vector<NewPlaces> &places, std::size_t rank);
     void addBlock();
