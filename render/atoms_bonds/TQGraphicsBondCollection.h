@@ -1,8 +1,10 @@
 #pragma once
 
 #include "render/engine/cards/TQGraphicsBondCard.h"
+#include "render/engine/cards/TQGraphicsBondCardArray.h"
 
 #include <memory>
+#include <span>
 #include <vector>
 
 // The solid-bond cards one structure queued in a collection of the scene,
@@ -15,7 +17,7 @@
 class TQGraphicsBondCollection
 {
 public:
-    using Cards = std::vector<TQGraphicsBondCard>;
+    using Cards = TQGraphicsBondCardArray;
 
     TQGraphicsBondCollection() = default;
 
@@ -25,8 +27,13 @@ public:
     void add(const std::shared_ptr<TQGraphicsBondCard> &card);
     void addBond(const std::shared_ptr<TQGraphicsBondCard> &card) { add(card); }
     // The cards in their order after those already added; an empty
-    // collection takes the array itself.
+    // collection takes the array itself, and counts its lines and checks its
+    // order on all cores.
     void append(Cards &&cards);
+    // The cards of parts made at once on all cores, after those already
+    // added (TQGraphicsBondCardArray::madeInParts): each part's lines and
+    // order are taken as soon as it is made, while its cards are at hand.
+    void appendMadeInParts(std::span<const std::size_t> counts, const TQGraphicsBondCardArray::MakePart &makePart);
     // Room for this many cards in all, so that a large queue is not moved as it grows.
     void reserve(std::size_t count) { ownCards().reserve(count); }
     // Orders the cards by the identity of their bonds (the same order in every
@@ -42,6 +49,7 @@ public:
 
 private:
     Cards &ownCards();
+    void takeCards(Cards &&cards);
 
     std::shared_ptr<Cards> m_bonds;
     int m_numberOfBonds = 0;

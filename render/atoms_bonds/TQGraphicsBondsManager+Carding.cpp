@@ -4,9 +4,10 @@
 // The intake only notes the bonds. Carding then takes each bond's shown
 // checks, route and card where the intake would have taken them one by one:
 // the scene does not change between a structure's queuing and the first
-// look at its queues, under the busy lock. Only the shared card of each end
-// atom is found on one thread (the table of ends is not shared between
-// threads); its values are read on all cores again.
+// look at its queues, under the busy lock. Only the atoms ending bonds that
+// have no card yet are given places on one thread (the table of ends is not
+// shared between threads); everything else, the cards themselves included,
+// is made on all cores, each chunk of the queue into places of its own.
 #include "render/atoms_bonds/TQGraphicsBondsManager.h"
 
 #include "model/TQAtom.h"
@@ -15,11 +16,13 @@
 #include "render/atoms_bonds/TQGraphicsAtomsManager.h"
 #include "render/engine/cards/TQBondCardStore.h"
 #include "render/engine/cards/TQGraphicsBondCard.h"
+#include "render/engine/cards/TQGraphicsBondCardArray.h"
 #include "structure/TQStructure.h"
 
 #include <algorithm>
 #include <array>
 #include <new>
+#include <span>
 #include <type_traits>
 
 namespace {
@@ -45,18 +48,29 @@ void cardingConcurrently(std::size_t count, Body body)
 // Where one queued bond goes. Wire bonds asked for as such take no shown
 // checks, like the wire intake always did.
 enum class CardingRoute : uint8_t { Dropped, Solid, Wire, Dotted };
+constexpr std::size_t kCardingRoutes = 4;
+// An end that takes its place with the ends noted together.
+constexpr TQBondEndAtomCards::CardId kCardingEndToNote = TQBondEndAtomCards::kNotAPlace;
 
 struct CardingEntry {
     std::array<const TQAtom *, 2> ends{};
+    // Among the looks of the bond's chunk, then among all the store's.
+    uint32_t look = 0;
     CardingRoute route = CardingRoute::Dropped;
     bool label = false;
     // Dropped unless both end atoms are shown (their cards tell).
     bool needsShownEnds = false;
 };
 
-// A table of plain values, one a queued bond, left unwritten when made: the
-// passes on all cores write it first, so its pages are not all first touched
-// (and cleared) by this thread.
+// The cards a chunk of queued bonds keeps, by route, and its labels.
+struct CardingChunkCounts {
+    std::array<std::size_t, kCardingRoutes> routes{};
+    std::size_t labels = 0;
+};
+
+// A table of plain values, one a queued bond or end, left unwritten when
+// made: the passes on all cores write it first, so its pages are not all
+// first touched (and cleared) by this thread.
 template <typename T>
 class CardingTable
 {
@@ -72,6 +86,7 @@ public:
 
     T &operator[](std::size_t i) { return m_values[i]; }
     const T &operator[](std::size_t i) const { return m_values[i]; }
+    std::span<T> span(std::size_t count) { return {m_values, count}; }
 
 private:
     T *m_values;
@@ -92,11 +107,11 @@ CardingRoute cardingRouteOf(TQGraphicsBondsManager::BondRoute route)
     return CardingRoute::Dropped;
 }
 
-// The route, ends, look and bond of one card. The style and label come with
-// the look's one read of the bond; whether the ends are shown is read once
-// per atom, with its card.
-void cardingTakeBond(const std::shared_ptr<TQBond> &bond, uint32_t place, bool wireAsked,
-                     std::vector<TQBondCardLook> &looks, CardingEntry &entry, TQGraphicsBondCard &card)
+// The route, ends and look of one bond. The style and label come with the
+// look's one read of the bond; whether the ends are shown is read once per
+// atom, with its card.
+void cardingTakeBond(const std::shared_ptr<TQBond> &bond, bool wireAsked, std::vector<TQBondCardLook> &looks,
+                     CardingEntry &entry)
 {
     const std::shared_ptr<TQAtom> atom1 = bond->atom1();
     const std::shared_ptr<TQAtom> atom2 = bond->atom2();
@@ -107,12 +122,15 @@ void cardingTakeBond(const std::shared_ptr<TQBond> &bond, uint32_t place, bool w
                             : cardingRouteOf(TQGraphicsBondsManager::routeForBondStyle(look.style));
     if (entry.route == CardingRoute::Dropped)
         return;
-    card.setStoredBond_look(place, TQBondCardStore::placeOfLook(looks, look));
+    entry.look = TQBondCardStore::placeOfLook(looks, look);
     entry.ends = {atom1.get(), atom2.get()};
     entry.needsShownEnds = !wireAsked;
 }
 
-// The cards of one structure's queued bonds, made step by step.
+// The cards of one structure's queued bonds, made step by step on all cores.
+// Every step works on chunks of the queue and leaves each chunk's results in
+// its own places, so the cards and their order never depend on which thread
+// ran what.
 class CardingBatch
 {
 public:
@@ -120,25 +138,22 @@ public:
     CardingBatch(std::shared_ptr<TQBondCardStore> store, const std::vector<uint32_t> &noted,
                  const std::vector<bool> &wireAsked)
         : m_store(std::move(store)), m_noted(noted), m_wireAsked(wireAsked), m_entries(noted.size()),
-          m_cards(noted.size()), m_ends(noted.size())
+          m_ends(noted.size()), m_counts(cardingChunks(noted.size()))
     {
     }
 
     std::size_t size() const { return m_noted.size(); }
     const std::shared_ptr<TQBond> &bondAt(std::size_t i) const { return m_store->bondAt(m_noted[i]); }
-    const CardingEntry &entryAt(std::size_t i) const { return m_entries[i]; }
-    TQGraphicsBondCollection::Cards &cards() { return m_cards; }
 
-    // Routes, ends and looks, on all cores: each stretch of bonds gathers its
-    // own looks, which then follow each other in the store.
+    // Routes, ends and looks: each chunk gathers its own looks, which then
+    // follow each other in the store.
     void takeBonds()
     {
         const bool anyWireAsked = !m_wireAsked.empty();
-        std::vector<std::vector<TQBondCardLook>> looks(cardingChunks(size()));
+        std::vector<std::vector<TQBondCardLook>> looks(m_counts.size());
         cardingConcurrently(size(), [&](std::size_t chunk, std::size_t i) {
             new (&m_entries[i]) CardingEntry();
-            cardingTakeBond(bondAt(i), m_noted[i], anyWireAsked && m_wireAsked[i], looks[chunk], m_entries[i],
-                            m_cards[i]);
+            cardingTakeBond(bondAt(i), anyWireAsked && m_wireAsked[i], looks[chunk], m_entries[i]);
         });
         m_firstLookOfChunk.reserve(looks.size());
         for (const std::vector<TQBondCardLook> &chunkLooks : looks) {
@@ -148,85 +163,190 @@ public:
     }
 
     // The end atoms in queue order, each given its card's place at its first
-    // bond, then the new places filled from the bond that noted them, on all
-    // cores. Ends whose atoms have places already (the atoms queued as
-    // spheres share theirs) are found on all cores first; only the others are
-    // noted on this thread (the table is not shared), in queue order, so the
-    // new places come as one pass over all ends gives them.
+    // bond, then the new places filled from the bond that noted them. Ends
+    // whose atoms have places already (the atoms queued as spheres share
+    // theirs) are found first; the others are listed in queue order and
+    // noted together, so the new places come as one pass over all ends
+    // gives them.
     void takeEndCards(TQBondEndAtomCards &table)
     {
-        std::vector<uint8_t> endsToNote(size(), 0);
-        cardingConcurrently(size(), [&](std::size_t, std::size_t i) {
-            if (m_entries[i].route == CardingRoute::Dropped)
-                return;
-            for (std::size_t end = 0; end < 2; ++end) {
-                if (!table.findEnd(m_entries[i].ends[end], m_ends[i][end]))
-                    endsToNote[i] |= uint8_t(1u << end);
-            }
-        });
-        std::vector<std::size_t> firstUses;
-        for (std::size_t i = 0; i < size(); ++i) {
-            if (endsToNote[i] == 0)
-                continue;
-            for (std::size_t end = 0; end < 2; ++end) {
-                if ((endsToNote[i] & (1u << end)) == 0)
-                    continue;
-                bool added = false;
-                m_ends[i][end] = table.noteEnd(m_entries[i].ends[end], added);
-                if (added)
-                    firstUses.push_back(2 * i + end);
-            }
+        bool anyNoAtom = false;
+        std::vector<std::size_t> listedBefore = findKnownEnds(table, anyNoAtom);
+        if (anyNoAtom) {
+            bool added = false;
+            table.noteEnd(nullptr, added);
         }
+        const std::size_t listed = listedBefore.back();
+        CardingTable<const TQAtom *> atoms(listed);
+        CardingTable<std::size_t> where(listed);
+        if (listed != 0)
+            listEndsToNote(listedBefore, atoms, where);
+        CardingTable<TQBondEndAtomCards::CardId> ids(listed);
+        std::vector<std::size_t> firstUses;
+        table.noteEnds(atoms.span(listed), ids.span(listed), firstUses);
         m_store->heldAtomCards = table.heldCards();
+        cardingConcurrently(listed, [&](std::size_t, std::size_t k) { m_ends[where[k] / 2][where[k] % 2] = ids[k]; });
         cardingConcurrently(firstUses.size(), [&](std::size_t, std::size_t k) {
-            const std::size_t i = firstUses[k] / 2, end = firstUses[k] % 2;
+            const std::size_t i = where[firstUses[k]] / 2, end = where[firstUses[k]] % 2;
             const TQBond &bond = *bondAt(i);
-            table.fillCardAt(m_ends[i][end], end == 0 ? bond.atom1() : bond.atom2());
+            table.fillCardAt(ids[firstUses[k]], end == 0 ? bond.atom1() : bond.atom2());
         });
     }
 
-    // Each card points at its end cards and its look among all the store's,
-    // or is dropped when an end it needs shown is not; on all cores.
-    void attachEndCards(const TQBondEndAtomCards &table)
+    // Drops the bonds an end of which is not shown where it must be, places
+    // each look among all the store's, and counts what each chunk keeps.
+    void settleEntries(const TQBondEndAtomCards &table)
     {
-        cardingConcurrently(size(), [&](std::size_t, std::size_t i) {
+        cardingConcurrently(size(), [&](std::size_t chunk, std::size_t i) {
             CardingEntry &entry = m_entries[i];
             if (entry.route == CardingRoute::Dropped)
                 return;
-            const TQGraphicsAtomCard *card1 = table.pointerOf(m_ends[i][0]);
-            const TQGraphicsAtomCard *card2 = table.pointerOf(m_ends[i][1]);
-            if (entry.needsShownEnds && !(card1->visible() && card2->visible())) {
+            if (entry.needsShownEnds &&
+                !(table.pointerOf(m_ends[i][0])->visible() && table.pointerOf(m_ends[i][1])->visible())) {
                 entry.route = CardingRoute::Dropped;
-                m_cards[i] = TQGraphicsBondCard();
                 return;
             }
-            m_cards[i].setStoredAtomCards(card1, card2);
-            const uint32_t firstLook = m_firstLookOfChunk[i / kCardingBondsPerChunk];
-            m_cards[i].setStoredBond_look(m_noted[i], firstLook + m_cards[i].storedLook());
+            entry.look += m_firstLookOfChunk[chunk];
+            ++m_counts[chunk].routes[std::size_t(entry.route)];
+            if (entry.label)
+                ++m_counts[chunk].labels;
         });
     }
 
-    // Each kept card holds the store, on this thread: the count it shares is
-    // not raced for.
-    void holdStore()
+    std::size_t countOf(CardingRoute route) const
+    {
+        std::size_t count = 0;
+        for (const CardingChunkCounts &chunk : m_counts)
+            count += chunk.routes[std::size_t(route)];
+        return count;
+    }
+    bool anyLabel() const
+    {
+        return std::any_of(m_counts.begin(), m_counts.end(),
+                           [](const CardingChunkCounts &chunk) { return chunk.labels != 0; });
+    }
+
+    // How many cards of the route each chunk keeps.
+    std::vector<std::size_t> partCountsOf(CardingRoute route) const
+    {
+        std::vector<std::size_t> counts(m_counts.size());
+        for (std::size_t chunk = 0; chunk < counts.size(); ++chunk)
+            counts[chunk] = m_counts[chunk].routes[std::size_t(route)];
+        return counts;
+    }
+
+    // Makes the cards of the bonds of one route chunk by chunk, in queue
+    // order. The cards of a chunk hold the store through a holder of the
+    // chunk's own, so that the threads making and later letting go of the
+    // cards never count on one shared count.
+    TQGraphicsBondCardArray::MakePart cardMakerOf(CardingRoute route, const TQBondEndAtomCards &table) const
+    {
+        return [this, route, &table](std::size_t chunk, TQGraphicsBondCardArray::Placer &placer) {
+            if (m_counts[chunk].routes[std::size_t(route)] == 0)
+                return;
+            const std::shared_ptr<const TQBondCardStore> store(
+                std::make_shared<std::shared_ptr<const TQBondCardStore>>(m_store), m_store.get());
+            const std::size_t end = std::min(size(), (chunk + 1) * kCardingBondsPerChunk);
+            for (std::size_t i = chunk * kCardingBondsPerChunk; i < end; ++i) {
+                if (m_entries[i].route == route)
+                    placer.place(cardAt(i, table, store));
+            }
+        };
+    }
+
+    // body(bond) for each labelled bond kept, in queue order.
+    template <typename Body>
+    void forEachLabelled(const Body &body) const
     {
         for (std::size_t i = 0; i < size(); ++i) {
-            if (m_entries[i].route != CardingRoute::Dropped)
-                m_cards[i].setStore(m_store);
+            if (m_entries[i].route != CardingRoute::Dropped && m_entries[i].label)
+                body(bondAt(i));
         }
     }
 
 private:
+    // The places of the ends the table knows, on all cores; the others are
+    // marked to be noted. Gives how many ends to note come before each
+    // chunk's (the last entry: all of them).
+    std::vector<std::size_t> findKnownEnds(const TQBondEndAtomCards &table, bool &anyNoAtom)
+    {
+        std::vector<std::size_t> listedBefore(m_counts.size() + 1, 0);
+        std::vector<uint8_t> chunkHasNoAtom(m_counts.size(), 0);
+        cardingConcurrently(size(), [&](std::size_t chunk, std::size_t i) {
+            if (m_entries[i].route == CardingRoute::Dropped)
+                return;
+            for (std::size_t end = 0; end < 2; ++end) {
+                const TQAtom *atom = m_entries[i].ends[end];
+                if (atom == nullptr) {
+                    m_ends[i][end] = TQBondEndAtomCards::kNoAtom;
+                    chunkHasNoAtom[chunk] = 1;
+                } else if (!table.findEnd(atom, m_ends[i][end])) {
+                    m_ends[i][end] = kCardingEndToNote;
+                    ++listedBefore[chunk + 1];
+                }
+            }
+        });
+        for (std::size_t chunk = 0; chunk < m_counts.size(); ++chunk)
+            listedBefore[chunk + 1] += listedBefore[chunk];
+        anyNoAtom = std::any_of(chunkHasNoAtom.begin(), chunkHasNoAtom.end(), [](uint8_t has) { return has != 0; });
+        return listedBefore;
+    }
+
+    // The atoms of the marked ends and where they are (2 * entry + end), in
+    // queue order: each chunk writes its own from its offset.
+    void listEndsToNote(std::vector<std::size_t> &listedBefore, CardingTable<const TQAtom *> &atoms,
+                        CardingTable<std::size_t> &where) const
+    {
+        cardingConcurrently(size(), [&](std::size_t chunk, std::size_t i) {
+            if (m_entries[i].route == CardingRoute::Dropped)
+                return;
+            for (std::size_t end = 0; end < 2; ++end) {
+                if (m_ends[i][end] == kCardingEndToNote) {
+                    atoms[listedBefore[chunk]] = m_entries[i].ends[end];
+                    where[listedBefore[chunk]++] = 2 * i + end;
+                }
+            }
+        });
+    }
+
+    TQGraphicsBondCard cardAt(std::size_t i, const TQBondEndAtomCards &table,
+                              const std::shared_ptr<const TQBondCardStore> &store) const
+    {
+        TQGraphicsBondCard card;
+        card.setStoredBond_look(m_noted[i], m_entries[i].look);
+        card.setStoredAtomCards(table.pointerOf(m_ends[i][0]), table.pointerOf(m_ends[i][1]));
+        card.setStore(store);
+        return card;
+    }
+
     std::shared_ptr<TQBondCardStore> m_store;
     const std::vector<uint32_t> &m_noted;
     const std::vector<bool> &m_wireAsked;
     std::vector<uint32_t> m_firstLookOfChunk;
     // Written first by takeBonds, each entry on its own.
     CardingTable<CardingEntry> m_entries;
-    TQGraphicsBondCollection::Cards m_cards;
     // Written by takeEndCards for the entries not dropped, the only ones read.
     CardingTable<std::array<TQBondEndAtomCards::CardId, 2>> m_ends;
+    std::vector<CardingChunkCounts> m_counts;
 };
+
+// The cards appended to a list of shared cards: all of them live in one
+// array, and each entry shares it (through a holder per chunk, so the threads
+// filling the list count apart).
+void cardingAppendShared(TQGraphicsBondsManager::BondCards &list, TQGraphicsBondCardArray &&cards)
+{
+    if (cards.empty())
+        return;
+    const auto array = std::make_shared<TQGraphicsBondCardArray>(std::move(cards));
+    const std::size_t first = list.size();
+    list.resize(first + array->size());
+    TQConcurrent::concurrentForChunksOf(
+        array->size(), kCardingBondsPerChunk, [&](std::size_t, std::size_t begin, std::size_t end) {
+            const auto holder = std::make_shared<std::shared_ptr<TQGraphicsBondCardArray>>(array);
+            for (std::size_t i = begin; i < end; ++i)
+                list[first + i] = std::shared_ptr<TQGraphicsBondCard>(holder, &(*array)[i]);
+        });
+}
 
 } // namespace
 
@@ -279,36 +399,21 @@ void TQGraphicsBondsManager::cardQueuedBonds_ofStructure(const std::shared_ptr<T
     m_endAtomCards.reserve(m_endAtomCards.size() + (structure->atoms() ? structure->atoms()->size() : 0));
     shareQueuedAtomCardsOf(structure);
     batch.takeEndCards(m_endAtomCards);
-    batch.attachEndCards(m_endAtomCards);
-    batch.holdStore();
+    batch.settleEntries(m_endAtomCards);
 
-    // Filed in queue order: solid cards stay in their array, closed up over
-    // the others; a label follows its bond's card.
+    // Each queue takes its cards in queue order; a label follows its bond.
     const std::weak_ptr<TQStructure> key = structure;
-    TQGraphicsBondCollection::Cards &cards = batch.cards();
-    std::size_t solid = 0;
-    for (std::size_t i = 0; i < batch.size(); ++i) {
-        const CardingEntry &entry = batch.entryAt(i);
-        switch (entry.route) {
-        case CardingRoute::Solid:
-            if (solid != i)
-                cards[solid] = std::move(cards[i]);
-            ++solid;
-            break;
-        case CardingRoute::Wire:
-            m_wireBondsToDraw[key].push_back(std::make_shared<TQGraphicsBondCard>(std::move(cards[i])));
-            break;
-        case CardingRoute::Dotted:
-            m_sphereBondsToDraw[key].push_back(std::make_shared<TQGraphicsBondCard>(std::move(cards[i])));
-            break;
-        case CardingRoute::Dropped:
+    if (batch.countOf(CardingRoute::Solid) != 0)
+        m_bondsToDraw[key].appendMadeInParts(batch.partCountsOf(CardingRoute::Solid),
+                                             batch.cardMakerOf(CardingRoute::Solid, m_endAtomCards));
+    for (const auto &[route, list] : {std::pair(CardingRoute::Wire, &m_wireBondsToDraw),
+                                      std::pair(CardingRoute::Dotted, &m_sphereBondsToDraw)}) {
+        if (batch.countOf(route) == 0)
             continue;
-        }
-        if (entry.label)
-            drawBondLabel_forStructure(batch.bondAt(i), *structure);
+        cardingAppendShared((*list)[key], TQGraphicsBondCardArray::madeInParts(
+                                              batch.partCountsOf(route), batch.cardMakerOf(route, m_endAtomCards)));
     }
-    if (solid == 0)
-        return;
-    cards.resize(solid);
-    m_bondsToDraw[key].append(std::move(cards));
+    if (batch.anyLabel())
+        batch.forEachLabelled(
+            [&](const std::shared_ptr<TQBond> &bond) { drawBondLabel_forStructure(bond, *structure); });
 }

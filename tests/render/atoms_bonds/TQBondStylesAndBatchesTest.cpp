@@ -264,3 +264,60 @@ TEST(BondBatches, OutlinesFadedOutOrHiddenAreLeftOut)
     EXPECT_EQ(tables.transparent, (Batches{{1, 0, 2}}));
     EXPECT_EQ(tables.opaque, (Batches{{3, 0, 1}, {5, 0, 1}}));
 }
+
+// Cards made by parts on all cores count their lines and tell their order as
+// cards added one by one do: whether a step out of bond order falls inside a
+// part, at the meeting of two parts, or beside empty parts, and for a batch
+// large enough for many chunks; taking a whole array does the same.
+TEST(BondCollection, CardsMadeInPartsCountAndOrderAsCardsAddedOneByOne)
+{
+    struct Case {
+        const char *name;
+        std::vector<std::size_t> counts;
+        std::size_t swapAt;  // the cards at swapAt and swapAt + 1 trade places; none past the end
+    };
+    const std::size_t none = std::size_t(-1);
+    const Case cases[] = {{"in bond order", {3, 0, 4, 0, 0, 5}, none},
+                          {"a step back inside a part", {3, 0, 4, 5}, 4},
+                          {"a step back where parts meet past an empty one", {3, 0, 4, 5}, 2},
+                          {"many chunks in bond order", {30000, 0, 20000}, none},
+                          {"many chunks, a step back where parts meet", {30000, 20000}, 29999}};
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        std::size_t total = 0;
+        for (std::size_t count : c.counts)
+            total += count;
+        std::vector<std::shared_ptr<TQBond>> bonds;
+        for (std::size_t i = 0; i < total; ++i)
+            bonds.push_back(styledBond(i % 7 == 0 ? 16 : (i % 5 == 0 ? 15 : 9)));
+        std::sort(bonds.begin(), bonds.end());
+        if (c.swapAt != none)
+            std::swap(bonds[c.swapAt], bonds[c.swapAt + 1]);
+        TQGraphicsBondCollection oneByOne;
+        TQGraphicsBondCollection::Cards whole;
+        for (const auto &bond : bonds) {
+            oneByOne.add(TQGraphicsBondCard::createWithBond(bond));
+            whole.push_back(*TQGraphicsBondCard::createWithBond(bond));
+        }
+        TQGraphicsBondCollection taken;
+        taken.append(std::move(whole));
+        std::vector<std::size_t> firstOf(c.counts.size(), 0);
+        for (std::size_t part = 1; part < c.counts.size(); ++part)
+            firstOf[part] = firstOf[part - 1] + c.counts[part - 1];
+        TQGraphicsBondCollection inParts;
+        inParts.appendMadeInParts(c.counts, [&](std::size_t part, TQGraphicsBondCardArray::Placer &placer) {
+            for (std::size_t k = 0; k < c.counts[part]; ++k)
+                placer.place(*TQGraphicsBondCard::createWithBond(bonds[firstOf[part] + k]));
+        });
+        const auto sortKeepsCards = [](const TQGraphicsBondCollection &collection) {
+            TQGraphicsBondCollection sorted = collection;
+            sorted.sort();
+            return &sorted.bonds() == &collection.bonds();
+        };
+        for (const TQGraphicsBondCollection *made : {&taken, &inParts}) {
+            EXPECT_EQ(made->numberOfBonds(), oneByOne.numberOfBonds());
+            EXPECT_TRUE(made->isEqual(oneByOne));
+            EXPECT_EQ(sortKeepsCards(*made), c.swapAt == none);
+        }
+    }
+}

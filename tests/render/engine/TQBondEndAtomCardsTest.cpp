@@ -15,6 +15,7 @@
 #include <cmath>
 #include <functional>
 #include <string>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -425,5 +426,107 @@ TEST(BondEndAtomCards, ManyBondsOfQueuedAndUnqueuedAtomsEachGetTheirAtomsOneCard
                 cardOfAtom[atom] = endCards[end];
             ASSERT_EQ(endCards[end], cardOfAtom[atom]) << i;
         }
+    }
+}
+
+namespace {
+
+// Ends over the atoms in a scattered order, each atom met many times.
+std::vector<const TQAtom *> bondEndScatteredEnds(const std::vector<std::shared_ptr<TQAtom>> &atoms, std::size_t count)
+{
+    std::vector<const TQAtom *> ends;
+    for (std::size_t k = 0; k < count; ++k) {
+        const std::size_t near = (k / 6) % atoms.size();
+        ends.push_back(atoms[k % 5 == 0 ? (k * 7919) % atoms.size() : near].get());
+    }
+    return ends;
+}
+
+} // namespace
+
+// Many ends noted together, on all cores, into an empty table (which grows
+// between rounds), a reserved one, and one holding shared and noted atoms:
+// each end gets the place, and each first use the new place, that noting the
+// ends one by one in order gives.
+TEST(BondEndAtomCards, EndsNotedTogetherTakeThePlacesNotedOneByOneWould)
+{
+    struct Case {
+        const char *name;
+        std::size_t reserved;
+        bool withKnownAtoms;
+    };
+    const Case cases[] = {{"empty table", 0, false}, {"reserved", 9000, false}, {"known atoms", 0, true}};
+    const std::vector<std::shared_ptr<TQAtom>> atoms = bondEndAtoms(9000);
+    auto shared = std::make_shared<std::vector<TQGraphicsAtomCard>>(300);
+    for (std::size_t i = 0; i < shared->size(); ++i)
+        (*shared)[i].initWithAtom(atoms[3 * i]);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        TQBondEndAtomCards together;
+        TQBondEndAtomCards oneByOne;
+        for (TQBondEndAtomCards *table : {&together, &oneByOne}) {
+            table->reserve(c.reserved);
+            if (c.withKnownAtoms) {
+                table->shareCards(shared);
+                bool added = false;
+                table->noteEnd(atoms[1].get(), added);
+            }
+        }
+        std::vector<const TQAtom *> ends;
+        for (const TQAtom *end : bondEndScatteredEnds(atoms, 60000)) {
+            TQBondEndAtomCards::CardId known = 0;
+            if (!together.findEnd(end, known))
+                ends.push_back(end);
+        }
+        std::vector<TQBondEndAtomCards::CardId> ids(ends.size());
+        std::vector<std::size_t> firstUses;
+        together.noteEnds(ends, ids, firstUses);
+
+        std::vector<std::size_t> expectedFirstUses;
+        for (std::size_t k = 0; k < ends.size(); ++k) {
+            bool added = false;
+            ASSERT_EQ(ids[k], oneByOne.noteEnd(ends[k], added)) << k;
+            if (added)
+                expectedFirstUses.push_back(k);
+        }
+        EXPECT_EQ(firstUses, expectedFirstUses);
+        EXPECT_EQ(together.size(), oneByOne.size());
+        std::unordered_map<const TQAtom *, std::shared_ptr<TQAtom>> held;
+        for (const auto &atom : atoms)
+            held[atom.get()] = atom;
+        for (const std::size_t k : firstUses)
+            together.fillCardAt(ids[k], held.at(ends[k]));
+        for (std::size_t k = 0; k < ends.size(); ++k)
+            ASSERT_EQ(together.pointerOf(ids[k])->atom(), ends[k]) << k;
+    }
+}
+
+// A large array of cards shared in on all cores, with an atom given twice
+// and cards of no atom among them: each atom takes its first card, an atom
+// noted before keeps its own, and a card of no atom is no end.
+TEST(BondEndAtomCards, ALargeSharedArrayGivesEachAtomItsFirstCard)
+{
+    const std::vector<std::shared_ptr<TQAtom>> atoms = bondEndAtoms(40000);
+    TQBondEndAtomCards table;
+    bool added = false;
+    const TQBondEndAtomCards::CardId noted = table.noteEnd(atoms[5].get(), added);
+    auto shared = std::make_shared<std::vector<TQGraphicsAtomCard>>(atoms.size() + 100);
+    for (std::size_t i = 0; i < atoms.size(); ++i)
+        (*shared)[i].initWithAtom(atoms[i]);
+    // Cards 40000..40099: the first hundred atoms again, every tenth of no atom.
+    for (std::size_t i = 0; i < 100; ++i) {
+        if (i % 10 != 0)
+            (*shared)[atoms.size() + i].initWithAtom(atoms[i]);
+    }
+    table.shareCards(shared);
+    EXPECT_EQ(table.size(), atoms.size());
+    TQBondEndAtomCards::CardId id = 0;
+    ASSERT_TRUE(table.findEnd(atoms[5].get(), id));
+    EXPECT_EQ(id, noted);
+    for (std::size_t i = 0; i < atoms.size(); ++i) {
+        if (i == 5)
+            continue;
+        ASSERT_TRUE(table.findEnd(atoms[i].get(), id)) << i;
+        ASSERT_EQ(table.pointerOf(id), &(*shared)[i]) << i;
     }
 }
