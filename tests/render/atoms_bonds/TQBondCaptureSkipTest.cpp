@@ -12,6 +12,7 @@
 #include "render/atoms_bonds/TQGraphicsBondsManager.h"
 #include "render/engine/TQGraphicsEngine.h"
 #include "structure/TQModelType.h"
+#include "tests/support/TQTestDepthFading.h"
 
 #include <gtest/gtest.h>
 
@@ -42,13 +43,8 @@ public:
 // sorts the far bonds in front of the rest.
 void fadeTheBack(TQPlotSpecs &plotSpecs, bool fading)
 {
+    setTestDepthFading(plotSpecs, kTestFadingTowardsTheBack);
     plotSpecs.setUseDepthFading(fading);
-    plotSpecs.setDepthOpacityLower(0.3);
-    plotSpecs.setDepthOpacityUpper(1.0);
-    plotSpecs.setDepthBaseLower(0.0);
-    plotSpecs.setDepthPlateauLower(0.7);
-    plotSpecs.setDepthPlateauUpper(1.0);
-    plotSpecs.setDepthBaseUpper(1.0);
 }
 
 std::shared_ptr<TQCrystal> captureSkipCrystal(Scene &scene)

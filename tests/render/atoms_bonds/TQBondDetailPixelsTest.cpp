@@ -9,6 +9,7 @@
 #include "model/TQBond.h"
 #include "render/atoms_bonds/TQBondDetail.h"
 #include "structure/TQModelType.h"
+#include "tests/support/TQTestDepthFading.h"
 
 #include <gtest/gtest.h>
 
@@ -71,13 +72,7 @@ BondDetailPicture bondDetailPicture(int profile, const BondDetailScene &setting)
     scene.plotSpecs->setUsePerspective(setting.perspective);
     scene.plotSpecs->setViewDistance(setting.viewDistance);
     if (setting.halfFaded) {
-        scene.plotSpecs->setUseDepthFading(true);
-        scene.plotSpecs->setDepthOpacityLower(0.5);
-        scene.plotSpecs->setDepthOpacityUpper(0.5);
-        scene.plotSpecs->setDepthBaseLower(0.0);
-        scene.plotSpecs->setDepthPlateauLower(0.0);
-        scene.plotSpecs->setDepthPlateauUpper(0.0);
-        scene.plotSpecs->setDepthBaseUpper(0.0);
+        setTestDepthFading(*scene.plotSpecs, kTestHalfOpacityEverywhere);
     }
     auto crystal = cubicCrystal(scene.plotSpecs, 25.0, -35.0, 10.0);
     crystal->setBondReflectivity(TQReflectivity::createWithAmbient_diffuse_specular_focus(0.6, 0.6, 0.2, 10));

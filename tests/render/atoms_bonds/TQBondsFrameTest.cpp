@@ -11,6 +11,7 @@
 #include "model/TQBond.h"
 #include "render/atoms_bonds/TQGraphicsBondsManager.h"
 #include "render/atoms_bonds/TQGraphicsLabel.h"
+#include "tests/support/TQTestDepthFading.h"
 #include "tests/support/TQTestLogCapture.h"
 #include "structure/TQModelType.h"
 
@@ -389,13 +390,7 @@ TEST_P(BondsFrame, TranslucentBondsPeelAndCompositeOver)
     auto near2 = atomAt(cellPointAtViewOffset(0.0, 3.0, 3.0), 0.3, kWhite);
     show(kBallAndStickModel, {far1, far2, near1, near2},
          {bondBetween(far1, far2, 1, kGreen, kGreen), bondBetween(near1, near2, 1, kRed, kRed)});
-    scene.plotSpecs->setUseDepthFading(true);
-    scene.plotSpecs->setDepthOpacityLower(0.5);
-    scene.plotSpecs->setDepthOpacityUpper(0.5);
-    scene.plotSpecs->setDepthBaseLower(0.0);
-    scene.plotSpecs->setDepthPlateauLower(0.0);
-    scene.plotSpecs->setDepthPlateauUpper(0.0);
-    scene.plotSpecs->setDepthBaseUpper(0.0);
+    setTestDepthFading(*scene.plotSpecs, kTestHalfOpacityEverywhere);
     ASSERT_TRUE(drawFrame());
 
     const Rgba crossing = scene.pixel(pixelOf(cellPointAtViewOffset(0.0, -2.0, 0.0)));

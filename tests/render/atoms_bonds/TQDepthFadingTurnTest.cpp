@@ -8,6 +8,7 @@
 #include "model/TQAtom.h"
 #include "model/TQBond.h"
 #include "structure/TQModelType.h"
+#include "tests/support/TQTestDepthFading.h"
 
 #include <gtest/gtest.h>
 
@@ -24,13 +25,7 @@ protected:
     DepthFadingTurn() : scene(GetParam(), kTurnViewSize, kTurnViewSize)
     {
         scene.plotSpecs->setScale(5.0);
-        scene.plotSpecs->setUseDepthFading(true);
-        scene.plotSpecs->setDepthOpacityLower(0.3);
-        scene.plotSpecs->setDepthOpacityUpper(1.0);
-        scene.plotSpecs->setDepthBaseLower(0.0);
-        scene.plotSpecs->setDepthPlateauLower(0.7);
-        scene.plotSpecs->setDepthPlateauUpper(1.0);
-        scene.plotSpecs->setDepthBaseUpper(1.0);
+        setTestDepthFading(*scene.plotSpecs, kTestFadingTowardsTheBack);
     }
 
     // A grid of atoms through the cell in a few sphere styles and colours,

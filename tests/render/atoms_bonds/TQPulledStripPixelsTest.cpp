@@ -13,6 +13,7 @@
 #include "render/atoms_bonds/TQBondOcclusionCulling.h"
 #include "render/engine/TQPulledRecordDraw.h"
 #include "structure/TQModelType.h"
+#include "tests/support/TQTestDepthFading.h"
 
 #include <gtest/gtest.h>
 
@@ -89,13 +90,7 @@ PulledStripPicture pulledStripPicture(int profile, const PulledStripScene &setti
     scene.plotSpecs->setUsePerspective(setting.perspective);
     scene.plotSpecs->setViewDistance(setting.perspective ? 60.0 : 0.0);
     if (setting.halfFaded) {
-        scene.plotSpecs->setUseDepthFading(true);
-        scene.plotSpecs->setDepthOpacityLower(0.5);
-        scene.plotSpecs->setDepthOpacityUpper(0.5);
-        scene.plotSpecs->setDepthBaseLower(0.0);
-        scene.plotSpecs->setDepthPlateauLower(0.0);
-        scene.plotSpecs->setDepthPlateauUpper(0.0);
-        scene.plotSpecs->setDepthBaseUpper(0.0);
+        setTestDepthFading(*scene.plotSpecs, kTestHalfOpacityEverywhere);
     }
     // Lit, so that every colour and normal of the strips shows.
     scene.plotSpecs->setUseAmbientLighting(true);

@@ -11,6 +11,7 @@
 #include "render/atoms_bonds/BondInstanceRec.h"
 #include "render/engine/TQClientMemoryStore.h"
 #include "structure/TQModelType.h"
+#include "tests/support/TQTestDepthFading.h"
 
 #include <gtest/gtest.h>
 
@@ -55,13 +56,7 @@ OwnMemoryFrames ownMemoryFrames(int profile, const OwnMemorySetting &setting, bo
     scene.plotSpecs->setUsePerspective(setting.perspective);
     scene.plotSpecs->setViewDistance(setting.perspective ? 60.0 : 0.0);
     if (setting.depthFading) {
-        scene.plotSpecs->setUseDepthFading(true);
-        scene.plotSpecs->setDepthOpacityLower(0.3);
-        scene.plotSpecs->setDepthOpacityUpper(1.0);
-        scene.plotSpecs->setDepthBaseLower(0.0);
-        scene.plotSpecs->setDepthPlateauLower(0.7);
-        scene.plotSpecs->setDepthPlateauUpper(1.0);
-        scene.plotSpecs->setDepthBaseUpper(1.0);
+        setTestDepthFading(*scene.plotSpecs, kTestFadingTowardsTheBack);
     }
     auto crystal = cubicCrystal(scene.plotSpecs, 25.0, -35.0, 10.0);
     crystal->setBondReflectivity(TQReflectivity::createWithAmbient_diffuse_specular_focus(0.6, 0.6, 0.2, 10));
