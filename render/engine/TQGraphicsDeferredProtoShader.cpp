@@ -8,7 +8,7 @@ GLuint TQGraphicsDeferredProtoShader::compile()
         m_stagesCompiled = true;
         for (const Stage &stage : m_stageFiles)
             m_shaderStages.push_back(
-                TQGraphicsEngine::compileStageFile_withPrelude_shaderType(stage.path, m_prelude, stage.type));
+                TQGraphicsEngine::compileStageFile_withPrelude_shaderType(stage.path, m_prelude + stage.defines, stage.type));
     }
     return TQGraphicsProtoShader::compile();
 }

@@ -13,6 +13,8 @@ public:
     struct Stage {
         QString path;
         GLenum type = 0;
+        // Put after the prelude, before the file's text.
+        QByteArray defines;
     };
 
     TQGraphicsDeferredProtoShader(QByteArray prelude, std::vector<Stage> stages)

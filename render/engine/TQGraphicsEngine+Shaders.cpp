@@ -16,6 +16,29 @@ QString stagePath(const QString &stageName, const QString &extension)
     return TQResources::resourcesPath() + QStringLiteral("/Shaders/%1.%2").arg(stageName, extension);
 }
 
+// Stage names that are another stage file compiled with a define before its
+// text: the solid bonds' records-as-built vertex stage in its two-colour and
+// striped forms.
+struct StageVariant {
+    const char *name;
+    const char *file;
+    const char *defines;
+};
+constexpr StageVariant kStageVariants[] = {
+    {"bondShader320Dual", "bondShader320", "\n#define TQ_BOND_BANDS 2\n"},
+    {"bondShader320Multi", "bondShader320", "\n#define TQ_BOND_BANDS 9\n"},
+};
+
+// The file and defines a stage name stands for.
+TQGraphicsDeferredProtoShader::Stage stageNamed(const QString &stageName, const QString &extension, GLenum type)
+{
+    for (const StageVariant &variant : kStageVariants) {
+        if (stageName == QLatin1String(variant.name))
+            return {stagePath(QString::fromLatin1(variant.file), extension), type, QByteArray(variant.defines)};
+    }
+    return {stagePath(stageName, extension), type, {}};
+}
+
 QString shaderInfoLog(GLuint shader)
 {
     GLint length = 0;
@@ -39,9 +62,9 @@ void storeCatalogueEntry(const QString &name, std::shared_ptr<TQGraphicsProtoSha
 std::vector<TQGraphicsDeferredProtoShader::Stage>
 vertexGeometryFragmentStages(const QString &vertex, const QString &geometry, const QString &fragment)
 {
-    return {{stagePath(vertex, QStringLiteral("vert")), GL_VERTEX_SHADER},
-            {stagePath(geometry, QStringLiteral("geom")), GL_GEOMETRY_SHADER},
-            {stagePath(fragment, QStringLiteral("frag")), GL_FRAGMENT_SHADER}};
+    return {stageNamed(vertex, QStringLiteral("vert"), GL_VERTEX_SHADER),
+            stageNamed(geometry, QStringLiteral("geom"), GL_GEOMETRY_SHADER),
+            stageNamed(fragment, QStringLiteral("frag"), GL_FRAGMENT_SHADER)};
 }
 
 } // namespace
@@ -102,7 +125,9 @@ void TQGraphicsEngine::addStageFile(std::vector<GLuint> &stages, const QString &
 {
     if (stageName.isNull())
         return;
-    stages.push_back(loadShaderProgram_shaderType(stagePath(stageName, extension), m_shaderExtensions.at(extension)));
+    const TQGraphicsDeferredProtoShader::Stage stage = stageNamed(stageName, extension, m_shaderExtensions.at(extension));
+    stages.push_back(
+        compileStageFile_withPrelude_shaderType(stage.path, m_shaderConstants.toUtf8() + stage.defines, stage.type));
 }
 
 void TQGraphicsEngine::
@@ -126,7 +151,7 @@ void TQGraphicsEngine::compileShaderSourceFromVertexShader_GeometryShader_Fragme
     const QByteArray prelude = m_shaderConstants.toUtf8() + defines;
     std::vector<GLuint> stages;
     for (const TQGraphicsDeferredProtoShader::Stage &stage : vertexGeometryFragmentStages(vertex, geometry, fragment))
-        stages.push_back(compileStageFile_withPrelude_shaderType(stage.path, prelude, stage.type));
+        stages.push_back(compileStageFile_withPrelude_shaderType(stage.path, prelude + stage.defines, stage.type));
     storeCatalogueEntry(name, std::make_shared<TQGraphicsProtoShader>(std::move(stages)));
 }
 
@@ -144,8 +169,8 @@ void TQGraphicsEngine::deferShaderSourceFromVertexShader_FragmentShader_withName
                                                                                         const QByteArray &defines)
 {
     std::vector<TQGraphicsDeferredProtoShader::Stage> stages{
-        {stagePath(vertex, QStringLiteral("vert")), GL_VERTEX_SHADER},
-        {stagePath(fragment, QStringLiteral("frag")), GL_FRAGMENT_SHADER}};
+        stageNamed(vertex, QStringLiteral("vert"), GL_VERTEX_SHADER),
+        stageNamed(fragment, QStringLiteral("frag"), GL_FRAGMENT_SHADER)};
     storeCatalogueEntry(name, std::make_shared<TQGraphicsDeferredProtoShader>(m_shaderConstants.toUtf8() + defines,
                                                                                std::move(stages)));
 }

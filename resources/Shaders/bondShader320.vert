@@ -1,5 +1,7 @@
-// Solid bonds on the 3.2 path, one colour: single bonds and each line of a
-// double or triple bond (its side offset is in the record). The records are
+// Solid bonds on the 3.2 path: single bonds and each line of a double or
+// triple bond (its side offset is in the record), in one colour, or compiled
+// with TQ_BOND_BANDS 2 in the two atoms' colours, one for each half, or with
+// TQ_BOND_BANDS 9 striped in the two colours. The records are
 // read as built (stored coordinates), so the structure's orientation, where
 // the bond leaves its atoms' spheres and the depth-faded opacity are worked
 // out here for each vertex of the unit cylinder (radius 1 along y, end A at
@@ -110,8 +112,11 @@ out BondFragment {
     flat int selected;
 } bondOut;
 
-// Colour bands along the bond: one colour, the two atoms' halves, or stripes.
-const int kBands = 1;
+// Colour bands along the bond: one colour (1), the two atoms' halves (2), or stripes (9).
+#ifndef TQ_BOND_BANDS
+#define TQ_BOND_BANDS 1
+#endif
+const int kBands = TQ_BOND_BANDS;
 // Distance between the axes of neighbouring lines of a double or triple
 // bond, in line radii.
 const float kMultipleBondSpacing = 2.5;
