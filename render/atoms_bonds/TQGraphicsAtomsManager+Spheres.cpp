@@ -8,6 +8,7 @@
 #include "render/atoms_bonds/TQEllipsoidPassRules.h"
 #include "render/atoms_bonds/TQGraphicsAtomBuffers.h"
 #include "render/atoms_bonds/TQGraphicsMultiColoredAtomBuffers.h"
+#include "render/atoms_bonds/TQSphereDepthFirst.h"
 #include "render/engine/TQGraphicsEngine.h"
 #include "render/engine/TQGraphicsSphere.h"
 #include "render/engine/TQPassUniforms.h"
@@ -79,12 +80,16 @@ void setSphereBatchUniforms(GLuint program, const SpherePass &pass, const TQStru
 // instanced draw's vertices one instance at a time, a plain draw's many
 // records together, and the points and their order are the same.
 void drawSphereBatch(const TQGraphicsAtomsManager &manager, GLuint buffer, GLuint program,
-                     const TQGraphicsAtomRenderRec &batch, const SpherePass &pass)
+                     const TQGraphicsAtomRenderRec &batch, const SpherePass &pass, bool inPieces)
 {
     const int offset = batch.offset();
     const bool bound = pass.use320 ? manager.bufferPointsForShader320_withOffset_buffer(program, offset, buffer)
                                    : manager.bufferPointsForShader_withOffset_buffer(program, offset, buffer);
-    if (bound)
+    if (!bound)
+        return;
+    if (inPieces)
+        TQSphereDepthFirst::drawPointsInPieces(0, GLsizei(batch.total()));
+    else
         glDrawArrays(GL_POINTS, 0, GLsizei(batch.total()));
 }
 
@@ -102,39 +107,106 @@ void drawPieChartBatch(const TQGraphicsAtomsManager &manager, const TQGraphicsMu
     glDrawArraysInstanced(GL_POINTS, 0, 1, batch.total());
 }
 
-// The opaque call draws with the style's form that has no peel look-up;
-// the peeled layers (and every pie chart, drawn in them only) with the
-// style's own program.
-QString sphereProgramForCall(const QString &style, bool peeledLayer)
+// Which form of a style's program a draw of its spheres uses: the opaque
+// call's has no peel look-up, the peeled layers (and every pie chart, drawn
+// in them only) use the style's own program, and many opaque spheres are
+// drawn depth first by the two forms of TQSphereDepthFirst.
+enum class SphereForm { OpaqueCall, PeeledLayer, DepthOnly, ShadedOverDepth };
+
+QString sphereProgramForm(const QString &style, SphereForm form)
 {
-    return peeledLayer ? style : TQGraphicsEngine::opaqueCallFormOf(style);
+    switch (form) {
+    case SphereForm::PeeledLayer:
+        return style;
+    case SphereForm::DepthOnly:
+        return TQGraphicsEngine::depthOnlyFormOf(style);
+    case SphereForm::ShadedOverDepth:
+        return TQGraphicsEngine::shadedOverDepthFormOf(style);
+    case SphereForm::OpaqueCall:
+        break;
+    }
+    return TQGraphicsEngine::opaqueCallFormOf(style);
+}
+
+// A style whose opacity can be a fraction is shaded over the depth by its
+// ordinary form, which writes its colour unblended where its depth is the
+// one drawn, as in a single draw.
+SphereForm sphereFormOfStyle(SphereForm form, int style)
+{
+    if (form == SphereForm::ShadedOverDepth && !TQSphereDepthFirst::styleShadesOverDepth(style))
+        return SphereForm::OpaqueCall;
+    return form;
 }
 
 // Runs of a holder's records from `buffer`: the holder's own, or a copy of
 // some of them laid out alike.
 void drawSphereRuns(const TQGraphicsAtomsManager &manager, const TQGraphicsAtomBuffers &holder,
                     const TQGraphicsMultiColoredAtomBuffers *pieChart, const SpherePass &pass,
-                    std::span<const TQGraphicsAtomRenderRec> runs, GLuint buffer)
+                    std::span<const TQGraphicsAtomRenderRec> runs, GLuint buffer,
+                    SphereForm callForm = SphereForm::OpaqueCall)
 {
     const std::shared_ptr<TQStructure> structure = holder.structure();
+    if (pass.transparent || pieChart != nullptr)
+        callForm = SphereForm::PeeledLayer;
     for (const TQGraphicsAtomRenderRec &batch : runs) {
         if (batch.total() == 0)
             continue;
         const auto record = manager.atomShaders().value(QString::number(batch.style()));
         if (!record || record->style() == 0)
             continue;
-        const GLuint program = pass.engine.setActiveShaderProgram(
-            sphereProgramForCall(record->name(), pass.transparent || pieChart != nullptr));
+        const SphereForm form = sphereFormOfStyle(callForm, record->style());
+        const GLuint program = pass.engine.setActiveShaderProgram(sphereProgramForm(record->name(), form));
         manager.spherePrefab()->bindAtDetail(0);
         TQGraphicsAtomsManager::checkGLError();
         setSphereBatchUniforms(program, pass, *structure, record->style());
         TQGraphicsAtomsManager::checkGLError();
+        const bool depthFirst = callForm == SphereForm::DepthOnly || callForm == SphereForm::ShadedOverDepth;
+        if (callForm == SphereForm::ShadedOverDepth) {
+            glUniform1i(glGetUniformLocation(program, "drawnDepth"), TQPassUniforms::kDepthMinimaTextureUnit);
+            TQSphereDepthFirst::ShadingState::setBlending(form == SphereForm::ShadedOverDepth);
+        }
         if (pieChart != nullptr)
             drawPieChartBatch(manager, *pieChart, program, batch, pass);
         else
-            drawSphereBatch(manager, buffer, program, batch, pass);
+            drawSphereBatch(manager, buffer, program, batch, pass, depthFirst);
         TQGraphicsAtomsManager::checkGLError();
     }
+}
+
+// Many opaque spheres drawn depth first (TQSphereDepthFirst), where the
+// state and the spheres' place between the near and far planes allow it.
+bool drawSphereBatchesDepthFirst(const TQGraphicsAtomsManager &manager, const TQGraphicsAtomBuffers &holder,
+                                 const SpherePass &pass, const std::vector<TQGraphicsAtomRenderRec> &batches)
+{
+    if (pass.transparent || pass.fading)
+        return false;
+    unsigned spheres = 0;
+    for (const TQGraphicsAtomRenderRec &batch : batches)
+        spheres += unsigned(std::max(batch.total(), 0));
+    // The occlusion test, where it pays, leaves out more of a larger crowd.
+    if (TQSphereDepthFirst::mode() != TQSphereDepthFirst::Mode::Always && TQAtomOcclusionCulling::paysFor(spheres))
+        return false;
+    if (!TQSphereDepthFirst::paysFor(spheres))
+        return false;
+    const GLuint depthTexture = TQSphereDepthFirst::depthTextureAllowingDepthFirst();
+    if (depthTexture == 0)
+        return false;
+    // The 4.1 path draws from the centres its capture wrote.
+    const TQAtomOcclusionBounds::Frame frame =
+        TQAtomOcclusionBounds::frameForStructure(*holder.structure(), !pass.use320);
+    const TQSphereDepthFirst::Box box =
+        TQSphereDepthFirst::sphereBoxOf(batches, holder.atomDataBufferOne(), holder.total(), frame);
+    if (!TQSphereDepthFirst::boxInsideDepthRange(box.low, box.high, pass.engine.overallProjectionMatrix()))
+        return false;
+    {
+        const TQSphereDepthFirst::ColourWritesOff depthOnly;
+        drawSphereRuns(manager, holder, nullptr, pass, batches, holder.atomDataBufferOne(), SphereForm::DepthOnly);
+    }
+    const TQSphereDepthFirst::ShadingState shading(depthTexture, TQPassUniforms::kDepthMinimaTextureUnit);
+    drawSphereRuns(manager, holder, nullptr, pass, batches, holder.atomDataBufferOne(),
+                   SphereForm::ShadedOverDepth);
+    TQSphereDepthFirst::noteDrawnDepthFirst();
+    return true;
 }
 
 // In the opaque call, of many spheres only those the depth drawn before them
@@ -169,7 +241,8 @@ void drawSphereBatchesOfHolder(const TQGraphicsAtomsManager &manager, const TQGr
         pieChart != nullptr ? &holder.transparentAtomShaderTable() : sphereBatchesForCall(holder, pass);
     if (batches == nullptr)
         return;
-    if (pieChart == nullptr && drawSphereBatchesCulled(manager, holder, pass, *batches))
+    if (pieChart == nullptr && (drawSphereBatchesDepthFirst(manager, holder, pass, *batches) ||
+                                drawSphereBatchesCulled(manager, holder, pass, *batches)))
         return;
     drawSphereRuns(manager, holder, pieChart, pass, *batches, holder.atomDataBufferOne());
 }

@@ -264,8 +264,8 @@ void compileProfileEntry(TQGraphicsEngine &engine, const ProfileEntry &entry)
 }
 
 // A sphere style's form for the opaque call is compiled now. Its form for the
-// peeled layers, which a scene without translucency never draws, is compiled
-// when first linked.
+// peeled layers, which a scene without translucency never draws, and the two
+// forms that draw many spheres depth first are compiled when first linked.
 void compileSphereStyleForms(TQGraphicsEngine &engine, const QString &style, const QString &vertex)
 {
     const QString geometry = QStringLiteral("atomShader");
@@ -273,6 +273,12 @@ void compileSphereStyleForms(TQGraphicsEngine &engine, const QString &style, con
         vertex, geometry, style, TQGraphicsEngine::opaqueCallFormOf(style),
         QByteArrayLiteral("\n#define TQ_OPAQUE_CALL 1\n"));
     engine.deferShaderSourceFromVertexShader_GeometryShader_FragmentShader_withName(vertex, geometry, style, style);
+    engine.deferShaderSourceFromVertexShader_GeometryShader_FragmentShader_withName_defines(
+        vertex, geometry, style, TQGraphicsEngine::depthOnlyFormOf(style),
+        QByteArrayLiteral("\n#define TQ_OPAQUE_CALL 1\n#define TQ_DEPTH_ONLY 1\n"));
+    engine.deferShaderSourceFromVertexShader_GeometryShader_FragmentShader_withName_defines(
+        vertex, geometry, style, TQGraphicsEngine::shadedOverDepthFormOf(style),
+        QByteArrayLiteral("\n#define TQ_OPAQUE_CALL 1\n#define TQ_SHADE_OVER_DEPTH 1\n"));
 }
 
 } // namespace
@@ -285,6 +291,16 @@ QString TQGraphicsEngine::pulledRecordsFormOf(const QString &stripProgram)
 QString TQGraphicsEngine::opaqueCallFormOf(const QString &sphereStyleProgram)
 {
     return sphereStyleProgram + QStringLiteral(":opaque");
+}
+
+QString TQGraphicsEngine::depthOnlyFormOf(const QString &sphereStyleProgram)
+{
+    return sphereStyleProgram + QStringLiteral(":depth");
+}
+
+QString TQGraphicsEngine::shadedOverDepthFormOf(const QString &sphereStyleProgram)
+{
+    return sphereStyleProgram + QStringLiteral(":overDepth");
 }
 
 void TQGraphicsEngine::compileShaderPrograms()

@@ -158,9 +158,17 @@ void TQGraphicsEngine::compileShaderSourceFromVertexShader_GeometryShader_Fragme
 void TQGraphicsEngine::deferShaderSourceFromVertexShader_GeometryShader_FragmentShader_withName(
     const QString &vertex, const QString &geometry, const QString &fragment, const QString &name)
 {
+    deferShaderSourceFromVertexShader_GeometryShader_FragmentShader_withName_defines(vertex, geometry, fragment, name,
+                                                                                   QByteArray());
+}
+
+void TQGraphicsEngine::deferShaderSourceFromVertexShader_GeometryShader_FragmentShader_withName_defines(
+    const QString &vertex, const QString &geometry, const QString &fragment, const QString &name,
+    const QByteArray &defines)
+{
     auto stages = vertexGeometryFragmentStages(vertex, geometry, fragment);
-    storeCatalogueEntry(name,
-                        std::make_shared<TQGraphicsDeferredProtoShader>(m_shaderConstants.toUtf8(), std::move(stages)));
+    storeCatalogueEntry(name, std::make_shared<TQGraphicsDeferredProtoShader>(m_shaderConstants.toUtf8() + defines,
+                                                                               std::move(stages)));
 }
 
 void TQGraphicsEngine::deferShaderSourceFromVertexShader_FragmentShader_withName_defines(const QString &vertex,

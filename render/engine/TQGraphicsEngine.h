@@ -257,6 +257,10 @@ public:
                                                                                   const QString &geometry,
                                                                                   const QString &fragment,
                                                                                   const QString &name);
+    // The same with preprocessor lines of its own after the prelude.
+    void deferShaderSourceFromVertexShader_GeometryShader_FragmentShader_withName_defines(
+        const QString &vertex, const QString &geometry, const QString &fragment, const QString &name,
+        const QByteArray &defines);
     // The same for vertex and fragment stage files, with preprocessor lines of
     // its own after the prelude of the profile.
     void deferShaderSourceFromVertexShader_FragmentShader_withName_defines(const QString &vertex,
@@ -270,6 +274,12 @@ public:
     // is compiled without the peel look-up; the style's own name is the form
     // for the peeled layers.
     static QString opaqueCallFormOf(const QString &sphereStyleProgram);
+    // The catalogue name of the opaque call's form that writes only the
+    // depth: the same fragments at the same depths, no colour.
+    static QString depthOnlyFormOf(const QString &sphereStyleProgram);
+    // The catalogue name of the opaque call's form that shades over the
+    // depth its depth-only form drew (TQSphereDepthFirst).
+    static QString shadedOverDepthFormOf(const QString &sphereStyleProgram);
 
     // Makes this engine's program of the name current, linking it in this
     // engine's context on first use: the program, or 0 (with program 0 current)
