@@ -11,6 +11,8 @@
 //
 // Case 2 draws the view's frames with every target written again (the
 // engine's kept background and output depth off), the reference for case 0.
+// Case 3 draws the same grid as balls on sticks, each atom bonded to its
+// neighbours along the axes (about 3 x 10^5 bonds for 10^5 atoms).
 // With TQ_GRAPH_VIEW_BENCH_SAVE=DIR the window after the last frame of cases
 // 0 and 2 is written to DIR/view-ATOMS-case-N.png, to compare byte for byte.
 //
@@ -25,9 +27,12 @@
 #include "display/TQPlotSpecs.h"
 #include "foundation/TQReflectivity.h"
 #include "model/TQAtom.h"
+#include "model/TQBond.h"
 #include "render/atoms_bonds/AtomInstanceRec.h"
 #include "render/engine/TQGraphicsEngine.h"
 #include "structure/TQCrystal.h"
+#include "structure/TQModelType.h"
+#include "structure/TQStructureArrays.h"
 #include "tests/view/GraphViewTestSupport.h"
 #include "view/TQGraphView.h"
 #include "view/TQMainGraphView.h"
@@ -85,6 +90,35 @@ std::shared_ptr<TQCrystal> graphViewBenchCrystal(int count, const std::shared_pt
     return crystal;
 }
 
+// The same grid as balls on sticks: each atom bonded to its neighbours along
+// the three axes (about three bonds an atom).
+void graphViewBenchAddBonds(TQCrystal &crystal, int count)
+{
+    const int side = int(std::ceil(std::cbrt(double(count))));
+    const TQAtomArrayRef atoms = crystal.atoms();
+    TQObjectArray<TQBond> bonds;
+    bonds.reserve(std::size_t(count) * 3);
+    const auto bond = [&](int one, int two) {
+        if (two >= count)
+            return;
+        auto made = TQBond::create();
+        made->setAtom1((*atoms)[std::size_t(one)]);
+        made->setAtom2((*atoms)[std::size_t(two)]);
+        made->setColor1(ColorRec(0.8, 0.8, 0.8, 1.0));
+        made->setColor2(ColorRec(0.8, 0.8, 0.8, 1.0));
+        bonds.push_back(made);
+    };
+    for (int i = 0; i < count; ++i) {
+        if (i % side + 1 < side)
+            bond(i, i + 1);
+        if ((i / side) % side + 1 < side)
+            bond(i, i + side);
+        bond(i, i + side * side);
+    }
+    crystal.setBonds(makeObjectArray<TQBond>(std::move(bonds)));
+    crystal.setModelType(kBallAndStickModel);
+}
+
 // The baseline's records: the same grid, centred on the origin, in Angstrom.
 std::vector<AtomInstanceRec> graphViewBenchBaselineRecords(int count)
 {
@@ -125,7 +159,7 @@ void graphViewBenchReport(benchmark::State &state, std::vector<double> seconds)
     state.counters["peakMB"] = double(TQBenchApplication::peakResidentBytes()) / (1024.0 * 1024.0);
 }
 
-enum GraphViewBenchCase { ViewRotationFrame, BareImpostors, ViewRotationFrameFullChain };
+enum GraphViewBenchCase { ViewRotationFrame, BareImpostors, ViewRotationFrameFullChain, ViewRotationFrameWithBonds };
 
 // A view widget whose frame is drawn now into its framebuffer: what a paint
 // event runs, without waiting for the window system to ask.
@@ -205,6 +239,8 @@ void BM_GraphView(benchmark::State &state)
     const auto plotSpecs = graphViewBenchSettings();
     const bool drawsView = which != BareImpostors;
     const std::shared_ptr<TQCrystal> crystal = drawsView ? graphViewBenchCrystal(count, plotSpecs) : nullptr;
+    if (which == ViewRotationFrameWithBonds)
+        graphViewBenchAddBonds(*crystal, count);
     if (crystal)
         view->setContents({crystal});
     view->setPlotSpecs(plotSpecs);
@@ -269,7 +305,8 @@ void BM_GraphView(benchmark::State &state)
     }
 }
 BENCHMARK(BM_GraphView)
-    ->ArgsProduct({{10000, 100000, 1000000}, {ViewRotationFrame, BareImpostors, ViewRotationFrameFullChain}})
+    ->ArgsProduct({{10000, 100000, 1000000},
+                   {ViewRotationFrame, BareImpostors, ViewRotationFrameFullChain, ViewRotationFrameWithBonds}})
     ->ArgNames({"atoms", "case"})
     ->UseManualTime()
     ->Iterations(kBenchFrames)
