@@ -198,6 +198,9 @@ bool drawSphereBatchesDepthFirst(const TQGraphicsAtomsManager &manager, const TQ
         TQSphereDepthFirst::sphereBoxOf(batches, holder.atomDataBufferOne(), holder.total(), frame);
     if (!TQSphereDepthFirst::boxInsideDepthRange(box.low, box.high, pass.engine.overallProjectionMatrix()))
         return false;
+    if (TQSphereDepthFirst::mode() != TQSphereDepthFirst::Mode::Always &&
+        TQSphereDepthFirst::meanDepthComplexity(box) < TQSphereDepthFirst::kLeastDepthComplexity)
+        return false;
     {
         const TQSphereDepthFirst::ColourWritesOff depthOnly;
         drawSphereRuns(manager, holder, nullptr, pass, batches, holder.atomDataBufferOne(), SphereForm::DepthOnly);

@@ -145,7 +145,8 @@ TQSphereDepthFirst::Box TQSphereDepthFirst::sphereBoxOf(std::span<const TQGraphi
         struct alignas(64) ChunkBox {
             Box box;
         };
-        std::vector<ChunkBox> ofChunk(TQConcurrent::chunkCount(end - first, kDepthFirstChunk), ChunkBox{box});
+        std::vector<ChunkBox> ofChunk(TQConcurrent::chunkCount(end - first, kDepthFirstChunk),
+                                      ChunkBox{Box{box.low, box.high, 0.0}});
         TQConcurrent::concurrentForChunksOf(end - first, kDepthFirstChunk,
                                             [&](std::size_t chunk, std::size_t begin, std::size_t stop) {
                                                 Box &into = ofChunk[chunk].box;
@@ -158,6 +159,7 @@ TQSphereDepthFirst::Box TQSphereDepthFirst::sphereBoxOf(std::span<const TQGraphi
                                                         into.high[axis] = std::max(into.high[axis],
                                                                                    capsule.a[axis] + capsule.radius);
                                                     }
+                                                    into.squaredRadii += double(capsule.radius) * capsule.radius;
                                                 }
                                             });
         for (const ChunkBox &chunkBox : ofChunk) {
@@ -165,11 +167,21 @@ TQSphereDepthFirst::Box TQSphereDepthFirst::sphereBoxOf(std::span<const TQGraphi
                 box.low[axis] = std::min(box.low[axis], chunkBox.box.low[axis]);
                 box.high[axis] = std::max(box.high[axis], chunkBox.box.high[axis]);
             }
+            box.squaredRadii += chunkBox.box.squaredRadii;
         }
     }
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
     glUnmapBuffer(GL_ARRAY_BUFFER);
     return box;
+}
+
+double TQSphereDepthFirst::meanDepthComplexity(const Box &box)
+{
+    const double width = double(box.high[0]) - double(box.low[0]);
+    const double height = double(box.high[1]) - double(box.low[1]);
+    if (!(width > 0.0) || !(height > 0.0) || !std::isfinite(width * height))
+        return 0.0;
+    return 3.14159265358979323846 * box.squaredRadii / (width * height);
 }
 
 bool TQSphereDepthFirst::styleShadesOverDepth(int sphereStyle)

@@ -69,11 +69,20 @@ public:
     static bool boxInsideDepthRange(const std::array<float, 3> &low, const std::array<float, 3> &high,
                                     const GLMatrix4 &projection);
     // The eye-space box of the batches' spheres in `buffer` ("low" above
-    // "high" when it could not be read).
+    // "high" when it could not be read), and the sum of their squared radii.
     struct Box {
         std::array<float, 3> low{};
         std::array<float, 3> high{};
+        double squaredRadii = 0.0;
     };
+    // How many spheres deep the box's face towards the eye is covered, on
+    // average: the spheres' discs over the face's area (0 for an empty box).
+    static double meanDepthComplexity(const Box &box);
+    // Below this, few fragments are hidden and drawing twice costs more
+    // than it saves: a flat sheet of 10^5 spheres (about one deep) took
+    // 1.7 to 2 times as long depth first, a crystal of 10^4 to 10^5 atoms
+    // (20 to 40 deep) 5 to 25% less.
+    static constexpr double kLeastDepthComplexity = 4.0;
     static Box sphereBoxOf(std::span<const TQGraphicsAtomRenderRec> batches, GLuint buffer, std::size_t count,
                            const TQAtomOcclusionBounds::Frame &frame);
 

@@ -206,6 +206,22 @@ TEST(SphereDepthFirstRange, PaysForCrowdsUpToWhereTheSecondSetupCostsMore)
     EXPECT_FALSE(TQSphereDepthFirst::paysFor(TQSphereDepthFirst::kFewestSpheres));
 }
 
+TEST(SphereDepthFirstRange, DepthComplexityIsTheDiscsOverTheFacesArea)
+{
+    // 100 x 100 touching spheres of radius 0.5 in one sheet, then 40 deep.
+    const double disc = 0.25;
+    const TQSphereDepthFirst::Box sheet{{-50, -50, -0.5f}, {50, 50, 0.5f}, 1.0e4 * disc};
+    const TQSphereDepthFirst::Box crystal{{-50, -50, -20}, {50, 50, 20}, 4.0e5 * disc};
+    EXPECT_NEAR(TQSphereDepthFirst::meanDepthComplexity(sheet), 0.785, 0.001);
+    EXPECT_NEAR(TQSphereDepthFirst::meanDepthComplexity(crystal), 31.4, 0.1);
+    EXPECT_LT(TQSphereDepthFirst::meanDepthComplexity(sheet), TQSphereDepthFirst::kLeastDepthComplexity);
+    EXPECT_GT(TQSphereDepthFirst::meanDepthComplexity(crystal), TQSphereDepthFirst::kLeastDepthComplexity);
+    const TQSphereDepthFirst::Box empty{{1, 1, 1}, {-1, -1, -1}, 0.0};
+    EXPECT_EQ(TQSphereDepthFirst::meanDepthComplexity(empty), 0.0);
+    const TQSphereDepthFirst::Box line{{-5, 0, 0}, {5, 0, 0}, 1.0};
+    EXPECT_EQ(TQSphereDepthFirst::meanDepthComplexity(line), 0.0);
+}
+
 TEST(SphereDepthFirstRange, OnlyStylesOfTheAtomsOwnOpacityShadeOverTheDepth)
 {
     for (int style : kOpaqueSphereStyles)
