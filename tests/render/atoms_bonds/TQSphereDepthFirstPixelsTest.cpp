@@ -161,6 +161,73 @@ TEST_P(SphereDepthFirstPixels, AFewSpheresAreDrawnOnceUnlessForced)
     EXPECT_EQ(automatic.depthFirstDraws, 0u);
 }
 
+// The two steps' state scopes put back what they changed: colour masks,
+// depth writes, blending and its factors, the texture on the unit they use
+// and the active unit.
+TEST_P(SphereDepthFirstPixels, StepScopesLeaveTheStateAsTheyFoundIt)
+{
+    Scene scene(GetParam(), 16, 16);
+    TQGLErrorWatch watch;
+    GLuint textures[2] = {};
+    glGenTextures(2, textures);
+    const int unit = 7;
+    glActiveTexture(GL_TEXTURE0 + unit);
+    glBindTexture(GL_TEXTURE_2D, textures[0]);
+    glActiveTexture(GL_TEXTURE2);
+    glColorMask(GL_TRUE, GL_FALSE, GL_TRUE, GL_FALSE);
+    glDepthMask(GL_TRUE);
+    glDisable(GL_BLEND);
+    glBlendFuncSeparate(GL_ONE, GL_ZERO, GL_DST_ALPHA, GL_ONE);
+    const auto integer = [](GLenum name) {
+        GLint value = 0;
+        glGetIntegerv(name, &value);
+        return value;
+    };
+    const auto expectStateAsSet = [&] {
+        GLboolean mask[4] = {};
+        glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+        EXPECT_EQ(mask[0], GL_TRUE);
+        EXPECT_EQ(mask[1], GL_FALSE);
+        EXPECT_EQ(mask[2], GL_TRUE);
+        EXPECT_EQ(mask[3], GL_FALSE);
+        GLboolean depthMask = GL_FALSE;
+        glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
+        EXPECT_EQ(depthMask, GL_TRUE);
+        EXPECT_FALSE(glIsEnabled(GL_BLEND));
+        EXPECT_EQ(integer(GL_BLEND_SRC_RGB), GL_ONE);
+        EXPECT_EQ(integer(GL_BLEND_DST_RGB), GL_ZERO);
+        EXPECT_EQ(integer(GL_BLEND_SRC_ALPHA), GL_DST_ALPHA);
+        EXPECT_EQ(integer(GL_BLEND_DST_ALPHA), GL_ONE);
+        EXPECT_EQ(integer(GL_ACTIVE_TEXTURE), GL_TEXTURE2);
+        glActiveTexture(GL_TEXTURE0 + unit);
+        EXPECT_EQ(GLuint(integer(GL_TEXTURE_BINDING_2D)), textures[0]);
+        glActiveTexture(GL_TEXTURE2);
+    };
+    {
+        const TQSphereDepthFirst::ColourWritesOff depthOnly;
+        GLboolean mask[4] = {GL_TRUE, GL_TRUE, GL_TRUE, GL_TRUE};
+        glGetBooleanv(GL_COLOR_WRITEMASK, mask);
+        EXPECT_TRUE(mask[0] == GL_FALSE && mask[1] == GL_FALSE && mask[2] == GL_FALSE && mask[3] == GL_FALSE);
+    }
+    expectStateAsSet();
+    {
+        const TQSphereDepthFirst::ShadingState shading(textures[1], unit);
+        GLboolean depthMask = GL_TRUE;
+        glGetBooleanv(GL_DEPTH_WRITEMASK, &depthMask);
+        EXPECT_EQ(depthMask, GL_FALSE);
+        EXPECT_TRUE(glIsEnabled(GL_BLEND));
+        EXPECT_EQ(integer(GL_BLEND_SRC_RGB), GL_SRC_ALPHA);
+        EXPECT_EQ(integer(GL_BLEND_DST_ALPHA), GL_ONE_MINUS_SRC_ALPHA);
+        EXPECT_EQ(integer(GL_ACTIVE_TEXTURE), GL_TEXTURE2);
+        glActiveTexture(GL_TEXTURE0 + unit);
+        EXPECT_EQ(GLuint(integer(GL_TEXTURE_BINDING_2D)), textures[1]);
+        glActiveTexture(GL_TEXTURE2);
+    }
+    expectStateAsSet();
+    glActiveTexture(GL_TEXTURE0);
+    glDeleteTextures(2, textures);
+}
+
 // ---- The depth range, without a context ---------------------------------------------
 
 TEST(SphereDepthFirstRange, ABoxMustLieStrictlyBetweenTheNearAndFarPlanes)
