@@ -1,6 +1,6 @@
 #include "render/atoms_bonds/TQSphereDepthFirst.h"
 
-#include "platform/TQConcurrent.h"
+#include "render/atoms_bonds/TQAtomOcclusionCulling.h"
 #include "render/atoms_bonds/TQGraphicsAtomsManager.h"
 
 #include <algorithm>
@@ -11,8 +11,6 @@
 
 namespace {
 
-// Records whose box one task of the concurrent loop widens.
-constexpr std::size_t kDepthFirstChunk = 8192;
 // Room kept from the near and far planes, as a fraction of w: the programs
 // place a sphere's centre with their own float arithmetic.
 constexpr double kDepthRangeRoom = 1.0e-4;
@@ -130,48 +128,25 @@ TQSphereDepthFirst::Box TQSphereDepthFirst::sphereBoxOf(std::span<const TQGraphi
 {
     constexpr float kInfinity = std::numeric_limits<float>::infinity();
     Box box{{kInfinity, kInfinity, kInfinity}, {-kInfinity, -kInfinity, -kInfinity}};
+    const bool batchesFit = std::all_of(batches.begin(), batches.end(), [count](const TQGraphicsAtomRenderRec &batch) {
+        return batch.offset() >= 0 && batch.total() >= 0 && std::size_t(batch.offset()) + batch.total() <= count;
+    });
+    if (count == 0 || !batchesFit)
+        return box;
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
-    const auto bytes = GLsizeiptr(count * sizeof(AtomInstanceRec));
     const auto *records = static_cast<const AtomInstanceRec *>(
-        count == 0 ? nullptr : glMapBufferRange(GL_ARRAY_BUFFER, 0, bytes, GL_MAP_READ_BIT));
+        glMapBufferRange(GL_ARRAY_BUFFER, 0, GLsizeiptr(count * sizeof(AtomInstanceRec)), GL_MAP_READ_BIT));
     if (records == nullptr)
         return box;
-    for (const TQGraphicsAtomRenderRec &batch : batches) {
-        const auto first = std::size_t(std::max(batch.offset(), 0));
-        const std::size_t end = std::min(count, first + std::size_t(std::max(batch.total(), 0)));
-        if (first >= end)
-            continue;
-        // A cache line each, as each is widened for every record of its chunk.
-        struct alignas(64) ChunkBox {
-            Box box;
-        };
-        std::vector<ChunkBox> ofChunk(TQConcurrent::chunkCount(end - first, kDepthFirstChunk),
-                                      ChunkBox{Box{box.low, box.high, 0.0}});
-        TQConcurrent::concurrentForChunksOf(end - first, kDepthFirstChunk,
-                                            [&](std::size_t chunk, std::size_t begin, std::size_t stop) {
-                                                Box &into = ofChunk[chunk].box;
-                                                for (std::size_t i = first + begin; i < first + stop; ++i) {
-                                                    const TQOcclusionTiles::EyeCapsule capsule =
-                                                        TQAtomOcclusionBounds::capsuleOfRecord(records[i], frame);
-                                                    for (int axis = 0; axis < 3; ++axis) {
-                                                        into.low[axis] = std::min(into.low[axis],
-                                                                                  capsule.a[axis] - capsule.radius);
-                                                        into.high[axis] = std::max(into.high[axis],
-                                                                                   capsule.a[axis] + capsule.radius);
-                                                    }
-                                                    into.squaredRadii += double(capsule.radius) * capsule.radius;
-                                                }
-                                            });
-        for (const ChunkBox &chunkBox : ofChunk) {
-            for (int axis = 0; axis < 3; ++axis) {
-                box.low[axis] = std::min(box.low[axis], chunkBox.box.low[axis]);
-                box.high[axis] = std::max(box.high[axis], chunkBox.box.high[axis]);
-            }
-            box.squaredRadii += chunkBox.box.squaredRadii;
-        }
-    }
+    // The occlusion test's capsules: the same eye space and drawn radii.
+    TQAtomOcclusionCulling::Capsules capsules;
+    TQAtomOcclusionCulling::capsulesOf({records, count}, batches, frame, capsules);
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
     glUnmapBuffer(GL_ARRAY_BUFFER);
+    box.low = capsules.low;
+    box.high = capsules.high;
+    for (const TQOcclusionTiles::EyeCapsule &capsule : capsules.capsules)
+        box.squaredRadii += double(capsule.radius) * capsule.radius;
     return box;
 }
 

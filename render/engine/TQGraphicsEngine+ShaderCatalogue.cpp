@@ -278,7 +278,8 @@ void compileSphereStyleForms(TQGraphicsEngine &engine, const QString &style, con
         QByteArrayLiteral("\n#define TQ_OPAQUE_CALL 1\n#define TQ_DEPTH_ONLY 1\n"));
     engine.deferShaderSourceFromVertexShader_GeometryShader_FragmentShader_withName_defines(
         vertex, geometry, style, TQGraphicsEngine::shadedOverDepthFormOf(style),
-        QByteArrayLiteral("\n#define TQ_OPAQUE_CALL 1\n#define TQ_SHADE_OVER_DEPTH 1\n"));
+        QByteArrayLiteral("\n#define TQ_OPAQUE_CALL 1\n#define TQ_SHADE_OVER_DEPTH 1\n"),
+        QStringLiteral("atomSphereShadeOverDepth"));
 }
 
 } // namespace

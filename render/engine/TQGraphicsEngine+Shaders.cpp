@@ -164,9 +164,11 @@ void TQGraphicsEngine::deferShaderSourceFromVertexShader_GeometryShader_Fragment
 
 void TQGraphicsEngine::deferShaderSourceFromVertexShader_GeometryShader_FragmentShader_withName_defines(
     const QString &vertex, const QString &geometry, const QString &fragment, const QString &name,
-    const QByteArray &defines)
+    const QByteArray &defines, const QString &secondFragment)
 {
     auto stages = vertexGeometryFragmentStages(vertex, geometry, fragment);
+    if (!secondFragment.isEmpty())
+        stages.push_back(stageNamed(secondFragment, QStringLiteral("frag"), GL_FRAGMENT_SHADER));
     storeCatalogueEntry(name, std::make_shared<TQGraphicsDeferredProtoShader>(m_shaderConstants.toUtf8() + defines,
                                                                                std::move(stages)));
 }

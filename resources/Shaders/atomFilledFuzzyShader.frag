@@ -17,10 +17,6 @@ uniform int lightEnabled[4];
 uniform vec4 lightPositions[4]; // direction towards the light, intensity
 uniform vec3 lightDirections[4]; // unit vectors towards the lights
 uniform vec3 lightHalfways[4]; // halfway between each light and the viewer
-#ifdef TQ_SHADE_OVER_DEPTH
-// The depth the spheres' depth-only draw left, read where this fragment lies.
-uniform sampler2D drawnDepth;
-#endif
 #ifndef TQ_OPAQUE_CALL
 uniform int isTransparent;
 uniform sampler2D depthMinima;
@@ -61,9 +57,7 @@ float depthOfNormal(vec3 normal)
 // the software renderer would run it for every fragment under any condition.
 bool peeledAway(float depth)
 {
-#if defined(TQ_SHADE_OVER_DEPTH)
-    return depth != texelFetch(drawnDepth, ivec2(gl_FragCoord.xy), 0).r;
-#elif defined(TQ_OPAQUE_CALL)
+#ifdef TQ_OPAQUE_CALL
     return false;
 #else
     return isTransparent != 0 && depth <= texelFetch(depthMinima, ivec2(gl_FragCoord.xy), 0).r;
@@ -118,23 +112,9 @@ vec4 styleColour(vec3 normal)
     return vec4(fragmentIn.colour.rgb, fragmentIn.colour.a * normal.z);
 }
 
-#ifdef TQ_SHADE_OVER_DEPTH
-// Shading over the depth already drawn: no discard, so that the rasteriser
-// tests the depth before running this stage and skips what lies behind. A
-// fragment that is not the sphere's front at the drawn depth writes alpha 0,
-// which the blend turns into no change.
-void main()
-{
-    vec3 normal = sphereNormal();
-    float depth = depthOfNormal(normal);
-    vec4 colour = styleColour(normal);
-    bool shown = normal.z > 0.0 && !peeledAway(depth) && colour.a > 0.0;
-    if (fragmentIn.selected != 0)
-        colour.rgb = mix(colour.rgb, kSelectionTint, 0.4);
-    fragmentColour = vec4(colour.rgb, shown ? colour.a : 0.0);
-    layerMask = vec4(0.0, 0.0, 0.0, shown ? 1.0 : 0.0);
-}
-#else
+// The form that shades over drawn depth takes its main from
+// atomSphereShadeOverDepth.frag, which calls this file's functions.
+#ifndef TQ_SHADE_OVER_DEPTH
 void main()
 {
     vec3 normal = sphereNormal();
