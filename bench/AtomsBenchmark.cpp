@@ -271,6 +271,8 @@ void BM_AtomsFrame(benchmark::State &state)
 {
     TQBenchApplication::startWithGraphicsOnPath("tq_bench_Atoms",
                                                 TQBenchApplication::use320PathFromEnvironment("TQ_ATOMS_BENCH_PATH"));
+    // The program's lights (without them the spheres are drawn unlit, black).
+    TQBenchApplication::registerProgramFactoryDefaults();
     const int count = int(state.range(0));
     const bool oversized = state.range(1) != 0;
     const std::int64_t residentBefore = TQBenchApplication::residentBytes();

@@ -13,8 +13,9 @@
 // engine's kept background and output depth off), the reference for case 0.
 // Case 3 draws the same grid as balls on sticks, each atom bonded to its
 // neighbours along the axes (about 3 x 10^5 bonds for 10^5 atoms).
-// With TQ_GRAPH_VIEW_BENCH_SAVE=DIR the window after the last frame of cases
-// 0 and 2 is written to DIR/view-ATOMS-case-N.png, to compare byte for byte.
+// The scene has the program's factory settings (two lights, perspective).
+// With TQ_GRAPH_VIEW_BENCH_SAVE=DIR the window after the last frame of each
+// view case is written to DIR/view-ATOMS-case-N.png, to compare byte for byte.
 //
 // BM_MainGraphViewPick times one pick of the main view at points over a
 // drawn crystal of 10^5 atoms: the first pick after a frame (it orders the
@@ -63,6 +64,9 @@ void startGraphViewBench()
 {
     TQBenchApplication::startWidgetsWithGraphicsOnPath(
         "tq_bench_GraphView", TQBenchApplication::use320PathFromEnvironment("TQ_GRAPH_VIEW_BENCH_PATH"));
+    // The scene a user first sees: the program's lights, background and
+    // perspective (without them the atoms are drawn unlit, black).
+    TQBenchApplication::registerProgramFactoryDefaults();
 }
 
 double graphViewBenchSecondsSince(std::chrono::steady_clock::time_point start)
@@ -91,10 +95,15 @@ std::shared_ptr<TQCrystal> graphViewBenchCrystal(int count, const std::shared_pt
 }
 
 // The same grid as balls on sticks: each atom bonded to its neighbours along
-// the three axes (about three bonds an atom).
+// the three axes (about three bonds an atom). The grid is a real crystal
+// shrunk to fit its 10 A cell (neighbours 2.5 A apart in one), so the
+// smallest ball shrinks with it; at the program's own it would hide every
+// bond of the grid's close atoms.
 void graphViewBenchAddBonds(TQCrystal &crystal, int count)
 {
     const int side = int(std::ceil(std::cbrt(double(count))));
+    constexpr double kRealSpacing = 2.5;
+    crystal.setMinBSSphereRadius(crystal.minBSSphereRadius() * (10.0 / side) / kRealSpacing);
     const TQAtomArrayRef atoms = crystal.atoms();
     TQObjectArray<TQBond> bonds;
     bonds.reserve(std::size_t(count) * 3);

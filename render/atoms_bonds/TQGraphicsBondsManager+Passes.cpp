@@ -145,14 +145,15 @@ void setSolidBondUniforms(GLuint program, const BondPass &pass, const TQStructur
     TQPassUniforms::setLights(program, *pass.plotSpecs);
 }
 
-// The 3.2 programs draw the strip themselves; the 4.1 path has a program of
-// the same look without tessellation for it ("...Shader" -> "...StripShader").
-// Strips drawn pulled, in either path, take that program's pulled form.
+// The 3.2 programs read the records as built themselves; the 4.1 path has a
+// program of the same look without tessellation for strips and prefabs drawn
+// from them ("...Shader" -> "...StripShader"). Strips drawn pulled, in either
+// path, take that program's pulled form.
 QString solidBondProgramName(const QString &name, const TQSolidBondDrawing &drawing, const BondPass &pass,
                              bool pulled)
 {
     static const QString suffix = QStringLiteral("Shader");
-    if (!drawing.strip || (pass.use320 && !pulled) || !name.endsWith(suffix))
+    if (!drawing.recordsAsBuilt || (pass.use320 && !pulled) || !name.endsWith(suffix))
         return name;
     const QString strip = name.chopped(suffix.size()) + QStringLiteral("StripShader");
     return pulled ? TQGraphicsEngine::pulledRecordsFormOf(strip) : strip;
@@ -263,7 +264,9 @@ unsigned bondsInBatches(const std::vector<TQGraphicsBondRenderRec> &batches)
 bool drawSolidBondsCulled(const SolidBondRuns &runs, const std::vector<TQGraphicsBondRenderRec> &batches)
 {
     if (runs.pass.transparent || !runs.drawing.recordsAsBuilt ||
-        !TQBondOcclusionCulling::paysFor(bondsInBatches(batches)))
+        !TQBondOcclusionCulling::paysFor(bondsInBatches(batches), runs.drawing.strip
+                                                                      ? TQBondOcclusionKind::kFewestToCull
+                                                                      : TQBondOcclusionKind::kFewestPrefabsToCull))
         return false;
     const TQStructure &structure = runs.structure;
     const bool ellipsoids = TQGraphicsBondsManager::usesEllipsoidRadii_modelType(&structure, structure.modelType());
@@ -280,7 +283,7 @@ void drawSolidBondsOfHolder(TQGraphicsBondsManager &manager, TQGraphicsBondBuffe
     if (!structure || !structure->visible())
         return;
     const TQSolidBondDrawing drawing =
-        TQSolidBondDrawing::forHolder(holder.largestBondRadius(), *structure,
+        TQSolidBondDrawing::forHolder(holder.largestBondRadius(), holder.total(), *structure,
                                       manager.solidBondViewForEngine_plotSpecs(pass.engine, *pass.plotSpecs));
     const std::vector<TQGraphicsBondRenderRec> &batches = bondBatchesForCall(holder, pass);
     const bool pulled = drawing.strip && manager.bondPrefab()->pullsStripsBelowRecord_recordBytes(

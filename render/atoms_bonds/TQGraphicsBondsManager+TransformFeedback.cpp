@@ -131,7 +131,8 @@ bool FeedbackPass::readsCapturedFields(const TQGraphicsBondBuffers &holder, cons
     if (kind != FeedbackKind::Bonds || !frameView || feedbackCapturesEveryHolder.load(std::memory_order_relaxed) ||
         feedbackSortReadsCapturedOpacities(holder, fading))
         return true;
-    return !TQSolidBondDrawing::forHolder(holder.largestBondRadius(), structure, *frameView).recordsAsBuilt;
+    return !TQSolidBondDrawing::forHolder(holder.largestBondRadius(), holder.total(), structure, *frameView)
+                .recordsAsBuilt;
 }
 
 void FeedbackPass::capture(TQGraphicsBondBuffers &holder, FeedbackKind kind) const

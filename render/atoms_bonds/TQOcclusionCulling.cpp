@@ -128,7 +128,7 @@ bool occlusionCullingBatchesFit(std::span<const TQGraphicsAtomRenderRec> batches
 } // namespace
 
 template <typename Kind>
-bool TQOcclusionCulling<Kind>::paysFor(unsigned records)
+bool TQOcclusionCulling<Kind>::paysFor(unsigned records, unsigned fewest)
 {
     switch (mode()) {
     case Mode::Always:
@@ -138,7 +138,7 @@ bool TQOcclusionCulling<Kind>::paysFor(unsigned records)
     case Mode::Automatic:
         break;
     }
-    return records >= kFewestToCull;
+    return records >= fewest;
 }
 
 template <typename Kind>

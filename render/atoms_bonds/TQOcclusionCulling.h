@@ -61,8 +61,9 @@ public:
     TQOcclusionCulling(const TQOcclusionCulling &) = delete;
     TQOcclusionCulling &operator=(const TQOcclusionCulling &) = delete;
 
-    // Whether a draw of this many records is worth the test.
-    static bool paysFor(unsigned records);
+    // Whether a draw of this many records is worth the test, which pays from
+    // `fewest` records.
+    static bool paysFor(unsigned records, unsigned fewest = kFewestToCull);
 
     // Draws runs of records of one style each, from the buffer named.
     using DrawRuns = std::function<void(std::span<const Batch> runs, GLuint buffer)>;

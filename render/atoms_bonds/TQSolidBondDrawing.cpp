@@ -5,17 +5,23 @@
 
 #include <algorithm>
 
-TQSolidBondDrawing TQSolidBondDrawing::forRadius(double radiusPixels, bool use320)
+TQSolidBondDrawing TQSolidBondDrawing::forRadius(double radiusPixels, bool use320, std::size_t bonds)
 {
     TQSolidBondDrawing drawing;
     drawing.radiusPixels = radiusPixels;
     drawing.strip = TQBondDetail::drawsAsViewFacingStrip(radiusPixels);
-    drawing.recordsAsBuilt = use320 || drawing.strip;
+    const bool prefab = !drawing.strip && (use320 || drawsCrowdAsPrefab(radiusPixels, bonds));
+    drawing.recordsAsBuilt = drawing.strip || prefab;
     if (drawing.strip)
         drawing.detail = TQGraphicsCylinder::kViewFacingStripDetail;
-    else if (use320)
+    else if (prefab)
         drawing.detail = TQBondDetail::prefabSidesForRadius(radiusPixels);
     return drawing;
+}
+
+bool TQSolidBondDrawing::drawsCrowdAsPrefab(double radiusPixels, std::size_t bonds)
+{
+    return radiusPixels > 0.0 && bonds >= kFewestBondsDrawnAsPrefab;
 }
 
 double TQSolidBondDrawing::widestBondInPixels(float largestBondRadius, const TQStructure &structure, const View &view)
@@ -32,8 +38,8 @@ double TQSolidBondDrawing::widestBondInPixels(float largestBondRadius, const TQS
     return double(largestBondRadius) * stretch * pixelsPerUnit;
 }
 
-TQSolidBondDrawing TQSolidBondDrawing::forHolder(float largestBondRadius, const TQStructure &structure,
-                                                 const View &view)
+TQSolidBondDrawing TQSolidBondDrawing::forHolder(float largestBondRadius, std::size_t bonds,
+                                                 const TQStructure &structure, const View &view)
 {
-    return forRadius(widestBondInPixels(largestBondRadius, structure, view), view.use320);
+    return forRadius(widestBondInPixels(largestBondRadius, structure, view), view.use320, bonds);
 }

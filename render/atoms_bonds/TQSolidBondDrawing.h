@@ -3,6 +3,8 @@
 #include "foundation/GLMatrix4.h"
 #include "render/engine/TQGraphicsCylinder.h"
 
+#include <cstddef>
+
 class TQStructure;
 
 // How a holder's solid bonds are drawn in a frame: the prefab detail, and
@@ -27,9 +29,19 @@ struct TQSolidBondDrawing {
     // The holder's widest bond on the screen; 0 asks for full detail.
     double radiusPixels = 0.0;
 
-    static TQSolidBondDrawing forRadius(double radiusPixels, bool use320);
+    // On the 4.1 path a crowd of this many bonds on the screen is drawn as
+    // the 3.2 path draws it: prefabs of as many sides as the radius needs,
+    // from the records as built. Tessellating a patch a bond costs more than
+    // the prefab's vertices (the software renderer tessellates on one thread:
+    // 3 x 10^5 bonds took 4 s a frame), and the capture is left out.
+    static constexpr std::size_t kFewestBondsDrawnAsPrefab = 20000;
+
+    static TQSolidBondDrawing forRadius(double radiusPixels, bool use320, std::size_t bonds = 0);
+    // Exports (radius 0) keep the tessellated bonds' full detail.
+    static bool drawsCrowdAsPrefab(double radiusPixels, std::size_t bonds);
     // The holder's widest bond in pixels at the view's projection and the
     // structure's scale, as near the eye as any part of the structure comes.
     static double widestBondInPixels(float largestBondRadius, const TQStructure &structure, const View &view);
-    static TQSolidBondDrawing forHolder(float largestBondRadius, const TQStructure &structure, const View &view);
+    static TQSolidBondDrawing forHolder(float largestBondRadius, std::size_t bonds, const TQStructure &structure,
+                                        const View &view);
 };

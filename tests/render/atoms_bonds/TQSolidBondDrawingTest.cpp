@@ -8,7 +8,7 @@
 
 namespace {
 
-TEST(SolidBondDrawing, ThinBondsAreStripsOfTheRecordsAsBuiltAndOnlyThe41PrismsReadTheCapture)
+TEST(SolidBondDrawing, ThinBondsAreStripsOfTheRecordsAsBuiltAndOnlyThe41PatchesOfFewBondsReadTheCapture)
 {
     struct Case {
         double radiusPixels;
@@ -16,17 +16,24 @@ TEST(SolidBondDrawing, ThinBondsAreStripsOfTheRecordsAsBuiltAndOnlyThe41PrismsRe
         bool strip;
         bool recordsAsBuilt;
         int detail;
+        std::size_t bonds = 0;
     };
+    constexpr std::size_t kCrowd = TQSolidBondDrawing::kFewestBondsDrawnAsPrefab;
     constexpr int kStrip = TQGraphicsCylinder::kViewFacingStripDetail;
     constexpr int kPatches = TQGraphicsCylinder::kPatchCylinderDetail;
     const Case cases[] = {
         {0.4, false, true, true, kStrip}, {1.0, false, true, true, kStrip},   {1.01, false, false, false, kPatches},
         {40.0, false, false, false, kPatches}, {0.0, false, false, false, kPatches},
         {0.4, true, true, true, kStrip},  {4.0, true, false, true, 10},       {0.0, true, false, true, 16},
+        // A crowd on the screen: 4.1 draws it as 3.2 does; an export keeps the tessellation.
+        {4.0, false, false, true, 10, kCrowd}, {4.0, false, false, false, kPatches, kCrowd - 1},
+        {0.4, false, true, true, kStrip, kCrowd}, {0.0, false, false, false, kPatches, kCrowd},
+        {4.0, true, false, true, 10, kCrowd},
     };
     for (const Case &c : cases) {
-        SCOPED_TRACE(testing::Message() << c.radiusPixels << (c.use320 ? " px, 3.2" : " px, 4.1"));
-        const TQSolidBondDrawing drawing = TQSolidBondDrawing::forRadius(c.radiusPixels, c.use320);
+        SCOPED_TRACE(testing::Message() << c.radiusPixels << (c.use320 ? " px, 3.2, " : " px, 4.1, ") << c.bonds
+                                        << " bonds");
+        const TQSolidBondDrawing drawing = TQSolidBondDrawing::forRadius(c.radiusPixels, c.use320, c.bonds);
         EXPECT_EQ(drawing.strip, c.strip);
         EXPECT_EQ(drawing.recordsAsBuilt, c.recordsAsBuilt);
         EXPECT_EQ(drawing.detail, c.detail);
@@ -42,15 +49,15 @@ TEST(SolidBondDrawing, TheWidestBondOnTheScreenFollowsTheProjectionTheStretchOfT
     TQSolidBondDrawing::View view{glMatrixMakeOrtho(-10.0f, 10.0f, -10.0f, 10.0f, -10.0f, 10.0f), 200, 200};
     crystal->setGLMatrices(glMatrixIdentity(), glMatrixIdentity());
     EXPECT_NEAR(TQSolidBondDrawing::widestBondInPixels(0.5f, *crystal, view), 5.0, 1e-6);
-    EXPECT_TRUE(TQSolidBondDrawing::forHolder(0.08f, *crystal, view).strip);
-    EXPECT_FALSE(TQSolidBondDrawing::forHolder(0.5f, *crystal, view).strip);
+    EXPECT_TRUE(TQSolidBondDrawing::forHolder(0.08f, 1, *crystal, view).strip);
+    EXPECT_FALSE(TQSolidBondDrawing::forHolder(0.5f, 1, *crystal, view).strip);
 
     crystal->setGLMatrices(glMatrixIdentity(), glMatrixMakeScale(1.0f, 2.0f, 1.0f));
     EXPECT_NEAR(TQSolidBondDrawing::widestBondInPixels(0.5f, *crystal, view), 10.0, 1e-6);
 
     view.exporting = true;
     EXPECT_EQ(TQSolidBondDrawing::widestBondInPixels(0.5f, *crystal, view), 0.0);
-    EXPECT_FALSE(TQSolidBondDrawing::forHolder(0.01f, *crystal, view).strip) << "an export draws in full";
+    EXPECT_FALSE(TQSolidBondDrawing::forHolder(0.01f, 1, *crystal, view).strip) << "an export draws in full";
 }
 
 } // namespace
