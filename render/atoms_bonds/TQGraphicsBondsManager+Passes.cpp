@@ -263,10 +263,10 @@ unsigned bondsInBatches(const std::vector<TQGraphicsBondRenderRec> &batches)
 // the bounds do not follow.
 bool drawSolidBondsCulled(const SolidBondRuns &runs, const std::vector<TQGraphicsBondRenderRec> &batches)
 {
+    const unsigned fewest =
+        runs.drawing.strip ? TQBondOcclusionKind::kFewestToCull : TQBondOcclusionKind::kFewestPrefabsToCull;
     if (runs.pass.transparent || !runs.drawing.recordsAsBuilt ||
-        !TQBondOcclusionCulling::paysFor(bondsInBatches(batches), runs.drawing.strip
-                                                                      ? TQBondOcclusionKind::kFewestToCull
-                                                                      : TQBondOcclusionKind::kFewestPrefabsToCull))
+        !TQBondOcclusionCulling::paysFor(bondsInBatches(batches), fewest))
         return false;
     const TQStructure &structure = runs.structure;
     const bool ellipsoids = TQGraphicsBondsManager::usesEllipsoidRadii_modelType(&structure, structure.modelType());

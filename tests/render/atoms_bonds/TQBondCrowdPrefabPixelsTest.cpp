@@ -31,8 +31,7 @@ public:
 struct CrowdPicture {
     std::vector<Rgba> pixels;
     std::size_t bonds = 0;
-    // Programs linked for the frame: the 4.1 forms that read the records as
-    // built, and the tessellated ones.
+    // Whether a 4.1 form that reads the records as built was linked.
     bool asBuiltProgramLinked = false;
 };
 
@@ -63,31 +62,11 @@ CrowdPicture crowdPicture(int profile, int gridSize, TQBondOcclusionCulling::Mod
     EXPECT_TRUE(scene.drawFrame());
     EXPECT_TRUE(scene.drawFrame());
     picture.pixels = scene.windowPixels();
-    for (const auto &[name, program] : scene.engine()->localShaderPrograms())
-        picture.asBuiltProgramLinked =
-            picture.asBuiltProgramLinked || (name.startsWith(QStringLiteral("bond")) && name.contains(QStringLiteral("StripShader")));
+    for (const auto &[name, program] : scene.engine()->localShaderPrograms()) {
+        const bool asBuilt = name.startsWith(QStringLiteral("bond")) && name.contains(QStringLiteral("StripShader"));
+        picture.asBuiltProgramLinked = picture.asBuiltProgramLinked || asBuilt;
+    }
     return picture;
-}
-
-int crowdDifferingPixels(const std::vector<Rgba> &one, const std::vector<Rgba> &two)
-{
-    int differing = 0;
-    for (std::size_t i = 0; i < one.size() && i < two.size(); ++i)
-        differing += one[i] != two[i] ? 1 : 0;
-    return differing;
-}
-
-int crowdDrawnPixels(const std::vector<Rgba> &pixels)
-{
-    const Rgba background{int(std::lround(Scene::background.red * 255)), int(std::lround(Scene::background.green * 255)),
-                          int(std::lround(Scene::background.blue * 255)), 255};
-    int drawn = 0;
-    for (const Rgba &pixel : pixels)
-        drawn += (std::abs(pixel[0] - background[0]) + std::abs(pixel[1] - background[1]) +
-                  std::abs(pixel[2] - background[2])) > 12
-                     ? 1
-                     : 0;
-    return drawn;
 }
 
 // 20^3 atoms hold 22,800 bonds: a crowd.
@@ -102,8 +81,8 @@ TEST(BondCrowdPrefabPixels, TheCrowdOn41IsDrawnAsPrefabsFromItsRecordsAsBuiltLik
     ASSERT_GE(on410.bonds, TQSolidBondDrawing::kFewestBondsDrawnAsPrefab);
     EXPECT_TRUE(on410.asBuiltProgramLinked) << "the crowd is drawn from its records as built";
     ASSERT_EQ(on410.pixels.size(), on320.pixels.size());
-    EXPECT_GT(crowdDrawnPixels(on410.pixels), int(on410.pixels.size()) / 10) << "the crowd covers the view";
-    EXPECT_EQ(crowdDifferingPixels(on410.pixels, on320.pixels), 0);
+    EXPECT_GT(pixelsOffBackground(on410.pixels), int(on410.pixels.size()) / 10) << "the crowd covers the view";
+    EXPECT_EQ(differingPixels(on410.pixels, on320.pixels), 0);
 }
 
 TEST(BondCrowdPrefabPixels, TheCrowdDrawnCulledOn41IsTheWholeDrawToTheBit)
@@ -111,7 +90,7 @@ TEST(BondCrowdPrefabPixels, TheCrowdDrawnCulledOn41IsTheWholeDrawToTheBit)
     const CrowdPicture whole = crowdPicture(kTQProfile410Core, kCrowdGrid, TQBondOcclusionCulling::Mode::Never);
     const CrowdPicture culled = crowdPicture(kTQProfile410Core, kCrowdGrid, TQBondOcclusionCulling::Mode::Always);
     ASSERT_EQ(culled.pixels.size(), whole.pixels.size());
-    EXPECT_EQ(crowdDifferingPixels(culled.pixels, whole.pixels), 0);
+    EXPECT_EQ(differingPixels(culled.pixels, whole.pixels), 0);
 }
 
 TEST(BondCrowdPrefabPixels, FewerBondsOn41AreStillTessellatedFromTheCapture)
@@ -119,7 +98,7 @@ TEST(BondCrowdPrefabPixels, FewerBondsOn41AreStillTessellatedFromTheCapture)
     const CrowdPicture below = crowdPicture(kTQProfile410Core, kBelowCrowdGrid, TQBondOcclusionCulling::Mode::Never);
     ASSERT_LT(below.bonds, TQSolidBondDrawing::kFewestBondsDrawnAsPrefab);
     EXPECT_FALSE(below.asBuiltProgramLinked);
-    EXPECT_GT(crowdDrawnPixels(below.pixels), int(below.pixels.size()) / 10);
+    EXPECT_GT(pixelsOffBackground(below.pixels), int(below.pixels.size()) / 10);
 }
 
 } // namespace

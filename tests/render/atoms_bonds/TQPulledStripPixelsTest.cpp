@@ -118,27 +118,6 @@ PulledStripPicture pulledStripPicture(int profile, const PulledStripScene &setti
     return picture;
 }
 
-int pulledStripDrawnPixels(const std::vector<Rgba> &pixels)
-{
-    const Rgba background{int(std::lround(Scene::background.red * 255)), int(std::lround(Scene::background.green * 255)),
-                          int(std::lround(Scene::background.blue * 255)), 255};
-    int drawn = 0;
-    for (const Rgba &pixel : pixels)
-        drawn += (std::abs(pixel[0] - background[0]) + std::abs(pixel[1] - background[1]) +
-                  std::abs(pixel[2] - background[2])) > 12
-                     ? 1
-                     : 0;
-    return drawn;
-}
-
-int pulledStripDifferingPixels(const std::vector<Rgba> &one, const std::vector<Rgba> &two)
-{
-    int differing = 0;
-    for (std::size_t i = 0; i < one.size() && i < two.size(); ++i)
-        differing += one[i] != two[i] ? 1 : 0;
-    return differing;
-}
-
 using PulledStripCase = std::tuple<int, PulledStripScene>;
 
 constexpr auto kCulled = TQBondOcclusionCulling::Mode::Always;
@@ -177,9 +156,9 @@ TEST_P(PulledStripPixels, StripsDrawnFromPulledRecordsMatchTheInstancedDrawToThe
     EXPECT_FALSE(instanced.pulledProgramLinked);
     EXPECT_TRUE(pulled.pulledProgramLinked) << "the strips were drawn pulled";
     ASSERT_EQ(pulled.pixels.size(), instanced.pixels.size());
-    EXPECT_GT(pulledStripDrawnPixels(pulled.pixels), int(pulled.pixels.size()) / 20)
+    EXPECT_GT(pixelsOffBackground(pulled.pixels), int(pulled.pixels.size()) / 20)
         << "the crowd covers a good part of the view";
-    EXPECT_EQ(pulledStripDifferingPixels(pulled.pixels, instanced.pixels), 0);
+    EXPECT_EQ(differingPixels(pulled.pixels, instanced.pixels), 0);
 }
 
 } // namespace

@@ -219,6 +219,29 @@ inline int differingChannels(const std::vector<Rgba> &core320, const std::vector
     return differing;
 }
 
+// Pixels that differ at all between two pictures of one size.
+inline int differingPixels(const std::vector<Rgba> &one, const std::vector<Rgba> &two)
+{
+    int differing = 0;
+    for (std::size_t i = 0; i < one.size() && i < two.size(); ++i)
+        differing += one[i] != two[i] ? 1 : 0;
+    return differing;
+}
+
+// Pixels plainly off the scene's background: what a picture draws.
+inline int pixelsOffBackground(const std::vector<Rgba> &pixels)
+{
+    const Rgba background{int(std::lround(Scene::background.red * 255)), int(std::lround(Scene::background.green * 255)),
+                          int(std::lround(Scene::background.blue * 255)), 255};
+    int drawn = 0;
+    for (const Rgba &pixel : pixels)
+        drawn += (std::abs(pixel[0] - background[0]) + std::abs(pixel[1] - background[1]) +
+                  std::abs(pixel[2] - background[2])) > 12
+                     ? 1
+                     : 0;
+    return drawn;
+}
+
 inline bool isNear(const Rgba &actual, std::array<double, 3> expected, int tolerance)
 {
     for (std::size_t c = 0; c < 3; ++c) {
