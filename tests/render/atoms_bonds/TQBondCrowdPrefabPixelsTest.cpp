@@ -1,14 +1,16 @@
 // A crowd of solid bonds several pixels wide: the 4.1 path draws it as the
 // 3.2 path does, as prefabs from the records as built, and its picture is
-// the 3.2 picture to the bit, drawn whole or culled; a few bonds fewer are
-// tessellated from the capture as before.
+// the 3.2 picture to the bit, opaque or faded and peeled, drawn whole or
+// culled; a few bonds fewer are tessellated from the capture as before.
 #include "../TQGLErrorWatch.h"
 #include "../scene/CellPlanesGridTestScene.h"
+#include "BondOcclusionModeScope.h"
 #include "BondedCubicGridFixture.h"
 
 #include "render/atoms_bonds/TQBondOcclusionCulling.h"
 #include "render/atoms_bonds/TQSolidBondDrawing.h"
 #include "structure/TQModelType.h"
+#include "tests/support/TQTestDepthFading.h"
 
 #include <gtest/gtest.h>
 
@@ -17,16 +19,6 @@ namespace {
 using namespace cell_planes_grid_test;
 
 constexpr int kCrowdViewSize = 256;
-
-// The culling set for as long as it lives.
-class CrowdCullingScope
-{
-public:
-    explicit CrowdCullingScope(TQBondOcclusionCulling::Mode culling) { TQBondOcclusionCulling::setMode(culling); }
-    ~CrowdCullingScope() { TQBondOcclusionCulling::setMode(TQBondOcclusionCulling::Mode::Automatic); }
-    CrowdCullingScope(const CrowdCullingScope &) = delete;
-    CrowdCullingScope &operator=(const CrowdCullingScope &) = delete;
-};
 
 struct CrowdPicture {
     std::vector<Rgba> pixels;
@@ -37,9 +29,9 @@ struct CrowdPicture {
 
 // A grid of n^3 atoms and its ~3n^3 bonds, lit, turned so that bonds lie
 // in front of bonds; the second of two frames.
-CrowdPicture crowdPicture(int profile, int gridSize, TQBondOcclusionCulling::Mode culling)
+CrowdPicture crowdPicture(int profile, int gridSize, TQBondOcclusionCulling::Mode culling, bool halfFaded = false)
 {
-    const CrowdCullingScope scope(culling);
+    const BondOcclusionModeScope scope(culling);
     Scene scene(profile, kCrowdViewSize, kCrowdViewSize);
     scene.plotSpecs->setScale(12.0);
     scene.plotSpecs->setUseAmbientLighting(true);
@@ -47,6 +39,8 @@ CrowdPicture crowdPicture(int profile, int gridSize, TQBondOcclusionCulling::Mod
     scene.plotSpecs->setUseSpotlight(1, true);
     scene.plotSpecs->setLightDirection(1, VectorRec(0.3, 0.5, 1.0));
     scene.plotSpecs->setPointIntensity(1, 0.6);
+    if (halfFaded)
+        setTestDepthFading(*scene.plotSpecs, kTestHalfOpacityEverywhere);
     auto crystal = cubicCrystal(scene.plotSpecs, 25.0, -35.0, 10.0);
     crystal->setBondReflectivity(TQReflectivity::createWithAmbient_diffuse_specular_focus(0.6, 0.6, 0.2, 10));
     crystal->setBsSphereRadiusFrac(0.1);
@@ -99,6 +93,16 @@ TEST(BondCrowdPrefabPixels, FewerBondsOn41AreStillTessellatedFromTheCapture)
     ASSERT_LT(below.bonds, TQSolidBondDrawing::kFewestBondsDrawnAsPrefab);
     EXPECT_FALSE(below.asBuiltProgramLinked);
     EXPECT_GT(pixelsOffBackground(below.pixels), int(below.pixels.size()) / 10);
+}
+
+TEST(BondCrowdPrefabPixels, AFadedCrowdOn41PeelsAsThe32PathDraws)
+{
+    const CrowdPicture on320 = crowdPicture(kTQProfile320Core, kCrowdGrid, TQBondOcclusionCulling::Mode::Never, true);
+    const CrowdPicture on410 = crowdPicture(kTQProfile410Core, kCrowdGrid, TQBondOcclusionCulling::Mode::Never, true);
+    EXPECT_TRUE(on410.asBuiltProgramLinked);
+    ASSERT_EQ(on410.pixels.size(), on320.pixels.size());
+    EXPECT_GT(pixelsOffBackground(on410.pixels), int(on410.pixels.size()) / 10);
+    EXPECT_EQ(differingPixels(on410.pixels, on320.pixels), 0);
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // of the draw, in both paths, and the picture is the full draw's to the bit.
 #include "../TQGLErrorWatch.h"
 #include "../scene/CellPlanesGridTestScene.h"
+#include "BondOcclusionModeScope.h"
 #include "BondedCubicGridFixture.h"
 
 #include "model/TQAtom.h"
@@ -17,16 +18,6 @@ using namespace cell_planes_grid_test;
 
 constexpr int kOcclusionViewSize = 256;
 constexpr int kOcclusionGrid = 12;
-
-// The culling forced on or off for as long as it lives.
-class BondOcclusionModeScope
-{
-public:
-    explicit BondOcclusionModeScope(TQBondOcclusionCulling::Mode mode) { TQBondOcclusionCulling::setMode(mode); }
-    ~BondOcclusionModeScope() { TQBondOcclusionCulling::setMode(TQBondOcclusionCulling::Mode::Automatic); }
-    BondOcclusionModeScope(const BondOcclusionModeScope &) = delete;
-    BondOcclusionModeScope &operator=(const BondOcclusionModeScope &) = delete;
-};
 
 struct OcclusionScene {
     const char *name;
