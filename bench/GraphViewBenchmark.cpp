@@ -74,11 +74,17 @@ double graphViewBenchSecondsSince(std::chrono::steady_clock::time_point start)
     return std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
 }
 
+// Atoms a side of the cubic grid of `count` atoms.
+int graphViewBenchSide(int count)
+{
+    return int(std::ceil(std::cbrt(double(count))));
+}
+
 // Atoms on a cubic grid filling one cell of a crystal whose edge grows with
 // the count, so neighbours just touch; lit and coloured atom by atom.
 std::shared_ptr<TQCrystal> graphViewBenchCrystal(int count, const std::shared_ptr<TQPlotSpecs> &plotSpecs)
 {
-    const int side = int(std::ceil(std::cbrt(double(count))));
+    const int side = graphViewBenchSide(count);
     std::vector<VectorRec> fractions;
     fractions.reserve(std::size_t(count));
     for (int i = 0; i < count; ++i)
@@ -101,7 +107,7 @@ std::shared_ptr<TQCrystal> graphViewBenchCrystal(int count, const std::shared_pt
 // bond of the grid's close atoms.
 void graphViewBenchAddBonds(TQCrystal &crystal, int count)
 {
-    const int side = int(std::ceil(std::cbrt(double(count))));
+    const int side = graphViewBenchSide(count);
     constexpr double kRealSpacing = 2.5;
     crystal.setMinBSSphereRadius(crystal.minBSSphereRadius() * (10.0 / side) / kRealSpacing);
     const TQAtomArrayRef atoms = crystal.atoms();
@@ -131,7 +137,7 @@ void graphViewBenchAddBonds(TQCrystal &crystal, int count)
 // The baseline's records: the same grid, centred on the origin, in Angstrom.
 std::vector<AtomInstanceRec> graphViewBenchBaselineRecords(int count)
 {
-    const int side = int(std::ceil(std::cbrt(double(count))));
+    const int side = graphViewBenchSide(count);
     const float spacing = 10.0f / float(side);
     std::vector<AtomInstanceRec> records(static_cast<std::size_t>(count));
     for (int i = 0; i < count; ++i) {

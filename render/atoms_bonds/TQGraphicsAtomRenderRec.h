@@ -1,5 +1,8 @@
 #pragma once
 
+#include <algorithm>
+#include <span>
+
 // A draw batch of atoms (and of bonds): a run of `total` records of one style from
 // record `offset`, drawn by one instanced call with that style's program.
 class TQGraphicsAtomRenderRec
@@ -16,6 +19,15 @@ public:
     void setTotal(int total) { m_total = total; }
 
     bool operator==(const TQGraphicsAtomRenderRec &) const = default;
+
+    // The records the batches draw, together.
+    static unsigned recordsIn(std::span<const TQGraphicsAtomRenderRec> batches)
+    {
+        unsigned total = 0;
+        for (const TQGraphicsAtomRenderRec &batch : batches)
+            total += unsigned(std::max(batch.total(), 0));
+        return total;
+    }
 
 private:
     int m_offset = 0;

@@ -180,9 +180,7 @@ bool drawSphereBatchesDepthFirst(const TQGraphicsAtomsManager &manager, const TQ
 {
     if (pass.transparent || pass.fading)
         return false;
-    unsigned spheres = 0;
-    for (const TQGraphicsAtomRenderRec &batch : batches)
-        spheres += unsigned(std::max(batch.total(), 0));
+    const unsigned spheres = TQGraphicsAtomRenderRec::recordsIn(batches);
     // The occlusion test, where it pays, leaves out more of a larger crowd.
     if (TQSphereDepthFirst::mode() != TQSphereDepthFirst::Mode::Always && TQAtomOcclusionCulling::paysFor(spheres))
         return false;
@@ -218,10 +216,7 @@ bool drawSphereBatchesDepthFirst(const TQGraphicsAtomsManager &manager, const TQ
 bool drawSphereBatchesCulled(const TQGraphicsAtomsManager &manager, const TQGraphicsAtomBuffers &holder,
                              const SpherePass &pass, const std::vector<TQGraphicsAtomRenderRec> &batches)
 {
-    unsigned spheres = 0;
-    for (const TQGraphicsAtomRenderRec &batch : batches)
-        spheres += unsigned(std::max(batch.total(), 0));
-    if (pass.transparent || !TQAtomOcclusionCulling::paysFor(spheres))
+    if (pass.transparent || !TQAtomOcclusionCulling::paysFor(TQGraphicsAtomRenderRec::recordsIn(batches)))
         return false;
     // The 4.1 path draws from the centres its capture wrote.
     const TQAtomOcclusionBounds::Frame frame =

@@ -249,14 +249,6 @@ GLuint endOfBondBatches(const std::vector<TQGraphicsBondRenderRec> &batches)
     return end;
 }
 
-unsigned bondsInBatches(const std::vector<TQGraphicsBondRenderRec> &batches)
-{
-    unsigned total = 0;
-    for (const TQGraphicsBondRenderRec &batch : batches)
-        total += unsigned(std::max(batch.total(), 0));
-    return total;
-}
-
 // In the opaque pass, of many bonds drawn as built only those the depth drawn
 // before them does not hide are drawn. Peeled layers compare against depth of
 // their own; the captured 4.1 records are placed by the tessellation, which
@@ -266,7 +258,7 @@ bool drawSolidBondsCulled(const SolidBondRuns &runs, const std::vector<TQGraphic
     const unsigned fewest =
         runs.drawing.strip ? TQBondOcclusionKind::kFewestToCull : TQBondOcclusionKind::kFewestPrefabsToCull;
     if (runs.pass.transparent || !runs.drawing.recordsAsBuilt ||
-        !TQBondOcclusionCulling::paysFor(bondsInBatches(batches), fewest))
+        !TQBondOcclusionCulling::paysFor(TQGraphicsBondRenderRec::recordsIn(batches), fewest))
         return false;
     const TQStructure &structure = runs.structure;
     const bool ellipsoids = TQGraphicsBondsManager::usesEllipsoidRadii_modelType(&structure, structure.modelType());

@@ -21,7 +21,7 @@ TQSolidBondDrawing TQSolidBondDrawing::forRadius(double radiusPixels, bool use32
 
 bool TQSolidBondDrawing::drawsCrowdAsPrefab(double radiusPixels, std::size_t bonds)
 {
-    return radiusPixels > 0.0 && bonds >= kFewestBondsDrawnAsPrefab;
+    return !TQBondDetail::alwaysFullDetail() && radiusPixels > 0.0 && bonds >= kFewestBondsDrawnAsPrefab;
 }
 
 double TQSolidBondDrawing::widestBondInPixels(float largestBondRadius, const TQStructure &structure, const View &view)

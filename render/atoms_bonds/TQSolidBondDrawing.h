@@ -37,7 +37,7 @@ struct TQSolidBondDrawing {
     static constexpr std::size_t kFewestBondsDrawnAsPrefab = 20000;
 
     static TQSolidBondDrawing forRadius(double radiusPixels, bool use320, std::size_t bonds = 0);
-    // Exports (radius 0) keep the tessellated bonds' full detail.
+    // Exports (radius 0) and full-detail pictures keep the tessellated bonds.
     static bool drawsCrowdAsPrefab(double radiusPixels, std::size_t bonds);
     // The holder's widest bond in pixels at the view's projection and the
     // structure's scale, as near the eye as any part of the structure comes.

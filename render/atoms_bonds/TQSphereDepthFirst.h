@@ -8,7 +8,6 @@
 
 #include <array>
 #include <atomic>
-#include <functional>
 #include <span>
 
 // Draws many opaque sphere impostors depth first. A software rasteriser runs

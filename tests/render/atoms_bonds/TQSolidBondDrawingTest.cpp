@@ -2,6 +2,7 @@
 // the screen: what the passes draw by and the 4.1 capture decides by.
 #include "render/atoms_bonds/TQSolidBondDrawing.h"
 
+#include "render/atoms_bonds/TQBondDetail.h"
 #include "structure/TQCrystal.h"
 
 #include <gtest/gtest.h>
@@ -39,6 +40,16 @@ TEST(SolidBondDrawing, ThinBondsAreStripsOfTheRecordsAsBuiltAndOnlyThe41PatchesO
         EXPECT_EQ(drawing.detail, c.detail);
         EXPECT_EQ(drawing.radiusPixels, c.radiusPixels);
     }
+}
+
+TEST(SolidBondDrawing, FullDetailKeepsA41CrowdTessellated)
+{
+    TQBondDetail::setAlwaysFullDetail(true);
+    const TQSolidBondDrawing drawing =
+        TQSolidBondDrawing::forRadius(4.0, false, TQSolidBondDrawing::kFewestBondsDrawnAsPrefab);
+    TQBondDetail::setAlwaysFullDetail(false);
+    EXPECT_FALSE(drawing.recordsAsBuilt);
+    EXPECT_EQ(drawing.detail, TQGraphicsCylinder::kPatchCylinderDetail);
 }
 
 TEST(SolidBondDrawing, TheWidestBondOnTheScreenFollowsTheProjectionTheStretchOfTheTurnAndTheExport)
