@@ -319,6 +319,8 @@ void BM_AtomsFrame(benchmark::State &state)
         TQGraphicsAtomsManager::writeSingleColoredAtomRecords(grid.atoms, *grid.molecule, {}, records);
         const ScreenBuffers &buffers = engine->displayBuffers();
         const TQSphereImpostorBaseline baseline(records, int(buffers.size[0]), int(buffers.size[1]));
+        const TQSphereImpostorBaseline litBaseline(records, int(buffers.size[0]), int(buffers.size[1]), *plotSpecs,
+                                                   *grid.molecule->atomReflectivity());
         engine->releaseBusyLock();
         records = {};
         const double halfWidth = grid.columns * 0.5;
@@ -335,6 +337,9 @@ void BM_AtomsFrame(benchmark::State &state)
             const Instant baselineStart = Instant::afterGPU();
             baseline.draw(projection, glMatrixMakeRotation(0.035f * float(run + 1), 0.0f, 0.0f, 1.0f));
             figures.add("baseline", Span::between(baselineStart, Instant::afterGPU()));
+            const Instant litBaselineStart = Instant::afterGPU();
+            litBaseline.draw(projection, glMatrixMakeRotation(0.035f * float(run + 1), 0.0f, 0.0f, 1.0f));
+            figures.add("baseline_lit", Span::between(litBaselineStart, Instant::afterGPU()));
             engine->releaseBusyLock();
         }
         state.SetIterationTime(figures.wall("rotation") / 1000.0);
@@ -343,6 +348,10 @@ void BM_AtomsFrame(benchmark::State &state)
     state.counters["rotation_over_baseline"] = figures.wall("rotation") / std::max(figures.wall("baseline"), 1.0e-6);
     state.counters["atoms_over_baseline"] =
         figures.wall("rotation_atoms") / std::max(figures.wall("baseline"), 1.0e-6);
+    state.counters["rotation_over_lit_baseline"] =
+        figures.wall("rotation") / std::max(figures.wall("baseline_lit"), 1.0e-6);
+    state.counters["atoms_over_lit_baseline"] =
+        figures.wall("rotation_atoms") / std::max(figures.wall("baseline_lit"), 1.0e-6);
     state.counters["oversized"] = engine->canDrawOversized() ? 1 : 0;
     state.counters["layersDrawn"] = engine->peelLayersDrawn();
     state.counters["path320"] = TQGraphicsEngine::use320Profile() ? 1 : 0;

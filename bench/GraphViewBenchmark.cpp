@@ -12,7 +12,10 @@
 // Case 2 draws the view's frames with every target written again (the
 // engine's kept background and output depth off), the reference for case 0.
 // Case 3 draws the same grid as balls on sticks, each atom bonded to its
-// neighbours along the axes (about 3 x 10^5 bonds for 10^5 atoms).
+// neighbours along the axes (about 3 x 10^5 bonds for 10^5 atoms). Case 4 is
+// the baseline shaded as the view shades its lit spheres (the scene's lights,
+// the atoms' material) instead of by one fixed diffuse light: the frame's own
+// shading without the engine.
 // The scene has the program's factory settings (two lights, perspective).
 // With TQ_GRAPH_VIEW_BENCH_SAVE=DIR the window after the last frame of each
 // view case is written to DIR/view-ATOMS-case-N.png, to compare byte for byte.
@@ -80,6 +83,12 @@ int graphViewBenchSide(int count)
     return int(std::ceil(std::cbrt(double(count))));
 }
 
+// The atoms' material, shared by the lit baseline.
+std::shared_ptr<TQReflectivity> graphViewBenchAtomMaterial()
+{
+    return TQReflectivity::createWithAmbient_diffuse_specular_focus(0.3, 0.7, 0.4, 10);
+}
+
 // Atoms on a cubic grid filling one cell of a crystal whose edge grows with
 // the count, so neighbours just touch; lit and coloured atom by atom.
 std::shared_ptr<TQCrystal> graphViewBenchCrystal(int count, const std::shared_ptr<TQPlotSpecs> &plotSpecs)
@@ -91,7 +100,7 @@ std::shared_ptr<TQCrystal> graphViewBenchCrystal(int count, const std::shared_pt
         fractions.emplace_back((i % side + 0.5) / side, ((i / side) % side + 0.5) / side,
                                (i / (side * side) + 0.5) / side);
     auto crystal = graph_view_test::cubicCrystalWithAtoms(plotSpecs, fractions, 5.0 / side);
-    crystal->setAtomReflectivity(TQReflectivity::createWithAmbient_diffuse_specular_focus(0.3, 0.7, 0.4, 10));
+    crystal->setAtomReflectivity(graphViewBenchAtomMaterial());
     int index = 0;
     for (const std::shared_ptr<TQAtom> &atom : *crystal->atoms()) {
         atom->setColor(ColorRec(0.2 + 0.1 * (index++ % 5), 0.5, 0.8, 1.0));
@@ -174,7 +183,13 @@ void graphViewBenchReport(benchmark::State &state, std::vector<double> seconds)
     state.counters["peakMB"] = double(TQBenchApplication::peakResidentBytes()) / (1024.0 * 1024.0);
 }
 
-enum GraphViewBenchCase { ViewRotationFrame, BareImpostors, ViewRotationFrameFullChain, ViewRotationFrameWithBonds };
+enum GraphViewBenchCase {
+    ViewRotationFrame,
+    BareImpostors,
+    ViewRotationFrameFullChain,
+    ViewRotationFrameWithBonds,
+    BareImpostorsLit
+};
 
 // A view widget whose frame is drawn now into its framebuffer: what a paint
 // event runs, without waiting for the window system to ask.
@@ -252,7 +267,7 @@ void BM_GraphView(benchmark::State &state)
     QWidget window;
     auto *view = graphViewBenchViewInWindow<TQGraphView>(window);
     const auto plotSpecs = graphViewBenchSettings();
-    const bool drawsView = which != BareImpostors;
+    const bool drawsView = which != BareImpostors && which != BareImpostorsLit;
     const std::shared_ptr<TQCrystal> crystal = drawsView ? graphViewBenchCrystal(count, plotSpecs) : nullptr;
     if (which == ViewRotationFrameWithBonds)
         graphViewBenchAddBonds(*crystal, count);
@@ -289,8 +304,13 @@ void BM_GraphView(benchmark::State &state)
         // At the engine's drawing size: twice the window when it draws
         // oversized, as the view's frames are.
         const std::shared_ptr<TQGraphicsEngine> engine = view->graphicsEngine();
-        const TQSphereImpostorBaseline baseline(graphViewBenchBaselineRecords(count), engine->bufferWidth(),
-                                                engine->bufferHeight());
+        const std::vector<AtomInstanceRec> records = graphViewBenchBaselineRecords(count);
+        const auto baseline = which == BareImpostorsLit
+                                  ? std::make_unique<TQSphereImpostorBaseline>(
+                                        records, engine->bufferWidth(), engine->bufferHeight(), *plotSpecs,
+                                        *graphViewBenchAtomMaterial())
+                                  : std::make_unique<TQSphereImpostorBaseline>(records, engine->bufferWidth(),
+                                                                               engine->bufferHeight());
         const float halfHeight = 10.0f;
         const float halfWidth = halfHeight * float(kBenchWidth) / float(kBenchHeight);
         const GLMatrix4 projection = glMatrixMakeOrtho(-halfWidth, halfWidth, -halfHeight, halfHeight, -50.0f, 50.0f);
@@ -300,7 +320,7 @@ void BM_GraphView(benchmark::State &state)
             const double cpuStart = TQBenchApplication::processCPUSeconds();
             const auto start = std::chrono::steady_clock::now();
             turn += 0.0175f;
-            baseline.draw(projection, glMatrixMakeRotation(turn, 0.0f, 1.0f, 0.0f));
+            baseline->draw(projection, glMatrixMakeRotation(turn, 0.0f, 1.0f, 0.0f));
             glFinish();
             const double frame = graphViewBenchSecondsSince(start);
             cpuSeconds.push_back(TQBenchApplication::processCPUSeconds() - cpuStart);
@@ -321,7 +341,8 @@ void BM_GraphView(benchmark::State &state)
 }
 BENCHMARK(BM_GraphView)
     ->ArgsProduct({{10000, 100000, 1000000},
-                   {ViewRotationFrame, BareImpostors, ViewRotationFrameFullChain, ViewRotationFrameWithBonds}})
+                   {ViewRotationFrame, BareImpostors, ViewRotationFrameFullChain, ViewRotationFrameWithBonds,
+                    BareImpostorsLit}})
     ->ArgNames({"atoms", "case"})
     ->UseManualTime()
     ->Iterations(kBenchFrames)

@@ -1,6 +1,7 @@
 #include "foundation/GLMatrix4.h"
 
 #include <cmath>
+#include <utility>
 
 GLMatrix4 glMatrixFromMatrixRec(const MatrixRec &matrix)
 {
@@ -50,6 +51,47 @@ GLVector4 glMatrixMultiplyVector4(const GLMatrix4 &matrix, GLVector4 vector)
             product.v[row] += matrix.at(row, k) * vector.v[k];
     }
     return product;
+}
+
+GLVector4 glMatrixCentreOfProjection(const GLMatrix4 &projection)
+{
+    // Gaussian elimination with partial pivoting, in double, on [P | (0, 0, 1, 0)].
+    double rows[4][5];
+    for (int row = 0; row < 4; ++row) {
+        for (int column = 0; column < 4; ++column)
+            rows[row][column] = projection.at(row, column);
+        rows[row][4] = row == 2 ? 1.0 : 0.0;
+    }
+    for (int column = 0; column < 4; ++column) {
+        int pivot = column;
+        for (int row = column + 1; row < 4; ++row)
+            if (std::fabs(rows[row][column]) > std::fabs(rows[pivot][column]))
+                pivot = row;
+        if (!(std::fabs(rows[pivot][column]) > 1.0e-12))
+            return {};
+        std::swap(rows[pivot], rows[column]);
+        for (int row = 0; row < 4; ++row) {
+            if (row == column)
+                continue;
+            const double factor = rows[row][column] / rows[column][column];
+            for (int k = column; k < 5; ++k)
+                rows[row][k] -= factor * rows[column][k];
+        }
+    }
+    double solution[4];
+    for (int row = 0; row < 4; ++row)
+        solution[row] = rows[row][4] / rows[row][row];
+    // A point: scaled to w 1. A direction: to unit length.
+    const double acrossSum = std::fabs(solution[0]) + std::fabs(solution[1]) + std::fabs(solution[2]);
+    const bool point = std::fabs(solution[3]) > 1.0e-9 * acrossSum;
+    const double scale = point ? 1.0 / solution[3]
+                               : 1.0 / std::sqrt(solution[0] * solution[0] + solution[1] * solution[1] +
+                                                 solution[2] * solution[2]);
+    GLVector4 centre;
+    for (int k = 0; k < 3; ++k)
+        centre.v[k] = float(solution[k] * scale);
+    centre.v[3] = point ? 1.0f : 0.0f;
+    return centre;
 }
 
 GLMatrix4 glMatrixMakeTranslation(float x, float y, float z)

@@ -26,6 +26,10 @@ GLMatrix4 glMatrixIdentity();
 GLMatrix4 glMatrixMultiply(const GLMatrix4 &a, const GLMatrix4 &b);
 GLMatrix4 glMatrixTranspose(const GLMatrix4 &matrix);
 GLVector4 glMatrixMultiplyVector4(const GLMatrix4 &matrix, GLVector4 vector);
+// Where a projection's view rays come from: the solution e of P e = (0, 0, 1, 0),
+// the eye as a point (w 1) under perspective, or the direction into the
+// screen (w 0) for a parallel projection. All zero for a singular matrix.
+GLVector4 glMatrixCentreOfProjection(const GLMatrix4 &projection);
 GLMatrix4 glMatrixMakeTranslation(float x, float y, float z);
 GLMatrix4 glMatrixMakeScale(float x, float y, float z);
 // Right-handed rotation by the angle (radians) about the axis, which need not be of unit length.

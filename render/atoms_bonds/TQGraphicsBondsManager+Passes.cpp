@@ -140,6 +140,10 @@ void setSolidBondUniforms(GLuint program, const BondPass &pass, const TQStructur
         setBondFloat(program, "minimumRadius", values.minimumRadius);
     }
     setBondFloat(program, "bondThinRadius", float(structure.thinBondRadiusFrac()));
+    if (drawing.rayCast) {
+        const GLVector4 eye = glMatrixCentreOfProjection(pass.plotSpecs->projectionMatrix());
+        glUniform4fv(bondUniform(program, "viewEye"), 1, eye.v);
+    }
     TQPassUniforms::setMaterial(program, "bondMaterial", structure.bondReflectivity().get());
     // The lights and the ambient share, which follows the ambient switch.
     TQPassUniforms::setLights(program, *pass.plotSpecs);
@@ -147,15 +151,17 @@ void setSolidBondUniforms(GLuint program, const BondPass &pass, const TQStructur
 
 // The 3.2 programs read the records as built themselves; the 4.1 path has a
 // program of the same look without tessellation for strips and prefabs drawn
-// from them ("...Shader" -> "...StripShader"). Strips drawn pulled, in either
-// path, take that program's pulled form.
+// from them ("...Shader" -> "...StripShader"). Strips drawn pulled and bonds
+// ray-cast, in either path, take that program's pulled or ray-cast form.
 QString solidBondProgramName(const QString &name, const TQSolidBondDrawing &drawing, const BondPass &pass,
                              bool pulled)
 {
     static const QString suffix = QStringLiteral("Shader");
-    if (!drawing.recordsAsBuilt || (pass.use320 && !pulled) || !name.endsWith(suffix))
+    if (!drawing.recordsAsBuilt || (pass.use320 && !pulled && !drawing.rayCast) || !name.endsWith(suffix))
         return name;
     const QString strip = name.chopped(suffix.size()) + QStringLiteral("StripShader");
+    if (drawing.rayCast)
+        return TQGraphicsEngine::rayCastFormOf(strip);
     return pulled ? TQGraphicsEngine::pulledRecordsFormOf(strip) : strip;
 }
 
@@ -203,10 +209,20 @@ void drawSolidBondRun(const SolidBondRuns &runs, GLuint program, const TQGraphic
         TQGraphicsBondsManager::checkGLError();
         return;
     }
+    const int modelType = runs.structure.modelType();
+    if (runs.drawing.rayCast) {
+        // A point a record: any of the prefab's vertex arrays holds the records' inputs.
+        if (!manager.bondPrefab()->bindAtDetail(TQGraphicsCylinder::kLineDetail))
+            return;
+        manager.bufferForShader320_modelType_fromBuffer_withOffset_buffers(
+            program, modelType, buffer, run.offset(), runs.holder, TQGraphicsBondsManager::RecordStep::PerPoint);
+        glDrawArrays(GL_POINTS, 0, GLsizei(run.total()));
+        TQGraphicsBondsManager::checkGLError();
+        return;
+    }
     // The prefab's vertices are read from the array buffer it binds.
     if (!manager.bondPrefab()->bindAtDetail(runs.drawing.detail))
         return;
-    const int modelType = runs.structure.modelType();
     if (runs.drawing.recordsAsBuilt)
         manager.bufferForShader320_modelType_fromBuffer_withOffset_buffers(program, modelType, buffer, run.offset(),
                                                                            runs.holder);
@@ -255,8 +271,10 @@ GLuint endOfBondBatches(const std::vector<TQGraphicsBondRenderRec> &batches)
 // the bounds do not follow.
 bool drawSolidBondsCulled(const SolidBondRuns &runs, const std::vector<TQGraphicsBondRenderRec> &batches)
 {
-    const unsigned fewest =
-        runs.drawing.strip ? TQBondOcclusionKind::kFewestToCull : TQBondOcclusionKind::kFewestPrefabsToCull;
+    // A strip's or a ray-cast quad's few vertices cost less than the test
+    // below 10^6 bonds; a prefab's dozens more from 10^5.
+    const unsigned fewest = runs.drawing.strip || runs.drawing.rayCast ? TQBondOcclusionKind::kFewestToCull
+                                                                       : TQBondOcclusionKind::kFewestPrefabsToCull;
     if (runs.pass.transparent || !runs.drawing.recordsAsBuilt ||
         !TQBondOcclusionCulling::paysFor(TQGraphicsBondRenderRec::recordsIn(batches), fewest))
         return false;

@@ -10,8 +10,9 @@ TQSolidBondDrawing TQSolidBondDrawing::forRadius(double radiusPixels, bool use32
     TQSolidBondDrawing drawing;
     drawing.radiusPixels = radiusPixels;
     drawing.strip = TQBondDetail::drawsAsViewFacingStrip(radiusPixels);
-    const bool prefab = !drawing.strip && (use320 || drawsCrowdAsPrefab(radiusPixels, bonds));
-    drawing.recordsAsBuilt = drawing.strip || prefab;
+    drawing.rayCast = !drawing.strip && raysCastForCrowd(radiusPixels, bonds);
+    const bool prefab = !drawing.strip && !drawing.rayCast && use320;
+    drawing.recordsAsBuilt = drawing.strip || drawing.rayCast || prefab;
     if (drawing.strip)
         drawing.detail = TQGraphicsCylinder::kViewFacingStripDetail;
     else if (prefab)
@@ -19,9 +20,9 @@ TQSolidBondDrawing TQSolidBondDrawing::forRadius(double radiusPixels, bool use32
     return drawing;
 }
 
-bool TQSolidBondDrawing::drawsCrowdAsPrefab(double radiusPixels, std::size_t bonds)
+bool TQSolidBondDrawing::raysCastForCrowd(double radiusPixels, std::size_t bonds)
 {
-    return !TQBondDetail::alwaysFullDetail() && radiusPixels > 0.0 && bonds >= kFewestBondsDrawnAsPrefab;
+    return !TQBondDetail::alwaysFullDetail() && radiusPixels > 0.0 && bonds >= kFewestBondsRayCast;
 }
 
 double TQSolidBondDrawing::widestBondInPixels(float largestBondRadius, const TQStructure &structure, const View &view)

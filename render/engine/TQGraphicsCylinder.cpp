@@ -47,10 +47,9 @@ void TQGraphicsCylinder::init()
     fileMesh(kOutlineSidesDetail, TQGraphicsCylinderGeometry::outlineSidesMesh());
     fileMesh(kOutlineRingDetail, TQGraphicsCylinderGeometry::outlineCircleMesh());
     fileMesh(kViewFacingStripDetail, TQGraphicsCylinderGeometry::viewFacingStripMesh());
-    // Both paths draw crowds of bonds as prefabs of the sides their radius needs.
-    for (unsigned sides = 4; sides <= 16; sides += 2)
-        generateCylinderAtDetail(sides);
     if (m_use320Profile) {
+        for (unsigned sides = 4; sides <= 16; sides += 2)
+            generateCylinderAtDetail(sides);
         fileMesh(kCapsuleDetail, TQGraphicsCylinderGeometry::capsuleMesh());
     } else {
         fileMesh(kPatchCylinderDetail, TQGraphicsCylinderGeometry::quadPatchCylinderMesh());

@@ -248,6 +248,18 @@ void deferPulledStripForm(TQGraphicsEngine &engine, const CompositeEntry &entry)
         stageName(entry.vertex), stageName(entry.fragment), name, QByteArrayLiteral("\n#define TQ_PULLED_RECORDS 1\n"));
 }
 
+// A strip program's ray-cast form, in both paths: the records as built, a
+// point a bond made a quad by the geometry stage, the piece's surface found
+// by bondRayCastShader.frag beside the style's fragment file. Compiled when
+// first linked.
+void deferRayCastForm(TQGraphicsEngine &engine, const CompositeEntry &entry)
+{
+    engine.deferShaderSourceFromVertexShader_GeometryShader_FragmentShader_withName_defines(
+        stageName(entry.vertex), QStringLiteral("bondRayCastShader"), stageName(entry.fragment),
+        TQGraphicsEngine::rayCastFormOf(stageName(entry.name)), QByteArrayLiteral("\n#define TQ_BOND_RAY_CAST 1\n"),
+        QStringLiteral("bondRayCastShader"));
+}
+
 void compileProfileEntry(TQGraphicsEngine &engine, const ProfileEntry &entry)
 {
     if (TQGraphicsEngine::use320Profile()) {
@@ -289,6 +301,11 @@ QString TQGraphicsEngine::pulledRecordsFormOf(const QString &stripProgram)
     return stripProgram + QStringLiteral(":pulled");
 }
 
+QString TQGraphicsEngine::rayCastFormOf(const QString &stripProgram)
+{
+    return stripProgram + QStringLiteral(":rayCast");
+}
+
 QString TQGraphicsEngine::opaqueCallFormOf(const QString &sphereStyleProgram)
 {
     return sphereStyleProgram + QStringLiteral(":opaque");
@@ -321,8 +338,10 @@ void TQGraphicsEngine::compileProfileSpecificPrograms()
         compileProfileEntry(*this, entry);
     for (const ProfileEntry &entry : kEllipsoidEntries)
         compileProfileEntry(*this, entry);
-    for (const CompositeEntry &entry : kBondStripEntries)
+    for (const CompositeEntry &entry : kBondStripEntries) {
         deferPulledStripForm(*this, entry);
+        deferRayCastForm(*this, entry);
+    }
     if (!use320Profile()) {
         for (const CompositeEntry &entry : kBondStripEntries)
             compileComposite(*this, entry, stageName(entry.vertex));

@@ -272,6 +272,9 @@ public:
     // The catalogue name of a view-facing strip program's form that reads its
     // bond records itself (TQPulledRecordDraw) instead of as instance inputs.
     static QString pulledRecordsFormOf(const QString &stripProgram);
+    // The catalogue name of a strip program's ray-cast form: one point a
+    // bond, a quad covering its piece, the cylinder found per fragment.
+    static QString rayCastFormOf(const QString &stripProgram);
     // The catalogue name of a sphere style's form for the opaque call, which
     // is compiled without the peel look-up; the style's own name is the form
     // for the peeled layers.

@@ -24,19 +24,19 @@ layout(location = 1) out vec4 layerMask;
 
 const vec3 kSelectionTint = vec3(1.0, 1.0, 0.0);
 
-vec3 bandColour()
+vec3 bandColour(float along)
 {
     if (bondIn.bands <= 1)
         return bondIn.colourOne.rgb;
-    int band = int(floor(clamp(bondIn.along, 0.0, 0.99999) * float(bondIn.bands)));
+    int band = int(floor(clamp(along, 0.0, 0.99999) * float(bondIn.bands)));
     return (band % 2) == 0 ? bondIn.colourOne.rgb : bondIn.colourTwo.rgb;
 }
 
 // Ambient, diffuse and specular light of the bond material; the ambient
 // share follows the scene's ambient switch through "ambientIntensity".
-vec3 shaded(vec3 base)
+vec3 shaded(vec3 base, vec3 surfaceNormal)
 {
-    vec3 normal = normalize(bondIn.normal);
+    vec3 normal = normalize(surfaceNormal);
     vec3 diffuse = vec3(0.0);
     vec3 specular = vec3(0.0);
     for (int i = 0; i < 4; ++i) {
@@ -51,19 +51,33 @@ vec3 shaded(vec3 base)
     return clamp(base * (bondMaterial.x * ambientIntensity) + diffuse + specular, 0.0, 1.0);
 }
 
+#ifdef TQ_BOND_RAY_CAST
+// Defined by bondRayCastShader.frag, linked beside this file.
+bool bondRayCastSurface(out vec3 normal, out float along, out float alpha, out float depth);
+#endif
+
 void main()
 {
-    if (isTransparent != 0 && gl_FragCoord.z <= texelFetch(depthMinima, ivec2(gl_FragCoord.xy), 0).r)
+    vec3 normal = bondIn.normal;
+    float along = bondIn.along;
+    float alpha = bondIn.alpha;
+    float depth = gl_FragCoord.z;
+#ifdef TQ_BOND_RAY_CAST
+    if (!bondRayCastSurface(normal, along, alpha, depth))
         discard;
-    if (bondIn.alpha <= 0.0)
+    gl_FragDepth = depth;
+#endif
+    if (isTransparent != 0 && depth <= texelFetch(depthMinima, ivec2(gl_FragCoord.xy), 0).r)
+        discard;
+    if (alpha <= 0.0)
         discard;
     // A peeled layer sees through the cylinder's front: its inside must not
     // count as another layer.
-    if (isTransparent != 0 && normalize(bondIn.normal).z < 0.0)
+    if (isTransparent != 0 && normalize(normal).z < 0.0)
         discard;
-    vec3 colour = shaded(bandColour());
+    vec3 colour = shaded(bandColour(along), normal);
     if (bondIn.selected != 0)
         colour = mix(colour, kSelectionTint, 0.4);
-    fragmentColour = vec4(colour, bondIn.alpha);
+    fragmentColour = vec4(colour, alpha);
     layerMask = vec4(0.0);
 }

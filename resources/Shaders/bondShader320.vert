@@ -102,6 +102,21 @@ uniform vec2 depthProfile[TQ_DEPTH_PROFILE_POINTS];
 uniform float furthestZ;
 uniform float maxDim;
 
+#ifdef TQ_BOND_RAY_CAST
+// The ray-cast form: one point a bond, whose piece (its ends on the axis in
+// the coordinates the projection takes, its radius there, the faded opacity
+// at each end) the geometry stage covers with a quad.
+out BondRayCastVertex {
+    vec3 start;
+    vec3 end;
+    float radius;
+    vec2 alphas;
+    vec4 colourOne;
+    vec4 colourTwo;
+    flat int bands;
+    flat int selected;
+} rayCastOut;
+#else
 out BondFragment {
     vec3 normal;
     float along;
@@ -111,6 +126,7 @@ out BondFragment {
     flat int bands;
     flat int selected;
 } bondOut;
+#endif
 
 // Colour bands along the bond: one colour (1), the two atoms' halves (2), or stripes (9).
 #ifndef TQ_BOND_BANDS
@@ -183,11 +199,17 @@ void placeViewFacingStrip(vec3 unit, float radius, float halfLength, vec3 centre
     normal = across * unit.x + towardsViewer * front;
 }
 
-void main()
+// The drawn piece of the bond: the centre of the piece on its axis (for a
+// line of a double or triple bond, its own axis), its half length along the
+// bond and its radius, in the structure's oriented coordinates.
+struct BondPiece {
+    vec3 centre;
+    float halfLength;
+    float radius;
+};
+
+BondPiece bondPiece()
 {
-#ifdef TQ_PULLED_RECORDS
-    loadPulledRecord();
-#endif
     vec3 endA = (orientationMatrix * vec4(vBondEndOne, 1.0)).xyz;
     vec3 endB = (orientationMatrix * vec4(vBondEndTwo, 1.0)).xyz;
     float fullLength = length(endB - endA);
@@ -197,29 +219,68 @@ void main()
     float startCut = cutBack(vAtomRadii.x, sideReach + radius);
     float endCut = cutBack(vAtomRadii.y, sideReach + radius);
     float visible = max(fullLength - startCut - endCut, 0.0);
-    vec3 pieceCentre = endA + axis * (startCut + visible * vBondOffset.y);
-    float halfLength = 0.5 * visible * vSegmentLength;
     vec3 side = vBondOffset.x * kMultipleBondSpacing * radius * (mat3(rotationMatrix) * vBondingPlane);
+    BondPiece piece;
+    piece.centre = endA + axis * (startCut + visible * vBondOffset.y) + side;
+    piece.halfLength = 0.5 * visible * vSegmentLength;
+    piece.radius = radius;
+    return piece;
+}
 
+float opacityAtDepth(float z)
+{
+    if (isDepthFading == 0 || maxDim <= 0.0)
+        return 1.0;
+    return clamp(fadedOpacity(clamp((z - furthestZ) / maxDim, 0.0, 1.0)), 0.0, 1.0);
+}
+
+#ifdef TQ_BOND_RAY_CAST
+void main()
+{
+#ifdef TQ_PULLED_RECORDS
+    loadPulledRecord();
+#endif
+    BondPiece piece = bondPiece();
+    mat3 turn = mat3(rotationMatrix) * mat3(vBondRotationMatrix);
+    vec3 halfAxis = turn * vec3(0.0, piece.halfLength, 0.0);
+    vec3 centre = piece.centre + (rotationMatrix * vec4(0.0, 0.0, 0.0, 1.0)).xyz;
+    vec3 start = centre - halfAxis;
+    vec3 end = centre + halfAxis;
+    rayCastOut.alphas = vec2(opacityAtDepth(start.z), opacityAtDepth(end.z));
+    rayCastOut.start = start - structureCentre.xyz;
+    rayCastOut.end = end - structureCentre.xyz;
+    // The view's own scale applies across the bond as along it.
+    rayCastOut.radius = piece.radius * length(turn * vec3(1.0, 0.0, 0.0));
+    rayCastOut.colourOne = vBondColorOne;
+    rayCastOut.colourTwo = vBondColorTwo;
+    rayCastOut.bands = kBands;
+    rayCastOut.selected = vBondStyle.y;
+    gl_Position = vec4(0.0, 0.0, 0.0, 1.0);
+}
+#else
+void main()
+{
+#ifdef TQ_PULLED_RECORDS
+    loadPulledRecord();
+#endif
+    BondPiece piece = bondPiece();
     vec3 unit = vPosition;
     vec3 oriented;
     if (isViewFacingStripCorner(unit)) {
-        placeViewFacingStrip(unit, radius, halfLength, pieceCentre + side, oriented, bondOut.normal);
+        placeViewFacingStrip(unit, piece.radius, piece.halfLength, piece.centre, oriented, bondOut.normal);
     } else {
-        vec3 scaled = vec3(unit.x * radius, unit.y * halfLength, unit.z * radius);
+        vec3 scaled = vec3(unit.x * piece.radius, unit.y * piece.halfLength, unit.z * piece.radius);
         vec4 turned = rotationMatrix * vec4(mat3(vBondRotationMatrix) * scaled, 1.0);
-        oriented = pieceCentre + side + turned.xyz;
+        oriented = piece.centre + turned.xyz;
         vec3 localNormal = endCaps != 0 ? vec3(0.0, sign(unit.y), 0.0) : vec3(unit.x, 0.0, unit.z);
         bondOut.normal = mat3(rotationMatrix) * mat3(vBondRotationMatrix) * localNormal;
     }
     bondOut.along = 0.5 + 0.5 * unit.y;
-    float alpha = 1.0;
-    if (isDepthFading != 0 && maxDim > 0.0)
-        alpha = clamp(fadedOpacity(clamp((oriented.z - furthestZ) / maxDim, 0.0, 1.0)), 0.0, 1.0);
-    bondOut.alpha = alpha;
+    bondOut.alpha = opacityAtDepth(oriented.z);
     bondOut.colourOne = vBondColorOne;
     bondOut.colourTwo = vBondColorTwo;
     bondOut.bands = kBands;
     bondOut.selected = vBondStyle.y;
     gl_Position = projectionMatrix * vec4(oriented - structureCentre.xyz, 1.0);
 }
+#endif

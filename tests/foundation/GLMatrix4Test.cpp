@@ -59,4 +59,18 @@ TEST(GLMatrix4, Projections)
     EXPECT_FLOAT_EQ(ortho.at(2, 2), -1.0f / 5.0f);
 }
 
+TEST(GLMatrix4, TheCentreOfProjectionIsTheEyeOrTheDirectionIntoTheScreen)
+{
+    // The camera's perspective: a frustum behind a step back from the eye 30 units away.
+    const GLMatrix4 perspective =
+        glMatrixMultiply(glMatrixMakeFrustum(-0.5f, 0.7f, -0.4f, 0.4f, 1, 100), glMatrixMakeTranslation(0, 0, -30));
+    expectNear(glMatrixCentreOfProjection(perspective), {0, 0, 30, 1});
+    // Turned about y as well, the eye turns with it.
+    const GLMatrix4 turned = glMatrixMultiply(perspective, glMatrixMakeRotation(float(M_PI / 2), 0, 1, 0));
+    expectNear(glMatrixCentreOfProjection(turned), {-30, 0, 0, 1}, 1e-5f);
+    // A parallel projection: the unit direction of increasing depth, -z.
+    expectNear(glMatrixCentreOfProjection(glMatrixMakeOrtho(-4, 4, -2, 2, -5, 5)), {0, 0, -1, 0});
+    expectNear(glMatrixCentreOfProjection(GLMatrix4{}), {0, 0, 0, 0});
+}
+
 } // namespace

@@ -3,6 +3,8 @@
 // crowd of thin bonds with fewer primitives and nearly the same pixels.
 #include "../TQGLErrorWatch.h"
 #include "../scene/CellPlanesGridTestScene.h"
+#include "BondDetailDifference.h"
+#include "BondDetailFullScope.h"
 #include "BondedCubicGridFixture.h"
 
 #include "model/TQAtom.h"
@@ -18,16 +20,6 @@ namespace {
 using namespace cell_planes_grid_test;
 
 constexpr int kBondDetailViewSize = 256;
-
-// Full detail for as long as it lives.
-class BondDetailFullScope
-{
-public:
-    BondDetailFullScope() { TQBondDetail::setAlwaysFullDetail(true); }
-    ~BondDetailFullScope() { TQBondDetail::setAlwaysFullDetail(false); }
-    BondDetailFullScope(const BondDetailFullScope &) = delete;
-    BondDetailFullScope &operator=(const BondDetailFullScope &) = delete;
-};
 
 // The bonded cubic grid of n x n x n atoms, or just two atoms and their bond for n = 1.
 void fillBondDetailGrid(TQCrystal &crystal, int n)
@@ -106,31 +98,6 @@ std::pair<BondDetailPicture, BondDetailPicture> bondDetailFullAndChosen(int prof
         full = bondDetailPicture(profile, setting);
     }
     return {std::move(full), bondDetailPicture(profile, setting)};
-}
-
-struct BondDetailDifference {
-    int drawn = 0;
-    int differing = 0;
-    int largest = 0;
-};
-
-BondDetailDifference bondDetailDifference(const std::vector<Rgba> &one, const std::vector<Rgba> &two)
-{
-    const Rgba background{int(std::lround(Scene::background.red * 255)), int(std::lround(Scene::background.green * 255)),
-                          int(std::lround(Scene::background.blue * 255)), 255};
-    BondDetailDifference difference;
-    for (std::size_t i = 0; i < one.size() && i < two.size(); ++i) {
-        int largest = 0;
-        int fromBackground = 0;
-        for (std::size_t c = 0; c < 3; ++c) {
-            largest = std::max(largest, std::abs(one[i][c] - two[i][c]));
-            fromBackground = std::max(fromBackground, std::abs(one[i][c] - background[c]));
-        }
-        difference.drawn += fromBackground > 12 ? 1 : 0;
-        difference.differing += largest > 24 ? 1 : 0;
-        difference.largest = std::max(difference.largest, largest);
-    }
-    return difference;
 }
 
 // One bond across the middle of the view, some 47 pixels in radius; a

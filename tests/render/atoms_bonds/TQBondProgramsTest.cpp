@@ -1,6 +1,7 @@
 // The bond programs built from the real stage files: every stage compiles
 // under the prelude of each drawing path that uses it, and every program
-// links in a view's engine.
+// (the solid styles' forms compiled when first used among them) links in a
+// view's engine.
 #include "tests/render/TQRenderTestSupport.h"
 
 #include "tests/support/TQTestLogCapture.h"
@@ -47,6 +48,12 @@ TEST_P(BondPrograms, EveryStageCompilesAndEveryProgramLinks)
     log.clear();
     for (const QString &program : kBondPrograms)
         EXPECT_NE(engine->setActiveShaderProgram(program), 0u) << qPrintable(program);
+    // Each solid style's forms that read the records as built: pulled strips and ray casting.
+    for (const QString &program : kBondPrograms.mid(0, 8)) {
+        const QString strip = program.chopped(6) + QStringLiteral("StripShader");
+        for (const QString &form : {TQGraphicsEngine::pulledRecordsFormOf(strip), TQGraphicsEngine::rayCastFormOf(strip)})
+            EXPECT_NE(engine->setActiveShaderProgram(form), 0u) << qPrintable(form);
+    }
     EXPECT_TRUE(log.lines().isEmpty()) << qPrintable(log.lines().join(QLatin1Char('\n')));
 }
 

@@ -9,47 +9,61 @@
 
 namespace {
 
-TEST(SolidBondDrawing, ThinBondsAreStripsOfTheRecordsAsBuiltAndOnlyThe41PatchesOfFewBondsReadTheCapture)
+TEST(SolidBondDrawing, ThinBondsAreStripsCrowdsRayCastAndOnlyThe41PatchesOfFewBondsReadTheCapture)
 {
     struct Case {
         double radiusPixels;
         bool use320;
         bool strip;
+        bool rayCast;
         bool recordsAsBuilt;
         int detail;
         std::size_t bonds = 0;
     };
-    constexpr std::size_t kCrowd = TQSolidBondDrawing::kFewestBondsDrawnAsPrefab;
+    constexpr std::size_t kCrowd = TQSolidBondDrawing::kFewestBondsRayCast;
     constexpr int kStrip = TQGraphicsCylinder::kViewFacingStripDetail;
     constexpr int kPatches = TQGraphicsCylinder::kPatchCylinderDetail;
     const Case cases[] = {
-        {0.4, false, true, true, kStrip}, {1.0, false, true, true, kStrip},   {1.01, false, false, false, kPatches},
-        {40.0, false, false, false, kPatches}, {0.0, false, false, false, kPatches},
-        {0.4, true, true, true, kStrip},  {4.0, true, false, true, 10},       {0.0, true, false, true, 16},
-        // A crowd on the screen: 4.1 draws it as 3.2 does; an export keeps the tessellation.
-        {4.0, false, false, true, 10, kCrowd}, {4.0, false, false, false, kPatches, kCrowd - 1},
-        {0.4, false, true, true, kStrip, kCrowd}, {0.0, false, false, false, kPatches, kCrowd},
-        {4.0, true, false, true, 10, kCrowd},
+        {0.4, false, true, false, true, kStrip},
+        {1.0, false, true, false, true, kStrip},
+        {1.01, false, false, false, false, kPatches},
+        {40.0, false, false, false, false, kPatches},
+        {0.0, false, false, false, false, kPatches},
+        {0.4, true, true, false, true, kStrip},
+        {4.0, true, false, false, true, 10},
+        {0.0, true, false, false, true, 16},
+        // A crowd on the screen is ray-cast on both paths; an export keeps its prefabs and patches.
+        {4.0, false, false, true, true, kPatches, kCrowd},
+        {4.0, true, false, true, true, kPatches, kCrowd},
+        {4.0, false, false, false, false, kPatches, kCrowd - 1},
+        {4.0, true, false, false, true, 10, kCrowd - 1},
+        {0.4, false, true, false, true, kStrip, kCrowd},
+        {0.0, false, false, false, false, kPatches, kCrowd},
+        {0.0, true, false, false, true, 16, kCrowd},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(testing::Message() << c.radiusPixels << (c.use320 ? " px, 3.2, " : " px, 4.1, ") << c.bonds
                                         << " bonds");
         const TQSolidBondDrawing drawing = TQSolidBondDrawing::forRadius(c.radiusPixels, c.use320, c.bonds);
         EXPECT_EQ(drawing.strip, c.strip);
+        EXPECT_EQ(drawing.rayCast, c.rayCast);
         EXPECT_EQ(drawing.recordsAsBuilt, c.recordsAsBuilt);
         EXPECT_EQ(drawing.detail, c.detail);
         EXPECT_EQ(drawing.radiusPixels, c.radiusPixels);
     }
 }
 
-TEST(SolidBondDrawing, FullDetailKeepsA41CrowdTessellated)
+TEST(SolidBondDrawing, FullDetailKeepsACrowdOutOfRayCasting)
 {
     TQBondDetail::setAlwaysFullDetail(true);
-    const TQSolidBondDrawing drawing =
-        TQSolidBondDrawing::forRadius(4.0, false, TQSolidBondDrawing::kFewestBondsDrawnAsPrefab);
+    const TQSolidBondDrawing on410 = TQSolidBondDrawing::forRadius(4.0, false, TQSolidBondDrawing::kFewestBondsRayCast);
+    const TQSolidBondDrawing on320 = TQSolidBondDrawing::forRadius(4.0, true, TQSolidBondDrawing::kFewestBondsRayCast);
     TQBondDetail::setAlwaysFullDetail(false);
-    EXPECT_FALSE(drawing.recordsAsBuilt);
-    EXPECT_EQ(drawing.detail, TQGraphicsCylinder::kPatchCylinderDetail);
+    EXPECT_FALSE(on410.rayCast);
+    EXPECT_FALSE(on410.recordsAsBuilt);
+    EXPECT_EQ(on410.detail, TQGraphicsCylinder::kPatchCylinderDetail);
+    EXPECT_FALSE(on320.rayCast);
+    EXPECT_EQ(on320.detail, TQBondDetail::kFullPrefabSides);
 }
 
 TEST(SolidBondDrawing, TheWidestBondOnTheScreenFollowsTheProjectionTheStretchOfTheTurnAndTheExport)

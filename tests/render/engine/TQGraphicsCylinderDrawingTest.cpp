@@ -205,8 +205,7 @@ TEST_P(CylinderPrefabs, HoldExactlyTheDetailsOfThePathWithTheirData)
     for (const auto &[detail, prefab] : cylinder->prefabs())
         details.insert(detail);
     const std::set<int> expected320{0, -1, -2, -3, -5, 4, 6, 8, 10, 12, 14, 16};
-    // The 4.1 path draws crowds of bonds as prefabs of the 3.2 sides too.
-    const std::set<int> expected410{0, -1, -2, -3, -4, -5, 4, 6, 8, 10, 12, 14, 16};
+    const std::set<int> expected410{0, -1, -2, -3, -4, -5};
     EXPECT_EQ(details, use320() ? expected320 : expected410);
     EXPECT_FALSE(cylinder->bindAtDetail(5));
     EXPECT_EQ(cylinder->use320Profile(), use320());
