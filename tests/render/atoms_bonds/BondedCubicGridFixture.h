@@ -2,10 +2,13 @@
 
 // Atoms and two-colour bonds of a primitive cubic grid in a 10 x 10 x 10 cell,
 // for the bond pictures that compare one way of drawing with another.
+#include "../scene/CellPlanesGridTestScene.h"
+#include "foundation/TQReflectivity.h"
 #include "foundation/ValueRecords.h"
 #include "model/TQAtom.h"
 #include "model/TQBond.h"
 #include "structure/TQCrystal.h"
+#include "structure/TQModelType.h"
 #include "structure/TQStructureArrays.h"
 
 #include <memory>
@@ -56,4 +59,19 @@ inline void fillBondedCubicGrid(TQCrystal &crystal, int n)
             }
     crystal.setAtoms(makeObjectArray<TQAtom>(std::move(atoms)));
     crystal.setBonds(makeObjectArray<TQBond>(std::move(bonds)));
+}
+
+// The cell turned so that bonds lie in front of bonds, as balls on sticks
+// with lit bonds: balls `ballFraction` of the atoms' radius (at least 0.1),
+// bonds `bondFraction` of the smallest ball.
+inline std::shared_ptr<TQCrystal> ballsOnSticksTestCrystal(const std::shared_ptr<TQPlotSpecs> &plotSpecs,
+                                                           double ballFraction, double bondFraction)
+{
+    auto crystal = cell_planes_grid_test::cubicCrystal(plotSpecs, 25.0, -35.0, 10.0);
+    crystal->setBondReflectivity(TQReflectivity::createWithAmbient_diffuse_specular_focus(0.6, 0.6, 0.2, 10));
+    crystal->setBsSphereRadiusFrac(ballFraction);
+    crystal->setMinBSSphereRadius(0.1);
+    crystal->setBondRadiusFrac(bondFraction);
+    crystal->setModelType(kBallAndStickModel);
+    return crystal;
 }

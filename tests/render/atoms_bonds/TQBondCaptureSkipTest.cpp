@@ -49,12 +49,7 @@ void fadeTheBack(TQPlotSpecs &plotSpecs, bool fading)
 
 std::shared_ptr<TQCrystal> captureSkipCrystal(Scene &scene)
 {
-    auto crystal = cubicCrystal(scene.plotSpecs, 25.0, -35.0, 10.0);
-    crystal->setBondReflectivity(TQReflectivity::createWithAmbient_diffuse_specular_focus(0.6, 0.6, 0.2, 10));
-    crystal->setBsSphereRadiusFrac(0.1);
-    crystal->setMinBSSphereRadius(0.1);
-    crystal->setBondRadiusFrac(0.5);
-    crystal->setModelType(kBallAndStickModel);
+    auto crystal = ballsOnSticksTestCrystal(scene.plotSpecs, 0.1, 0.5);
     return crystal;
 }
 

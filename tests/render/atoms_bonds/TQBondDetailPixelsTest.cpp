@@ -66,12 +66,7 @@ BondDetailPicture bondDetailPicture(int profile, const BondDetailScene &setting)
     if (setting.halfFaded) {
         setTestDepthFading(*scene.plotSpecs, kTestHalfOpacityEverywhere);
     }
-    auto crystal = cubicCrystal(scene.plotSpecs, 25.0, -35.0, 10.0);
-    crystal->setBondReflectivity(TQReflectivity::createWithAmbient_diffuse_specular_focus(0.6, 0.6, 0.2, 10));
-    crystal->setBsSphereRadiusFrac(setting.ballFraction);
-    crystal->setMinBSSphereRadius(0.1);
-    crystal->setBondRadiusFrac(0.5);
-    crystal->setModelType(kBallAndStickModel);
+    auto crystal = ballsOnSticksTestCrystal(scene.plotSpecs, setting.ballFraction, 0.5);
     fillBondDetailGrid(*crystal, n);
     scene.structures = {crystal};
 

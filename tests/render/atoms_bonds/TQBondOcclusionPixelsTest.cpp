@@ -41,12 +41,7 @@ OcclusionPicture occlusionPicture(int profile, const OcclusionScene &setting, TQ
     scene.plotSpecs->setScale(setting.scale);
     scene.plotSpecs->setUsePerspective(setting.perspective);
     scene.plotSpecs->setViewDistance(setting.perspective ? 60.0 : 0.0);
-    auto crystal = cubicCrystal(scene.plotSpecs, 25.0, -35.0, 10.0);
-    crystal->setBondReflectivity(TQReflectivity::createWithAmbient_diffuse_specular_focus(0.6, 0.6, 0.2, 10));
-    crystal->setBsSphereRadiusFrac(setting.ballFraction);
-    crystal->setMinBSSphereRadius(0.1);
-    crystal->setBondRadiusFrac(setting.bondFraction);
-    crystal->setModelType(kBallAndStickModel);
+    auto crystal = ballsOnSticksTestCrystal(scene.plotSpecs, setting.ballFraction, setting.bondFraction);
     fillBondedCubicGrid(*crystal, kOcclusionGrid);
     scene.structures = {crystal};
 

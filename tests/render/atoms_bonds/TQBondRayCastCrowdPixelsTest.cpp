@@ -61,12 +61,7 @@ CrowdPicture crowdPicture(int profile, const CrowdScene &setting)
     scene.plotSpecs->setPointIntensity(1, 0.6);
     if (setting.halfFaded)
         setTestDepthFading(*scene.plotSpecs, kTestHalfOpacityEverywhere);
-    auto crystal = cubicCrystal(scene.plotSpecs, 25.0, -35.0, 10.0);
-    crystal->setBondReflectivity(TQReflectivity::createWithAmbient_diffuse_specular_focus(0.6, 0.6, 0.2, 10));
-    crystal->setBsSphereRadiusFrac(0.1);
-    crystal->setMinBSSphereRadius(0.1);
-    crystal->setBondRadiusFrac(0.8);
-    crystal->setModelType(kBallAndStickModel);
+    auto crystal = ballsOnSticksTestCrystal(scene.plotSpecs, 0.1, 0.8);
     fillBondedCubicGrid(*crystal, setting.gridSize);
     scene.structures = {crystal};
 

@@ -98,11 +98,7 @@ PulledStripPicture pulledStripPicture(int profile, const PulledStripScene &setti
     scene.plotSpecs->setUseSpotlight(1, true);
     scene.plotSpecs->setLightDirection(1, VectorRec(0.3, 0.5, 1.0));
     scene.plotSpecs->setPointIntensity(1, 0.6);
-    auto crystal = cubicCrystal(scene.plotSpecs, 25.0, -35.0, 10.0);
-    crystal->setBondReflectivity(TQReflectivity::createWithAmbient_diffuse_specular_focus(0.6, 0.6, 0.2, 10));
-    crystal->setBsSphereRadiusFrac(0.1);
-    crystal->setMinBSSphereRadius(0.1);
-    crystal->setBondRadiusFrac(0.5);
+    auto crystal = ballsOnSticksTestCrystal(scene.plotSpecs, 0.1, 0.5);
     crystal->setModelType(setting.modelType);
     fillBondedCubicGrid(*crystal, setting.gridSize);
     stylePulledStripBonds(*crystal, setting.styles);

@@ -58,12 +58,7 @@ OwnMemoryFrames ownMemoryFrames(int profile, const OwnMemorySetting &setting, bo
     if (setting.depthFading) {
         setTestDepthFading(*scene.plotSpecs, kTestFadingTowardsTheBack);
     }
-    auto crystal = cubicCrystal(scene.plotSpecs, 25.0, -35.0, 10.0);
-    crystal->setBondReflectivity(TQReflectivity::createWithAmbient_diffuse_specular_focus(0.6, 0.6, 0.2, 10));
-    crystal->setBsSphereRadiusFrac(0.3);
-    crystal->setMinBSSphereRadius(0.1);
-    crystal->setBondRadiusFrac(0.4);
-    crystal->setModelType(kBallAndStickModel);
+    auto crystal = ballsOnSticksTestCrystal(scene.plotSpecs, 0.3, 0.4);
     fillBondedCubicGrid(*crystal, kOwnMemoryGrid);
     restyleOwnMemoryBonds(*crystal, 0);
     scene.structures = {crystal};
