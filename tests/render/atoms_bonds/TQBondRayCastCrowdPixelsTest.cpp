@@ -32,8 +32,21 @@ struct CrowdScene {
     bool perspective = false;
     // Every bond and ball at half opacity, peeled in layers.
     bool halfFaded = false;
+    // Every solid style in turn: lit and plain, one colour, the two atoms'
+    // halves, stripes, and the lines of a double bond.
+    bool everyStyle = false;
     bool fullDetail = false;
+    const char *name = "orthographic";
 };
+
+constexpr int kEverySolidStyle[] = {1, 3, 5, 9, 10, 11, 15, 24};
+
+void styleCrowdBonds(TQCrystal &crystal)
+{
+    const auto bonds = crystal.bonds();
+    for (std::size_t index = 0; index < bonds->size(); ++index)
+        (*bonds)[index]->setStyle(kEverySolidStyle[index % std::size(kEverySolidStyle)]);
+}
 
 struct CrowdPicture {
     std::vector<Rgba> pixels;
@@ -63,6 +76,8 @@ CrowdPicture crowdPicture(int profile, const CrowdScene &setting)
         setTestDepthFading(*scene.plotSpecs, kTestHalfOpacityEverywhere);
     auto crystal = ballsOnSticksTestCrystal(scene.plotSpecs, 0.1, 0.8);
     fillBondedCubicGrid(*crystal, setting.gridSize);
+    if (setting.everyStyle)
+        styleCrowdBonds(*crystal);
     scene.structures = {crystal};
 
     CrowdPicture picture;
@@ -90,10 +105,13 @@ INSTANTIATE_TEST_SUITE_P(BothPaths, BondRayCastCrowdPixels, ::testing::Values(kT
 
 TEST_P(BondRayCastCrowdPixels, TheCrowdIsRayCastWithNearlyTheFullDetailPixels)
 {
-    const CrowdScene settings[] = {{kCrowdGrid}, {kCrowdGrid, TQBondOcclusionCulling::Mode::Never, true},
-                                   {kCrowdGrid, TQBondOcclusionCulling::Mode::Never, false, true}};
+    constexpr int n = kCrowdGrid;
+    const CrowdScene settings[] = {{.gridSize = n},
+                                   {.gridSize = n, .perspective = true, .name = "perspective"},
+                                   {.gridSize = n, .halfFaded = true, .name = "half faded"},
+                                   {.gridSize = n, .everyStyle = true, .name = "every solid style"}};
     for (const CrowdScene &setting : settings) {
-        SCOPED_TRACE(setting.perspective ? "perspective" : setting.halfFaded ? "half faded" : "orthographic");
+        SCOPED_TRACE(setting.name);
         CrowdScene fullSetting = setting;
         fullSetting.fullDetail = true;
         const CrowdPicture full = crowdPicture(GetParam(), fullSetting);
@@ -110,8 +128,11 @@ TEST_P(BondRayCastCrowdPixels, TheCrowdIsRayCastWithNearlyTheFullDetailPixels)
 
 TEST_P(BondRayCastCrowdPixels, TheCrowdDrawnCulledIsTheWholeDrawToTheBit)
 {
-    const CrowdPicture whole = crowdPicture(GetParam(), {kCrowdGrid, TQBondOcclusionCulling::Mode::Never});
-    const CrowdPicture culled = crowdPicture(GetParam(), {kCrowdGrid, TQBondOcclusionCulling::Mode::Always});
+    // Every style: the culled draw keeps each style's runs apart.
+    const CrowdPicture whole = crowdPicture(
+        GetParam(), {.gridSize = kCrowdGrid, .culling = TQBondOcclusionCulling::Mode::Never, .everyStyle = true});
+    const CrowdPicture culled = crowdPicture(
+        GetParam(), {.gridSize = kCrowdGrid, .culling = TQBondOcclusionCulling::Mode::Always, .everyStyle = true});
     ASSERT_EQ(culled.pixels.size(), whole.pixels.size());
     EXPECT_EQ(differingPixels(culled.pixels, whole.pixels), 0);
 }
@@ -128,7 +149,7 @@ TEST(BondRayCastCrowdPixels, TheTwoPathsRayCastTheCrowdToTheBit)
 {
     for (const bool halfFaded : {false, true}) {
         SCOPED_TRACE(halfFaded ? "half faded" : "opaque");
-        const CrowdScene setting{kCrowdGrid, TQBondOcclusionCulling::Mode::Never, false, halfFaded};
+        const CrowdScene setting{.gridSize = kCrowdGrid, .halfFaded = halfFaded};
         const CrowdPicture on320 = crowdPicture(kTQProfile320Core, setting);
         const CrowdPicture on410 = crowdPicture(kTQProfile410Core, setting);
         ASSERT_EQ(on410.pixels.size(), on320.pixels.size());
