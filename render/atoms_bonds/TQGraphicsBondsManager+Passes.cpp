@@ -1,7 +1,8 @@
 // The bond drawing passes: solid bonds, their outlines and rings, line bonds
 // and dotted bonds, each batch one draw with its style's program (an
-// instanced draw of a prefab, or for line and dotted bonds a plain draw of
-// one point per bond), then the distance labels. The engine calls the dispatcher
+// instanced draw of a prefab or of the 4.1 patch, view-facing strips drawn
+// pulled, for a crowd of solid bonds and for line and dotted bonds a plain
+// draw of one point per bond), then the distance labels. The engine calls the dispatcher
 // in its opaque pass and in every transparent layer; the frame's plot specs
 // say which.
 #include "render/atoms_bonds/TQGraphicsBondsManager.h"
