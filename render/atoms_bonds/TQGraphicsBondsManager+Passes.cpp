@@ -151,9 +151,9 @@ void setSolidBondUniforms(GLuint program, const BondPass &pass, const TQStructur
 }
 
 // The 3.2 programs read the records as built themselves; the 4.1 path has a
-// program of the same look without tessellation for strips and prefabs drawn
-// from them ("...Shader" -> "...StripShader"). Strips drawn pulled and bonds
-// ray-cast, in either path, take that program's pulled or ray-cast form.
+// program of the same look without tessellation for the strips
+// ("...Shader" -> "...StripShader"). Strips drawn pulled and bonds ray-cast,
+// in either path, take that program's pulled or ray-cast form.
 QString solidBondProgramName(const QString &name, const TQSolidBondDrawing &drawing, const BondPass &pass,
                              bool pulled)
 {

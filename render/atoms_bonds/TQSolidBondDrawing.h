@@ -10,8 +10,9 @@ class TQStructure;
 // How a holder's solid bonds are drawn in a frame: the prefab detail, a
 // view-facing strip or ray-cast, and whether the programs read the records as
 // built (the 3.2 programs, which the 4.1 path borrows for strips and ray
-// casting) or as the 4.1 capture wrote them. The passes draw by it, and the capture asks it beforehand so
-// that records no draw reads captured are not captured.
+// casting) or as the 4.1 capture wrote them. The passes draw by it, and the
+// capture asks it beforehand so that records no draw reads captured are not
+// captured.
 struct TQSolidBondDrawing {
     // What the choice depends on besides the holder and its structure.
     struct View {

@@ -237,9 +237,6 @@ float opacityAtDepth(float z)
 #ifdef TQ_BOND_RAY_CAST
 void main()
 {
-#ifdef TQ_PULLED_RECORDS
-    loadPulledRecord();
-#endif
     BondPiece piece = bondPiece();
     mat3 turn = mat3(rotationMatrix) * mat3(vBondRotationMatrix);
     vec3 halfAxis = turn * vec3(0.0, piece.halfLength, 0.0);

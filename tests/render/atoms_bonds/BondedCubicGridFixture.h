@@ -11,6 +11,8 @@
 #include "structure/TQModelType.h"
 #include "structure/TQStructureArrays.h"
 
+#include <cstddef>
+#include <iterator>
 #include <memory>
 
 inline std::shared_ptr<TQAtom> bondedGridAtom(VectorRec frac)
@@ -74,4 +76,15 @@ inline std::shared_ptr<TQCrystal> ballsOnSticksTestCrystal(const std::shared_ptr
     crystal->setBondRadiusFrac(bondFraction);
     crystal->setModelType(kBallAndStickModel);
     return crystal;
+}
+
+// Every solid bond style once in eight bonds: lit and plain, one colour, the
+// two atoms' halves, stripes, and the lines of a double bond.
+inline constexpr int kEverySolidBondStyle[] = {1, 3, 5, 9, 10, 11, 15, 24};
+
+inline void styleBondsWithEverySolidStyle(TQCrystal &crystal)
+{
+    const auto bonds = crystal.bonds();
+    for (std::size_t index = 0; index < bonds->size(); ++index)
+        (*bonds)[index]->setStyle(kEverySolidBondStyle[index % std::size(kEverySolidBondStyle)]);
 }

@@ -32,21 +32,11 @@ struct CrowdScene {
     bool perspective = false;
     // Every bond and ball at half opacity, peeled in layers.
     bool halfFaded = false;
-    // Every solid style in turn: lit and plain, one colour, the two atoms'
-    // halves, stripes, and the lines of a double bond.
+    // Every solid style in turn (styleBondsWithEverySolidStyle).
     bool everyStyle = false;
     bool fullDetail = false;
     const char *name = "orthographic";
 };
-
-constexpr int kEverySolidStyle[] = {1, 3, 5, 9, 10, 11, 15, 24};
-
-void styleCrowdBonds(TQCrystal &crystal)
-{
-    const auto bonds = crystal.bonds();
-    for (std::size_t index = 0; index < bonds->size(); ++index)
-        (*bonds)[index]->setStyle(kEverySolidStyle[index % std::size(kEverySolidStyle)]);
-}
 
 struct CrowdPicture {
     std::vector<Rgba> pixels;
@@ -77,7 +67,7 @@ CrowdPicture crowdPicture(int profile, const CrowdScene &setting)
     auto crystal = ballsOnSticksTestCrystal(scene.plotSpecs, 0.1, 0.8);
     fillBondedCubicGrid(*crystal, setting.gridSize);
     if (setting.everyStyle)
-        styleCrowdBonds(*crystal);
+        styleBondsWithEverySolidStyle(*crystal);
     scene.structures = {crystal};
 
     CrowdPicture picture;

@@ -41,9 +41,6 @@ public:
     PulledStripScope &operator=(const PulledStripScope &) = delete;
 };
 
-// Every strip program once in eight bonds: lit and plain, one colour, the
-// two atoms' halves, stripes, and the lines of a double bond.
-constexpr int kEveryStripStyle[] = {1, 3, 5, 9, 10, 11, 15, 24};
 
 struct PulledStripScene {
     const char *name;
@@ -68,7 +65,7 @@ void stylePulledStripBonds(TQCrystal &crystal, PulledStripScene::Styles styles)
     for (std::size_t index = 0; index < bonds->size(); ++index) {
         int style = 3;
         if (styles == PulledStripScene::Styles::Every)
-            style = kEveryStripStyle[index % std::size(kEveryStripStyle)];
+            style = kEverySolidBondStyle[index % std::size(kEverySolidBondStyle)];
         else if (styles == PulledStripScene::Styles::SplitMidBuffer)
             style = index < 1000 ? 1 : 3;
         (*bonds)[index]->setStyle(style);
