@@ -4,7 +4,10 @@
 // TQ_GRAPH_VIEW_BENCH_PATH ("320", the default, or "410"). Beside them, in
 // the same run and the same context, the bare instanced sphere impostors of
 // the atoms benchmark draw the same number of spheres. Each case reports the
-// median and the 95th percentile of its frames.
+// median and the 95th percentile of its frames. The view's cases also draw
+// the baseline lit as the program lights its spheres (case 4) after each of
+// their frames and report the ratio of the two medians (over_lit_baseline):
+// figures of the same minutes, which separate runs on a busy machine are not.
 //
 //   xvfb-run -a -s "-screen 0 1920x1200x24" env TQ_GRAPH_VIEW_BENCH_PATH=410
 //       build/bench/tq_bench_GraphView --benchmark_counters_tabular=true
@@ -53,6 +56,7 @@
 #include <cmath>
 #include <memory>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -159,14 +163,19 @@ std::vector<AtomInstanceRec> graphViewBenchBaselineRecords(int count)
     return records;
 }
 
+double graphViewBenchMedian(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    return values.empty() ? 0.0 : values[values.size() / 2];
+}
+
 // The median of the process's CPU time per frame (the software renderer's
 // threads count), less sensitive than wall time to other work on the machine.
 void graphViewBenchReportCPU(benchmark::State &state, std::vector<double> cpuSeconds)
 {
     if (cpuSeconds.empty())
         return;
-    std::sort(cpuSeconds.begin(), cpuSeconds.end());
-    state.counters["cpu_ms"] = cpuSeconds[cpuSeconds.size() / 2] * 1000.0;
+    state.counters["cpu_ms"] = graphViewBenchMedian(std::move(cpuSeconds)) * 1000.0;
 }
 
 void graphViewBenchReport(benchmark::State &state, std::vector<double> seconds)
@@ -257,6 +266,34 @@ void graphViewBenchSaveWindow(GraphViewBenchWidget<GraphViewClass> &view, int co
     image.mirrored(false, true).save(QStringLiteral("%1/view-%2-case-%3.png").arg(folder).arg(count).arg(int(which)));
 }
 
+// The bare impostors of the view's grid at the engine's drawing size (twice
+// the window when it draws oversized, as the view's frames are), lit as the
+// program lights its spheres or by one fixed light.
+std::unique_ptr<TQSphereImpostorBaseline> graphViewBenchBaseline(const TQGraphView &view, int count,
+                                                                 const TQPlotSpecs &plotSpecs, bool programLights)
+{
+    const std::shared_ptr<TQGraphicsEngine> engine = view.graphicsEngine();
+    const std::vector<AtomInstanceRec> records = graphViewBenchBaselineRecords(count);
+    if (programLights)
+        return std::make_unique<TQSphereImpostorBaseline>(records, engine->bufferWidth(), engine->bufferHeight(),
+                                                          plotSpecs, *graphViewBenchAtomMaterial());
+    return std::make_unique<TQSphereImpostorBaseline>(records, engine->bufferWidth(), engine->bufferHeight());
+}
+
+// One baseline frame, turned a degree further than the last, finished; its seconds.
+double graphViewBenchBaselineFrame(const TQSphereImpostorBaseline &baseline, float &turn)
+{
+    const float halfHeight = 10.0f;
+    const float halfWidth = halfHeight * float(kBenchWidth) / float(kBenchHeight);
+    const GLMatrix4 projection = glMatrixMakeOrtho(-halfWidth, halfWidth, -halfHeight, halfHeight, -50.0f, 50.0f);
+    glFinish();
+    const auto start = std::chrono::steady_clock::now();
+    turn += 0.0175f;
+    baseline.draw(projection, glMatrixMakeRotation(turn, 0.0f, 1.0f, 0.0f));
+    glFinish();
+    return graphViewBenchSecondsSince(start);
+}
+
 // Args: atoms, case.
 void BM_GraphView(benchmark::State &state)
 {
@@ -282,54 +319,41 @@ void BM_GraphView(benchmark::State &state)
             engine->setKeepsUnchangedTargets(false);
     }
     view->repaint();
+    view->makeCurrent();
+    const auto baseline = graphViewBenchBaseline(*view, count, *plotSpecs, which != BareImpostors);
 
     std::vector<double> seconds;
     std::vector<double> cpuSeconds;
-    if (drawsView) {
-        for (auto _ : state) {
-            view->makeCurrent();
-            glFinish();
-            const double cpuStart = TQBenchApplication::processCPUSeconds();
+    std::vector<double> baselineSeconds;
+    float turn = 0.0f;
+    for (auto _ : state) {
+        view->makeCurrent();
+        glFinish();
+        const double cpuStart = TQBenchApplication::processCPUSeconds();
+        double frame = 0.0;
+        if (drawsView) {
             const auto start = std::chrono::steady_clock::now();
             view->rotateByXAmount_yAmount_zAmount(0.0, 1.0, 0.0);
             view->drawFrameNow();
-            const double frame = graphViewBenchSecondsSince(start);
-            cpuSeconds.push_back(TQBenchApplication::processCPUSeconds() - cpuStart);
-            seconds.push_back(frame);
-            state.SetIterationTime(frame);
+            frame = graphViewBenchSecondsSince(start);
+        } else {
+            frame = graphViewBenchBaselineFrame(*baseline, turn);
         }
-        graphViewBenchSaveWindow(*view, count, which);
-    } else {
-        view->makeCurrent();
-        // At the engine's drawing size: twice the window when it draws
-        // oversized, as the view's frames are.
-        const std::shared_ptr<TQGraphicsEngine> engine = view->graphicsEngine();
-        const std::vector<AtomInstanceRec> records = graphViewBenchBaselineRecords(count);
-        const auto baseline = which == BareImpostorsLit
-                                  ? std::make_unique<TQSphereImpostorBaseline>(
-                                        records, engine->bufferWidth(), engine->bufferHeight(), *plotSpecs,
-                                        *graphViewBenchAtomMaterial())
-                                  : std::make_unique<TQSphereImpostorBaseline>(records, engine->bufferWidth(),
-                                                                               engine->bufferHeight());
-        const float halfHeight = 10.0f;
-        const float halfWidth = halfHeight * float(kBenchWidth) / float(kBenchHeight);
-        const GLMatrix4 projection = glMatrixMakeOrtho(-halfWidth, halfWidth, -halfHeight, halfHeight, -50.0f, 50.0f);
-        float turn = 0.0f;
-        for (auto _ : state) {
-            glFinish();
-            const double cpuStart = TQBenchApplication::processCPUSeconds();
-            const auto start = std::chrono::steady_clock::now();
-            turn += 0.0175f;
-            baseline->draw(projection, glMatrixMakeRotation(turn, 0.0f, 1.0f, 0.0f));
-            glFinish();
-            const double frame = graphViewBenchSecondsSince(start);
-            cpuSeconds.push_back(TQBenchApplication::processCPUSeconds() - cpuStart);
-            seconds.push_back(frame);
-            state.SetIterationTime(frame);
-        }
+        cpuSeconds.push_back(TQBenchApplication::processCPUSeconds() - cpuStart);
+        seconds.push_back(frame);
+        state.SetIterationTime(frame);
+        if (drawsView)
+            baselineSeconds.push_back(graphViewBenchBaselineFrame(*baseline, turn));
     }
+    if (drawsView)
+        graphViewBenchSaveWindow(*view, count, which);
     graphViewBenchReport(state, seconds);
     graphViewBenchReportCPU(state, cpuSeconds);
+    if (!baselineSeconds.empty()) {
+        const double baselineMedian = graphViewBenchMedian(baselineSeconds);
+        state.counters["lit_baseline_ms"] = baselineMedian * 1000.0;
+        state.counters["over_lit_baseline"] = graphViewBenchMedian(seconds) / std::max(baselineMedian, 1.0e-9);
+    }
     // Frames drawn at twice the size (and reduced) cost four times the pixels.
     if (const std::shared_ptr<TQGraphicsEngine> engine = view->graphicsEngine()) {
         state.counters["bufferWidth"] = engine->bufferWidth();
