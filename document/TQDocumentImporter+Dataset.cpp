@@ -31,6 +31,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <new>
 
 namespace {
 
@@ -77,12 +78,14 @@ void applySettings(const TQDecoder &record, TQVolumetricDataset &dataset)
 // How a grid block was read. A block too short for its form, too long for the
 // double form, or of a size no voxel form has is damage that costs only what
 // it lacks: the points it does not hold are zero. Dimensions outside the
-// format leave nothing to read.
-enum class GridRead { Values, NoValues, ShortBlock, LongBlock, UnlistedSize, OutsideTheFormat };
+// format leave nothing to read. A grid the format allows may still be more
+// than the machine can hold (a short block of a large grid asks for every
+// point): it is left out, and the document opens without it.
+enum class GridRead { Values, NoValues, ShortBlock, LongBlock, UnlistedSize, OutsideTheFormat, NoRoom };
 
 bool isDamaged(GridRead read)
 {
-    return read != GridRead::Values && read != GridRead::NoValues;
+    return read != GridRead::Values && read != GridRead::NoValues && read != GridRead::NoRoom;
 }
 
 // Value k of the double form; a value the block holds only in part reads the
@@ -213,7 +216,12 @@ GridRead readGrid(const TQDecoder &record, TQDecoder::Tag tag, IntVectorRec dime
     const std::optional<QByteArrayView> block = record.dataForKey(tag);
     if (count == 0 || !block)
         return GridRead::NoValues;
-    return read(*block, count, values);
+    try {
+        return read(*block, count, values);
+    } catch (const std::bad_alloc &) {
+        values = std::vector<Value>();
+        return GridRead::NoRoom;
+    }
 }
 
 const char *consequenceOf(GridRead read)
@@ -240,6 +248,12 @@ void logDamagedBlock(const TQDecoder &record, TQDecoder::Tag tag, IntVectorRec d
                                         dimensions.y, dimensions.z, consequenceOf(read)));
 }
 
+void logGridWithoutRoom(const char *grid, IntVectorRec dimensions, const char *consequence)
+{
+    TQLog::processLog(QString::asprintf("TQDocumentImporter: no memory for a dataset's %s of %d x %d x %d points; %s",
+                                        grid, dimensions.x, dimensions.y, dimensions.z, consequence));
+}
+
 } // namespace
 
 std::shared_ptr<TQVolumetricDataset> TQDocumentImporter::decodeVolumetricDatasetWithData(QByteArrayView data)
@@ -259,14 +273,16 @@ std::shared_ptr<TQVolumetricDataset> TQDocumentImporter::decodeVolumetricDataset
     const IntVectorRec voxelDimensions = record.decodeIntVectorForKey("NVOX");
     dataset->setNumVoxels(voxelDimensions);
     std::vector<VoxelRec> voxels;
-    const GridRead voxelGrid = input == GridRead::OutsideTheFormat
-                                   ? GridRead::NoValues
-                                   : readGrid(record, "VOXD", voxelDimensions, voxels, readVoxels);
+    const bool inputLeftOut = input == GridRead::OutsideTheFormat || input == GridRead::NoRoom;
+    const GridRead voxelGrid =
+        inputLeftOut ? GridRead::NoValues : readGrid(record, "VOXD", voxelDimensions, voxels, readVoxels);
 
-    if (input == GridRead::OutsideTheFormat || voxelGrid == GridRead::OutsideTheFormat) {
-        const bool inputFault = input == GridRead::OutsideTheFormat;
-        logDamagedBlock(record, inputFault ? "RAWD" : "VOXD", inputFault ? inputDimensions : voxelDimensions,
-                        GridRead::OutsideTheFormat);
+    if (inputLeftOut || voxelGrid == GridRead::OutsideTheFormat) {
+        if (input == GridRead::NoRoom)
+            logGridWithoutRoom("input grid", inputDimensions, "the dataset is left empty");
+        else
+            logDamagedBlock(record, inputLeftOut ? "RAWD" : "VOXD", inputLeftOut ? inputDimensions : voxelDimensions,
+                            GridRead::OutsideTheFormat);
         dataset->setNumInputData(IntVectorRec());
         dataset->setNumVoxels(IntVectorRec());
     } else {
@@ -278,8 +294,12 @@ std::shared_ptr<TQVolumetricDataset> TQDocumentImporter::decodeVolumetricDataset
             dataset->setVoxelType(voxelType);
             dataset->setInputData(std::move(values));
         }
-        if (voxelGrid != GridRead::NoValues)
+        if (voxelGrid == GridRead::NoRoom) {
+            logGridWithoutRoom("voxel grid", voxelDimensions, "its voxels are left out");
+            dataset->setNumVoxels(IntVectorRec());
+        } else if (voxelGrid != GridRead::NoValues) {
             dataset->setVoxels(std::move(voxels));
+        }
     }
     dataset->createGraphicsSurface();
     return dataset;

@@ -2,15 +2,11 @@
 
 #include "foundation/TQAlerts.h"
 #include "platform/TQConcurrent.h"
+#include "tests/support/AddressSpaceLimit.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
-
-#include <sys/resource.h>
-#include <unistd.h>
-
-#include <cstdio>
 
 #include <algorithm>
 #include <array>
@@ -391,18 +387,6 @@ TEST(TQVoxelFaceSurfaceBuilder, OversampledMeshTakesItsValuesFromTheMeshAndVisib
     EXPECT_FLOAT_EQ(smallest, -0.25f);
 }
 
-// The bytes of address space the process holds now.
-rlim_t voxelFaceTestAddressSpace()
-{
-    unsigned long pages = 0;
-    if (FILE *statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%lu", &pages) != 1)
-            pages = 0;
-        std::fclose(statm);
-    }
-    return rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE));
-}
-
 TEST(TQVoxelFaceSurfaceBuilderDeathTest, FailedAllocationRaisesAnAlertInsteadOfCrashing)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
@@ -410,10 +394,7 @@ TEST(TQVoxelFaceSurfaceBuilderDeathTest, FailedAllocationRaisesAnAlertInsteadOfC
         {
             VoxelFaceField field(256, 256, 256, [](int i, int, int) { return i < 128 ? 1.0f : 0.0f; });
             // Leave too little address space for the corner table (200 MB).
-            rlimit limit{};
-            getrlimit(RLIMIT_AS, &limit);
-            limit.rlim_cur = voxelFaceTestAddressSpace() + (48ul << 20);
-            setrlimit(RLIMIT_AS, &limit);
+            address_space_limit::leaveRoomFor(48ul << 20);
             QString shown;
             TQAlerts::setAlertPresenter([&](const QString &message, const std::optional<QString> &) { shown = message; });
             TQVoxelFaceSurfaceBuilder builder(field.input());

@@ -3,6 +3,7 @@
 #include "foundation/RecordConversions.h"
 #include "platform/TQLog.h"
 #include "display/TQVolumetricDataset.h"
+#include "tests/support/AddressSpaceLimit.h"
 #include "tests/support/DatasetTestSupport.h"
 #include "tests/support/RecordMatchers.h"
 #include "tests/support/TQTestRecordWriter.h"
@@ -370,6 +371,53 @@ TEST_F(TQDocumentImporterDataset, DimensionsOutsideTheFormatLeaveTheDatasetEmpty
         EXPECT_EQ(dataset->voxelType(), VoxelDataTypeDouble);
         ASSERT_EQ(log.lines.size(), 1);
         EXPECT_TRUE(log.lines[0].startsWith(QStringLiteral("TQDocumentImporter: a dataset's"))) << log.lines[0].toStdString();
+    }
+}
+
+// A grid the format allows that the machine cannot hold: a short block of
+// 512 x 512 x 1023 points still asks for every point (2 GB of values or
+// voxel records) in a child process left room for a quarter of that.
+TEST_F(TQDocumentImporterDataset, GridsTooLargeForMemoryAreLeftOutInsteadOfCrashing)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer stops the process on a failed allocation instead of throwing";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const IntVectorRec huge(512, 512, 1023);
+    const IntVectorRec cube(2, 2, 2);
+    const QByteArray cubeValues = bytes({1, 0, 1, 0, 1, 0, 1, 0});
+    struct Case {
+        const char *name;
+        IntVectorRec nraw;
+        QByteArray rawd;
+        IntVectorRec nvox;
+        QByteArray voxd;
+        std::vector<double> keptValues;
+        IntVectorRec keptDimensions;
+        const char *logged;
+    };
+    const Case cases[] = {
+        {"input grid", huge, bytes({0xff}), cube, bytes({0x01}), {}, IntVectorRec(),
+         "TQDocumentImporter: no memory for a dataset's input grid of 512 x 512 x 1023 points; the dataset is left empty"},
+        {"voxel grid", cube, cubeValues, huge, bytes({0x01, 0x02, 0x03}), {1, 0, 1, 0, 1, 0, 1, 0}, cube,
+         "TQDocumentImporter: no memory for a dataset's voxel grid of 512 x 512 x 1023 points; its voxels are left out"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        const Writer record = recordWithGrids(c.nraw, c.rawd, c.nvox, c.voxd);
+        EXPECT_EXIT(
+            {
+                address_space_limit::leaveRoomFor(512ul << 20);
+                LogCapture log;
+                const auto dataset = decode(record);
+                const bool kept = dataset->title() == QStringLiteral("kept") && dataset->inputData() == c.keptValues
+                                  && dataset->voxels().empty()
+                                  && ::testing::Matches(IntVectorEq(c.keptDimensions))(dataset->numInputData())
+                                  && ::testing::Matches(IntVectorEq(IntVectorRec()))(dataset->numVoxels());
+                const bool logged = log.lines == QStringList{QString::fromUtf8(c.logged)};
+                std::exit(kept && logged ? 0 : 1);
+            },
+            ::testing::ExitedWithCode(0), "");
     }
 }
 

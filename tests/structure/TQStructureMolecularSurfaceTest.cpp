@@ -5,14 +5,11 @@
 #include "structure/TQCrystal.h"
 #include "structure/TQMolecule.h"
 #include "tests/structure/TQStructureTestEnvironment.h"
+#include "tests/support/AddressSpaceLimit.h"
 
 #include <gtest/gtest.h>
 
-#include <sys/resource.h>
-#include <unistd.h>
-
 #include <cmath>
-#include <cstdio>
 #include <limits>
 
 namespace {
@@ -283,18 +280,6 @@ TEST_F(TQStructureMolecularSurface, SelectedAtomsOnly)
     EXPECT_GT(dataset->inputPlotRangeMin().x, 2.0);
 }
 
-// The bytes of address space the process holds now.
-rlim_t surfaceTestAddressSpace()
-{
-    unsigned long pages = 0;
-    if (FILE *statm = std::fopen("/proc/self/statm", "r")) {
-        if (std::fscanf(statm, "%lu", &pages) != 1)
-            pages = 0;
-        std::fclose(statm);
-    }
-    return rlim_t(pages) * rlim_t(sysconf(_SC_PAGESIZE));
-}
-
 TEST_F(TQStructureMolecularSurface, FailedAllocationGivesNoneInsteadOfCrashing)
 {
 #if defined(__SANITIZE_ADDRESS__)
@@ -308,10 +293,7 @@ TEST_F(TQStructureMolecularSurface, FailedAllocationGivesNoneInsteadOfCrashing)
     EXPECT_EXIT(
         {
             // Room for less than one 250^3 grid (125 MB).
-            rlimit limit{};
-            getrlimit(RLIMIT_AS, &limit);
-            limit.rlim_cur = surfaceTestAddressSpace() + (64ul << 20);
-            setrlimit(RLIMIT_AS, &limit);
+            address_space_limit::leaveRoomFor(64ul << 20);
             std::exit(surface(1.4, 0.2) ? 1 : 0);
         },
         ::testing::ExitedWithCode(0), "");
