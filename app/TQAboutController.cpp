@@ -1,6 +1,7 @@
 #include "app/TQAboutController.h"
 
 #include "app/TQAppController.h"
+#include "library/TQWindowPlacement.h"
 #include "platform/TQResources.h"
 
 #include "ui_AboutWindow.h"
@@ -31,6 +32,8 @@ QDialog *TQAboutController::window()
             form.logoView->setPixmap(
                 QPixmap::fromImage(logo.scaled(96, 96, Qt::KeepAspectRatio, Qt::SmoothTransformation)));
         windowDidLoad();
+        TQWindowPlacement::centreWindowOnScreenOf(m_window.get(), nullptr);
+        TQWindowPlacement::keepOnScreen(m_window.get());
     }
     return m_window.get();
 }

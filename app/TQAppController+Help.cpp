@@ -2,10 +2,12 @@
 // the desktop through one URL opener.
 #include "app/TQAppController.h"
 
+#include "foundation/TQAlerts.h"
 #include "platform/TQLog.h"
 #include "platform/TQResources.h"
 
 #include <QDesktopServices>
+#include <QDir>
 
 #include <mutex>
 #include <utility>
@@ -61,8 +63,13 @@ void openBundledPDFNamed(const QString &name)
     if (name.isEmpty() || name.contains(QLatin1Char('/')) || name == QLatin1String(".."))
         return;
     const QString path = TQResources::pathForResource(name + QStringLiteral(".pdf"));
-    if (!path.isEmpty())
-        TQAppController::openURL(QUrl::fromLocalFile(path));
+    if (path.isEmpty() || TQAppController::openURL(QUrl::fromLocalFile(path)))
+        return;
+    // Nothing on this machine opens the document: the user learns where it is.
+    TQAlerts::showAlertWithMessageText_infoText(
+        QStringLiteral("\u201C%1\u201D could not be opened").arg(name),
+        QStringLiteral("No program for PDF documents could be started. The document is the file \u201C%1\u201D.")
+            .arg(QDir::toNativeSeparators(path)));
 }
 
 void openURLString(const QString &string)
@@ -72,7 +79,11 @@ void openURLString(const QString &string)
         TQLog::processLog(QStringLiteral("TQAppController could not make a web address of \"%1\"").arg(string));
         return;
     }
-    TQAppController::openURL(url);
+    if (TQAppController::openURL(url))
+        return;
+    TQAlerts::showAlertWithMessageText_infoText(
+        QStringLiteral("The web page could not be opened"),
+        QStringLiteral("No web browser could be started. The page is at %1").arg(url.toDisplayString()));
 }
 
 QString TQAppController::websiteBaseAddress()

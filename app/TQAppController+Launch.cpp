@@ -2,6 +2,7 @@
 
 #include "app/TQAppController.h"
 
+#include "app/TQAboutController.h"
 #include "app/TQSiblingBridge.h"
 #include "app/TQUpdateCheck.h"
 #include "app/TQWindowController.h"
@@ -11,6 +12,7 @@
 #include "display/TQPlotSpecs.h"
 #include "display/TQVolumetricDataset.h"
 #include "library/TQLibraryController.h"
+#include "library/TQLibraryObject.h"
 #include "library/TQPreferencesController.h"
 #include "model/TQAtomDescriptor.h"
 #include "model/TQBond.h"
@@ -26,11 +28,14 @@
 #include "view/TQScaleBar.h"
 #include "view/TQStructureWindowController.h"
 
+#include <QApplication>
+#include <QFileInfo>
 #include <QGuiApplication>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QScreen>
+#include <QTimer>
 
 namespace {
 
@@ -95,6 +100,7 @@ bool TQAppController::init()
     setElementsController(TQElementsController::create());
     auto preferences = std::make_shared<TQPreferencesController>();
     preferences->init();
+    preferences->setSiblingCheck(TQSiblingBridge::flagshipInstallationCheck());
     setPreferencesController(std::move(preferences));
     setCrystalImage(TQResources::imageNamed(QStringLiteral("TQCrystalLogo")));
     setMoleculeImage(TQResources::imageNamed(QStringLiteral("TQMoleculeLogo")));
@@ -149,6 +155,97 @@ void TQAppController::applicationWillTerminate()
 {
     terminateHandTracking();
     TQUserDefaults::standardUserDefaults().synchronize();
+}
+
+int TQAppController::runApplicationWithArguments(const QStringList &arguments)
+{
+    TQAppController::initialize();
+    int result = 1;
+    {
+        TQAppController controller;
+        if (!controller.init())
+            return result;
+        TQUpdateCheck updateCheck;
+        updateCheck.setAppVersionString(controller.appVersionString());
+        controller.setUpdateCheckScheduler([&updateCheck] { updateCheck.scheduleUpdateCheck(); });
+        controller.setUpdateCheck(&updateCheck);
+        QObject::connect(qApp, &QCoreApplication::aboutToQuit, &controller, [&controller] {
+            if (controller.applicationShouldTerminate())
+                controller.applicationWillTerminate();
+        });
+        controller.applicationDidFinishLaunching();
+        controller.openDocumentsNamed(documentsInArguments(arguments));
+        controller.m_isRunning = true;
+        result = QApplication::exec();
+        controller.m_isRunning = false;
+
+        // Windows and the library go before the graphics they draw with.
+        if (const auto library = controller.libraryController())
+            library->waitForBackgroundLoading();
+        controller.setWindowController(nullptr);
+        controller.closeStructureOfTheDay();
+        controller.setLibraryController(nullptr);
+        // The services installed for every layer go before the application.
+        controller.setElementsController(nullptr);
+        controller.setPreferencesController(nullptr);
+    }
+    TQAppController::releaseMasterGraphics();
+    return result;
+}
+
+QStringList TQAppController::documentsInArguments(const QStringList &arguments)
+{
+    QStringList documents;
+    bool optionsEnded = false;
+    for (qsizetype index = 1; index < arguments.size(); ++index) {
+        const QString &argument = arguments.at(index);
+        if (!optionsEnded && argument == QLatin1String("--")) {
+            optionsEnded = true;
+            continue;
+        }
+        if (!optionsEnded && argument.startsWith(QLatin1Char('-'))) {
+            TQLog::processLog(QStringLiteral("TQAppController ignores the option %1").arg(argument));
+            continue;
+        }
+        if (!argument.isEmpty())
+            documents << argument;
+    }
+    return documents;
+}
+
+void TQAppController::openDocumentsNamed(const QStringList &documents)
+{
+    const std::shared_ptr<TQWindowController> window = windowController();
+    if (!window || documents.isEmpty())
+        return;
+    QList<QUrl> files;
+    for (const QString &document : documents) {
+        const QUrl given = QUrl(document);
+        // A file URL as a desktop passes it, else a path from where the program started.
+        const QString path = given.isLocalFile() ? given.toLocalFile() : document;
+        files << QUrl::fromLocalFile(QFileInfo(path).absoluteFilePath());
+    }
+    const std::weak_ptr<TQWindowController> weakWindow = window;
+    window->performAfterStartUp([weakWindow, files] {
+        for (const QUrl &file : files) {
+            if (const std::shared_ptr<TQWindowController> shown = weakWindow.lock())
+                shown->showViewerForLibraryObject(TQLibraryObject::createWithFileURL(file));
+        }
+    });
+}
+
+void TQAppController::mainWindowWillClose()
+{
+    closeStructureOfTheDay();
+    if (const std::shared_ptr<TQPreferencesController> preferences = preferencesController();
+        preferences && preferences->isWindowLoaded())
+        preferences->window()->close();
+    if (const std::shared_ptr<TQAboutController> about = aboutController(); about && about->window())
+        about->window()->close();
+    // Closing the main window ends the program, whatever state the other
+    // windows were in (minimised windows do not count as closed).
+    if (m_isRunning)
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
 }
 
 void TQAppController::showFileBrowser(QObject *)

@@ -273,6 +273,28 @@ public:
     void applicationWillTerminate();
     bool applicationShouldTerminateAfterLastWindowClosed() const { return true; }
 
+    // The program's run, as its entry point makes it once the application
+    // object exists: class initialisation, the controller, launching, the
+    // documents named in the arguments (the program's name first), the run
+    // loop, and the shutdown that lets the windows and the library go before
+    // the graphics they draw with. Returns the run loop's exit code.
+    static int runApplicationWithArguments(const QStringList &arguments);
+    // Whether the program's run loop runs (closing the main window then ends it).
+    bool isRunning() const { return m_isRunning; }
+
+    // Opens each structure document named (local paths or file URLs, as a
+    // desktop's Open With passes them) in the main window's viewer, as a
+    // file the user chose, once the main window has finished its start. A
+    // file that cannot be read gets the viewer's alert; the program goes on.
+    void openDocumentsNamed(const QStringList &documents);
+    // The documents among a command line's arguments: every argument after
+    // the program's name that is not an option.
+    static QStringList documentsInArguments(const QStringList &arguments);
+
+    // The main window is closing: the program's other windows close with it
+    // and, while the run loop runs, the program ends.
+    void mainWindowWillClose();
+
     void showFileBrowser(QObject *sender);
     void hideFileBrowser(QObject *sender);
     void showStructureOfTheDay(QObject *sender);
@@ -409,6 +431,7 @@ private:
     std::shared_ptr<TQStructureWindowController> m_structureWindowController;
     UpdateCheckScheduler m_updateCheckScheduler;
     bool m_hasCleanedViewMenu = false;
+    bool m_isRunning = false;
     QPointer<TQUpdateCheck> m_updateCheck;
     QPointer<QMenuBar> m_connectedMenuBar;
     HandTrackerFactory m_handTrackerFactory;

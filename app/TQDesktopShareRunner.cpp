@@ -46,6 +46,7 @@ bool TQDesktopShareRunner::canPerformService(Service service) const
 
 bool TQDesktopShareRunner::performService_withItems(Service service, const Items &items)
 {
+    m_placeOfLastPicture.clear();
     if (items.imagePath.isEmpty() || !QFileInfo(items.imagePath).isFile())
         return false;
     switch (service) {
@@ -144,6 +145,7 @@ bool TQDesktopShareRunner::addToPictures(const Items &items)
         TQLog::processLog(QStringLiteral("TQDesktopShareRunner could not save the picture %1").arg(target));
         return false;
     }
+    m_placeOfLastPicture = target;
     QDesktopServices::openUrl(QUrl::fromLocalFile(target));
     return true;
 }

@@ -12,6 +12,7 @@ class TQDesktopShareRunner : public TQShareRunner
 public:
     bool canPerformService(Service service) const override;
     bool performService_withItems(Service service, const Items &items) override;
+    QString placeOfLastPicture() const override { return m_placeOfLastPicture; }
 
     // The subject of a shared picture's e-mail: the caption's first line.
     static QString mailSubjectForCaption(const QString &plainCaption);
@@ -25,5 +26,7 @@ private:
     static bool isMailPortalAvailable();
     static bool composeMailThroughPortal(const Items &items);
     static bool composeMailThroughCommand(const Items &items);
-    static bool addToPictures(const Items &items);
+    bool addToPictures(const Items &items);
+
+    QString m_placeOfLastPicture;
 };

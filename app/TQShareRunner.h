@@ -34,6 +34,9 @@ public:
     virtual bool canPerformService(Service service) const = 0;
     // True when the service took the items (it may finish its work later).
     virtual bool performService_withItems(Service service, const Items &items) = 0;
+    // Where the last service performed left the picture for the user to
+    // find (the copy in the Pictures folder); empty when it keeps none.
+    virtual QString placeOfLastPicture() const { return QString(); }
     virtual QIcon iconForService(Service service) const;
 
     // The runner the program uses unless a window is given its own.

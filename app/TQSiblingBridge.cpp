@@ -1,5 +1,7 @@
 #include "app/TQSiblingBridge.h"
 
+#include "library/TQBrowserSiblingCheck.h"
+
 #include "app/TQAppController.h"
 #include "app/TQSiblingDesktopEntry.h"
 #include "app/TQSiblingMessenger.h"
@@ -174,6 +176,22 @@ std::optional<QUrl> TQSiblingBridge::urlForOmberquillasane()
 std::optional<QUrl> TQSiblingBridge::urlForTumbervaskoth()
 {
     return urlForApplicationNamed(QStringLiteral("Tumbervaskoth"));
+}
+
+namespace {
+
+// The flagship counts as installed when its desktop file is found.
+class SiblingFlagshipCheck final : public TQBrowserSiblingCheck
+{
+public:
+    bool isFlagshipInstalled() const override { return TQSiblingBridge::urlForVellorantide().has_value(); }
+};
+
+} // namespace
+
+std::shared_ptr<TQBrowserSiblingCheck> TQSiblingBridge::flagshipInstallationCheck()
+{
+    return std::make_shared<SiblingFlagshipCheck>();
 }
 
 std::optional<QImage> TQSiblingBridge::iconForApplicationNamed(const QString &name)

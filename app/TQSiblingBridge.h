@@ -8,7 +8,10 @@
 
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <optional>
+
+class TQBrowserSiblingCheck;
 
 // The hand-off of structure documents to the maker's sibling programs: the
 // flagship structure program Vellorantide, the diffraction program
@@ -43,6 +46,9 @@ public:
     static std::optional<QUrl> urlForOmberquillasane();
     static std::optional<QUrl> urlForTumbervaskoth();
     static std::optional<QImage> iconForApplicationNamed(const QString &name);
+    // Asks, each time, whether the flagship is installed: what the browser
+    // and the preferences consult before offering the hand-over.
+    static std::shared_ptr<TQBrowserSiblingCheck> flagshipInstallationCheck();
 
     // ---- Opening files -------------------------------------------------------------
 

@@ -9,7 +9,6 @@
 #include "library/TQCollectionView.h"
 #include "library/TQCollectionViewController.h"
 #include "library/TQLibraryController.h"
-#include "library/TQPreferencesController.h"
 #include "view/TQViewerController.h"
 #include "app/TQMainSplitViewController.h"
 
@@ -217,7 +216,7 @@ void TQWindowController::openSelection()
         return;
     const TQLibraryObjectList selection = m_browserController->selectedLibraryObjects();
     const bool oneFolder = selection.size() == 1 && selection.front() && !selection.front()->isLeaf();
-    if (TQPreferencesController::openInVellorantide() && !oneFolder)
+    if (m_browserController->handsStructuresToFlagship() && !oneFolder)
         openInVellorantide(this);
     else if (!selection.empty())
         m_browserController->openLibraryObject(selection.front());

@@ -103,11 +103,6 @@ const std::unordered_map<QString, CommandsHandler> &commandsTable()
              if (TQAppController *app = TQAppController::appController())
                  app->toggleHandTrackingAction(s);
          }},
-        {QStringLiteral("toggleRedBlueStereo"),
-         [](TQWindowController &w, QAction *) {
-             if (w.viewerController() && w.isViewerVisible())
-                 w.viewerController()->toggleRedBlueStereo();
-         }},
     };
     return table;
 }
@@ -121,12 +116,25 @@ bool TQWindowController::isWindowCommand(const QString &action)
     return commandsTable().count(action) > 0;
 }
 
+bool TQWindowController::isViewerCommand(const QString &action)
+{
+    return TQViewerController::actionForName(action) != TQViewerController::Action::Other;
+}
+
+bool TQWindowController::isMenuCommand(const QString &action)
+{
+    return isWindowCommand(action) || isViewerCommand(action);
+}
+
 bool TQWindowController::performWindowCommand(const QString &action, QAction *sender)
 {
     const auto found = commandsTable().find(action);
-    if (found == commandsTable().end())
+    if (found != commandsTable().end())
+        found->second(*this, sender);
+    else if (isViewerCommand(action) && m_viewerController && sender)
+        m_viewerController->performAction(sender);
+    else
         return false;
-    found->second(*this, sender);
     setNeedsMenuValidation();
     return true;
 }
@@ -142,7 +150,7 @@ void TQWindowController::performMenuItem(QAction *item)
 void TQWindowController::connectMenuItems()
 {
     for (QAction *item : windowMenuItems()) {
-        if (isWindowCommand(actionOfMenuItem(item)))
+        if (isMenuCommand(actionOfMenuItem(item)))
             connect(item, &QAction::triggered, this, [this, item] { performMenuItem(item); });
     }
     m_form->enableOrDisableFilePathMenu->menuAction()->setProperty("command",
@@ -156,6 +164,22 @@ void TQWindowController::connectMenuItems()
             performMenuItem(item);
     });
     connect(m_form->quitAction, &QAction::triggered, m_window.get(), &QWidget::close);
+    buildViewerContextualMenu();
+}
+
+// The 3-D view's context menu holds the Display menu's own items, so it
+// offers, titles and validates them exactly as the menu bar does, and the
+// picture's Copy.
+void TQWindowController::buildViewerContextualMenu()
+{
+    QMenu *menu = m_viewerController ? m_viewerController->contextualMenu() : nullptr;
+    if (!menu)
+        return;
+    menu->clear();
+    menu->addActions(m_form->displayMenu->actions());
+    menu->addSeparator();
+    menu->addAction(m_form->copy);
+    connect(menu, &QMenu::aboutToShow, this, [this] { validateMenuItems(); });
 }
 
 // ---- Panes ---------------------------------------------------------------------------------------

@@ -18,6 +18,7 @@
 #include "library/TQCollectionViewController.h"
 #include "library/TQTableView.h"
 #include "library/TQTableViewController.h"
+#include "library/TQWindowPlacement.h"
 #include "platform/TQResources.h"
 #include "platform/TQUserDefaults.h"
 #include "view/TQLegendView.h"
@@ -45,6 +46,8 @@
 #include <QToolBar>
 #include <QVBoxLayout>
 #include <QWidgetAction>
+
+#include <utility>
 
 namespace {
 
@@ -113,21 +116,10 @@ void TQWindowController::buildPanes()
     connect(split, &QSplitter::splitterMoved, this, [this, split] { respondToSplitViewResizedSubviews(split); });
 }
 
-namespace {
-
-// The flagship sibling program counts as installed when its desktop file is found.
-class WindowFlagshipCheck final : public TQBrowserSiblingCheck
-{
-public:
-    bool isFlagshipInstalled() const override { return TQSiblingBridge::urlForVellorantide().has_value(); }
-};
-
-} // namespace
-
 void TQWindowController::buildBrowserContainer()
 {
     m_browserController = new TQBrowserController(this);
-    m_browserController->setSiblingCheck(std::make_shared<WindowFlagshipCheck>());
+    m_browserController->setSiblingCheck(TQSiblingBridge::flagshipInstallationCheck());
     m_browserController->setLibraryController(m_libraryController);
     m_browserController->setWindowController(std::weak_ptr<TQBrowserHost>(shared_from_this()));
     // The browser's selection and listing decide many menu items.
@@ -222,13 +214,25 @@ void TQWindowController::windowDidLoad()
     unloadDisplayView();
     applyViewMode();
     registerObservations();
-    QPointer<TQSidebarContentViewController> sidebar = m_sidebarContentViewController;
-    QTimer::singleShot(kWindowSelectionRestoreDelayMs, this, [sidebar] {
-        if (sidebar)
-            sidebar->restoreSavedIndexPath();
+    QTimer::singleShot(kWindowSelectionRestoreDelayMs, this, [this] {
+        if (m_sidebarContentViewController)
+            m_sidebarContentViewController->restoreSavedIndexPath();
+        m_startUpFinished = true;
+        for (const std::function<void()> &block : std::exchange(m_afterStartUp, {}))
+            block();
     });
     m_setupDone = true;
     validateMenuItems();
+}
+
+void TQWindowController::performAfterStartUp(std::function<void()> block)
+{
+    if (!block)
+        return;
+    if (m_startUpFinished)
+        block();
+    else
+        m_afterStartUp.append(std::move(block));
 }
 
 void TQWindowController::applyWindowFrame()
@@ -236,14 +240,15 @@ void TQWindowController::applyWindowFrame()
     QRect frame;
     QScreen *screen = QGuiApplication::primaryScreen();
     const QRect visible = screen ? screen->availableGeometry() : QRect(0, 0, 1280, 800);
-    if (!getSavedWindowFrame(&frame))
+    // A stored frame that no screen shows any more (a screen unplugged, a
+    // damaged setting) gives way to the default one.
+    if (!getSavedWindowFrame(&frame) || TQWindowPlacement::availableGeometryForFrame(frame).intersected(frame).isEmpty())
         frame = defaultWindowFrameForVisibleSize(visible.size());
-    // Kept on the screen: a frame larger than it shrinks, one outside it moves in.
-    frame.setWidth(std::min(frame.width(), visible.width()));
-    frame.setHeight(std::min(frame.height(), visible.height()));
-    frame.moveLeft(std::clamp(frame.left(), visible.left(), visible.right() - frame.width() + 1));
-    frame.moveTop(std::clamp(frame.top(), visible.top(), visible.bottom() - frame.height() + 1));
-    m_window->setGeometry(frame);
+    // Kept on the screen with its title bar: a frame larger than it shrinks,
+    // one outside it moves in, now and again once the window manager has
+    // framed the window.
+    TQWindowPlacement::setWindowGeometry(m_window.get(), frame);
+    TQWindowPlacement::keepOnScreen(m_window.get());
 }
 
 void TQWindowController::restorePaneState()
@@ -252,8 +257,11 @@ void TQWindowController::restorePaneState()
     if (defaults.objectForKey(QStringLiteral("ShowSidebar")).isValid())
         showSidebar(defaults.boolForKey(QStringLiteral("ShowSidebar")));
     QSplitter *split = m_mainSplitViewController->view();
-    if (defaults.objectForKey(QStringLiteral("SidebarWidth")).isValid() && split->count() == 3) {
-        const int sidebar = int(defaults.doubleForKey(QStringLiteral("SidebarWidth")));
+    const double storedSidebar = defaults.doubleForKey(QStringLiteral("SidebarWidth"));
+    // A width no window could hold is damaged, and the pane keeps its own.
+    if (defaults.objectForKey(QStringLiteral("SidebarWidth")).isValid() && split->count() == 3 &&
+        storedSidebar >= 1.0 && storedSidebar < m_window->width()) {
+        const int sidebar = int(storedSidebar);
         const int inspector = m_inspectorViewController ? 260 : 0;
         const int width = m_window->width();
         split->setSizes({sidebar, std::max(width - sidebar - inspector, 100), inspector});

@@ -15,6 +15,7 @@
 #include "view/TQViewerController.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QMainWindow>
 #include <QPageSetupDialog>
 #include <QPrintDialog>
@@ -107,17 +108,17 @@ QString TQWindowController::shareCaptionForStructureNamed_isMolecule(const QStri
            QStringLiteral(" structure of <b>%1</b> - as seen in <i>Pavrolinsketh 11</i>\n").arg(name);
 }
 
-void TQWindowController::shareViewWithService(int service, double magnification)
+bool TQWindowController::shareViewWithService(int service, double magnification)
 {
     const std::shared_ptr<TQStructure> structure = m_viewerController ? m_viewerController->curStructure() : nullptr;
     TQMainGraphView *view = graphView();
     const std::shared_ptr<TQShareRunner> runner = shareRunner();
     const auto chosen = TQShareRunner::Service(service);
     if (!structure || !view || !runner || !runner->canPerformService(chosen))
-        return;
+        return false;
     const std::optional<QString> picture = view->temporaryImageFileWithMagnification(magnification);
     if (!picture)
-        return;
+        return false;
     TQShareRunner::Items items;
     items.taggedCaption = shareCaptionForStructureNamed_isMolecule(structure->name(), structure->isMolecule());
     const std::optional<TQAttributedString> caption =
@@ -125,7 +126,7 @@ void TQWindowController::shareViewWithService(int service, double magnification)
             items.taggedCaption, QApplication::font(), std::nullopt);
     items.plainCaption = caption ? caption->string() : items.taggedCaption;
     items.imagePath = *picture;
-    runner->performService_withItems(chosen, items);
+    return runner->performService_withItems(chosen, items);
 }
 
 void TQWindowController::openInMail(QObject *)
@@ -135,7 +136,14 @@ void TQWindowController::openInMail(QObject *)
 
 void TQWindowController::openInPhotos(QObject *)
 {
-    shareViewWithService(int(TQShareRunner::Service::Photos), 2.0);
+    if (!shareViewWithService(int(TQShareRunner::Service::Photos), 2.0))
+        return;
+    // The picture went into a folder of the user's: the user is told which file it is.
+    const QString place = shareRunner()->placeOfLastPicture();
+    if (!place.isEmpty())
+        TQAppController::showAlertWithMessageText_infoText(
+            QStringLiteral("The picture was saved in your Pictures folder"),
+            QStringLiteral("It is the file \u201C%1\u201D.").arg(QDir::toNativeSeparators(place)));
 }
 
 std::shared_ptr<TQShareRunner> TQWindowController::shareRunner() const

@@ -258,7 +258,7 @@ void TQWindowController::windowWillClose()
     saveWindowFrame();
     saveAnimationSettings();
     if (TQAppController *app = TQAppController::appController())
-        app->closeStructureOfTheDay();
+        app->mainWindowWillClose();
 }
 
 void TQWindowController::closeBrowser(QObject *)

@@ -6,6 +6,7 @@
 
 #include "app/TQAppController.h"
 #include "library/TQBrowserController.h"
+#include "library/TQPreferencesController.h"
 #include "library/TQStandardPopoverButton.h"
 #include "platform/TQResources.h"
 #include "view/TQMainGraphView.h"
@@ -24,6 +25,8 @@
 #include <QToolButton>
 #include <QWidgetAction>
 
+#include <iterator>
+
 namespace {
 
 const QString kToolbarFlexibleSpace = QStringLiteral("NSToolbarFlexibleSpaceItem");
@@ -31,6 +34,23 @@ const QString kToolbarFixedSpace = QStringLiteral("NSToolbarFixedSpaceItem");
 const QString kToolbarSidebarSeparator = QStringLiteral("NSToolbarSidebarTrackingSeparatorItemIdentifier");
 const QString kToolbarInspectorSeparator = QStringLiteral("PKInspectorTrackingSeparatorItemIdentifier");
 const QString kToolbarTitleItem = QStringLiteral("PKTitleToolbarItem");
+const QString kToolbarModelTypeItem = QStringLiteral("PKModelTypeToolbarItem");
+
+struct ToolbarModelType {
+    const char *command;
+    const char *title;
+    const char *icon;
+};
+
+// In the order of their model types, 1 to 6.
+constexpr ToolbarModelType kToolbarModelTypes[] = {
+    {"doBallAndStick", "Ball and Stick", "modelBallAndStick"},
+    {"doSpaceFilling", "Space Filling", "modelSpaceFilling"},
+    {"doPolyhedral", "Polyhedral", "modelPolyhedral"},
+    {"doWireFrame", "Wire Frame", "modelWireFrame"},
+    {"doStick", "Stick", "modelStick"},
+    {"doThermalEllipsoids", "Thermal Ellipsoids", "modelThermalEllipsoids"},
+};
 
 // Items made as they are inserted leave with their removal.
 constexpr char kToolbarTransientProperty[] = "tqTransientToolbarItem";
@@ -75,6 +95,7 @@ QStringList TQWindowController::toolbarAllowedItemIdentifiers()
         QStringLiteral("PKSidebarToolbarItem"),     QStringLiteral("PKSpinPopoverToolbarItem"),
         QStringLiteral("PKStereoToolbarItem"),      kToolbarTitleItem,
         QStringLiteral("PKViewToolbarItem"),        QStringLiteral("PKZoomToolbarItem"),
+        kToolbarModelTypeItem,
         kToolbarFixedSpace,                         kToolbarFlexibleSpace,
         kToolbarSidebarSeparator,                   kToolbarInspectorSeparator,
     };
@@ -94,7 +115,7 @@ QStringList TQWindowController::toolbarItemIdentifiersForViewer(bool viewer)
         return toolbarWithoutTitle({
             QStringLiteral("PKSidebarToolbarItem"), kToolbarSidebarSeparator, QStringLiteral("PKReturnToolbarItem"),
             kToolbarFixedSpace, kToolbarTitleItem, kToolbarFlexibleSpace, QStringLiteral("PKZoomToolbarItem"),
-            QStringLiteral("PKSpinPopoverToolbarItem"), QStringLiteral("PKTrackingToolbarItem"),
+            kToolbarModelTypeItem, QStringLiteral("PKSpinPopoverToolbarItem"), QStringLiteral("PKTrackingToolbarItem"),
             QStringLiteral("PKMeasureToolbarItem"), QStringLiteral("PKStereoToolbarItem"),
             QStringLiteral("PKFavouriteToolbarItem"), QStringLiteral("PKShareToolbarItem"),
             QStringLiteral("PKSearchToolbarItem"), kToolbarInspectorSeparator, kToolbarFlexibleSpace,
@@ -416,6 +437,26 @@ void TQWindowController::buildToolbarItems()
                       toolbarSegments({{QStringLiteral("zoomOut"), QStringLiteral("Zoom Out"), QStringLiteral("TQZoomOut")},
                                        {QStringLiteral("zoomIn"), QStringLiteral("Zoom In"), QStringLiteral("TQZoomIn")}}));
 
+    // The six model types: a segment's tag is its model type, one more than its index.
+    QList<QPair<QString, QString>> modelSegments;
+    QList<QStringList> modelForms;
+    for (const ToolbarModelType &model : kToolbarModelTypes) {
+        modelSegments.append({QString::fromLatin1(model.title), QString::fromLatin1(model.icon)});
+        modelForms.append({QString::fromLatin1(model.command), QString::fromLatin1(model.title),
+                           QString::fromLatin1(model.icon)});
+    }
+    QAction *modelType = makeToolbarWidgetItem(
+        kToolbarModelTypeItem, QStringLiteral("Model"),
+        makeSegmentedControl(modelSegments,
+                             [this](int segment) {
+                                 if (!isViewerVisible() || !m_viewerController)
+                                     return;
+                                 m_viewerController->modelTypeChangedBySegmentedButton(segment + 1);
+                                 setNeedsMenuValidation();
+                             }),
+        QStringLiteral("modelTypeChangedBySegmentedButton"));
+    modelType->setProperty(kToolbarSegmentsProperty, toolbarSegments(modelForms));
+
     QAction *spin = makeToolbarWidgetItem(
         QStringLiteral("PKSpinPopoverToolbarItem"), QStringLiteral("Rotate"),
         makeMenuButton(QStringLiteral("spin"), QStringLiteral("Rotate"), m_form->rotateMenu), QString());
@@ -445,4 +486,28 @@ void TQWindowController::buildToolbarItems()
     m_toolbar->setContextMenuPolicy(Qt::CustomContextMenu);
     connect(m_toolbar, &QWidget::customContextMenuRequested, this,
             [this](const QPoint &position) { showToolbarContextMenu(position); });
+}
+
+// ---- Control states ------------------------------------------------------------------------------
+
+void TQWindowController::updateToolbarControlStates()
+{
+    if (!m_toolbar)
+        return;
+    if (auto *modelItem = qobject_cast<QWidgetAction *>(toolbarItemWithIdentifier(kToolbarModelTypeItem))) {
+        const QWidget *control = modelItem->defaultWidget();
+        for (int segment = 0; control && segment < int(std::size(kToolbarModelTypes)); ++segment) {
+            auto *button = control->findChild<QToolButton *>(QStringLiteral("segment%1").arg(segment));
+            const QAction *item = menuItemWithAction(QString::fromLatin1(kToolbarModelTypes[segment].command));
+            if (!button || !item)
+                continue;
+            button->setCheckable(true);
+            button->setChecked(item->isChecked());
+            button->setEnabled(item->isEnabled());
+        }
+    }
+    if (QAction *measure = toolbarItemWithIdentifier(QStringLiteral("PKMeasureToolbarItem")))
+        measure->setChecked(graphView() && graphView()->measurementMode());
+    if (QAction *stereo = toolbarItemWithIdentifier(QStringLiteral("PKStereoToolbarItem")))
+        stereo->setChecked(TQPreferencesController::useRedBlueStereo());
 }

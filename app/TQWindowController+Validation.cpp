@@ -64,10 +64,7 @@ void validationCollectItems(const QMenu *menu, QList<QAction *> &items)
 
 QString TQWindowController::actionOfMenuItem(const QAction *item)
 {
-    if (!item)
-        return QString();
-    const QVariant command = item->property("command");
-    return command.isValid() ? command.toString() : item->objectName();
+    return TQViewerController::actionNameOfItem(item);
 }
 
 QList<QAction *> TQWindowController::windowMenuItems() const
@@ -95,9 +92,10 @@ void TQWindowController::validateMenuItems()
 {
     m_menuValidationPending = false;
     for (QAction *item : windowMenuItems()) {
-        if (isWindowCommand(actionOfMenuItem(item)))
+        if (isMenuCommand(actionOfMenuItem(item)))
             item->setEnabled(validateMenuItem(item));
     }
+    updateToolbarControlStates();
 }
 
 void TQWindowController::setNeedsMenuValidation()
@@ -119,6 +117,9 @@ bool TQWindowController::validateMenuItem(QAction *item)
         return false;
     validationResizeLargeImage(item);
     const QString action = actionOfMenuItem(item);
+    // The display commands are the viewer's, validated by its own rules.
+    if (isViewerCommand(action) && m_viewerController)
+        return m_viewerController->validateMenuItem(item);
     bool handled = false;
     bool enabled = validatePaneItem(item, action, &handled);
     if (!handled)

@@ -7,6 +7,7 @@
 #include "app/TQMainSplitViewController.h"
 #include "app/TQSidebarContentViewController.h"
 #include "foundation/TQAttributedTextDocument.h"
+#include "foundation/TQImageHelpers.h"
 #include "foundation/ValueRecords.h"
 #include "library/TQBrowserController.h"
 #include "library/TQCollectionView.h"
@@ -83,6 +84,8 @@ void TQWindowController::loadView(QWidget *view)
 void TQWindowController::loadDisplayView()
 {
     loadView(m_viewerContainerView);
+    if (m_viewerController && m_viewerController->view())
+        m_viewerController->view()->show();
     loadToolbarForViewer(true);
     if (TQMainGraphView *view = graphView())
         view->setFocus();
@@ -91,6 +94,10 @@ void TQWindowController::loadDisplayView()
 
 void TQWindowController::unloadDisplayView()
 {
+    // The viewer's pane goes out with its container: hidden, the viewer
+    // counts as not visible, so its commands and menu items rest.
+    if (m_viewerController && m_viewerController->view())
+        m_viewerController->view()->hide();
     if (m_viewerContainerView && m_viewerContainerView->parentWidget()) {
         m_viewerContainerView->hide();
         m_viewerContainerView->setParent(nullptr);
@@ -250,9 +257,14 @@ void TQWindowController::setWindowTitle_subtitle_color(const QString &title, con
     if (!field)
         return;
     field->setText(subtitle.isEmpty() ? title : title + QLatin1Char('\n') + subtitle);
+    // The field sits on the toolbar, not on the 3-D view: the colour chosen
+    // against the view's background is kept only where it reads on the toolbar.
+    const QPalette toolbarPalette = m_toolbar ? m_toolbar->palette() : field->palette();
+    const QColor text = toolbarPalette.color(QPalette::WindowText);
     QPalette palette = field->palette();
     palette.setColor(QPalette::WindowText,
-                     color.value_or(m_window ? m_window->palette().color(QPalette::WindowText) : QColor(Qt::black)));
+                     TQImageHelpers::readableColor_onBackground_fallback(
+                         color.value_or(text), toolbarPalette.color(QPalette::Window), text));
     field->setPalette(palette);
 }
 
@@ -289,6 +301,8 @@ void TQWindowController::resetViewerTitle()
         color = QColor::fromRgbF(float(hilite.red), float(hilite.green), float(hilite.blue), 1.0f);
     }
     setWindowTitle_subtitle_color(title, subtitle, color);
+    // A structure shown or changed decides which display commands are enabled.
+    setNeedsMenuValidation();
 }
 
 // ---- Inspector -------------------------------------------------------------------------------------

@@ -22,11 +22,26 @@
 #include <QMainWindow>
 #include <QPrinter>
 
+#include <cstdlib>
+
 namespace {
 
 const QString kWindowFrameKey = QStringLiteral("WindowFrame");
 const QString kBrowserViewModeKey = QStringLiteral("BrowserViewMode");
 const QString kAnimationTimePerFileKey = QStringLiteral("AnimationTimePerFile");
+// Stored frames and sizes beyond these are damaged, not a window: the
+// factory values take their place.
+constexpr qint64 kWindowLargestCoordinate = 1 << 20;
+constexpr double kWindowLargestSize = 1 << 16;
+constexpr double kWindowFactoryWidth = 1280.0;
+constexpr double kWindowFactoryHeight = 800.0;
+
+// A stored size in range, else the factory one.
+int windowStoredSizeOrFactory(const QString &key, double factory)
+{
+    const double stored = TQUserDefaults::standardUserDefaults().doubleForKey(key);
+    return int(stored >= 1.0 && stored <= kWindowLargestSize ? stored : factory);
+}
 
 } // namespace
 
@@ -42,8 +57,8 @@ QVariantMap TQWindowController::factoryDefaults()
         {QStringLiteral("LegendDockChoice"), qint32(3)},
         {QStringLiteral("LegendShowFrame"), false},
         {QStringLiteral("LegendShowBackground"), false},
-        {QStringLiteral("WindowFrameWidth"), 1280.0f},
-        {QStringLiteral("WindowFrameHeight"), 800.0f},
+        {QStringLiteral("WindowFrameWidth"), float(kWindowFactoryWidth)},
+        {QStringLiteral("WindowFrameHeight"), float(kWindowFactoryHeight)},
         {QStringLiteral("ThumbnailHeight"), 150.0},
         {kBrowserViewModeKey, qint32(1)},
         {kAnimationTimePerFileKey, 6.0},
@@ -156,10 +171,15 @@ bool TQWindowController::getSavedWindowFrame(QRect *frame) const
         if (!rect.value(key).isInteger())
             return false;
     }
-    const QRect result(int(rect.value(keys[0]).toInteger()), int(rect.value(keys[1]).toInteger()),
-                       int(rect.value(keys[2]).toInteger()), int(rect.value(keys[3]).toInteger()));
-    if (result.width() <= 0 || result.height() <= 0)
+    const qint64 x = rect.value(keys[0]).toInteger();
+    const qint64 y = rect.value(keys[1]).toInteger();
+    const qint64 width = rect.value(keys[2]).toInteger();
+    const qint64 height = rect.value(keys[3]).toInteger();
+    const auto coordinate = [](qint64 value) { return std::abs(value) <= kWindowLargestCoordinate; };
+    const auto size = [](qint64 value) { return value > 0 && value <= qint64(kWindowLargestSize); };
+    if (!coordinate(x) || !coordinate(y) || !size(width) || !size(height))
         return false;
+    const QRect result{int(x), int(y), int(width), int(height)};
     if (frame)
         *frame = result;
     return true;
@@ -172,8 +192,7 @@ void TQWindowController::saveAnimationSettings() const
 
 QRect TQWindowController::defaultWindowFrameForVisibleSize(QSize visibleSize)
 {
-    const TQUserDefaults &defaults = TQUserDefaults::standardUserDefaults();
-    const int width = int(defaults.doubleForKey(QStringLiteral("WindowFrameWidth")));
-    const int height = int(defaults.doubleForKey(QStringLiteral("WindowFrameHeight")));
+    const int width = windowStoredSizeOrFactory(QStringLiteral("WindowFrameWidth"), kWindowFactoryWidth);
+    const int height = windowStoredSizeOrFactory(QStringLiteral("WindowFrameHeight"), kWindowFactoryHeight);
     return QRect((visibleSize.width() - width) / 2, (visibleSize.height() - height) / 2, width, height);
 }

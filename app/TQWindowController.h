@@ -117,6 +117,10 @@ public:
     void awakeFromNib();
     void windowDidLoad();
     QMainWindow *window() const;
+    // Runs the block once the window has finished its start (the sidebar's
+    // saved choice restored), at once when it already has.
+    void performAfterStartUp(std::function<void()> block);
+    bool isStartUpFinished() const { return m_startUpFinished; }
 
     // ---- Sidebar (TQWindowController+Sidebar.cpp) ---------------------------------------
 
@@ -277,6 +281,10 @@ public:
     // Runs the item's command when its validation enables it.
     void performMenuItem(QAction *item);
     static bool isWindowCommand(const QString &action);
+    // The viewer's display commands (Display menu, context menu, model-type control).
+    static bool isViewerCommand(const QString &action);
+    // A command of either kind that a menu item of the window may carry.
+    static bool isMenuCommand(const QString &action);
     void enableOrDisableFilePathMenu(QObject *sender);
     void showViewer(QObject *sender);
     void toggleViewer(QObject *sender);
@@ -432,6 +440,9 @@ private:
                                   const std::function<void(int)> &clicked);
     QWidget *makeMenuButton(const QString &icon, const QString &toolTip, QMenu *menu);
     void showToolbarContextMenu(const QPoint &position);
+    // The check marks and enabled segments of the viewer's toolbar controls
+    // (model type, measurement, stereo) for the state now.
+    void updateToolbarControlStates();
     // TQWindowController+Validation.cpp
     bool validatePaneItem(QAction *item, const QString &action, bool *handled);
     bool validateBrowserItem(QAction *item, const QString &action, bool *handled);
@@ -439,15 +450,19 @@ private:
     bool validateSiblingItem(const QString &action, bool *handled);
     // TQWindowController+Commands.cpp
     void connectMenuItems();
+    void buildViewerContextualMenu();
     bool performWindowCommand(const QString &action, QAction *sender);
     void performPaneCommand(const QString &action, QAction *sender, bool *handled);
     void performLibraryCommand(const QString &action, QAction *sender, bool *handled);
     void performPictureCommand(const QString &action, QAction *sender, bool *handled);
-    void shareViewWithService(int service, double magnification);
+    // Whether the service took the picture.
+    bool shareViewWithService(int service, double magnification);
     // TQWindowController+Viewer.cpp
     void finishSlide(const QRect &bounds, const QRect &newStart, const QRect &oldEnd, QWidget *oldPicture);
 
     bool m_setupDone = false;
+    bool m_startUpFinished = false;
+    QList<std::function<void()>> m_afterStartUp;
     TQLibraryObjectList m_backBuffer;
     TQLibraryObjectList m_forwardBuffer;
     std::shared_ptr<TQLibraryController> m_libraryController;

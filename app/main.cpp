@@ -1,11 +1,6 @@
 #include <epoxy/gl.h>
 
 #include "app/TQAppController.h"
-#include "app/TQUpdateCheck.h"
-#include "app/TQWindowController.h"
-#include "library/TQLibraryController.h"
-#include "view/TQViewerController.h"
-#include "app/TQMainSplitViewController.h"
 
 #include <QApplication>
 
@@ -17,34 +12,6 @@ int main(int argc, char *argv[])
     QApplication::setApplicationName(QStringLiteral("Pavrolinsketh"));
     QApplication::setOrganizationName(QStringLiteral("Pavrolinsketh"));
     QApplication::setQuitOnLastWindowClosed(true);
-
-    TQAppController::initialize();
-    int result = 1;
-    {
-        TQAppController controller;
-        if (!controller.init())
-            return result;
-        TQUpdateCheck updateCheck;
-        updateCheck.setAppVersionString(controller.appVersionString());
-        controller.setUpdateCheckScheduler([&updateCheck] { updateCheck.scheduleUpdateCheck(); });
-        controller.setUpdateCheck(&updateCheck);
-        QObject::connect(&application, &QCoreApplication::aboutToQuit, &controller, [&controller] {
-            if (controller.applicationShouldTerminate())
-                controller.applicationWillTerminate();
-        });
-        controller.applicationDidFinishLaunching();
-        result = QApplication::exec();
-
-        // Windows and the library go before the graphics they draw with.
-        if (const auto library = controller.libraryController())
-            library->waitForBackgroundLoading();
-        controller.setWindowController(nullptr);
-        controller.closeStructureOfTheDay();
-        controller.setLibraryController(nullptr);
-        // The services installed for every layer go before the application.
-        controller.setElementsController(nullptr);
-        controller.setPreferencesController(nullptr);
-    }
-    TQAppController::releaseMasterGraphics();
-    return result;
+    // The documents a desktop's Open With names follow the program's name.
+    return TQAppController::runApplicationWithArguments(QApplication::arguments());
 }

@@ -3,6 +3,7 @@
 
 #include <QPainter>
 
+#include <algorithm>
 #include <array>
 #include <cmath>
 
@@ -32,6 +33,36 @@ double TQImageHelpers::greyValueForColor(const QColor &color)
 {
     const QColor rgb = color.toRgb();
     return 0.299 * rgb.redF() + 0.587 * rgb.greenF() + 0.114 * rgb.blueF();
+}
+
+namespace {
+
+constexpr double kImageHelpersReadableContrast = 4.5;
+
+double imageHelpersRelativeLuminance(const QColor &color)
+{
+    const QColor rgb = color.toRgb();
+    const auto linear = [](double channel) {
+        return channel <= 0.03928 ? channel / 12.92 : std::pow((channel + 0.055) / 1.055, 2.4);
+    };
+    return 0.2126 * linear(rgb.redF()) + 0.7152 * linear(rgb.greenF()) + 0.0722 * linear(rgb.blueF());
+}
+
+} // namespace
+
+double TQImageHelpers::contrastRatioOfColor_toColor(const QColor &first, const QColor &second)
+{
+    const double a = imageHelpersRelativeLuminance(first) + 0.05;
+    const double b = imageHelpersRelativeLuminance(second) + 0.05;
+    return std::max(a, b) / std::min(a, b);
+}
+
+QColor TQImageHelpers::readableColor_onBackground_fallback(const QColor &preferred, const QColor &background,
+                                                          const QColor &fallback)
+{
+    if (preferred.isValid() && contrastRatioOfColor_toColor(preferred, background) >= kImageHelpersReadableContrast)
+        return preferred;
+    return fallback;
 }
 
 QColor TQImageHelpers::edgeColorForImage(const QImage &image)

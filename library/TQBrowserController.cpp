@@ -385,14 +385,18 @@ void TQBrowserController::openLibraryObject(const TQLibraryObjectRef &object)
         host->selectLibraryObject(object);
         return;
     }
-    // The preference is on from the factory; a machine without the flagship
-    // program would then never show the file, so it is handed over only when
-    // the program is there.
-    const bool flagshipInstalled = m_siblingCheck && m_siblingCheck->isFlagshipInstalled();
-    if (TQPreferencesController::openInVellorantide() && flagshipInstalled)
+    if (handsStructuresToFlagship())
         host->openInVellorantide(this);
     else
         host->showViewerForLibraryObject(object);
+}
+
+bool TQBrowserController::handsStructuresToFlagship() const
+{
+    // The preference is on from the factory; a machine without the flagship
+    // program would then never show the file, so it is handed over only when
+    // the program is there.
+    return TQPreferencesController::openInVellorantide() && m_siblingCheck && m_siblingCheck->isFlagshipInstalled();
 }
 
 void TQBrowserController::startEditingTitleOfLibraryObject(const TQLibraryObjectRef &object)

@@ -88,6 +88,10 @@ public:
 
     // ---- Opening, naming, favourites ------------------------------------------------
     void openLibraryObject(const TQLibraryObjectRef &object);
+    // The one decision of where a chosen structure opens: in the flagship
+    // sibling program while the preference asks for it and the program is
+    // installed, otherwise here in the viewer.
+    bool handsStructuresToFlagship() const;
     void startEditingTitleOfLibraryObject(const TQLibraryObjectRef &object);
     void didRenameLibraryObject(const TQLibraryObjectRef &object);
     void libraryObject_setFavourite(const TQLibraryObjectRef &object, bool favourite);

@@ -1,5 +1,7 @@
 #include "library/TQPopoverController.h"
 
+#include "library/TQWindowPlacement.h"
+
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
@@ -74,7 +76,9 @@ void TQPopoverController::detach()
     const QPoint where = m_view->pos();
     m_view->hide();
     m_view->setWindowFlags(Qt::Tool | Qt::WindowTitleHint | Qt::WindowCloseButtonHint);
-    m_view->move(where);
+    // Torn off, the panel gets a title bar, which stays on screen too.
+    TQWindowPlacement::setWindowGeometry(m_view, QRect(where, m_view->size()));
+    TQWindowPlacement::keepOnScreen(m_view);
     m_detached = true;
     m_view->show();
 }

@@ -1,7 +1,9 @@
 // The preferences window: its tabs, its controls bound to the settings, and the reset.
 #include "library/TQPreferencesController.h"
 
+#include "library/TQBrowserSiblingCheck.h"
 #include "library/TQToolbarTabButton.h"
+#include "library/TQWindowPlacement.h"
 #include "platform/TQUserDefaults.h"
 
 #include "ui_PreferencesWindow.h"
@@ -9,6 +11,7 @@
 #include <QActionGroup>
 #include <QCheckBox>
 #include <QDoubleSpinBox>
+#include <QLabel>
 #include <QMainWindow>
 #include <QMessageBox>
 #include <QPushButton>
@@ -42,8 +45,29 @@ QMainWindow *TQPreferencesController::window()
     if (!m_window) {
         loadWindow();
         windowDidLoad();
+        // Opened for the first time in the middle of the screen, and always
+        // with its title bar on screen.
+        TQWindowPlacement::centreWindowOnScreenOf(m_window.get(), nullptr);
+        TQWindowPlacement::keepOnScreen(m_window.get());
     }
+    updateFlagshipChoice();
     return m_window.get();
+}
+
+void TQPreferencesController::updateFlagshipChoice()
+{
+    auto *box = m_window->findChild<QCheckBox *>(QStringLiteral("openInVellorantideBox"));
+    auto *note = m_window->findChild<QLabel *>(QStringLiteral("openInVellorantideNote"));
+    if (!box)
+        return;
+    const bool installed = m_siblingCheck && m_siblingCheck->isFlagshipInstalled();
+    const QSignalBlocker quiet(box);
+    // Without the program there is no hand-over to choose: the box says so
+    // without changing the stored choice.
+    box->setEnabled(installed);
+    box->setChecked(installed && boolForKey(defaultsKeyOf(box)));
+    if (note)
+        note->setVisible(!installed);
 }
 
 // The tab boxes of the interface file wait in a hidden holder; the toolbar
@@ -161,6 +185,7 @@ void TQPreferencesController::requestResetPreferences(QObject *)
         // domain, so each reads its registered factory value again.
         TQUserDefaults::standardUserDefaults().revertToFactorySettings();
         refreshControlsFromDefaults();
+        updateFlagshipChoice();
     });
     m_resetSheet = sheet;
     sheet->open();

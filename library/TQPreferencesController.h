@@ -12,6 +12,7 @@ class QMainWindow;
 class QMessageBox;
 class QObject;
 class QWidget;
+class TQBrowserSiblingCheck;
 class TQToolbarTabButton;
 
 // The preferences of viewing and of the library: its class operations are the
@@ -42,6 +43,9 @@ public:
     QList<TQToolbarTabButton *> toolbarTabButtons() const;
     // The confirmation sheet while it is shown.
     QMessageBox *resetSheet() const;
+    // What tells whether the flagship sibling program is installed: without
+    // it, the hand-over preference is shown off and disabled, with a note.
+    void setSiblingCheck(std::shared_ptr<TQBrowserSiblingCheck> check) { m_siblingCheck = std::move(check); }
 
     // ---- Viewing ------------------------------------------------------------
 
@@ -100,10 +104,13 @@ private:
     void loadWindow();
     void bindControlsToDefaults();
     void refreshControlsFromDefaults();
+    // The hand-over choice as the machine allows it now.
+    void updateFlagshipChoice();
 
     std::unique_ptr<QMainWindow> m_window;
     QPointer<QWidget> m_contentBoxes;
     QPointer<QMessageBox> m_resetSheet;
+    std::shared_ptr<TQBrowserSiblingCheck> m_siblingCheck;
 
     static double positiveDoubleForKey_fallback(const QString &key, double fallback);
 };

@@ -279,7 +279,11 @@ void TQGraphView::wheelEvent(QWheelEvent *event)
     const QPointF lines = event->pixelDelta().isNull()
                               ? QPointF(event->angleDelta()) / kNavigationAngleUnitsPerLine
                               : QPointF(event->pixelDelta()) / kNavigationPixelsPerLine;
-    scrollWheelWithDeltas(lines.x(), lines.y(), 0.0);
+    // A wheel turned away from the user reports a positive delta here and
+    // zooms in, as on every desktop of this platform; the scroll rule's zoom
+    // reads the opposite sign.
+    const double zoomSign = isCommandKeyDown() ? -1.0 : 1.0;
+    scrollWheelWithDeltas(lines.x(), zoomSign * lines.y(), 0.0);
     event->accept();
 }
 

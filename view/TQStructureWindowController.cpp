@@ -3,6 +3,7 @@
 #include "foundation/TQAttributedTextDocument.h"
 #include "foundation/TQImageHelpers.h"
 #include "foundation/TQScreen.h"
+#include "library/TQWindowPlacement.h"
 #include "platform/TQLog.h"
 #include "platform/TQUserDefaults.h"
 #include "structure/TQStructure.h"
@@ -148,10 +149,11 @@ void TQStructureWindowController::windowDidLoad()
     const QSize current = m_window->size();
     if (current.width() < target.width() && current.height() < target.height()) {
         const QSizeF screen = TQScreen::screenSize();
-        m_window->resize(target.toSize());
-        m_window->move(QPointF(screen.width() / 2.0 - target.width() / 2.0,
-                               screen.height() / 2.0 - target.height() / 2.0).toPoint());
+        const QPoint origin = QPointF(screen.width() / 2.0 - target.width() / 2.0,
+                                      screen.height() / 2.0 - target.height() / 2.0).toPoint();
+        TQWindowPlacement::setWindowGeometry(m_window.get(), QRect(origin, target.toSize()));
     }
+    TQWindowPlacement::keepOnScreen(m_window.get());
     // The 3-D view takes three quarters of the window, the notes the rest.
     const int width = m_window->width();
     m_splitView->setSizes({width * 3 / 4, width - width * 3 / 4});
@@ -255,10 +257,16 @@ void TQStructureWindowController::showLabelTitleForStructure()
 {
     TQStructureWindowGraphView *view = graphView();
     view->calculateHiliteColor();
-    const QColor colour = view->currentHiliteColor()
+    // The label sits on the toolbar: the highlight colour, chosen against
+    // the 3-D view's background, is kept only where it reads on the toolbar.
+    const QPalette toolbarPalette = m_toolbar->palette();
+    const QColor text = toolbarPalette.color(QPalette::WindowText);
+    const QColor hilite = view->currentHiliteColor()
                               ? QColor::fromRgbF(float(view->hiliteColor().red), float(view->hiliteColor().green),
                                                  float(view->hiliteColor().blue))
-                              : m_window->palette().color(QPalette::WindowText);
+                              : text;
+    const QColor colour =
+        TQImageHelpers::readableColor_onBackground_fallback(hilite, toolbarPalette.color(QPalette::Window), text);
     const QString title = m_curLibraryObject ? m_curLibraryObject->title() : QString();
     QString html = QStringLiteral("<span style=\"font-size:11pt; color:%1\">Structure of the Day</span><br/>"
                                   "<span style=\"font-size:15pt; color:%1\">%2</span>")

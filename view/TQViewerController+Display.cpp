@@ -15,6 +15,7 @@
 
 #include <QAction>
 #include <QHash>
+#include <QMenu>
 
 namespace {
 
@@ -87,6 +88,14 @@ TQViewerController::Action TQViewerController::actionForName(const QString &name
             return entry.action;
     }
     return Action::Other;
+}
+
+QString TQViewerController::actionNameOfItem(const QAction *item)
+{
+    if (!item)
+        return QString();
+    const QVariant command = item->property("command");
+    return command.isValid() ? command.toString() : item->objectName();
 }
 
 // ---- Fit and zoom --------------------------------------------------------------------------
@@ -384,7 +393,7 @@ void TQViewerController::setViewDirection_asLatticeVector_vertDirection_asLattic
 
 bool TQViewerController::validateMenuItem(QAction *item) const
 {
-    const Action action = actionForName(item->objectName());
+    const Action action = actionForName(actionNameOfItem(item));
     const std::shared_ptr<TQStructure> current = curStructure();
     const auto setTitle = [item](bool on, const char *whenOn, const char *whenOff) {
         item->setText(QString::fromLatin1(on ? whenOn : whenOff));
@@ -453,7 +462,7 @@ bool TQViewerController::validateMenuItem(QAction *item) const
 
 void TQViewerController::performAction(QAction *item)
 {
-    switch (actionForName(item->objectName())) {
+    switch (actionForName(actionNameOfItem(item))) {
     case Action::ViewPreviousFile: viewPreviousFile(item); break;
     case Action::ViewNextFile: viewNextFile(item); break;
     case Action::ToggleAutoRotation: toggleAutoRotation(item); break;
@@ -478,4 +487,29 @@ void TQViewerController::performAction(QAction *item)
     case Action::AddViewerFileToFavourites: addViewerFileToFavourites(); break;
     case Action::Other: break;
     }
+}
+
+// ---- Context menu -------------------------------------------------------------------------------------
+
+namespace {
+
+void viewerValidateMenu(const TQViewerController &viewer, const QMenu *menu)
+{
+    for (QAction *item : menu->actions()) {
+        if (item->menu())
+            viewerValidateMenu(viewer, item->menu());
+        else if (!item->isSeparator() && TQViewerController::actionForName(TQViewerController::actionNameOfItem(item)) !=
+                                             TQViewerController::Action::Other)
+            viewer.validateMenuItem(item);
+    }
+}
+
+} // namespace
+
+void TQViewerController::showContextualMenuAtPoint(QPoint globalPosition)
+{
+    if (!m_contextualMenu || m_contextualMenu->isEmpty() || !visible())
+        return;
+    viewerValidateMenu(*this, m_contextualMenu);
+    m_contextualMenu->popup(globalPosition);
 }

@@ -109,12 +109,14 @@ bool TQViewerController::keyDown(int key)
             m_graphView->toggleAnimation();
         return true;
     case Qt::Key_Escape:
-        if (m_host) {
-            if (isPresentationRunning())
-                m_host->exitPresentationMode(this);
-            else
-                m_host->hideViewer(this);
-        }
+        // Without a window to go back to (the Structure of the Day's viewer)
+        // the key stays with the view, which closes its window.
+        if (!m_host)
+            return false;
+        if (isPresentationRunning())
+            m_host->exitPresentationMode(this);
+        else
+            m_host->hideViewer(this);
         return true;
     case Qt::Key_Left:
         return stepWithArrow(false);

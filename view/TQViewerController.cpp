@@ -11,6 +11,7 @@
 #include "view/TQViewerFloatingView.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QEnterEvent>
 #include <QGridLayout>
 #include <QKeyEvent>
@@ -282,6 +283,11 @@ bool TQViewerController::eventFilter(QObject *watched, QEvent *event)
     case QEvent::MouseButtonDblClick:
         mouseUpWithClickCount(2);
         return false;
+    case QEvent::ContextMenu:
+        // Taken here in every case, so the window's own menu of toolbars
+        // never shows over the view.
+        showContextualMenuAtPoint(static_cast<QContextMenuEvent *>(event)->globalPos());
+        return true;
     default:
         return false;
     }

@@ -202,10 +202,17 @@ public:
         ToggleLegend, AutoScale, ZoomIn, ZoomOut, AddViewerFileToFavourites, Other
     };
     static Action actionForName(const QString &name);
+    // The command an item sends: its "command" property (a toolbar item's
+    // menu form, a segment), else its name.
+    static QString actionNameOfItem(const QAction *item);
     // Enables the item and sets its title or check mark for the state now.
     bool validateMenuItem(QAction *item) const;
     // Runs the command the item names.
     void performAction(QAction *item);
+    // The 3-D view's context menu (a right-click, or a click with Control
+    // held) at a point of the screen: its items validated, then shown. An
+    // empty menu is not shown.
+    void showContextualMenuAtPoint(QPoint globalPosition);
 
 signals:
     void useAutoRotationChanged(bool use);

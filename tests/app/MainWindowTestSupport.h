@@ -20,15 +20,22 @@
 #include "view/TQMainGraphView.h"
 #include "view/TQViewerController.h"
 
+#include <QDir>
+#include <QFile>
 #include <QImage>
 #include <QMainWindow>
+#include <QMenu>
+#include <QMenuBar>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <functional>
 #include <memory>
+#include <tuple>
+#include <vector>
 
 namespace main_window_test {
 
@@ -122,6 +129,35 @@ protected:
         });
     }
 
+    // The program started without the Structure of the Day, its main window
+    // shown and active, the library loaded and the sidebar's saved choice
+    // back (half a second after the start); none when a step failed.
+    std::shared_ptr<TQWindowController> startActiveWindow(ProgramRun &run)
+    {
+        storeBeforeStart(QStringLiteral("ShowStructureOfTheDay"), false);
+        if (!run.start())
+            return nullptr;
+        const std::shared_ptr<TQWindowController> window = run.window();
+        if (!QTest::qWaitForWindowExposed(window->window()))
+            return nullptr;
+        window->window()->activateWindow();
+        if (!QTest::qWaitForWindowActive(window->window()))
+            return nullptr;
+        run.controller->libraryController()->waitForBackgroundLoading();
+        if (!QTest::qWaitFor([&window] { return window->isStartUpFinished(); }, 15000))
+            return nullptr;
+        return window;
+    }
+
+    // Shows the object in the viewer and waits for its first frame.
+    static bool openInViewer(TQWindowController &window, const TQLibraryObjectRef &object)
+    {
+        window.showViewerForLibraryObject(object);
+        return QTest::qWaitFor(
+            [&] { return window.viewerController()->curStructure() && window.graphView()->hasDrawnFrame(); },
+            15000);
+    }
+
     QTemporaryDir folder;
 
 private:
@@ -136,6 +172,24 @@ inline TQLibraryObjectRef firstListedStructure(const TQWindowController &window)
             return object;
     }
     return nullptr;
+}
+
+// The library's own object for a bundled file, or its folder of that title.
+inline TQLibraryObjectRef libraryObjectTitled(const TQWindowController &window, const QString &title, bool folder)
+{
+    std::function<TQLibraryObjectRef(const TQLibraryObjectRef &)> search = [&](const TQLibraryObjectRef &node) {
+        const TQLibraryObjectArray children = node ? node->children() : nullptr;
+        if (!children)
+            return TQLibraryObjectRef();
+        for (const TQLibraryObjectRef &child : *children) {
+            if (child && child->title() == title && child->isLeaf() != folder)
+                return child;
+            if (TQLibraryObjectRef found = search(child))
+                return found;
+        }
+        return TQLibraryObjectRef();
+    };
+    return search(window.libraryController()->rootObject());
 }
 
 // Where the primary structure's atom nearest the plot centre lands in the
@@ -183,6 +237,130 @@ inline int distinctColours(const QImage &image, const QRect &region)
             colours.insert(image.pixel(x, y) & 0xffffff);
     }
     return int(colours.size());
+}
+
+// The XDG data folders pointed at a folder of the test's own while it lives,
+// so the desktop files of the machine (sibling programs) are not seen.
+class XdgDataFolders
+{
+public:
+    explicit XdgDataFolders(const QString &root)
+    {
+        for (const char *variable : {"XDG_DATA_HOME", "XDG_DATA_DIRS"}) {
+            m_saved.push_back({variable, qgetenv(variable), qEnvironmentVariableIsSet(variable)});
+            qputenv(variable, QFile::encodeName(QDir(root).filePath(QStringLiteral("data"))));
+        }
+    }
+    ~XdgDataFolders()
+    {
+        for (const auto &[name, value, isSet] : m_saved) {
+            if (isSet)
+                qputenv(name, value);
+            else
+                qunsetenv(name);
+        }
+    }
+    XdgDataFolders(const XdgDataFolders &) = delete;
+    XdgDataFolders &operator=(const XdgDataFolders &) = delete;
+
+private:
+    std::vector<std::tuple<const char *, QByteArray, bool>> m_saved;
+};
+
+// ---- The menu bar and keys as a user drives them ---------------------------------------------
+
+// Keys pressed in the main window as a user presses them: in the active
+// window (a menu closed on a display server without a window manager may
+// leave none active), after the events of the last change have run.
+inline void pressKeysInWindow(TQWindowController &window, Qt::Key key, Qt::KeyboardModifiers modifiers)
+{
+    window.window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.window()));
+    QTest::qWait(20);
+    QTest::keyClick(window.window(), key, modifiers);
+    QCoreApplication::processEvents();
+}
+
+// Opens the top-level menu of that title with a click on the menu bar; none
+// when there is no such menu or it does not show.
+inline QMenu *openMenuBarMenu(QMainWindow *window, const QString &title)
+{
+    // The user's window is the active one (a menu closed on a display server
+    // without a window manager may leave none active).
+    window->activateWindow();
+    if (!QTest::qWaitForWindowActive(window))
+        return nullptr;
+    QMenuBar *bar = window->menuBar();
+    for (QAction *top : bar->actions()) {
+        if (!top->menu() || QString(top->text()).remove(QLatin1Char('&')) != title)
+            continue;
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->actionGeometry(top).center());
+        QMenu *menu = top->menu();
+        return QTest::qWaitFor([menu] { return menu->isVisible(); }, 3000) ? menu : nullptr;
+    }
+    return nullptr;
+}
+
+// Clicks an item of a shown menu; true when the menu closed on it (the item
+// was there and enabled).
+inline bool clickMenuItem(QMenu *menu, QAction *item)
+{
+    if (!menu || !item || !menu->isVisible() || !menu->actions().contains(item))
+        return false;
+    QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(item).center());
+    return QTest::qWaitFor([menu] { return !menu->isVisible(); }, 3000);
+}
+
+inline void closeMenu(QMenu *menu)
+{
+    if (!menu || !menu->isVisible())
+        return;
+    QTest::keyClick(menu, Qt::Key_Escape);
+    (void)QTest::qWaitFor([menu] { return !menu->isVisible(); }, 3000);
+}
+
+// Chooses the item that sends the command from the top-level menu of that
+// title, or from one of its submenus (opened from the keyboard).
+inline bool chooseFromMenuBar(TQWindowController &window, const QString &title, const QString &action)
+{
+    QMenu *menu = openMenuBarMenu(window.window(), title);
+    QAction *item = window.menuItemWithAction(action);
+    if (!menu || !item) {
+        closeMenu(menu);
+        return false;
+    }
+    QMenu *holder = menu;
+    for (QAction *entry : menu->actions()) {
+        if (entry->menu() && entry->menu()->actions().contains(item)) {
+            menu->setActiveAction(entry);
+            QTest::keyClick(menu, Qt::Key_Right);
+            holder = entry->menu();
+            if (!QTest::qWaitFor([holder] { return holder->isVisible(); }, 3000))
+                break;
+        }
+    }
+    if (clickMenuItem(holder, item))
+        return QTest::qWaitFor([menu] { return !menu->isVisible(); }, 3000);
+    closeMenu(holder);
+    closeMenu(menu);
+    return false;
+}
+
+// How many pixels of two pictures of one size differ clearly.
+inline int differingPixels(const QImage &a, const QImage &b)
+{
+    if (a.size() != b.size())
+        return a.width() * a.height();
+    int count = 0;
+    for (int y = 0; y < a.height(); ++y) {
+        for (int x = 0; x < a.width(); ++x) {
+            const QRgb p = a.pixel(x, y);
+            const QRgb q = b.pixel(x, y);
+            if (std::abs(qRed(p) - qRed(q)) + std::abs(qGreen(p) - qGreen(q)) + std::abs(qBlue(p) - qBlue(q)) > 30)
+                ++count;
+        }
+    }
+    return count;
 }
 
 } // namespace main_window_test

@@ -457,6 +457,30 @@ TEST_F(AppMenusTest, HidingTheFileBrowserClosesTheMainWindowAndShowingItBringsIt
     run.quit();
 }
 
+// Nothing on the machine opens PDF documents or web pages: the Help menu's
+// items say so, naming the document's file and the page's address.
+TEST_F(AppMenusTest, AHelpDocumentOrPageThatNothingOpensIsReportedWithWhereItIs)
+{
+    ProgramRun run(settingsFile());
+    ASSERT_TRUE(run.start());
+    const std::shared_ptr<TQWindowController> window = run.window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window->window()));
+    window->window()->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window->window()));
+    const TQAppController::URLOpener previous = TQAppController::setURLOpener([](const QUrl &) { return false; });
+    TQAlertCapture alerts;
+    pressKeysInWindow(*window, Qt::Key_F1, Qt::NoModifier);
+    EXPECT_TRUE(chooseFromMenuBar(*window, QStringLiteral("Help"), QStringLiteral("showWebsite")));
+    TQAppController::setURLOpener(previous);
+    ASSERT_EQ(alerts.alerts().size(), 2);
+    const QString guide = TQResources::pathForResource(QStringLiteral("Pavrolinsketh User's Guide.pdf"));
+    ASSERT_FALSE(guide.isEmpty());
+    EXPECT_TRUE(alerts.alerts()[0].contains(QDir::toNativeSeparators(guide))) << alerts.alerts()[0].toStdString();
+    EXPECT_TRUE(alerts.alerts()[1].contains(QStringLiteral("https://www.pavrolinsketh.org/")))
+        << alerts.alerts()[1].toStdString();
+    run.quit();
+}
+
 TEST_F(AppMenusTest, TheHelpMenusWebItemsOpenTheirPagesOfTheWebSite)
 {
     ProgramRun run(settingsFile());

@@ -19,7 +19,10 @@ public:
         requests.append({service, items});
         return true;
     }
+    QString placeOfLastPicture() const override { return picturePlace; }
 
     bool available = true;
+    // Where the runner says it left the picture.
+    QString picturePlace;
     QList<TQRecordedShare> requests;
 };

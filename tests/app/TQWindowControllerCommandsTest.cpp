@@ -50,53 +50,15 @@ QString bundledFilePath(const QString &name)
     return files.hasNext() ? files.next() : QString();
 }
 
-// The library's own object for a bundled file, or its folder of that title.
-TQLibraryObjectRef libraryObjectTitled(const TQWindowController &window, const QString &title, bool folder)
-{
-    std::function<TQLibraryObjectRef(const TQLibraryObjectRef &)> search = [&](const TQLibraryObjectRef &node) {
-        const TQLibraryObjectArray children = node ? node->children() : nullptr;
-        if (!children)
-            return TQLibraryObjectRef();
-        for (const TQLibraryObjectRef &child : *children) {
-            if (child && child->title() == title && child->isLeaf() != folder)
-                return child;
-            if (TQLibraryObjectRef found = search(child))
-                return found;
-        }
-        return TQLibraryObjectRef();
-    };
-    return search(window.libraryController()->rootObject());
-}
-
 class WindowCommandsTest : public MainWindowTest
 {
 protected:
     std::shared_ptr<TQWindowController> startWindow(ProgramRun &run)
     {
-        storeBeforeStart(QStringLiteral("ShowStructureOfTheDay"), false);
-        if (!run.start())
-            return nullptr;
-        const std::shared_ptr<TQWindowController> window = run.window();
-        window->setShareRunner(m_shares);
-        if (!QTest::qWaitForWindowExposed(window->window()))
-            return nullptr;
-        window->window()->activateWindow();
-        if (!QTest::qWaitForWindowActive(window->window()))
-            return nullptr;
-        run.controller->libraryController()->waitForBackgroundLoading();
-        // The sidebar's saved selection comes back half a second after the start.
-        QTest::qWait(700);
+        const std::shared_ptr<TQWindowController> window = startActiveWindow(run);
+        if (window)
+            window->setShareRunner(m_shares);
         return window;
-    }
-
-    static bool openInViewer(TQWindowController &window, const TQLibraryObjectRef &object)
-    {
-        window.showViewerForLibraryObject(object);
-        return QTest::qWaitFor(
-            [&] {
-                return window.viewerController()->curStructure() && window.graphView()->hasDrawnFrame();
-            },
-            kCommandsTimeoutMs);
     }
 
     // Chooses objects in the browser as a click does.
@@ -229,6 +191,9 @@ const ItemRow kItemRows[] = {
     {"enterPresentationMode", 0, browserOnly},
     {"exitPresentationMode", 0, {{off, off, off, on}}},
     {"gotoLibrary", 0, always},
+    // The Display menu's zoom items run the toolbar control's command.
+    {"zoomIn", 0, always},
+    {"zoomOut", 0, always},
 };
 
 const char *const kWindowStateNames[] = {"browser", "viewer with a crystal", "viewer with a molecule",
@@ -676,6 +641,27 @@ TEST_F(WindowCommandsTest, SharingWithoutAStructureOrAServiceDoesNothing)
     EXPECT_TRUE(m_shares->requests.isEmpty()) << "no service";
 }
 
+// Share > Photos puts the picture into a folder of the user's: the user is
+// told which file it is. Mail keeps no picture of its own and says nothing.
+TEST_F(WindowCommandsTest, SharingToPhotosFromTheMenuSaysWhichFileThePictureBecame)
+{
+    ProgramRun run(settingsFile());
+    const std::shared_ptr<TQWindowController> window = startWindow(run);
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(openInViewer(*window, libraryObjectTitled(*window, QStringLiteral("Gold"), false)));
+    TQAlertCapture alerts;
+    m_shares->picturePlace = folder.filePath(QStringLiteral("Pictures/Gold.jpg"));
+    ASSERT_TRUE(chooseFromMenuBar(*window, QStringLiteral("File"), QStringLiteral("openInPhotos")));
+    ASSERT_EQ(m_shares->requests.size(), 1);
+    ASSERT_EQ(alerts.alerts().size(), 1);
+    EXPECT_TRUE(alerts.alerts().front().contains(m_shares->picturePlace)) << alerts.alerts().front().toStdString();
+
+    m_shares->picturePlace.clear();
+    ASSERT_TRUE(chooseFromMenuBar(*window, QStringLiteral("File"), QStringLiteral("openInMail")));
+    EXPECT_EQ(m_shares->requests.size(), 2);
+    EXPECT_EQ(alerts.alerts().size(), 1);
+}
+
 // ---- Presentation ----------------------------------------------------------------------------------
 
 TEST_F(WindowCommandsTest, APresentationHidesTheSidebarAndInspectorAndLeavingItRestoresThem)
@@ -949,38 +935,9 @@ TEST_F(WindowCommandsTest, DisplayCommandsChangeTheListingTheSidebarAndTheSpinAx
 
 // ---- Sibling programs -----------------------------------------------------------------------------
 
-namespace {
-
-// The XDG folders pointed at a folder of the test's own while it lives.
-class CommandsXdgFolders
-{
-public:
-    explicit CommandsXdgFolders(const QString &root)
-    {
-        for (const char *variable : {"XDG_DATA_HOME", "XDG_DATA_DIRS"}) {
-            m_saved.push_back({variable, qgetenv(variable), qEnvironmentVariableIsSet(variable)});
-            qputenv(variable, QFile::encodeName(QDir(root).filePath(QStringLiteral("data"))));
-        }
-    }
-    ~CommandsXdgFolders()
-    {
-        for (const auto &[name, value, isSet] : m_saved) {
-            if (isSet)
-                qputenv(name, value);
-            else
-                qunsetenv(name);
-        }
-    }
-
-private:
-    std::vector<std::tuple<const char *, QByteArray, bool>> m_saved;
-};
-
-} // namespace
-
 TEST_F(WindowCommandsTest, OpeningInASiblingHandsOverTheViewersFileAndAMissingSiblingIsReported)
 {
-    CommandsXdgFolders xdg(folder.path());
+    XdgDataFolders xdg(folder.path());
     // The flagship sibling, installed: its command writes the files it is given.
     const QString launched = folder.filePath(QStringLiteral("launched.txt"));
     const QString script = folder.filePath(QStringLiteral("sibling.sh"));

@@ -99,3 +99,31 @@ TEST(TQImageHelpers, CropKeepsTheCentreAtTheTargetAspect)
     EXPECT_EQ(cropped.pixelColor(1, 1), QColor(Qt::green));
     EXPECT_EQ(cropped.pixelColor(8, 8), QColor(Qt::green));
 }
+
+// Text keeps a colour chosen elsewhere only where it reads: white on a light
+// toolbar gives way to the palette's text colour, on a dark one it stays.
+TEST(TQImageHelpers, AColourIsKeptForTextOnlyWhereItReads)
+{
+    EXPECT_NEAR(TQImageHelpers::contrastRatioOfColor_toColor(Qt::black, Qt::white), 21.0, 1e-9);
+    EXPECT_NEAR(TQImageHelpers::contrastRatioOfColor_toColor(Qt::gray, Qt::gray), 1.0, 1e-12);
+    const QColor lightToolbar(239, 239, 239);
+    const QColor darkToolbar(49, 54, 59);
+    const QColor paletteText(Qt::red);
+    const struct {
+        QColor preferred;
+        QColor background;
+        QColor expected;
+    } cases[] = {
+        {Qt::white, lightToolbar, paletteText},
+        {Qt::white, darkToolbar, Qt::white},
+        {Qt::black, lightToolbar, Qt::black},
+        {Qt::black, darkToolbar, paletteText},
+        {QColor(128, 128, 128), QColor(150, 150, 150), paletteText},
+        {QColor(), lightToolbar, paletteText},
+    };
+    for (const auto &c : cases) {
+        EXPECT_EQ(TQImageHelpers::readableColor_onBackground_fallback(c.preferred, c.background, paletteText),
+                  c.expected)
+            << c.preferred.name().toStdString() << " on " << c.background.name().toStdString();
+    }
+}

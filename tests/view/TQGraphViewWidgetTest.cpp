@@ -186,11 +186,15 @@ TEST_P(GraphViewWidget, ScrollsTurnAndCommandScrollsZoom)
     sendWheel(QPoint(60, 120));
     expectMatricesNear(crystal->oriMat(), matrixMultiply(rotationMatrixFromAngles(2.0, 1.0, 0.0), before), 1e-9);
 
+    // The wheel turned away from the user (a positive delta) zooms in, towards
+    // the user out.
     TQModifierKeys::setOverride(Qt::ControlModifier);
-    sendWheel(QPoint(0, -120));
+    sendWheel(QPoint(0, 120));
     EXPECT_NEAR(view()->scale(), 8.0 * (1.0 + 10.0 / kViewHeight), 1e-9);
-    view()->setScale(999.0);
     sendWheel(QPoint(0, -120));
+    EXPECT_NEAR(view()->scale(), 8.0 * (1.0 + 10.0 / kViewHeight) * (1.0 - 10.0 / kViewHeight), 1e-9);
+    view()->setScale(999.0);
+    sendWheel(QPoint(0, 120));
     EXPECT_EQ(view()->scale(), 999.0) << "above 1000 is refused";
     TQModifierKeys::setOverride(std::nullopt);
 }
