@@ -1,8 +1,10 @@
 #include "library/TQWindowPlacement.h"
 
+#include <QApplication>
 #include <QEvent>
 #include <QGuiApplication>
 #include <QScreen>
+#include <QStyle>
 #include <QTimer>
 #include <QWidget>
 #include <QWindow>
@@ -14,12 +16,24 @@ namespace {
 const QString kWindowPlacementName = QStringLiteral("tqWindowPlacement");
 // How long after a show the window manager may still be framing the window.
 constexpr qint64 kWindowPlacementSettleMs = 1500;
-constexpr int kWindowPlacementLateCheckMs = 300;
+// Window managers report a new window's frame a little after mapping it.
+constexpr int kWindowPlacementLateChecksMs[] = {300, 1000};
+constexpr int kWindowPlacementBorder = 4;
 
 QMargins &windowPlacementLastMargins()
 {
     static QMargins margins;
     return margins;
+}
+
+// Before any window was framed: a title bar as the style draws one and a
+// thin border, rather more than most window managers add.
+QMargins windowPlacementEstimatedMargins()
+{
+    const QStyle *style = QApplication::style();
+    const int titleBar = style ? style->pixelMetric(QStyle::PM_TitleBarHeight) : 24;
+    return QMargins(kWindowPlacementBorder, titleBar + kWindowPlacementBorder, kWindowPlacementBorder,
+                    kWindowPlacementBorder);
 }
 
 qint64 windowPlacementOverlap(const QRect &a, const QRect &b)
@@ -81,7 +95,8 @@ QMargins TQWindowPlacement::frameMarginsOfWindow(const QWidget *window)
             return own;
         }
     }
-    return windowPlacementLastMargins();
+    const QMargins last = windowPlacementLastMargins();
+    return last.isNull() ? windowPlacementEstimatedMargins() : last;
 }
 
 void TQWindowPlacement::setWindowGeometry(QWidget *window, const QRect &clientGeometry)
@@ -147,7 +162,8 @@ bool TQWindowPlacement::eventFilter(QObject *watched, QEvent *event)
         m_sinceShown.start();
         fitShownWindow(m_window);
         // Some window managers frame the window without moving it.
-        QTimer::singleShot(kWindowPlacementLateCheckMs, this, [this] { fitShownWindow(m_window); });
+        for (const int delay : kWindowPlacementLateChecksMs)
+            QTimer::singleShot(delay, this, [this] { fitShownWindow(m_window); });
         break;
     }
     case QEvent::Move:

@@ -11,6 +11,7 @@
 #include "library/TQCollectionViewController.h"
 #include "library/TQLibraryController.h"
 #include "model/TQAtom.h"
+#include "platform/TQResources.h"
 #include "platform/TQUserDefaults.h"
 #include "render/engine/TQGraphicsEngine.h"
 #include "render/engine/TQMasterGraphics.h"
@@ -21,6 +22,7 @@
 #include "view/TQViewerController.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QImage>
 #include <QMainWindow>
@@ -34,6 +36,7 @@
 #include <cmath>
 #include <functional>
 #include <memory>
+#include <string>
 #include <tuple>
 #include <vector>
 
@@ -172,6 +175,15 @@ inline TQLibraryObjectRef firstListedStructure(const TQWindowController &window)
             return object;
     }
     return nullptr;
+}
+
+// The bundled document of that file name (without extension); empty when
+// there is none.
+inline QString bundledDocumentPath(const QString &name)
+{
+    QDirIterator files(TQResources::pathForResource(QStringLiteral("Base.lproj")), {name + QStringLiteral(".tqdx")},
+                       QDir::Files, QDirIterator::Subdirectories);
+    return files.hasNext() ? files.next() : QString();
 }
 
 // The library's own object for a bundled file, or its folder of that title.
@@ -344,6 +356,33 @@ inline bool chooseFromMenuBar(TQWindowController &window, const QString &title, 
     closeMenu(holder);
     closeMenu(menu);
     return false;
+}
+
+// What a menu item shows in one state of the window: enabled (1) or not
+// (0), its title, its check mark (1 or 0); a title of none or a check mark
+// of -1 is not looked at.
+struct MenuItemExpectation {
+    int enabled;
+    const char *title;
+    int checked;
+};
+
+constexpr MenuItemExpectation kItemOn{1, nullptr, -1};
+constexpr MenuItemExpectation kItemOff{0, nullptr, -1};
+constexpr MenuItemExpectation kItemOnChecked{1, nullptr, 1};
+constexpr MenuItemExpectation kItemOnUnchecked{1, nullptr, 0};
+constexpr MenuItemExpectation kItemOffChecked{0, nullptr, 1};
+constexpr MenuItemExpectation kItemOffUnchecked{0, nullptr, 0};
+
+inline void expectMenuItemShows(const QAction *item, const MenuItemExpectation &expected, const std::string &name)
+{
+    EXPECT_EQ(item->isEnabled(), expected.enabled == 1) << name;
+    if (expected.title) {
+        EXPECT_EQ(item->text(), QString::fromUtf8(expected.title)) << name;
+    }
+    if (expected.checked >= 0) {
+        EXPECT_EQ(item->isChecked(), expected.checked == 1) << name;
+    }
 }
 
 // How many pixels of two pictures of one size differ clearly.

@@ -25,33 +25,36 @@ namespace {
 const char *const kDisplayModelCommands[] = {"doBallAndStick", "doSpaceFilling", "doPolyhedral",
                                              "doWireFrame",    "doStick",        "doThermalEllipsoids"};
 
-// A bundled crystal whose document carries thermal ellipsoids.
-TQLibraryObjectRef displayCrystalWithEllipsoids(TQWindowController &window)
+// The first of the bundled structures of those titles that the viewer shows
+// and that answers the question; it stays in the viewer.
+TQLibraryObjectRef displayShowFirstStructure(TQWindowController &window, const QStringList &titles,
+                                             const std::function<bool(const TQStructure &)> &wanted)
 {
-    for (const QString &title : {QStringLiteral("Rutile"), QStringLiteral("Corundum"), QStringLiteral("Alpha-Quartz")}) {
+    for (const QString &title : titles) {
         const TQLibraryObjectRef candidate = libraryObjectTitled(window, title, false);
         if (!candidate)
             continue;
         window.showViewerForLibraryObject(candidate);
         const std::shared_ptr<TQStructure> shown = window.viewerController()->curStructure();
-        if (shown && shown->hasEllipsoids())
+        if (shown && wanted(*shown))
             return candidate;
     }
     return nullptr;
 }
 
+// A bundled crystal whose document carries thermal ellipsoids.
+TQLibraryObjectRef displayCrystalWithEllipsoids(TQWindowController &window)
+{
+    return displayShowFirstStructure(
+        window, {QStringLiteral("Rutile"), QStringLiteral("Corundum"), QStringLiteral("Alpha-Quartz")},
+        [](const TQStructure &structure) { return structure.hasEllipsoids(); });
+}
+
 TQLibraryObjectRef displayMolecule(TQWindowController &window)
 {
-    for (const QString &title : {QStringLiteral("Caffeine"), QStringLiteral("Benzene"), QStringLiteral("Methane")}) {
-        const TQLibraryObjectRef candidate = libraryObjectTitled(window, title, false);
-        if (!candidate)
-            continue;
-        window.showViewerForLibraryObject(candidate);
-        const std::shared_ptr<TQStructure> shown = window.viewerController()->curStructure();
-        if (shown && shown->isMolecule())
-            return candidate;
-    }
-    return nullptr;
+    return displayShowFirstStructure(
+        window, {QStringLiteral("Caffeine"), QStringLiteral("Benzene"), QStringLiteral("Methane")},
+        [](const TQStructure &structure) { return structure.isMolecule(); });
 }
 
 // Every visible structure of the view shows the model type.
@@ -181,54 +184,44 @@ namespace {
 
 enum DisplayState { DisplayInBrowser, DisplayCrystal, DisplayCrystalChanged, DisplayMolecule, kDisplayStateCount };
 
-// -1: not checked here.
-struct DisplayExpectation {
-    int enabled;
-    const char *title;
-    int checked;
-};
+using DisplayExpectation = MenuItemExpectation;
 
 struct DisplayRow {
     const char *action;
     std::array<DisplayExpectation, kDisplayStateCount> states;
 };
 
-constexpr DisplayExpectation kDisplayOn{1, nullptr, -1};
-constexpr DisplayExpectation kDisplayOff{0, nullptr, -1};
-constexpr DisplayExpectation kDisplayOnChecked{1, nullptr, 1};
-constexpr DisplayExpectation kDisplayOnUnchecked{1, nullptr, 0};
-constexpr DisplayExpectation kDisplayOffUnchecked{0, nullptr, 0};
 
 // Crystal: ball-and-stick, no labels, axes, legend and scale bar shown, no
 // spin, no stereo, orthographic, rotation mode. CrystalChanged: each of those
 // changed by its shortcut (perspective from the menu).
 const DisplayRow kDisplayRows[] = {
-    {"doBallAndStick", {{kDisplayOffUnchecked, kDisplayOnChecked, kDisplayOnUnchecked, kDisplayOn}}},
-    {"doSpaceFilling", {{kDisplayOffUnchecked, kDisplayOnUnchecked, kDisplayOnUnchecked, kDisplayOn}}},
-    {"doPolyhedral", {{kDisplayOffUnchecked, kDisplayOnUnchecked, kDisplayOnUnchecked, kDisplayOn}}},
-    {"doWireFrame", {{kDisplayOffUnchecked, kDisplayOnUnchecked, kDisplayOnUnchecked, kDisplayOn}}},
-    {"doStick", {{kDisplayOffUnchecked, kDisplayOnUnchecked, kDisplayOnUnchecked, kDisplayOn}}},
-    {"doThermalEllipsoids", {{kDisplayOffUnchecked, kDisplayOnUnchecked, kDisplayOnChecked, kDisplayOffUnchecked}}},
+    {"doBallAndStick", {{kItemOffUnchecked, kItemOnChecked, kItemOnUnchecked, kItemOn}}},
+    {"doSpaceFilling", {{kItemOffUnchecked, kItemOnUnchecked, kItemOnUnchecked, kItemOn}}},
+    {"doPolyhedral", {{kItemOffUnchecked, kItemOnUnchecked, kItemOnUnchecked, kItemOn}}},
+    {"doWireFrame", {{kItemOffUnchecked, kItemOnUnchecked, kItemOnUnchecked, kItemOn}}},
+    {"doStick", {{kItemOffUnchecked, kItemOnUnchecked, kItemOnUnchecked, kItemOn}}},
+    {"doThermalEllipsoids", {{kItemOffUnchecked, kItemOnUnchecked, kItemOnChecked, kItemOffUnchecked}}},
     {"toggleAtomLabels",
-     {{{0, "Show Atom Labels", -1}, {1, "Show Atom Labels", -1}, {1, "Hide Atom Labels", -1}, kDisplayOn}}},
-    {"toggleAxes", {{{0, "Show Axes", -1}, {1, "Hide Axes", -1}, {1, "Show Axes", -1}, kDisplayOn}}},
-    {"toggleLegend", {{kDisplayOff, {1, "Hide Legend", -1}, {1, "Show Legend", -1}, kDisplayOn}}},
-    {"toggleScaleBar", {{kDisplayOff, {1, "Hide Scale Bar", -1}, {1, "Show Scale Bar", -1}, kDisplayOn}}},
+     {{{0, "Show Atom Labels", -1}, {1, "Show Atom Labels", -1}, {1, "Hide Atom Labels", -1}, kItemOn}}},
+    {"toggleAxes", {{{0, "Show Axes", -1}, {1, "Hide Axes", -1}, {1, "Show Axes", -1}, kItemOn}}},
+    {"toggleLegend", {{kItemOff, {1, "Hide Legend", -1}, {1, "Show Legend", -1}, kItemOn}}},
+    {"toggleScaleBar", {{kItemOff, {1, "Hide Scale Bar", -1}, {1, "Show Scale Bar", -1}, kItemOn}}},
     {"toggleAutoRotation",
-     {{{1, "Start Auto Rotation", -1}, {1, "Start Auto Rotation", -1}, {1, "Stop Auto Rotation", -1}, kDisplayOn}}},
+     {{{1, "Start Auto Rotation", -1}, {1, "Start Auto Rotation", -1}, {1, "Stop Auto Rotation", -1}, kItemOn}}},
     {"toggleRedBlueStereo",
      {{{1, "Enable Red/Blue Stereo", -1}, {1, "Enable Red/Blue Stereo", -1}, {1, "Disable Red/Blue Stereo", -1},
-       kDisplayOn}}},
-    {"enablePerspective", {{kDisplayOnUnchecked, kDisplayOnUnchecked, kDisplayOnChecked, kDisplayOn}}},
-    {"enableOrthographic", {{kDisplayOnChecked, kDisplayOnChecked, kDisplayOnUnchecked, kDisplayOn}}},
-    {"enableRotationMode", {{kDisplayOnChecked, kDisplayOnChecked, kDisplayOnUnchecked, kDisplayOn}}},
-    {"enableMeasurementMode", {{kDisplayOnUnchecked, kDisplayOnUnchecked, kDisplayOnChecked, kDisplayOn}}},
-    {"autoScale", {{kDisplayOn, kDisplayOn, kDisplayOn, kDisplayOn}}},
-    {"zoomIn", {{kDisplayOn, kDisplayOn, kDisplayOn, kDisplayOn}}},
-    {"zoomOut", {{kDisplayOn, kDisplayOn, kDisplayOn, kDisplayOn}}},
-    {"viewPreviousFile", {{kDisplayOff, kDisplayOn, kDisplayOn, kDisplayOn}}},
-    {"viewNextFile", {{kDisplayOff, kDisplayOn, kDisplayOn, kDisplayOn}}},
-    {"addViewerFileToFavourites", {{kDisplayOn, kDisplayOn, kDisplayOn, kDisplayOn}}},
+       kItemOn}}},
+    {"enablePerspective", {{kItemOnUnchecked, kItemOnUnchecked, kItemOnChecked, kItemOn}}},
+    {"enableOrthographic", {{kItemOnChecked, kItemOnChecked, kItemOnUnchecked, kItemOn}}},
+    {"enableRotationMode", {{kItemOnChecked, kItemOnChecked, kItemOnUnchecked, kItemOn}}},
+    {"enableMeasurementMode", {{kItemOnUnchecked, kItemOnUnchecked, kItemOnChecked, kItemOn}}},
+    {"autoScale", {{kItemOn, kItemOn, kItemOn, kItemOn}}},
+    {"zoomIn", {{kItemOn, kItemOn, kItemOn, kItemOn}}},
+    {"zoomOut", {{kItemOn, kItemOn, kItemOn, kItemOn}}},
+    {"viewPreviousFile", {{kItemOff, kItemOn, kItemOn, kItemOn}}},
+    {"viewNextFile", {{kItemOff, kItemOn, kItemOn, kItemOn}}},
+    {"addViewerFileToFavourites", {{kItemOn, kItemOn, kItemOn, kItemOn}}},
 };
 
 const char *const kDisplayStateNames[] = {"browser", "crystal", "crystal changed by its shortcuts", "molecule"};
@@ -242,14 +235,7 @@ void expectDisplayMenuInState(TQWindowController &window, DisplayState state)
     for (const DisplayRow &row : kDisplayRows) {
         QAction *item = window.menuItemWithAction(QString::fromLatin1(row.action));
         ASSERT_TRUE(item && menu->actions().contains(item)) << row.action;
-        const DisplayExpectation &expected = row.states[state];
-        EXPECT_EQ(item->isEnabled(), expected.enabled == 1) << row.action;
-        if (expected.title) {
-            EXPECT_EQ(item->text(), QString::fromUtf8(expected.title)) << row.action;
-        }
-        if (expected.checked >= 0) {
-            EXPECT_EQ(item->isChecked(), expected.checked == 1) << row.action;
-        }
+        expectMenuItemShows(item, row.states[state], row.action);
     }
     closeMenu(menu);
 }

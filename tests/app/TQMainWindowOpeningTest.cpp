@@ -6,11 +6,9 @@
 #include "library/TQCollectionView.h"
 #include "library/TQCollectionViewItem.h"
 #include "library/TQPreferencesController.h"
-#include "platform/TQResources.h"
 #include "tests/support/TQAlertCapture.h"
 
 #include <QCheckBox>
-#include <QDirIterator>
 #include <QLabel>
 
 namespace main_window_test {
@@ -18,13 +16,6 @@ namespace main_window_test {
 namespace {
 
 constexpr int kOpeningTimeoutMs = 15000;
-
-QString openingBundledPath(const QString &name)
-{
-    QDirIterator files(TQResources::pathForResource(QStringLiteral("Base.lproj")), {name + QStringLiteral(".tqdx")},
-                       QDir::Files, QDirIterator::Subdirectories);
-    return files.hasNext() ? files.next() : QString();
-}
 
 // Chooses the object in the grid with a click on its item.
 bool openingClickGridItem(TQWindowController &window, const TQLibraryObjectRef &object)
@@ -130,7 +121,7 @@ TEST_F(MainWindowTest, DocumentsNamedOnTheCommandLineOpenOnceStartedAndADamagedO
 {
     storeBeforeStart(QStringLiteral("ShowStructureOfTheDay"), false);
     const QString document = folder.filePath(QStringLiteral("My Pyrite.tqdx"));
-    ASSERT_TRUE(QFile::copy(openingBundledPath(QStringLiteral("Pyrite")), document));
+    ASSERT_TRUE(QFile::copy(bundledDocumentPath(QStringLiteral("Pyrite")), document));
     const QString damaged = folder.filePath(QStringLiteral("Damaged.tqdx"));
     QFile broken(damaged);
     ASSERT_TRUE(broken.open(QIODevice::WriteOnly));

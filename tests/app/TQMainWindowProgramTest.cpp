@@ -6,13 +6,11 @@
 #include "app/TQViewerLegendBridge.h"
 #include "library/TQCollectionView.h"
 #include "library/TQCollectionViewItem.h"
-#include "platform/TQResources.h"
 #include "view/TQLegendView.h"
 #include "view/TQStructureWindowController.h"
 
 #include <QCoreApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QGuiApplication>
 #include <QScreen>
 #include <QSplitter>
@@ -26,9 +24,8 @@ constexpr int kStartTimeoutMs = 15000;
 // The bundled document of that file name (without extension).
 TQLibraryObjectRef bundledStructure(const QString &name)
 {
-    QDirIterator files(TQResources::pathForResource(QStringLiteral("Base.lproj")), {name + QStringLiteral(".tqdx")},
-                       QDir::Files, QDirIterator::Subdirectories);
-    return files.hasNext() ? TQLibraryObject::createWithFileURL(QUrl::fromLocalFile(files.next())) : nullptr;
+    const QString path = bundledDocumentPath(name);
+    return path.isEmpty() ? nullptr : TQLibraryObject::createWithFileURL(QUrl::fromLocalFile(path));
 }
 
 bool waitForListing(const TQWindowController &window)

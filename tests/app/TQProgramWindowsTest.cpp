@@ -13,14 +13,12 @@
 #include "library/TQPopoverController.h"
 #include "library/TQPreferencesController.h"
 #include "library/TQStandardPopoverButton.h"
-#include "platform/TQResources.h"
 #include "view/TQStructureWindowController.h"
 #include "view/TQStructureWindowGraphView.h"
 
 #include <QCborMap>
 #include <QCborValue>
 #include <QDialog>
-#include <QDirIterator>
 #include <QLabel>
 #include <QProcess>
 #include <QRegularExpression>
@@ -41,13 +39,6 @@ constexpr int kWindowsChildTimeoutMs = 120000;
 
 const char kWindowsChildCase[] = "TQ_WINDOWS_CHILD_CASE";
 const char kWindowsChildFolder[] = "TQ_WINDOWS_CHILD_FOLDER";
-
-QString windowsBundledPath(const QString &name)
-{
-    QDirIterator files(TQResources::pathForResource(QStringLiteral("Base.lproj")), {name + QStringLiteral(".tqdx")},
-                       QDir::Files, QDirIterator::Subdirectories);
-    return files.hasNext() ? files.next() : QString();
-}
 
 // A main-window frame far outside every screen, and stored sizes no window
 // could have, as a damaged settings file holds them.
@@ -160,7 +151,7 @@ void windowsRunProgramThenQuit(const QString &folder, bool fromPreferences)
     TQUserDefaults::standardUserDefaults().setBool(true, QStringLiteral("ShowStructureOfTheDay"));
     TQUserDefaults::standardUserDefaults().synchronize();
     const QString document = QDir(folder).filePath(QStringLiteral("Named.tqdx"));
-    ASSERT_TRUE(QFile::exists(document) || QFile::copy(windowsBundledPath(QStringLiteral("Gold")), document));
+    ASSERT_TRUE(QFile::exists(document) || QFile::copy(bundledDocumentPath(QStringLiteral("Gold")), document));
 
     int step = 0;
     bool documentShown = false;

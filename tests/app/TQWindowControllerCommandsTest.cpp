@@ -10,13 +10,11 @@
 #include "app/TQPrintOperation.h"
 #include "app/TQSidebarContentViewController.h"
 #include "foundation/TQModifierKeys.h"
-#include "platform/TQResources.h"
 #include "tests/support/TQAlertCapture.h"
 
 #include <QAbstractButton>
 #include <QApplication>
 #include <QDir>
-#include <QDirIterator>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -42,13 +40,6 @@ namespace main_window_test {
 namespace {
 
 constexpr int kCommandsTimeoutMs = 15000;
-
-QString bundledFilePath(const QString &name)
-{
-    QDirIterator files(TQResources::pathForResource(QStringLiteral("Base.lproj")), {name + QStringLiteral(".tqdx")},
-                       QDir::Files, QDirIterator::Subdirectories);
-    return files.hasNext() ? files.next() : QString();
-}
 
 class WindowCommandsTest : public MainWindowTest
 {
@@ -110,12 +101,7 @@ protected:
 
 enum WindowState { Browser, CrystalViewer, MoleculeViewer, Presentation, kWindowStateCount };
 
-// -1: not checked here.
-struct ItemExpectation {
-    int enabled;
-    const char *title;
-    int checked;
-};
+using ItemExpectation = MenuItemExpectation;
 
 struct ItemRow {
     const char *action;
@@ -123,16 +109,10 @@ struct ItemRow {
     std::array<ItemExpectation, kWindowStateCount> states;
 };
 
-constexpr ItemExpectation on{1, nullptr, -1};
-constexpr ItemExpectation off{0, nullptr, -1};
-constexpr ItemExpectation onChecked{1, nullptr, 1};
-constexpr ItemExpectation onUnchecked{1, nullptr, 0};
-constexpr ItemExpectation offChecked{0, nullptr, 1};
-constexpr ItemExpectation offUnchecked{0, nullptr, 0};
-constexpr std::array<ItemExpectation, kWindowStateCount> always{on, on, on, on};
-constexpr std::array<ItemExpectation, kWindowStateCount> never{off, off, off, off};
-constexpr std::array<ItemExpectation, kWindowStateCount> viewerOnly{off, on, on, on};
-constexpr std::array<ItemExpectation, kWindowStateCount> browserOnly{on, off, off, off};
+constexpr std::array<ItemExpectation, kWindowStateCount> always{kItemOn, kItemOn, kItemOn, kItemOn};
+constexpr std::array<ItemExpectation, kWindowStateCount> never{kItemOff, kItemOff, kItemOff, kItemOff};
+constexpr std::array<ItemExpectation, kWindowStateCount> viewerOnly{kItemOff, kItemOn, kItemOn, kItemOn};
+constexpr std::array<ItemExpectation, kWindowStateCount> browserOnly{kItemOn, kItemOff, kItemOff, kItemOff};
 
 const ItemRow kItemRows[] = {
     {"openSelection", 0, always},
@@ -168,14 +148,14 @@ const ItemRow kItemRows[] = {
      {{{0, "Show Viewer", -1}, {1, "Show Browser", -1}, {1, "Show Browser", -1}, {1, "Show Browser", -1}}}},
     {"showViewer", 0, never},
     {"hideViewer", 0, viewerOnly},
-    {"showBrowserIcons", 0, {{onChecked, offChecked, offChecked, offChecked}}},
-    {"showBrowserList", 0, {{onUnchecked, offUnchecked, offUnchecked, offUnchecked}}},
-    {"toggleFolders", 0, {{onChecked, offChecked, offChecked, offChecked}}},
-    {"setSidebarContentWithMenu", 1, {{onChecked, onChecked, onChecked, offChecked}}},
-    {"setSidebarContentWithMenu", 2, {{onUnchecked, onUnchecked, onUnchecked, offUnchecked}}},
-    {"setSidebarContentWithMenu", 4, {{onUnchecked, onUnchecked, onUnchecked, offUnchecked}}},
-    {"setSidebarContentWithMenu", 7, {{onUnchecked, onUnchecked, onUnchecked, offUnchecked}}},
-    {"setSidebarContentWithMenu", 8, {{onUnchecked, onUnchecked, onUnchecked, offUnchecked}}},
+    {"showBrowserIcons", 0, {{kItemOnChecked, kItemOffChecked, kItemOffChecked, kItemOffChecked}}},
+    {"showBrowserList", 0, {{kItemOnUnchecked, kItemOffUnchecked, kItemOffUnchecked, kItemOffUnchecked}}},
+    {"toggleFolders", 0, {{kItemOnChecked, kItemOffChecked, kItemOffChecked, kItemOffChecked}}},
+    {"setSidebarContentWithMenu", 1, {{kItemOnChecked, kItemOnChecked, kItemOnChecked, kItemOffChecked}}},
+    {"setSidebarContentWithMenu", 2, {{kItemOnUnchecked, kItemOnUnchecked, kItemOnUnchecked, kItemOffUnchecked}}},
+    {"setSidebarContentWithMenu", 4, {{kItemOnUnchecked, kItemOnUnchecked, kItemOnUnchecked, kItemOffUnchecked}}},
+    {"setSidebarContentWithMenu", 7, {{kItemOnUnchecked, kItemOnUnchecked, kItemOnUnchecked, kItemOffUnchecked}}},
+    {"setSidebarContentWithMenu", 8, {{kItemOnUnchecked, kItemOnUnchecked, kItemOnUnchecked, kItemOffUnchecked}}},
     {"toggleSidebarWithMenu", 0,
      {{{1, "Hide Sidebar", -1}, {1, "Hide Sidebar", -1}, {1, "Hide Sidebar", -1}, {1, "Show Sidebar", -1}}}},
     {"toggleInspector", 0,
@@ -186,10 +166,10 @@ const ItemRow kItemRows[] = {
     {"rotatePlusY", 0, always},
     {"rotateMinusZ", 0, always},
     {"rotatePlusZ", 0, always},
-    {"setSpinAboutNearestCellAxis", 0, {{onChecked, onChecked, onChecked, onChecked}}},
-    {"setSpinAboutScreenVertical", 0, {{onUnchecked, onUnchecked, onUnchecked, onUnchecked}}},
+    {"setSpinAboutNearestCellAxis", 0, {{kItemOnChecked, kItemOnChecked, kItemOnChecked, kItemOnChecked}}},
+    {"setSpinAboutScreenVertical", 0, {{kItemOnUnchecked, kItemOnUnchecked, kItemOnUnchecked, kItemOnUnchecked}}},
     {"enterPresentationMode", 0, browserOnly},
-    {"exitPresentationMode", 0, {{off, off, off, on}}},
+    {"exitPresentationMode", 0, {{kItemOff, kItemOff, kItemOff, kItemOn}}},
     {"gotoLibrary", 0, always},
     // The Display menu's zoom items run the toolbar control's command.
     {"zoomIn", 0, always},
@@ -207,14 +187,7 @@ void expectMenuItemsInState(TQWindowController &window, WindowState state)
         const QString action = QString::fromLatin1(row.action);
         QAction *item = window.menuItemWithAction(action, row.tag ? std::optional<int>(row.tag) : std::nullopt);
         ASSERT_TRUE(item) << row.action;
-        const ItemExpectation &expected = row.states[state];
-        EXPECT_EQ(item->isEnabled(), expected.enabled == 1) << row.action << " " << row.tag;
-        if (expected.title) {
-            EXPECT_EQ(item->text(), QString::fromUtf8(expected.title)) << row.action;
-        }
-        if (expected.checked >= 0) {
-            EXPECT_EQ(item->isChecked(), expected.checked == 1) << row.action << " " << row.tag;
-        }
+        expectMenuItemShows(item, row.states[state], row.action + std::string(" ") + std::to_string(row.tag));
     }
 }
 
@@ -712,7 +685,7 @@ TEST_F(WindowCommandsTest, AddedRemovedFavouriteAndNewFolderChangesOutliveAResta
     QStringList files;
     for (const QString &name : {QStringLiteral("Gold"), QStringLiteral("Silver"), QStringLiteral("Copper")}) {
         const QString path = folder.filePath(QStringLiteral("mine-%1.tqdx").arg(name));
-        ASSERT_TRUE(QFile::copy(bundledFilePath(name), path));
+        ASSERT_TRUE(QFile::copy(bundledDocumentPath(name), path));
         files << path;
     }
     {
@@ -809,7 +782,7 @@ TEST_F(WindowCommandsTest, RemovingSeveralItemsAsksWithTheirCountAndAFolderOfThe
     QStringList files;
     for (const QString &name : {QStringLiteral("Gold"), QStringLiteral("Silver"), QStringLiteral("Copper")}) {
         files << folder.filePath(name + QStringLiteral(".tqdx"));
-        ASSERT_TRUE(QFile::copy(bundledFilePath(name), files.back()));
+        ASSERT_TRUE(QFile::copy(bundledDocumentPath(name), files.back()));
     }
     std::optional<QString> alert;
     const auto previous = TQAppController::setAlertPresenter(
