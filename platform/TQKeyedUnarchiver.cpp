@@ -4,6 +4,8 @@
 
 #include <QCborParserError>
 
+#include <utility>
+
 TQKeyedUnarchiver::TQKeyedUnarchiver(const QByteArray &data, TQCodingClassList allowedClasses)
     : m_allowedClasses(std::move(allowedClasses))
 {
@@ -23,6 +25,18 @@ TQKeyedUnarchiver::TQKeyedUnarchiver(const QByteArray &data, TQCodingClassList a
     }
     m_objects = map.value(QStringLiteral("$objects")).toArray();
     m_objectStack.push_back(map.value(QStringLiteral("$top")).toMap());
+}
+
+TQKeyedUnarchiver::~TQKeyedUnarchiver()
+{
+    if (hasError())
+        releaseDecodedObjects();
+}
+
+void TQKeyedUnarchiver::releaseDecodedObjects()
+{
+    for (const std::shared_ptr<TQCodingObject> &object : std::as_const(m_decoded))
+        object->releaseDecodedReferences();
 }
 
 void TQKeyedUnarchiver::failWithError(const QString &message)

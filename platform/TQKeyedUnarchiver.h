@@ -23,11 +23,20 @@ class TQKeyedUnarchiver
 {
 public:
     TQKeyedUnarchiver(const QByteArray &data, TQCodingClassList allowedClasses);
+    // A decode that failed lets go of what it made (releaseDecodedObjects).
+    ~TQKeyedUnarchiver();
+    TQKeyedUnarchiver(const TQKeyedUnarchiver &) = delete;
+    TQKeyedUnarchiver &operator=(const TQKeyedUnarchiver &) = delete;
 
     bool hasError() const { return !m_error.isEmpty(); }
     QString error() const { return m_error; }
     // Lets a class refuse what it read (a value out of its range, say).
     void failWithError(const QString &message);
+    // For a reader that refuses the objects it decoded (their shape, say):
+    // each object this archive made lets go of the others it holds, once,
+    // while the unarchiver still holds them all, so none is freed while the
+    // others are let go of, and objects in a loop are freed with the unarchiver.
+    void releaseDecodedObjects();
 
     bool containsValueForKey(const QString &key) const;
     bool decodeBoolForKey(const QString &key) const;

@@ -1,6 +1,7 @@
 #include "library/TQLibraryObject.h"
 
 #include "platform/TQKeyedArchiver.h"
+#include "platform/TQKeyedUnarchiver.h"
 #include "tests/library/LibraryFixtureDocuments.h"
 #include "tests/support/ArchiveInspection.h"
 #include "tests/support/TQTestLogCapture.h"
@@ -221,6 +222,13 @@ TEST(TQLibraryObjectCoding, HostileClipboardDataGivesNothing)
         {"a cycle through a child",
          handMadeArchive({QCborValue(QCborValue::Null), handMadeObject("A", {codingReference(2)}),
                           handMadeObject("B", {codingReference(1)})})},
+        {"two folders sharing a child",
+         handMadeArchive({QCborValue(QCborValue::Null), handMadeObject("A", {codingReference(2), codingReference(3)}),
+                          handMadeObject("B", {codingReference(4)}), handMadeObject("C", {codingReference(4)}),
+                          handMadeObject("leaf")})},
+        {"a cycle below a sound folder",
+         handMadeArchive({QCborValue(QCborValue::Null), handMadeObject("A", {codingReference(2)}),
+                          handMadeObject("B", {codingReference(3)}), handMadeObject("C", {codingReference(2)})})},
         {"a child listed twice",
          handMadeArchive({QCborValue(QCborValue::Null), handMadeObject("A", {codingReference(2), codingReference(2)}),
                           handMadeObject("leaf")})},
@@ -234,6 +242,27 @@ TEST(TQLibraryObjectCoding, HostileClipboardDataGivesNothing)
         pasteboard.setData(TQLibraryObject::libraryObjectPasteboardType, c.data);
         EXPECT_TRUE(TQLibraryObject::libraryObjectsFromPasteboard(&pasteboard).empty());
     }
+}
+
+TEST(TQLibraryObjectCoding, TheObjectsOfARefusedArchiveLetGoOfEachOther)
+{
+    // A folder and its child that hold each other, decoded as the reader does.
+    std::weak_ptr<TQLibraryObject> folder;
+    std::weak_ptr<TQLibraryObject> child;
+    {
+        TQKeyedUnarchiver unarchiver(handMadeArchive({QCborValue(QCborValue::Null), handMadeObject("A", {codingReference(2)}),
+                                                      handMadeObject("B", {codingReference(1)})}),
+                                     TQLibraryObject::codingClasses());
+        const TQLibraryObjectRef root = unarchiver.decodeRootObject<TQLibraryObject>();
+        ASSERT_NE(root, nullptr);
+        ASSERT_NE(root->children(), nullptr);
+        folder = root;
+        child = root->children()->front();
+        unarchiver.releaseDecodedObjects();
+        EXPECT_TRUE(root->isLeaf());
+    }
+    EXPECT_TRUE(folder.expired());
+    EXPECT_TRUE(child.expired());
 }
 
 TEST(TQLibraryObjectCoding, ValuesOfTheWrongKindLeaveTheirFieldsEmpty)
