@@ -12,6 +12,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 // Reads an archive written by TQKeyedArchiver. Only the allowed classes are
@@ -95,6 +96,11 @@ public:
         std::shared_ptr<T> root = decodeObjectOfClass<T>(QStringLiteral("root"));
         return hasError() ? nullptr : root;
     }
+
+    // The CBOR value of data that parses whole; none for data with any fault
+    // (what Qt returns for a damaged container can be inconsistent, and even
+    // reading a key of it can crash). Every reader of stored CBOR starts here.
+    static std::optional<QCborValue> cborValueWithData(const QByteArray &data);
 
     template <class T>
     static std::shared_ptr<T> unarchivedObjectOfClass(const QByteArray &data, TQCodingClassList allowedClasses,

@@ -227,5 +227,8 @@ TEST(TQFileBookmarkObject, DamagedStoredListsGiveNoEntries)
 
     // A bookmark is not resolved for data that is not one.
     EXPECT_TRUE(TQBookmarkData::URLForBookmark(QByteArray("garbage")).isEmpty());
+    // A map of four entries cut after its first key: read whole, it crashed.
+    EXPECT_TRUE(TQBookmarkData::URLForBookmark(QByteArray("\xa4\x36", 2)).isEmpty());
+    EXPECT_TRUE(TQBookmarkData::recordedPathOfBookmark(QByteArray("\xa4\x36", 2)).isEmpty());
     EXPECT_FALSE(TQBookmarkData::bookmarkForURL(QUrl::fromLocalFile(folder.filePath("missing"))));
 }

@@ -226,6 +226,10 @@ TEST(TQLibraryObjectCoding, HostileClipboardDataGivesNothing)
          handMadeArchive({QCborValue(QCborValue::Null), handMadeObject("A", {codingReference(2), codingReference(3)}),
                           handMadeObject("B", {codingReference(4)}), handMadeObject("C", {codingReference(4)}),
                           handMadeObject("leaf")})},
+        // What freed objects and then read them as the refused tree was let go of.
+        {"a child shared by a folder and its subfolder",
+         handMadeArchive({QCborValue(QCborValue::Null), handMadeObject("A", {codingReference(2), codingReference(3)}),
+                          handMadeObject("B", {codingReference(3)}), handMadeObject("C")})},
         {"a cycle below a sound folder",
          handMadeArchive({QCborValue(QCborValue::Null), handMadeObject("A", {codingReference(2)}),
                           handMadeObject("B", {codingReference(3)}), handMadeObject("C", {codingReference(2)})})},

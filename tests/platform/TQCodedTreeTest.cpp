@@ -92,6 +92,8 @@ TEST(TQCodedTree, ARefusedDecodeFreesEveryObjectItMadeOnce)
     } cases[] = {
         // 1 holds 2 and 3, which share 4.
         {"two folders sharing a child", folderArchive({codedFolder({2, 3}), codedFolder({4}), codedFolder({4}), codedFolder({})})},
+        {"a child shared by a folder and its subfolder",
+         folderArchive({codedFolder({2, 3}), codedFolder({3}), codedFolder({})})},
         {"a child listed twice", folderArchive({codedFolder({2, 2}), codedFolder({})})},
         {"a folder holding itself", folderArchive({codedFolder({1})})},
         {"a cycle below the root", folderArchive({codedFolder({2}), codedFolder({3}), codedFolder({2})})},
