@@ -3,12 +3,11 @@
 // nothing, the entries form a tree that ends, and turning them into library
 // nodes (which reads each bookmark) neither crashes nor hangs. The bytes are
 // also read as one bookmark.
+#include "fuzz/FuzzApplication.h"
 #include "library/TQBookmarkData.h"
 #include "library/TQFileBookmarkObject.h"
-#include "platform/TQLog.h"
 
 #include <QByteArray>
-#include <QCoreApplication>
 
 #include <cstddef>
 #include <cstdint>
@@ -21,13 +20,7 @@ volatile std::uint64_t g_bookmarkListSink = 0;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    static const bool quiet = (TQLog::setProcessLogSink([](const QString &) {}), true);
-    static int argc = 1;
-    static char name[] = "tq_fuzz_bookmark_list";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication *application = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
-    (void)quiet;
-    (void)application;
+    prepareFuzzProcess();
 
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     std::uint64_t sum = std::uint64_t(TQBookmarkData::recordedPathOfBookmark(bytes).size());

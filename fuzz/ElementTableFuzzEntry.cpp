@@ -2,12 +2,11 @@
 // bytes, reading them gives a table or nothing, and a table read is used as
 // the program uses it (symbols, colours, radii, descriptions) without
 // a crash, a hang or undefined behaviour.
+#include "fuzz/FuzzApplication.h"
 #include "model/TQElement.h"
 #include "model/TQElementsController.h"
-#include "platform/TQLog.h"
 
 #include <QByteArray>
-#include <QCoreApplication>
 
 #include <cstddef>
 #include <cstdint>
@@ -20,13 +19,7 @@ volatile std::uint64_t g_elementTableSink = 0;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    static const bool quiet = (TQLog::setProcessLogSink([](const QString &) {}), true);
-    static int argc = 1;
-    static char name[] = "tq_fuzz_element_table";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication *application = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
-    (void)quiet;
-    (void)application;
+    prepareFuzzProcess();
 
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     const std::optional<TQElementTable> table = TQElementsController::elementTableWithArchivedData(bytes);

@@ -2,11 +2,10 @@
 // program put under the private type, reading it gives one object or none, and
 // what is read is used as a drop uses it (its outline as text, its files, its
 // formula) without a crash, a hang or a read of freed memory.
+#include "fuzz/FuzzApplication.h"
 #include "library/TQLibraryObject.h"
-#include "platform/TQLog.h"
 
 #include <QByteArray>
-#include <QCoreApplication>
 #include <QMimeData>
 
 #include <cstddef>
@@ -20,13 +19,7 @@ volatile std::uint64_t g_libraryObjectSink = 0;
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    static const bool quiet = (TQLog::setProcessLogSink([](const QString &) {}), true);
-    static int argc = 1;
-    static char name[] = "tq_fuzz_library_object_archive";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication *application = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
-    (void)quiet;
-    (void)application;
+    prepareFuzzProcess();
 
     QMimeData pasteboard;
     pasteboard.setData(TQLibraryObject::libraryObjectPasteboardType,

@@ -179,13 +179,7 @@ TQLibraryObjectRef TQFolderListing::folderObjectForDirectory_depth(const QString
     if (!claimDirectory(path))
         return nullptr;
     std::optional<TQAttributedString> notes;
-    TQLibraryObjectList children = objectsInDirectory_depth_notes(path, depth, &notes);
-    TQLibraryObjectRef folder = TQLibraryObject::create();
-    folder->setTitle(QFileInfo(path).completeBaseName());
-    folder->setNotes(notes);
-    folder->setChildren(children);
-    folder->setCountOfDescendants(qint64(folder->descendants().size()));
-    folder->setSpaceGroupString(QStringLiteral("-"));
-    folder->setFormulaString(QStringLiteral("-"));
-    return folder;
+    const TQLibraryObjectList children = objectsInDirectory_depth_notes(path, depth, &notes);
+    return TQLibraryController::folderObjectWithTitle_children_notes(QFileInfo(path).completeBaseName(), children,
+                                                                    notes);
 }

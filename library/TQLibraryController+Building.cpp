@@ -132,11 +132,19 @@ TQLibraryObjectRef TQLibraryController::directoryObjectWithPath_title(const QStr
     std::optional<TQAttributedString> notes;
     std::optional<QStringList> keywords;
     TQLibraryObjectList children = loadLibraryFilesInFolder_notes_keywords(title, &notes, &keywords);
+    TQLibraryObjectRef folder =
+        folderObjectWithTitle_children_notes(stringByRemovingNumericPrefixFromString(title), children, notes);
+    folder->setKeywords(keywords);
+    return folder;
+}
+
+TQLibraryObjectRef TQLibraryController::folderObjectWithTitle_children_notes(
+    const QString &title, const TQLibraryObjectList &children, const std::optional<TQAttributedString> &notes)
+{
     TQLibraryObjectRef folder = TQLibraryObject::create();
-    folder->setTitle(stringByRemovingNumericPrefixFromString(title));
+    folder->setTitle(title);
     folder->setChildren(children);
     folder->setNotes(notes);
-    folder->setKeywords(keywords);
     folder->setCountOfDescendants(qint64(folder->descendants().size()));
     folder->setSpaceGroupString(QStringLiteral("-"));
     folder->setFormulaString(QStringLiteral("-"));

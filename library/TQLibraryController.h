@@ -61,6 +61,11 @@ public:
     static TQLibraryObjectList fileBrowserObjectsInDirectoryAtPath_notes(const QString &path,
                                                                          std::optional<TQAttributedString> *notes);
     static QString stringByRemovingNumericPrefixFromString(const QString &string);
+    // A folder as listed from disc: its title, children and notes, the count
+    // of its descendants, and "-" for the formula and space group it has none of.
+    static TQLibraryObjectRef folderObjectWithTitle_children_notes(const QString &title,
+                                                                   const TQLibraryObjectList &children,
+                                                                   const std::optional<TQAttributedString> &notes);
     static void loadMetadataInContainer(const TQLibraryObjectRef &container);
     // The library's distinct leaves below the node, each once.
     static TQLibraryObjectList distinctLeavesBelow(const TQLibraryObjectRef &container);

@@ -73,19 +73,9 @@ class WindowCommandsTest : public MainWindowTest
 protected:
     std::shared_ptr<TQWindowController> startWindow(ProgramRun &run)
     {
-        storeBeforeStart(QStringLiteral("ShowStructureOfTheDay"), false);
-        if (!run.start())
-            return nullptr;
-        const std::shared_ptr<TQWindowController> window = run.window();
-        window->setShareRunner(m_shares);
-        if (!QTest::qWaitForWindowExposed(window->window()))
-            return nullptr;
-        window->window()->activateWindow();
-        if (!QTest::qWaitForWindowActive(window->window()))
-            return nullptr;
-        run.controller->libraryController()->waitForBackgroundLoading();
-        // The sidebar's saved selection comes back half a second after the start.
-        QTest::qWait(700);
+        const std::shared_ptr<TQWindowController> window = startActiveWindow(run);
+        if (window)
+            window->setShareRunner(m_shares);
         return window;
     }
 

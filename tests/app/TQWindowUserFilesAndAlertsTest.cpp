@@ -58,6 +58,13 @@ public:
         m_open = true;
         m_changed.notify_all();
     }
+    // Holds the next listing again.
+    void close()
+    {
+        std::lock_guard lock(m_mutex);
+        m_open = false;
+        m_arrived = false;
+    }
 
 private:
     std::mutex m_mutex;
@@ -73,19 +80,9 @@ protected:
     // The program started with the User Files folder chosen in the sidebar.
     std::shared_ptr<TQWindowController> startOnUserFiles(ProgramRun &run)
     {
-        storeBeforeStart(QStringLiteral("ShowStructureOfTheDay"), false);
-        if (!run.start())
-            return nullptr;
-        const std::shared_ptr<TQWindowController> window = run.window();
-        if (!QTest::qWaitForWindowExposed(window->window()))
-            return nullptr;
-        window->window()->activateWindow();
-        if (!QTest::qWaitForWindowActive(window->window()))
-            return nullptr;
-        run.controller->libraryController()->waitForBackgroundLoading();
-        // The sidebar's saved selection comes back half a second after the start.
-        QTest::qWait(700);
-        window->selectLibraryObject(window->libraryController()->userFiles());
+        const std::shared_ptr<TQWindowController> window = startActiveWindow(run);
+        if (window)
+            window->selectLibraryObject(window->libraryController()->userFiles());
         return window;
     }
 
@@ -162,49 +159,17 @@ QStringList childTitles(const TQLibraryObjectRef &node)
 
 } // namespace
 
-TEST_F(UserFilesWindowTest, ADroppedFolderIsListedWhileTheWindowRunsOnceAndNoFurtherThanItself)
+TEST_F(UserFilesWindowTest, ADroppedFolderIsListedWhileTheWindowRunsOnceAndNoFurtherThanItselfUnlessStopped)
 {
     ProgramRun run(settingsFile());
     const std::shared_ptr<TQWindowController> window = startOnUserFiles(run);
     ASSERT_TRUE(window);
     const TQLibraryObjectRef userFiles = window->libraryController()->userFiles();
     const QString dropped = hostileFolder(QStringLiteral("<i>Minerals"));
-
+    const auto nothingAdded = [&] { return !userFiles->children() || userFiles->children()->empty(); };
     ListingGate gate;
-    ASSERT_TRUE(dropOnGrid(*window, {QUrl::fromLocalFile(dropped)}));
-    // The listing waits at its first folder; the window goes on meanwhile and
-    // says what it is doing, naming the folder as it is written.
-    ASSERT_TRUE(QTest::qWaitFor([&] { return gate.hasArrived() && listingNotice(*window); }, kUserFilesTimeoutMs));
-    QProgressDialog *notice = listingNotice(*window);
-    EXPECT_EQ(notice->windowModality(), Qt::WindowModal);
-    const QList<QLabel *> labels = notice->findChildren<QLabel *>();
-    ASSERT_FALSE(labels.isEmpty());
-    EXPECT_EQ(labels.front()->textFormat(), Qt::PlainText);
-    EXPECT_TRUE(labels.front()->text().startsWith(QStringLiteral("Adding \u201C<i>Minerals\u201D to the library")))
-        << labels.front()->text().toStdString();
-    EXPECT_FALSE(userFiles->children() && !userFiles->children()->empty()) << "nothing is added before it is listed";
 
-    gate.open();
-    ASSERT_TRUE(QTest::qWaitFor([&] { return userFiles->children() && userFiles->children()->size() == 1; },
-                                kUserFilesTimeoutMs));
-    EXPECT_TRUE(QTest::qWaitFor([&] { return listingNotice(*window) == nullptr; }, kUserFilesTimeoutMs));
-    const TQLibraryObjectRef added = userFiles->children()->front();
-    EXPECT_EQ(added->title(), QStringLiteral("<i>Minerals"));
-    // The links to itself and to "/" add nothing; the deep chain stops at the limit.
-    EXPECT_EQ(childTitles(added), QStringList({"Deep", "Garnet"}));
-    EXPECT_EQ(nestedFolders(added), TQFolderListing::maximumDepth);
-    EXPECT_EQ(window->browserController()->libraryObjects(), *userFiles->children());
-}
-
-TEST_F(UserFilesWindowTest, StoppingTheListingOfADroppedFolderAddsNothing)
-{
-    ProgramRun run(settingsFile());
-    const std::shared_ptr<TQWindowController> window = startOnUserFiles(run);
-    ASSERT_TRUE(window);
-    const TQLibraryObjectRef userFiles = window->libraryController()->userFiles();
-    const QString dropped = hostileFolder(QStringLiteral("Minerals"));
-
-    ListingGate gate;
+    // Stopped while it lists: nothing is added.
     ASSERT_TRUE(dropOnGrid(*window, {QUrl::fromLocalFile(dropped)}));
     ASSERT_TRUE(QTest::qWaitFor([&] { return listingNotice(*window) != nullptr; }, kUserFilesTimeoutMs));
     QPushButton *stop = nullptr;
@@ -220,7 +185,32 @@ TEST_F(UserFilesWindowTest, StoppingTheListingOfADroppedFolderAddsNothing)
         [&] { return window->window()->findChild<QProgressDialog *>(QStringLiteral("folderListingNotice")) == nullptr; },
         kUserFilesTimeoutMs));
     QTest::qWait(50);
-    EXPECT_TRUE(!userFiles->children() || userFiles->children()->empty());
+    EXPECT_TRUE(nothingAdded());
+
+    // Dropped again: the listing waits at its first folder; the window goes
+    // on meanwhile and says what it is doing, naming the folder as written.
+    gate.close();
+    ASSERT_TRUE(dropOnGrid(*window, {QUrl::fromLocalFile(dropped)}));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return gate.hasArrived() && listingNotice(*window); }, kUserFilesTimeoutMs));
+    QProgressDialog *notice = listingNotice(*window);
+    EXPECT_EQ(notice->windowModality(), Qt::WindowModal);
+    const QList<QLabel *> labels = notice->findChildren<QLabel *>();
+    ASSERT_FALSE(labels.isEmpty());
+    EXPECT_EQ(labels.front()->textFormat(), Qt::PlainText);
+    EXPECT_TRUE(labels.front()->text().startsWith(QStringLiteral("Adding \u201C<i>Minerals\u201D to the library")))
+        << labels.front()->text().toStdString();
+    EXPECT_TRUE(nothingAdded()) << "nothing is added before it is listed";
+
+    gate.open();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return userFiles->children() && userFiles->children()->size() == 1; },
+                                kUserFilesTimeoutMs));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return listingNotice(*window) == nullptr; }, kUserFilesTimeoutMs));
+    const TQLibraryObjectRef added = userFiles->children()->front();
+    EXPECT_EQ(added->title(), QStringLiteral("<i>Minerals"));
+    // The links to itself and to "/" add nothing; the deep chain stops at the limit.
+    EXPECT_EQ(childTitles(added), QStringList({"Deep", "Garnet"}));
+    EXPECT_EQ(nestedFolders(added), TQFolderListing::maximumDepth);
+    EXPECT_EQ(window->browserController()->libraryObjects(), *userFiles->children());
 }
 
 TEST_F(UserFilesWindowTest, AFileNamedLikeALinkIsShownAsWrittenInTheAlert)

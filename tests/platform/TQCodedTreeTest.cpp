@@ -1,6 +1,7 @@
 #include "platform/TQCodedTree.h"
 #include "platform/TQKeyedArchiver.h"
 #include "platform/TQKeyedUnarchiver.h"
+#include "tests/support/ArchiveInspection.h"
 
 #include <gtest/gtest.h>
 
@@ -38,16 +39,11 @@ std::vector<std::shared_ptr<CodedFolder>> childrenOfFolder(const CodedFolder &fo
     return folder.children;
 }
 
-QCborValue folderReference(qint64 id)
-{
-    return QCborValue(QCborTag(TQKeyedArchiver::kObjectReferenceTag), id);
-}
-
 QCborMap codedFolder(const QList<qint64> &childIds, bool broken = false)
 {
     QCborArray children;
     for (const qint64 id : childIds)
-        children.append(folderReference(id));
+        children.append(archiveReference(id));
     QCborMap folder{{QStringLiteral("$class"), QStringLiteral("CodedFolder")}, {QStringLiteral("children"), children}};
     if (broken)
         folder.insert(QStringLiteral("broken"), true);
@@ -60,12 +56,7 @@ QByteArray folderArchive(const QList<QCborMap> &folders)
     QCborArray objects{QCborValue(QCborValue::Null)};
     for (const QCborMap &folder : folders)
         objects.append(folder);
-    QCborMap top;
-    top.insert(QStringLiteral("$archiver"), QStringLiteral("TQKeyedArchiver"));
-    top.insert(QStringLiteral("$version"), 1);
-    top.insert(QStringLiteral("$top"), QCborMap{{QStringLiteral("root"), folderReference(1)}});
-    top.insert(QStringLiteral("$objects"), objects);
-    return QCborValue(top).toCbor();
+    return handMadeArchive(objects);
 }
 
 // What a reader of trees does: refuses a decode that failed or whose objects
