@@ -7,6 +7,7 @@
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QApplication>
+#include <QLabel>
 #include <QMessageBox>
 #include <QPointer>
 #include <QPushButton>
@@ -22,6 +23,18 @@ bool widgetsRunning()
     return qobject_cast<QApplication *>(QCoreApplication::instance()) != nullptr;
 }
 
+// Messages quote file names, document titles and what a server sent: every
+// label of the box shows them as written, never as rich text whose markup
+// would be drawn and whose links a click would follow.
+void showMessageAsPlainText(QMessageBox &box)
+{
+    box.setTextFormat(Qt::PlainText);
+    for (QLabel *label : box.findChildren<QLabel *>()) {
+        label->setTextFormat(Qt::PlainText);
+        label->setOpenExternalLinks(false);
+    }
+}
+
 } // namespace
 
 void TQAppController::showAlertBox(const QString &messageText, const std::optional<QString> &infoText)
@@ -31,6 +44,7 @@ void TQAppController::showAlertBox(const QString &messageText, const std::option
     alert.setText(messageText);
     if (infoText)
         alert.setInformativeText(*infoText);
+    showMessageAsPlainText(alert);
     alert.addButton(QMessageBox::Ok);
     alert.exec();
 }
@@ -79,6 +93,7 @@ void TQAppController::showChoiceSheetWithMessageText_infoText_okButtonText_cance
     sheet->setText(*messageText);
     if (infoText)
         sheet->setInformativeText(*infoText);
+    showMessageAsPlainText(*sheet);
 
     // The first button added is the one that confirms; without any button
     // text the sheet still offers a plain OK, which confirms too.

@@ -3,6 +3,7 @@
 #include "app/TQAppController.h"
 
 #include "app/TQAboutController.h"
+#include "app/TQHandOffFolders.h"
 #include "app/TQSiblingBridge.h"
 #include "app/TQUpdateCheck.h"
 #include "app/TQWindowController.h"
@@ -154,6 +155,8 @@ bool TQAppController::applicationShouldTerminate()
 void TQAppController::applicationWillTerminate()
 {
     terminateHandTracking();
+    // Copies handed to sibling programs and not yet read by them go too.
+    TQHandOffFolders::removeAll();
     TQUserDefaults::standardUserDefaults().synchronize();
 }
 

@@ -1,6 +1,7 @@
 #include "app/TQDesktopShareRunner.h"
 
 #include "app/TQSiblingBridge.h"
+#include "foundation/TQFileNames.h"
 #include "platform/TQLog.h"
 
 #include <QDBusConnection>
@@ -69,9 +70,9 @@ QString TQDesktopShareRunner::unusedFileNameInFolder_forName(const QString &fold
     const QFileInfo info(safe);
     const QString base = info.completeBaseName().isEmpty() ? QStringLiteral("Picture") : info.completeBaseName();
     const QString suffix = info.suffix().isEmpty() ? QString() : QLatin1Char('.') + info.suffix();
-    QString candidate = base + suffix;
+    QString candidate = TQFileNames::nameWithBase_fittingSuffix(base, suffix);
     for (int number = 2; QFileInfo::exists(QDir(folder).filePath(candidate)); ++number)
-        candidate = QStringLiteral("%1 %2%3").arg(base).arg(number).arg(suffix);
+        candidate = TQFileNames::nameWithBase_fittingSuffix(base, QStringLiteral(" %1").arg(number) + suffix);
     return candidate;
 }
 

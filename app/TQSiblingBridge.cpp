@@ -3,9 +3,11 @@
 #include "library/TQBrowserSiblingCheck.h"
 
 #include "app/TQAppController.h"
+#include "app/TQHandOffFolders.h"
 #include "app/TQSiblingDesktopEntry.h"
 #include "app/TQSiblingMessenger.h"
 #include "document/TQDocumentImporter.h"
+#include "foundation/TQFileNames.h"
 #include "platform/TQLog.h"
 #include "platform/TQUserDefaults.h"
 
@@ -18,10 +20,8 @@
 #include <QProcess>
 #include <QSettings>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 
 #include <atomic>
-#include <memory>
 
 namespace {
 
@@ -29,6 +29,7 @@ const QString kSiblingIdentifiersKey = QStringLiteral("SiblingApplicationIdentif
 const QString kSiblingGroupKey = QStringLiteral("SiblingApplicationGroup");
 const QString kSiblingFlagshipName = QStringLiteral("Vellorantide");
 std::atomic<std::chrono::milliseconds::rep> siblingReplyTimeout{10000};
+constexpr qsizetype kSiblingLongestExtension = 16;
 
 QString siblingDesktopFileName(const QString &identifier)
 {
@@ -214,38 +215,21 @@ std::optional<QImage> TQSiblingBridge::iconForApplicationNamed(const QString &na
 
 // ---- Opening files --------------------------------------------------------------------
 
-// One folder of this run that only the user can enter; each hand-off gets a
-// fresh subfolder, so names never clash and nothing is written where another
-// user could have placed a file or a link first.
-std::optional<QString> TQSiblingBridge::privateHandOffFolder()
-{
-    static std::unique_ptr<QTemporaryDir> folder;
-    if (!folder || !folder->isValid()) {
-        folder = std::make_unique<QTemporaryDir>(QDir::temp().filePath(QStringLiteral("pavrolinsketh-handoff-XXXXXX")));
-        // The sibling may still be reading after this program quits.
-        folder->setAutoRemove(false);
-    }
-    if (!folder->isValid())
-        return std::nullopt;
-    QTemporaryDir handOff(QDir(folder->path()).filePath(QStringLiteral("file-XXXXXX")));
-    if (!handOff.isValid())
-        return std::nullopt;
-    handOff.setAutoRemove(false);
-    return handOff.path();
-}
-
 QString TQSiblingBridge::safeFileName(const QString &name)
 {
-    QString safe;
-    for (const QChar c : name) {
-        const bool unsafe = c == QLatin1Char('/') || c == QLatin1Char('\\') || c.category() == QChar::Other_Control;
-        safe += unsafe ? QLatin1Char('_') : c;
-    }
+    QString safe = TQFileNames::nameReplacingUnsafeCharacters_with(name, QLatin1Char('_'));
+    safe.replace(QLatin1Char('/'), QLatin1Char('_'));
+    safe.replace(QLatin1Char('\\'), QLatin1Char('_'));
     while (safe.startsWith(QLatin1Char('.')) || safe.startsWith(QLatin1Char('-')))
         safe[0] = QLatin1Char('_');
     if (safe.isEmpty() || safe == QLatin1String("_"))
         safe = QStringLiteral("Structure");
-    return safe;
+    // A long name keeps its extension (a short one) and loses the end of its base.
+    QString suffix = QFileInfo(safe).suffix();
+    if (suffix.size() > kSiblingLongestExtension)
+        suffix.clear();
+    const QString base = suffix.isEmpty() ? safe : safe.chopped(suffix.size() + 1);
+    return TQFileNames::nameWithBase_fittingSuffix(base, suffix.isEmpty() ? QString() : QLatin1Char('.') + suffix);
 }
 
 bool TQSiblingBridge::openCrystalFile_withApplicationURL(const QUrl &file, const std::optional<QUrl> &application)
@@ -258,10 +242,14 @@ bool TQSiblingBridge::openCrystalFile_withApplicationURL(const QUrl &file, const
         return false;
     }
 
+    TQHandOffFolders &handOffs = TQHandOffFolders::shared();
+    const std::optional<QString> folder = handOffs.newHandOffFolder();
     std::optional<QUrl> decompressed;
-    if (const std::optional<QString> folder = privateHandOffFolder())
+    if (folder)
         decompressed = TQDocumentImporter::decompressFile_inDirectory(file, QUrl::fromLocalFile(*folder));
     if (!decompressed) {
+        if (folder)
+            QDir(*folder).removeRecursively();
         TQAppController::showAlertWithMessageText_infoText(QStringLiteral("Sorry, unable to open the file"),
                                                            QStringLiteral("You may not have permission to read this file."));
         return false;
@@ -271,7 +259,9 @@ bool TQSiblingBridge::openCrystalFile_withApplicationURL(const QUrl &file, const
     const QString safePath = written.dir().filePath(safeFileName(written.fileName()));
     if (safePath != written.filePath() && QFile::rename(written.filePath(), safePath))
         decompressed = QUrl::fromLocalFile(safePath);
-    return openFileURL_withApplicationURL(*decompressed, application);
+    const bool opened = openFileURL_withApplicationURL(*decompressed, application);
+    handOffs.handedFile_wasHandedOver(decompressed->toLocalFile(), opened);
+    return opened;
 }
 
 bool TQSiblingBridge::openFileURL_withApplicationURL(const QUrl &file, const std::optional<QUrl> &application)

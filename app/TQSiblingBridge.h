@@ -53,7 +53,8 @@ public:
     // ---- Opening files -------------------------------------------------------------
 
     // A native document as it is, a compressed one decompressed first into a
-    // private temporary folder. False when nothing was started.
+    // private hand-off folder (TQHandOffFolders), removed once the sibling has
+    // read it. False when nothing was started.
     static bool openCrystalFile_withApplicationURL(const QUrl &file, const std::optional<QUrl> &application);
     static bool openFileURL_withApplicationURL(const QUrl &file, const std::optional<QUrl> &application);
     static bool detectTranslocationForApplicationURL(const QUrl &application);
@@ -81,6 +82,5 @@ private:
     static QStringList identifiersForApplicationNamed(const QString &name);
     static std::optional<QUrl> installedApplicationURLForBundleID(const QString &identifier);
     static std::optional<QUrl> urlForApplicationNamed(const QString &name);
-    static std::optional<QString> privateHandOffFolder();
     static void tellUserAddFailed(const QString &reason);
 };

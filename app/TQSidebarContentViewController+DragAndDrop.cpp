@@ -6,10 +6,12 @@
 #include "foundation/TQModifierKeys.h"
 #include "library/TQBrowserController.h"
 #include "library/TQLibraryController.h"
+#include "library/TQUserFilesListing.h"
 
 #include <QDrag>
 #include <QItemSelectionModel>
 #include <QMimeData>
+#include <QPointer>
 
 namespace {
 
@@ -165,6 +167,20 @@ void TQSidebarContentViewController::moveOwnRows(const TQLibraryObjectRef &targe
     m_treeController->objectChildrenChanged(target);
 }
 
+void TQSidebarContentViewController::addUserObjects_toTarget(const TQUserObjectList &objects,
+                                                            const TQLibraryObjectRef &target)
+{
+    if (!m_libraryController)
+        return;
+    const TQLibraryObjectArray children = target->children();
+    m_libraryController->addUserObjects_toParent_atIndex(objects, target, children ? qsizetype(children->size()) : 0);
+    if (m_treeController)
+        m_treeController->objectChildrenChanged(target);
+    if (TQSidebarHost *host = windowController())
+        host->respondToSelectionChangedInOutlineView();
+    m_libraryController->saveUserFileBookmarks();
+}
+
 bool TQSidebarContentViewController::acceptOtherDrop(const QMimeData *data, const TQLibraryObjectRef &target)
 {
     if (!m_libraryController)
@@ -174,25 +190,28 @@ bool TQSidebarContentViewController::acceptOtherDrop(const QMimeData *data, cons
     if (!files.isEmpty()) {
         if (!m_libraryController->canAddFileToLibraryObject(target))
             return false;
-        const TQLibraryObjectArray children = target->children();
-        m_libraryController->addUserURLs_toParent_atIndex(files, target, children ? qsizetype(children->size()) : 0);
-        m_treeController->objectChildrenChanged(target);
-        if (host)
-            host->respondToSelectionChangedInOutlineView();
-    } else {
-        const TQLibraryObjectArray browserDragged = host ? host->libraryObjectsBeingDragged() : nullptr;
-        if (!browserDragged || browserDragged->empty())
-            return false;
-        const TQLibraryObjectRef source = selectedLibraryObject();
-        if (target == source || TQBrowserController::target_isInsideObjects(target, *browserDragged))
-            return false;
-        target->addChildObjects(*browserDragged);
-        if (source)
-            source->removeChildObjects(*browserDragged);
-        m_treeController->objectChildrenChanged(target);
-        m_treeController->objectChildrenChanged(source);
-        host->respondToSelectionChangedInOutlineView();
+        // Folders are listed first, without holding up the window; the files
+        // join the target's end when they are ready.
+        const QPointer<TQSidebarContentViewController> self(this);
+        TQUserFilesListing::listURLs_forWindow_completion(
+            files, m_sourceList ? m_sourceList->window() : nullptr, [self, target](const TQUserObjectList &objects) {
+                if (self)
+                    self->addUserObjects_toTarget(objects, target);
+            });
+        return true;
     }
+    const TQLibraryObjectArray browserDragged = host ? host->libraryObjectsBeingDragged() : nullptr;
+    if (!browserDragged || browserDragged->empty())
+        return false;
+    const TQLibraryObjectRef source = selectedLibraryObject();
+    if (target == source || TQBrowserController::target_isInsideObjects(target, *browserDragged))
+        return false;
+    target->addChildObjects(*browserDragged);
+    if (source)
+        source->removeChildObjects(*browserDragged);
+    m_treeController->objectChildrenChanged(target);
+    m_treeController->objectChildrenChanged(source);
+    host->respondToSelectionChangedInOutlineView();
     m_libraryController->saveUserFileBookmarks();
     return true;
 }

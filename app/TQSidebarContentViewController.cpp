@@ -5,6 +5,7 @@
 #include "app/TQExpandedOutlineView.h"
 #include "app/TQSidebarHost.h"
 #include "library/TQLibraryController.h"
+#include "platform/TQKeyedUnarchiver.h"
 #include "platform/TQUserDefaults.h"
 
 #include <QCborArray>
@@ -24,11 +25,11 @@ std::optional<QList<int>> sidebarIndexPathFromData(const QByteArray &data)
 {
     if (data.isEmpty())
         return std::nullopt;
-    const QCborValue value = QCborValue::fromCbor(data);
-    if (!value.isArray())
+    const std::optional<QCborValue> value = TQKeyedUnarchiver::cborValueWithData(data);
+    if (!value || !value->isArray())
         return std::nullopt;
     QList<int> path;
-    for (const QCborValue &entry : value.toArray()) {
+    for (const QCborValue &entry : value->toArray()) {
         if (!entry.isInteger() || entry.toInteger() < 0 || entry.toInteger() > std::numeric_limits<int>::max())
             return std::nullopt;
         path << int(entry.toInteger());

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "app/TQSidebarTreeController.h"
+#include "library/TQLibraryController.h"
 #include "library/TQLibraryObject.h"
 
 #include <QList>
@@ -99,6 +100,7 @@ private:
     void selectIndex(const QModelIndex &index);
     void moveOwnRows(const TQLibraryObjectRef &target, qsizetype childIndex, bool copy);
     bool acceptOtherDrop(const QMimeData *data, const TQLibraryObjectRef &target);
+    void addUserObjects_toTarget(const TQUserObjectList &objects, const TQLibraryObjectRef &target);
     TQLibraryObjectList draggedObjects() const;
 
     QList<QPersistentModelIndex> m_draggedNodes;

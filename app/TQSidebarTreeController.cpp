@@ -1,5 +1,7 @@
 #include "app/TQSidebarTreeController.h"
 
+#include "foundation/TQTextUtilities.h"
+
 #include <QFont>
 #include <QIcon>
 #include <QMimeData>
@@ -240,8 +242,9 @@ QVariant TQSidebarTreeController::data(const QModelIndex &index, int role) const
     const bool header = m_isHeader && m_isHeader(node->object);
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::ToolTipRole:
         return node->object->title();
+    case Qt::ToolTipRole:
+        return TQTextUtilities::richTextShowingPlainText(node->object->title());
     case Qt::DecorationRole: {
         if (header)
             return QVariant();

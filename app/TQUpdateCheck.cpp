@@ -15,11 +15,14 @@
 #include <QSslConfiguration>
 #include <QTimer>
 
+#include <utility>
+
 namespace {
 
 const QString kUpdateCheckAutoKey = QStringLiteral("AutoUpdateCheck");
 const QString kUpdateCheckBaseAddressKey = QStringLiteral("UpdateBaseAddress");
 const char *const kUpdateOversizedProperty = "tqUpdateFeedOversized";
+const char *const kUpdateDeadlineProperty = "tqUpdateFeedPastDeadline";
 
 // The integer at the start of a version text ("11" of "11.0.3"): leading
 // blanks, an optional sign and digits; 0 when there are none.
@@ -115,7 +118,9 @@ void TQUpdateCheck::checkForUpdateAutomatically(bool automatic)
         return;
     }
     if (m_reply) {
-        // One transfer at a time; the running one answers this request too.
+        // One transfer at a time; the running one answers this request too,
+        // and tells the user its result when the menu asked.
+        m_manualCheckWaiting = m_manualCheckWaiting || !automatic;
         return;
     }
     if (!m_userAgent)
@@ -182,12 +187,14 @@ void TQUpdateCheck::startTransfer(bool automatic)
     if (request.url().scheme() != QLatin1String("https") || request.url().host().isEmpty()) {
         TQLog::processLog(QStringLiteral("TQUpdateCheck refuses the feed address %1: not an HTTPS address")
                               .arg(request.url().toString()));
-        transferFailed(QStringLiteral("The update address is not a secure (HTTPS) address."), automatic);
+        transferFailed(QStringLiteral("The update address is not a secure (HTTPS) address."), automatic, !automatic);
         return;
     }
 
     QNetworkReply *reply = m_network->get(request);
     m_reply = reply;
+    m_transferIsAutomatic = automatic;
+    m_manualCheckWaiting = !automatic;
     // A feed larger than the cap is dropped as soon as its size shows.
     connect(reply, &QNetworkReply::downloadProgress, reply, [reply](qint64 received, qint64 total) {
         if (received > TQUpdateFeed::maximumBodySize || total > TQUpdateFeed::maximumBodySize) {
@@ -195,39 +202,56 @@ void TQUpdateCheck::startTransfer(bool automatic)
             reply->abort();
         }
     });
-    connect(reply, &QNetworkReply::finished, this, [this, reply, automatic] { transferFinished(reply, automatic); });
+    // The time-out of the request only counts silence; this ends a transfer
+    // that is still running at the deadline.
+    auto *deadline = new QTimer(reply);
+    deadline->setSingleShot(true);
+    connect(deadline, &QTimer::timeout, reply, [reply] {
+        reply->setProperty(kUpdateDeadlineProperty, true);
+        reply->abort();
+    });
+    deadline->start(m_transferDeadline);
+    connect(reply, &QNetworkReply::finished, this, [this, reply] { transferFinished(reply); });
 }
 
-void TQUpdateCheck::transferFinished(QNetworkReply *reply, bool automatic)
+void TQUpdateCheck::transferFinished(QNetworkReply *reply)
 {
     reply->deleteLater();
     m_reply.clear();
+    const bool automatic = m_transferIsAutomatic;
+    const bool tellUser = std::exchange(m_manualCheckWaiting, false);
     if (reply->property(kUpdateOversizedProperty).toBool()) {
         TQLog::processLog(QStringLiteral("TQUpdateCheck ignored the update feed: larger than %1 bytes")
                               .arg(TQUpdateFeed::maximumBodySize));
         emit checkFinished();
         return;
     }
-    if (reply->error() != QNetworkReply::NoError) {
-        TQLog::processLog(QStringLiteral("TQUpdateCheck could not fetch the update feed: %1").arg(reply->errorString()));
-        transferFailed(reply->errorString(), automatic);
+    if (reply->property(kUpdateDeadlineProperty).toBool()) {
+        TQLog::processLog(QString::asprintf("TQUpdateCheck gave up on the update feed: not received within %.1f s",
+                                            double(m_transferDeadline.count()) / 1000.0));
+        transferFailed(QStringLiteral("The update server did not send the version list in time."), automatic, tellUser);
         return;
     }
-    readFeed(reply->read(TQUpdateFeed::maximumBodySize + 1), automatic);
+    if (reply->error() != QNetworkReply::NoError) {
+        TQLog::processLog(QStringLiteral("TQUpdateCheck could not fetch the update feed: %1").arg(reply->errorString()));
+        transferFailed(reply->errorString(), automatic, tellUser);
+        return;
+    }
+    readFeed(reply->read(TQUpdateFeed::maximumBodySize + 1), !tellUser);
     emit checkFinished();
 }
 
-void TQUpdateCheck::transferFailed(const QString &description, bool automatic)
+void TQUpdateCheck::transferFailed(const QString &description, bool retry, bool tellUser)
 {
-    TQAppController::runBlockOnMainThread([this, description, automatic] {
-        if (automatic) {
+    TQAppController::runBlockOnMainThread([this, description, retry, tellUser] {
+        if (retry) {
             const int attempt = m_retryCount++;
             if (attempt < maximumRetries)
                 scheduleUpdateCheckAfterDelay(retryDelay);
-        } else {
+        }
+        if (tellUser)
             TQAppController::showAlertWithMessageText_infoText(QStringLiteral("Error checking for update!"),
                                                                description);
-        }
     });
     emit checkFinished();
 }
@@ -236,8 +260,10 @@ void TQUpdateCheck::readFeed(const QByteArray &body, bool automatic)
 {
     const std::optional<QStringList> versions =
         TQUpdateFeed::versionsFromFeed_productName_platform(body, productName(), platformName());
-    if (!versions || versions->isEmpty())
+    if (!versions || versions->isEmpty()) {
+        TQLog::processLog(QStringLiteral("TQUpdateCheck found no version of this program in the update feed"));
         return;
+    }
     validateVersionStrings_forAutoCheck(*versions, automatic);
     TQPreferencesController::recordTimeOfLastUpdateCheck();
 }

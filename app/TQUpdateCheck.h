@@ -21,8 +21,12 @@ class QNetworkReply;
 // user when a newer one is out: 3 seconds after launch (retried every 30
 // seconds after a failed transfer, at most three times) and on demand from the
 // menu. The feed is fetched over HTTPS with the system's certificate checks,
-// a transfer time-out and a cap on its size; an automatic check fetches
-// nothing while the user has turned automatic checks off.
+// a cap on its size, a time-out for a transfer that stalls and a deadline for
+// the whole transfer (a server that sends a byte now and then is given up on
+// too); an automatic check fetches nothing while the user has turned
+// automatic checks off. One transfer runs at a time: a check from the menu
+// while an automatic one runs is answered, as a check from the menu, by the
+// running transfer.
 //
 // Lives on the GUI thread: the network replies, timers and messages all run there.
 class TQUpdateCheck : public QObject
@@ -80,8 +84,14 @@ public:
 
     // ---- Settings of the transfer and hooks for tests ------------------------------
 
+    // Without data for this long a transfer fails.
     std::chrono::milliseconds transferTimeout() const { return m_transferTimeout; }
     void setTransferTimeout(std::chrono::milliseconds timeout) { m_transferTimeout = timeout; }
+    // A transfer not finished this long after it started fails, however
+    // steadily data comes.
+    static constexpr std::chrono::milliseconds defaultTransferDeadline{60000};
+    std::chrono::milliseconds transferDeadline() const { return m_transferDeadline; }
+    void setTransferDeadline(std::chrono::milliseconds deadline) { m_transferDeadline = deadline; }
     // Certificate authorities trusted for the feed besides the system's.
     void setAdditionalCACertificates(const QList<QSslCertificate> &certificates) { m_extraCertificates = certificates; }
     void setScheduler(Scheduler scheduler);
@@ -96,8 +106,10 @@ signals:
 
 private:
     void startTransfer(bool automatic);
-    void transferFinished(QNetworkReply *reply, bool automatic);
-    void transferFailed(const QString &description, bool automatic);
+    void transferFinished(QNetworkReply *reply);
+    // `retry`: the failed transfer was an automatic check's; `tellUser`: a
+    // check from the menu waits for it.
+    void transferFailed(const QString &description, bool retry, bool tellUser);
     void readFeed(const QByteArray &body, bool automatic);
     void offerUpdate(const QString &messageText, const QString &infoText, const QUrl &page);
 
@@ -110,5 +122,10 @@ private:
     QString m_appVersionString;
     std::optional<QString> m_userAgent;
     std::chrono::milliseconds m_transferTimeout{20000};
+    std::chrono::milliseconds m_transferDeadline{defaultTransferDeadline};
+    // What the running transfer answers: an automatic check's retries, and
+    // whether a check from the menu started it or joined it since.
+    bool m_transferIsAutomatic = false;
+    bool m_manualCheckWaiting = false;
     int m_retryCount = 0;
 };

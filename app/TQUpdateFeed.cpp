@@ -3,7 +3,6 @@
 #include "platform/TQLog.h"
 
 #include <QStringDecoder>
-#include <QXmlStreamReader>
 
 namespace {
 
@@ -12,58 +11,30 @@ void updateFeedLog(const QString &reason)
     TQLog::processLog(QStringLiteral("TQUpdateFeed ignored the update feed: %1").arg(reason));
 }
 
-// Exactly name="product" then platform="platform", nothing else.
-bool updateFeedHeaderMatches(const QXmlStreamAttributes &attributes, const QString &productName,
-                             const QString &platform)
+// The attribute's double-quoted value in an element, read from just after the
+// attribute's name up to the element's first ">": the value when both quotes
+// are there, an empty text when only the opening one is, none without a quote.
+std::optional<QString> updateFeedQuotedValue(const QString &element, qsizetype from)
 {
-    return attributes.size() == 2 && attributes[0].qualifiedName() == QLatin1String("name") &&
-           attributes[0].value() == productName && attributes[1].qualifiedName() == QLatin1String("platform") &&
-           attributes[1].value() == platform;
-}
-
-struct UpdateFeedScan {
-    bool headerFound = false;
-    QStringList versions;
-};
-
-// Walks the whole document, so that a feed broken after its version list is
-// still refused as a whole.
-UpdateFeedScan scanUpdateFeed(QXmlStreamReader &reader, const QString &productName, const QString &platform)
-{
-    UpdateFeedScan scan;
-    int headerDepth = -1;
-    int listDepth = -1;
-    int depth = 0;
-    while (!reader.atEnd()) {
-        const QXmlStreamReader::TokenType token = reader.readNext();
-        if (token == QXmlStreamReader::EndElement) {
-            if (depth == listDepth)
-                listDepth = -1;
-            if (depth == headerDepth)
-                headerDepth = -1;
-            --depth;
+    qsizetype opening = -1;
+    for (qsizetype at = from; at < element.size() && element[at] != u'>'; ++at) {
+        if (element[at] != u'"')
             continue;
-        }
-        if (token != QXmlStreamReader::StartElement)
-            continue;
-        ++depth;
-        const QStringView name = reader.name();
-        if (name == QLatin1String("versiondata") && headerDepth < 0 &&
-            updateFeedHeaderMatches(reader.attributes(), productName, platform)) {
-            scan.headerFound = true;
-            headerDepth = depth;
-        } else if (name == QLatin1String("versionlist") && headerDepth > 0 && listDepth < 0) {
-            listDepth = depth;
-        } else if (name == QLatin1String("version") && listDepth > 0 && depth == listDepth + 1) {
-            const QString number = reader.attributes().value(QLatin1String("number")).toString();
-            if (!number.isEmpty() && !scan.versions.contains(number))
-                scan.versions << number;
-        }
+        if (opening >= 0)
+            return element.mid(opening + 1, at - opening - 1);
+        opening = at;
     }
-    return scan;
+    if (opening >= 0)
+        return QString();
+    return std::nullopt;
 }
 
 } // namespace
+
+QString TQUpdateFeed::headerForProductName_platform(const QString &productName, const QString &platform)
+{
+    return QStringLiteral("<versiondata name=\"%1\" platform=\"%2\">").arg(productName, platform);
+}
 
 std::optional<QStringList> TQUpdateFeed::versionsFromFeed_productName_platform(const QByteArray &body,
                                                                               const QString &productName,
@@ -81,17 +52,72 @@ std::optional<QStringList> TQUpdateFeed::versionsFromFeed_productName_platform(c
         updateFeedLog(QStringLiteral("the text is not UTF-8"));
         return std::nullopt;
     }
+    if (!text.contains(headerForProductName_platform(productName, platform)))
+        return std::nullopt;
+    const std::optional<QString> list = substringFromString_delimitedBy(text, QStringLiteral("versionlist"));
+    if (!list)
+        return std::nullopt;
+    return arrayWithTag_attribute_fromString(QStringLiteral("version"), QStringLiteral("number"), *list)
+        .value_or(QStringList());
+}
 
-    QXmlStreamReader reader(text);
-    const UpdateFeedScan scan = scanUpdateFeed(reader, productName, platform);
-    if (reader.hasError()) {
-        updateFeedLog(QStringLiteral("malformed XML at line %1, column %2 (%3)")
-                          .arg(reader.lineNumber())
-                          .arg(reader.columnNumber())
-                          .arg(reader.errorString()));
+std::optional<QString> TQUpdateFeed::substringFromString_delimitedBy(const QString &text, const QString &tag)
+{
+    return substringFromString_delimitedBy_includeTags(text, tag, false);
+}
+
+std::optional<QString> TQUpdateFeed::substringFromString_delimitedBy_includeTags(const QString &text,
+                                                                                const QString &tag, bool includeTags)
+{
+    if (text.isEmpty() || tag.isEmpty())
         return std::nullopt;
+    const QString opening = QLatin1Char('<') + tag;
+    const qsizetype start = text.indexOf(opening);
+    if (start < 0)
+        return std::nullopt;
+    const QStringView rest = QStringView(text).mid(start);
+    const qsizetype firstClose = rest.indexOf(u'>');
+    if (firstClose < 0)
+        return std::nullopt;
+    const qsizetype selfClosing = rest.indexOf(u"/>");
+    if (selfClosing >= 0 && selfClosing < firstClose)
+        return includeTags ? rest.left(selfClosing + 2).toString() : QString();
+
+    const QString closing = QStringLiteral("</") + tag + QLatin1Char('>');
+    const qsizetype end = rest.indexOf(closing);
+    if (end < 0)
+        return std::nullopt;
+    if (includeTags)
+        return rest.left(end + closing.size()).toString();
+    // The content begins after "<", the tag and one more character: the ">"
+    // of a plain opening tag. A closing tag before that ends no content.
+    const qsizetype contentStart = opening.size() + 1;
+    if (end < contentStart)
+        return std::nullopt;
+    return rest.mid(contentStart, end - contentStart).toString();
+}
+
+std::optional<QStringList> TQUpdateFeed::arrayWithTag_attribute_fromString(const QString &tag,
+                                                                          const QString &attribute,
+                                                                          const QString &text)
+{
+    if (text.isEmpty() || tag.isEmpty() || attribute.isEmpty())
+        return std::nullopt;
+    QStringList values;
+    QString remaining = text;
+    for (int element = 0; element < maximumElementCount; ++element) {
+        const std::optional<QString> found = substringFromString_delimitedBy_includeTags(remaining, tag, true);
+        if (!found || found->isEmpty())
+            break;
+        remaining.remove(*found);
+        const qsizetype named = found->indexOf(attribute);
+        if (named < 0 || named + attribute.size() >= found->size())
+            break;
+        const std::optional<QString> value = updateFeedQuotedValue(*found, named + attribute.size());
+        if (!value)
+            break;
+        if (!value->isEmpty())
+            values << *value;
     }
-    if (!scan.headerFound)
-        return std::nullopt;
-    return scan.versions;
+    return values;
 }

@@ -5,6 +5,7 @@
 #include "app/TQAppController.h"
 #include "app/TQSiblingBridge.h"
 #include "app/TQSidebarContentViewController.h"
+#include "foundation/TQFileNames.h"
 #include "library/TQBrowserController.h"
 #include "library/TQCollectionView.h"
 #include "library/TQCollectionViewController.h"
@@ -295,15 +296,17 @@ void TQWindowController::focusSearchField()
 
 QString TQWindowController::fileListNameForTitle(const QString &title)
 {
-    // A folder's title is the user's: a slash in it would name a folder of
-    // the path, and a name of dots alone the folder itself or its parent.
-    QString name = title.trimmed();
+    // A folder's title is the user's: a line break or other control character
+    // has no place in a file name, a slash would name a folder of the path,
+    // and a name of dots alone the folder itself or its parent.
+    QString name = TQFileNames::nameReplacingUnsafeCharacters_with(title, QLatin1Char(' ')).trimmed();
     name.replace(QLatin1Char('/'), QLatin1Char('-'));
     if (name.isEmpty() || name.count(QLatin1Char('.')) == name.size())
         name = kBrowserFileListDefaultName;
     // The suffix is given here, not left to the panel, which adds none to a
-    // name that already has a dot in it ("Group 1.2").
-    return name + QStringLiteral(".txt");
+    // name that already has a dot in it ("Group 1.2"); a long title is cut to
+    // leave room for it.
+    return TQFileNames::nameWithBase_fittingSuffix(name, QStringLiteral(".txt"));
 }
 
 void TQWindowController::saveFileList(QObject *)

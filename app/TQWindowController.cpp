@@ -12,6 +12,7 @@
 #include "view/TQLegendView.h"
 #include "view/TQScaleBarView.h"
 #include "library/TQLibraryController.h"
+#include "platform/TQKeyedUnarchiver.h"
 #include "platform/TQUserDefaults.h"
 #include "view/TQViewerController.h"
 
@@ -161,10 +162,10 @@ bool TQWindowController::getSavedWindowFrame(QRect *frame) const
     const QByteArray data = TQUserDefaults::standardUserDefaults().dataForKey(kWindowFrameKey);
     if (data.isEmpty())
         return false;
-    const QCborValue value = QCborValue::fromCbor(data);
-    if (!value.isMap())
+    const std::optional<QCborValue> value = TQKeyedUnarchiver::cborValueWithData(data);
+    if (!value || !value->isMap())
         return false;
-    const QCborMap rect = value.toMap();
+    const QCborMap rect = value->toMap();
     const QStringList keys{QStringLiteral("x"), QStringLiteral("y"), QStringLiteral("width"),
                            QStringLiteral("height")};
     for (const QString &key : keys) {

@@ -66,3 +66,8 @@ QString TQTextUtilities::wrapString_maxLength(const QString &string, int maxLeng
     }
     return wrapped;
 }
+
+QString TQTextUtilities::richTextShowingPlainText(const QString &string)
+{
+    return QStringLiteral("<p style=\"white-space:pre\">") + string.toHtmlEscaped() + QStringLiteral("</p>");
+}

@@ -5,10 +5,9 @@
 // outside a grid.
 #include "display/TQVolumetricDataset.h"
 #include "foundation/TQAlerts.h"
-#include "platform/TQLog.h"
+#include "fuzz/FuzzApplication.h"
 #include "platform/TQUserDefaults.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFile>
 
@@ -34,19 +33,13 @@ void consumeDataset(const std::shared_ptr<TQVolumetricDataset> &dataset)
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size)
 {
-    static const bool quiet = (TQLog::setProcessLogSink([](const QString &) {}), true);
-    static int argc = 1;
-    static char name[] = "tq_fuzz_volumetric_text";
-    static char *argv[] = {name, nullptr};
-    static QCoreApplication *application = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
+    prepareFuzzProcess();
     static const bool isolated =
         (TQUserDefaults::useIsolatedStore(QDir::temp().filePath(QStringLiteral("tq_fuzz_volumetric_defaults.ini"))),
          TQUserDefaults::standardUserDefaults().registerDefaults(TQVolumetricDataset::factoryDefaults()),
          TQAlerts::setAlertPresenter([](const QString &, const std::optional<QString> &) {}), true);
     static const QString path =
         QDir::temp().filePath(QStringLiteral("tq_fuzz_volumetric_%1.txt").arg(qint64(getpid())));
-    (void)quiet;
-    (void)application;
     (void)isolated;
 
     const QByteArray bytes(reinterpret_cast<const char *>(data), qsizetype(size));

@@ -1,5 +1,6 @@
 #include "library/TQBookmarkData.h"
 
+#include "platform/TQKeyedUnarchiver.h"
 #include "platform/TQLog.h"
 
 #include <QCborMap>
@@ -52,10 +53,10 @@ std::optional<TQBookmarkData::Record> TQBookmarkData::recordOfBookmark(const QBy
 {
     if (bookmark.isEmpty() || bookmark.size() > kMaximumBookmarkSize)
         return std::nullopt;
-    const QCborValue value = QCborValue::fromCbor(bookmark);
-    if (!value.isMap())
+    const std::optional<QCborValue> value = TQKeyedUnarchiver::cborValueWithData(bookmark);
+    if (!value || !value->isMap())
         return std::nullopt;
-    const QCborMap map = value.toMap();
+    const QCborMap map = value->toMap();
     const QCborValue path = map.value(kPathKey);
     if (!path.isString() || path.toString().isEmpty() || !QDir::isAbsolutePath(path.toString()))
         return std::nullopt;

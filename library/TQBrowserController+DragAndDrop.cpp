@@ -10,11 +10,13 @@
 #include "library/TQCollectionViewController.h"
 #include "library/TQLibraryController.h"
 #include "library/TQPreferencesController.h"
+#include "library/TQUserFilesListing.h"
 #include "platform/TQLog.h"
 
 #include <QFileInfo>
 #include <QMimeData>
 #include <QMimeDatabase>
+#include <QPointer>
 
 QList<QUrl> TQBrowserController::fileURLsForDragOperation(const QMimeData *drag)
 {
@@ -61,8 +63,21 @@ bool TQBrowserController::canAddFileURLs(const QList<QUrl> &urls)
 void TQBrowserController::addFileURLs_toParent_atIndex(const QList<QUrl> &urls, const TQLibraryObjectRef &parent,
                                                        qsizetype index)
 {
-    TQBrowserHost *host = windowController();
     if (!parent || !m_libraryController)
+        return;
+    const QPointer<TQBrowserController> self(this);
+    TQUserFilesListing::listURLs_forWindow_completion(
+        urls, m_view ? m_view->window() : nullptr, [self, parent, index](const TQUserObjectList &objects) {
+            if (self)
+                self->addUserObjects_toParent_atIndex(objects, parent, index);
+        });
+}
+
+void TQBrowserController::addUserObjects_toParent_atIndex(const TQUserObjectList &objects,
+                                                          const TQLibraryObjectRef &parent, qsizetype index)
+{
+    TQBrowserHost *host = windowController();
+    if (!m_libraryController)
         return;
     // The index comes from the shown items, which need not be the parent's
     // children (search results): it is kept within the parent's own list.
@@ -71,7 +86,7 @@ void TQBrowserController::addFileURLs_toParent_atIndex(const QList<QUrl> &urls, 
     const qsizetype at = std::clamp<qsizetype>(index, 0, count);
     if (host)
         host->willChangeContents();
-    m_libraryController->addUserURLs_toParent_atIndex(urls, parent, at);
+    m_libraryController->addUserObjects_toParent_atIndex(objects, parent, at);
     if (TQPreferencesController::showUserKeywords())
         m_libraryController->reloadKeywords();
     if (host)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "library/TQLibraryController.h"
 #include "library/TQLibraryObject.h"
 #include "platform/TQNotificationCenter.h"
 
@@ -101,6 +102,8 @@ public:
     // ---- Drag and drop ------------------------------------------------------------------
     static QList<QUrl> fileURLsForDragOperation(const QMimeData *drag);
     bool canAddFileURLs(const QList<QUrl> &urls);
+    // Adds the files as user files; folders among them are listed first
+    // without holding up the window (TQUserFilesListing), then added.
     void addFileURLs_toParent_atIndex(const QList<QUrl> &urls, const TQLibraryObjectRef &parent, qsizetype index);
     bool moveLibraryObjects_intoLibraryObject(const TQLibraryObjectList &objects, const TQLibraryObjectRef &target);
     bool moveLibraryObjects_toIndex(const TQLibraryObjectList &objects, qsizetype index);
@@ -233,6 +236,8 @@ private:
     bool isFavourite(const TQLibraryObjectRef &object) const;
     qint64 indexOfShownObject(const TQLibraryObjectRef &object) const;
     bool urlPassesAsImportable(const QUrl &url) const;
+    void addUserObjects_toParent_atIndex(const TQUserObjectList &objects, const TQLibraryObjectRef &parent,
+                                         qsizetype index);
     void setNumSelectedItems(qint64 value);
     void buildListMode(QLayout *layout);
     // TQBrowserController+SearchPanel.cpp

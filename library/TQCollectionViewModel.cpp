@@ -1,5 +1,7 @@
 #include "library/TQCollectionViewModel.h"
 
+#include "foundation/TQTextUtilities.h"
+
 TQCollectionViewModel::TQCollectionViewModel(QObject *parent) : QAbstractListModel(parent)
 {
 }
@@ -37,7 +39,7 @@ QVariant TQCollectionViewModel::data(const QModelIndex &index, int role) const
         return QVariant();
     // The cell's widget shows the title and the picture.
     if (role == Qt::ToolTipRole)
-        return object->title();
+        return TQTextUtilities::richTextShowingPlainText(object->title());
     if (role == Qt::SizeHintRole && m_cellSize.isValid())
         return m_cellSize;
     return QVariant();

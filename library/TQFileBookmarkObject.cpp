@@ -1,6 +1,7 @@
 #include "library/TQFileBookmarkObject.h"
 
 #include "library/TQBookmarkData.h"
+#include "platform/TQCodedTree.h"
 #include "platform/TQKeyedArchiver.h"
 #include "platform/TQKeyedUnarchiver.h"
 #include "platform/TQResources.h"
@@ -8,27 +9,14 @@
 #include <QBuffer>
 #include <QCborArray>
 #include <QFileInfo>
-#include <QSet>
 
 namespace {
 
 const QString kEntriesKey = QStringLiteral("entries");
 
-// Every entry reached once, and no deeper than the bound: a stored list is
-// data from disc and may be damaged.
-bool isWellFormedTree(const TQFileBookmarkObjectRef &entry, QSet<const TQFileBookmarkObject *> &seen, int depth)
+std::vector<TQFileBookmarkObjectRef> childrenOfStoredEntry(const TQFileBookmarkObject &entry)
 {
-    if (!entry || depth > TQFileBookmarkObject::kMaximumDepth || seen.contains(entry.get()))
-        return false;
-    seen.insert(entry.get());
-    const auto children = entry->children();
-    if (!children)
-        return true;
-    for (const TQFileBookmarkObjectRef &child : *children) {
-        if (!isWellFormedTree(child, seen, depth + 1))
-            return false;
-    }
-    return true;
+    return entry.children().value_or(TQFileBookmarkObjectList());
 }
 
 } // namespace
@@ -140,6 +128,11 @@ void TQFileBookmarkObject::initWithCoder(TQKeyedUnarchiver &coder)
         setBookmark(data.toByteArray());
 }
 
+void TQFileBookmarkObject::releaseDecodedReferences()
+{
+    setChildren(std::nullopt);
+}
+
 QByteArray TQFileBookmarkObject::archivedDataWithEntries(const TQFileBookmarkObjectList &entries)
 {
     TQKeyedArchiver archiver;
@@ -155,10 +148,11 @@ TQFileBookmarkObjectList TQFileBookmarkObject::entriesWithArchivedData(const QBy
     TQFileBookmarkObjectList entries = unarchiver.decodeArrayOfObjectsOfClass<TQFileBookmarkObject>(kEntriesKey);
     if (unarchiver.hasError())
         return {};
-    QSet<const TQFileBookmarkObject *> seen;
-    for (const TQFileBookmarkObjectRef &entry : entries) {
-        if (!isWellFormedTree(entry, seen, 0))
-            return {};
+    // Stored lists come from disc and may be damaged: entries that reach one
+    // another, or nest deeper than any user folder, refuse the whole list.
+    if (!TQCodedTree::isTree(entries, childrenOfStoredEntry, kMaximumDepth)) {
+        unarchiver.releaseDecodedObjects();
+        return {};
     }
     return entries;
 }

@@ -39,6 +39,8 @@ public:
     static bool supportsSecureCoding() { return true; }
     void encodeWithCoder(TQKeyedArchiver &coder) const override;
     void initWithCoder(TQKeyedUnarchiver &coder) override;
+    // Drops the children of an entry whose stored list is refused.
+    void releaseDecodedReferences() override;
 
     // The archive of a list of entries, and the list back; an archive that
     // cannot be read, or whose entries reach one another in a loop, gives an

@@ -1,17 +1,14 @@
 // Building the library tree from the library folder among the resources.
 #include "library/TQLibraryController.h"
 
-#include "document/TQFileImporter.h"
-#include "document/TQRTFReader.h"
-#include "foundation/AttributedStringFromTaggedText.h"
 #include "foundation/TQAlerts.h"
+#include "library/TQFolderListing.h"
 #include "library/TQPreferencesController.h"
 #include "platform/TQConcurrent.h"
 #include "platform/TQLog.h"
 #include "platform/TQResources.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 
 #include <algorithm>
@@ -21,9 +18,6 @@ namespace {
 
 const QString kLibraryFolderPrefix = QStringLiteral("Structures");
 const QString kEmptyLibraryMessage = QStringLiteral("Error finding contents for library browser!");
-// Folder notes are the program's own or the user's; anything larger than this
-// is not a note, and is cut like the notes of documents.
-constexpr qint64 kMaximumNotesFileSize = 4 * TQLibraryObject::kMaximumNotesLength;
 
 const QHash<QString, QString> &mineralDestinations()
 {
@@ -63,67 +57,6 @@ const QHash<QString, QString> &mineralDestinations()
     return table;
 }
 
-bool isSkippedExtension(const QString &extension)
-{
-    return extension == u"txt" || extension == u"rtf" || extension == u"text" || extension == u"dat";
-}
-
-std::optional<QByteArray> boundedFileContents(const QString &path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
-        return std::nullopt;
-    return file.read(kMaximumNotesFileSize);
-}
-
-std::optional<TQAttributedString> notesOfFolder(const QString &path, const QStringList &entries)
-{
-    if (entries.contains(QStringLiteral("folder.txt"))) {
-        const std::optional<QByteArray> bytes = boundedFileContents(path + QStringLiteral("/folder.txt"));
-        if (!bytes || bytes->isEmpty())
-            return std::nullopt;
-        return AttributedStringFromTaggedText::mutableAttributedStringFromTagContent(QString::fromUtf8(*bytes));
-    }
-    if (!entries.contains(QStringLiteral("folder.rtf")))
-        return std::nullopt;
-    const std::optional<QByteArray> bytes = boundedFileContents(path + QStringLiteral("/folder.rtf"));
-    if (!bytes || bytes->isEmpty())
-        return std::nullopt;
-    std::optional<TQAttributedString> notes = TQRTFReader::attributedStringWithRTF(*bytes);
-    if (notes && notes->length() == 0)
-        return std::nullopt;
-    return notes;
-}
-
-TQLibraryObjectList sortedByChildrenAndTitle(TQLibraryObjectList nodes)
-{
-    std::stable_sort(nodes.begin(), nodes.end(),
-                     [](const auto &a, const auto &b) { return a->compareByChildrenAndTitle(b) < 0; });
-    return nodes;
-}
-
-TQLibraryObjectRef folderNodeForDirectory(const QString &path)
-{
-    std::optional<TQAttributedString> notes;
-    TQLibraryObjectList children = TQLibraryController::fileBrowserObjectsInDirectoryAtPath_notes(path, &notes);
-    TQLibraryObjectRef folder = TQLibraryObject::create();
-    folder->setTitle(QFileInfo(path).completeBaseName());
-    folder->setNotes(notes);
-    folder->setChildren(children);
-    folder->setCountOfDescendants(qint64(folder->descendants().size()));
-    folder->setSpaceGroupString(QStringLiteral("-"));
-    folder->setFormulaString(QStringLiteral("-"));
-    return folder;
-}
-
-TQLibraryObjectRef leafNodeForFile(const QString &path)
-{
-    const QUrl url = QUrl::fromLocalFile(path);
-    if (isSkippedExtension(QFileInfo(path).suffix()) || !TQFileImporter::fileTypeWithURL(url))
-        return nullptr;
-    return TQLibraryObject::createWithFileURL(url);
-}
-
 void setCountsOfSubFolders(const TQLibraryObjectRef &folder)
 {
     const auto subFolders = folder->subFolders();
@@ -148,26 +81,7 @@ QString TQLibraryController::stringByRemovingNumericPrefixFromString(const QStri
 TQLibraryObjectList TQLibraryController::fileBrowserObjectsInDirectoryAtPath_notes(
     const QString &path, std::optional<TQAttributedString> *notes)
 {
-    const QDir directory(path);
-    const QStringList entries =
-        directory.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Unsorted);
-    if (notes != nullptr)
-        *notes = notesOfFolder(path, entries);
-    TQLibraryObjectList nodes;
-    for (const QString &name : entries) {
-        if (name.startsWith(u'.'))
-            continue;
-        const QString entryPath = path + u'/' + name;
-        TQLibraryObjectRef node =
-            QFileInfo(entryPath).isDir() ? folderNodeForDirectory(entryPath) : leafNodeForFile(entryPath);
-        if (node)
-            nodes.push_back(std::move(node));
-    }
-    nodes = sortedByChildrenAndTitle(std::move(nodes));
-    // The prefixes decide the order above and are not shown.
-    for (const TQLibraryObjectRef &node : nodes)
-        node->setTitle(stringByRemovingNumericPrefixFromString(node->title()));
-    return nodes;
+    return TQFolderListing(path).objectsInRootFolder_notes(notes);
 }
 
 bool TQLibraryController::findStructuresFolderName()
@@ -218,11 +132,19 @@ TQLibraryObjectRef TQLibraryController::directoryObjectWithPath_title(const QStr
     std::optional<TQAttributedString> notes;
     std::optional<QStringList> keywords;
     TQLibraryObjectList children = loadLibraryFilesInFolder_notes_keywords(title, &notes, &keywords);
+    TQLibraryObjectRef folder =
+        folderObjectWithTitle_children_notes(stringByRemovingNumericPrefixFromString(title), children, notes);
+    folder->setKeywords(keywords);
+    return folder;
+}
+
+TQLibraryObjectRef TQLibraryController::folderObjectWithTitle_children_notes(
+    const QString &title, const TQLibraryObjectList &children, const std::optional<TQAttributedString> &notes)
+{
     TQLibraryObjectRef folder = TQLibraryObject::create();
-    folder->setTitle(stringByRemovingNumericPrefixFromString(title));
+    folder->setTitle(title);
     folder->setChildren(children);
     folder->setNotes(notes);
-    folder->setKeywords(keywords);
     folder->setCountOfDescendants(qint64(folder->descendants().size()));
     folder->setSpaceGroupString(QStringLiteral("-"));
     folder->setFormulaString(QStringLiteral("-"));

@@ -70,13 +70,18 @@ void markUserFolder(const TQLibraryObjectRef &folder)
     }
 }
 
-TQLibraryObjectRef userNodeForURL(const QUrl &url)
+// The node of one file or folder the user adds; none when the listing of the
+// folder was stopped.
+TQLibraryObjectRef userNodeForURL(const QUrl &url, const std::shared_ptr<TQFolderListing::Control> &control)
 {
     TQLibraryObjectRef node = TQLibraryObject::createWithFileURL(url);
     if (!QFileInfo(url.toLocalFile()).isDir())
         return node;
+    TQFolderListing listing(url.toLocalFile(), control);
     std::optional<TQAttributedString> notes;
-    node->setChildren(TQLibraryController::fileBrowserObjectsInDirectoryAtPath_notes(url.toLocalFile(), &notes));
+    node->setChildren(listing.objectsInRootFolder_notes(&notes));
+    if (listing.isStopped())
+        return nullptr;
     node->setNotes(notes);
     node->setFileURL(QUrl());
     markUserFolder(node);
@@ -88,6 +93,39 @@ TQLibraryObjectRef userNodeForURL(const QUrl &url)
     for (const TQLibraryObjectRef &leaf : node->descendants())
         leaf->setLocked(false);
     return node;
+}
+
+// The new nodes in the parent's children at the index; none without any.
+std::optional<TQLibraryObjectList> insertUserNodes(const TQUserObjectList &objects, const TQLibraryObjectRef &parent,
+                                                   qsizetype index)
+{
+    TQLibraryObjectList added;
+    for (const auto &[url, node] : objects) {
+        if (node && !parent->childrenIncludesURL(url))
+            added.push_back(node);
+    }
+    if (added.empty())
+        return std::nullopt;
+    const TQLibraryObjectList old = childrenOf(parent);
+    const qsizetype at = std::clamp<qsizetype>(index, 0, qsizetype(old.size()));
+    TQLibraryObjectList combined(old.begin(), old.begin() + at);
+    combined.insert(combined.end(), added.begin(), added.end());
+    combined.insert(combined.end(), old.begin() + at, old.end());
+    parent->setChildren(combined);
+    return added;
+}
+
+// What an add of the user's does after the nodes are in: the files' metadata,
+// and every new node unlocked.
+void finishAddedUserNodes(const std::optional<TQLibraryObjectList> &added)
+{
+    if (!added)
+        return;
+    for (const TQLibraryObjectRef &node : *added) {
+        if (node->image().isNull())
+            node->loadMetadata();
+        node->setLocked(false);
+    }
 }
 
 } // namespace
@@ -291,38 +329,45 @@ void TQLibraryController::updateRecentsForLibraryObject(const TQLibraryObjectRef
     storeRecents();
 }
 
+TQUserObjectList TQLibraryController::userObjectsForURLs_control(
+    const QList<QUrl> &urls, const std::shared_ptr<TQFolderListing::Control> &control)
+{
+    TQUserObjectList objects;
+    for (const QUrl &url : urls) {
+        TQLibraryObjectRef node = userNodeForURL(url, control);
+        if (!node)
+            return {};
+        objects.emplace_back(url, std::move(node));
+    }
+    return objects;
+}
+
 std::optional<TQLibraryObjectList> TQLibraryController::addArrayOfURLs_toParent_atIndex(
     const QList<QUrl> &urls, const TQLibraryObjectRef &parent, qsizetype index)
 {
     if (!parent)
         return std::nullopt;
-    TQLibraryObjectList added;
+    // A folder already in the parent is not listed again only to be left out.
+    QList<QUrl> fresh;
     for (const QUrl &url : urls) {
         if (!parent->childrenIncludesURL(url))
-            added.push_back(userNodeForURL(url));
+            fresh << url;
     }
-    if (added.empty())
-        return std::nullopt;
-    const TQLibraryObjectList old = childrenOf(parent);
-    const qsizetype at = std::clamp<qsizetype>(index, 0, qsizetype(old.size()));
-    TQLibraryObjectList combined(old.begin(), old.begin() + at);
-    combined.insert(combined.end(), added.begin(), added.end());
-    combined.insert(combined.end(), old.begin() + at, old.end());
-    parent->setChildren(combined);
-    return added;
+    return insertUserNodes(userObjectsForURLs_control(fresh, std::make_shared<TQFolderListing::Control>()), parent,
+                           index);
 }
 
 void TQLibraryController::addUserURLs_toParent_atIndex(const QList<QUrl> &urls, const TQLibraryObjectRef &parent,
                                                        qsizetype index)
 {
-    const std::optional<TQLibraryObjectList> added = addArrayOfURLs_toParent_atIndex(urls, parent, index);
-    if (!added)
-        return;
-    for (const TQLibraryObjectRef &node : *added) {
-        if (node->image().isNull())
-            node->loadMetadata();
-        node->setLocked(false);
-    }
+    finishAddedUserNodes(addArrayOfURLs_toParent_atIndex(urls, parent, index));
+}
+
+void TQLibraryController::addUserObjects_toParent_atIndex(const TQUserObjectList &objects,
+                                                          const TQLibraryObjectRef &parent, qsizetype index)
+{
+    if (parent)
+        finishAddedUserNodes(insertUserNodes(objects, parent, index));
 }
 
 void TQLibraryController::removeArrayOfURLs_fromParent(const QList<QUrl> &urls, const TQLibraryObjectRef &parent)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "library/TQFolderListing.h"
 #include "library/TQLibraryObject.h"
 
 #include <QHash>
@@ -13,6 +14,12 @@
 #include <mutex>
 #include <optional>
 #include <thread>
+#include <utility>
+#include <vector>
+
+// Library nodes made for files and folders the user adds, each with the URL it
+// was made for (a folder's node keeps no URL of its own).
+using TQUserObjectList = std::vector<std::pair<QUrl, TQLibraryObjectRef>>;
 
 // Owns the structure library: one tree of library objects built from the
 // library folder among the resources, with the user's own collections
@@ -54,6 +61,11 @@ public:
     static TQLibraryObjectList fileBrowserObjectsInDirectoryAtPath_notes(const QString &path,
                                                                          std::optional<TQAttributedString> *notes);
     static QString stringByRemovingNumericPrefixFromString(const QString &string);
+    // A folder as listed from disc: its title, children and notes, the count
+    // of its descendants, and "-" for the formula and space group it has none of.
+    static TQLibraryObjectRef folderObjectWithTitle_children_notes(const QString &title,
+                                                                   const TQLibraryObjectList &children,
+                                                                   const std::optional<TQAttributedString> &notes);
     static void loadMetadataInContainer(const TQLibraryObjectRef &container);
     // The library's distinct leaves below the node, each once.
     static TQLibraryObjectList distinctLeavesBelow(const TQLibraryObjectRef &container);
@@ -98,6 +110,16 @@ public:
     std::optional<TQLibraryObjectList> addArrayOfURLs_toParent_atIndex(const QList<QUrl> &urls,
                                                                        const TQLibraryObjectRef &parent,
                                                                        qsizetype index);
+    // The nodes of the user's files and folders, as the two adds above make
+    // them, folders listed with the control's guards; empty when it stopped.
+    // Callable from any thread: the drops of the interface list on one of
+    // their own (TQUserFilesListing) and add with the next operation.
+    static TQUserObjectList userObjectsForURLs_control(const QList<QUrl> &urls,
+                                                       const std::shared_ptr<TQFolderListing::Control> &control);
+    // addUserURLs_toParent_atIndex with the nodes already made; URLs the
+    // parent holds by now are left out.
+    void addUserObjects_toParent_atIndex(const TQUserObjectList &objects, const TQLibraryObjectRef &parent,
+                                         qsizetype index);
     void removeArrayOfURLs_fromParent(const QList<QUrl> &urls, const TQLibraryObjectRef &parent);
     void addFavouriteURLs(const QList<QUrl> &urls);
     void removeFavouriteURLs(const QList<QUrl> &urls);

@@ -4,6 +4,7 @@
 #include "foundation/TQCodedAttributedString.h"
 #include "library/TQCodedDataBlocks.h"
 #include "library/TQCodedFormulaDictionary.h"
+#include "platform/TQCodedTree.h"
 #include "platform/TQKeyedArchiver.h"
 #include "platform/TQKeyedUnarchiver.h"
 #include "platform/TQLog.h"
@@ -11,9 +12,6 @@
 #include <QBuffer>
 #include <QCborArray>
 #include <QMimeData>
-#include <QSet>
-
-#include <algorithm>
 
 const QString TQLibraryObject::libraryObjectPasteboardType =
     TQLog::programIdentifier() + QStringLiteral(".libraryObject");
@@ -85,19 +83,10 @@ std::optional<QStringList> decodeStrings(const TQKeyedUnarchiver &coder, const Q
     return strings;
 }
 
-// Whether every node of the tree is reached once only: a decoded archive can
-// make a folder its own child, or share a node, which no library holds and
-// which every walk of the tree would loop in.
-bool reachesEveryNodeOnce(const TQLibraryObjectRef &object, QSet<TQLibraryObject *> &seen)
+std::vector<TQLibraryObjectRef> childrenOfDecodedObject(const TQLibraryObject &object)
 {
-    if (seen.contains(object.get()))
-        return false;
-    seen.insert(object.get());
-    const TQLibraryObjectArray children = object->children();
-    if (!children)
-        return true;
-    return std::all_of(children->begin(), children->end(),
-                       [&](const TQLibraryObjectRef &child) { return reachesEveryNodeOnce(child, seen); });
+    const TQLibraryObjectArray children = object.children();
+    return children ? *children : std::vector<TQLibraryObjectRef>();
 }
 
 } // namespace
@@ -176,6 +165,11 @@ void TQLibraryObject::initWithCoder(TQKeyedUnarchiver &coder)
     setAnimationLoopBackAndForth(coder.decodeBoolForKey(QStringLiteral("animationLoopBackAndForth")));
     setUseAnimation(coder.decodeBoolForKey(QStringLiteral("useAnimation")));
     setLocked(coder.decodeBoolForKey(QStringLiteral("locked")));
+}
+
+void TQLibraryObject::releaseDecodedReferences()
+{
+    setChildren(TQLibraryObjectArray());
 }
 
 QByteArray TQLibraryObject::dataForFormulaeDictionaries() const
@@ -265,17 +259,11 @@ TQLibraryObjectRef TQLibraryObject::libraryObjectWithArchivedData(const QByteArr
 {
     if (data.size() > kMaximumArchiveSize)
         return nullptr;
-    const TQLibraryObjectRef object =
-        TQKeyedUnarchiver::unarchivedObjectOfClass<TQLibraryObject>(data, codingClasses());
-    if (!object)
-        return nullptr;
-    QSet<TQLibraryObject *> seen;
-    if (reachesEveryNodeOnce(object, seen))
+    TQKeyedUnarchiver unarchiver(data, codingClasses());
+    const TQLibraryObjectRef object = unarchiver.decodeRootObject<TQLibraryObject>();
+    if (object && TQCodedTree::isTree<TQLibraryObject>({object}, childrenOfDecodedObject))
         return object;
-    // The refused nodes may hold each other in a cycle; letting go of their
-    // children frees them.
-    for (TQLibraryObject *node : std::as_const(seen))
-        node->setChildren(TQLibraryObjectArray());
+    unarchiver.releaseDecodedObjects();
     return nullptr;
 }
 

@@ -171,6 +171,8 @@ public:
     // Starts from an empty object and takes exactly what the archive holds;
     // a value of another kind than its key names leaves that field empty.
     void initWithCoder(TQKeyedUnarchiver &coder) override;
+    // Drops the children list of an object whose decode is refused.
+    void releaseDecodedReferences() override;
     QByteArray dataForFormulaeDictionaries() const;
     // A block that cannot be read is skipped; none for no data, an unreadable
     // outer archive or an empty list.

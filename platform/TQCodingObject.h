@@ -19,6 +19,11 @@ public:
     virtual QString codingClassName() const = 0;
     virtual void encodeWithCoder(TQKeyedArchiver &coder) const = 0;
     virtual void initWithCoder(TQKeyedUnarchiver &coder) = 0;
+    // Lets go of the objects this one holds strongly that came from the same
+    // archive (a folder's children). The unarchiver calls it on every object
+    // of a decode that is refused, so objects that hold each other in a loop
+    // are freed with it. Classes without such references keep this default.
+    virtual void releaseDecodedReferences() {}
 };
 
 // Declares the archive class name of a coding class; place it in a public

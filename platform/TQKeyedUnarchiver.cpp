@@ -4,17 +4,18 @@
 
 #include <QCborParserError>
 
+#include <utility>
+
 TQKeyedUnarchiver::TQKeyedUnarchiver(const QByteArray &data, TQCodingClassList allowedClasses)
     : m_allowedClasses(std::move(allowedClasses))
 {
-    QCborParserError parseError;
-    const QCborValue archive = QCborValue::fromCbor(data, &parseError);
-    if (parseError.error != QCborError::NoError || !archive.isMap()) {
+    const std::optional<QCborValue> archive = cborValueWithData(data);
+    if (!archive || !archive->isMap()) {
         failWithError(QStringLiteral("the data is not a keyed archive"));
         m_objectStack.emplace_back();
         return;
     }
-    const QCborMap map = archive.toMap();
+    const QCborMap map = archive->toMap();
     if (map.value(QStringLiteral("$archiver")).toString() != QLatin1String("TQKeyedArchiver")
         || !map.value(QStringLiteral("$objects")).isArray()) {
         failWithError(QStringLiteral("the data is not a keyed archive"));
@@ -23,6 +24,27 @@ TQKeyedUnarchiver::TQKeyedUnarchiver(const QByteArray &data, TQCodingClassList a
     }
     m_objects = map.value(QStringLiteral("$objects")).toArray();
     m_objectStack.push_back(map.value(QStringLiteral("$top")).toMap());
+}
+
+std::optional<QCborValue> TQKeyedUnarchiver::cborValueWithData(const QByteArray &data)
+{
+    QCborParserError parseError;
+    QCborValue value = QCborValue::fromCbor(data, &parseError);
+    if (parseError.error != QCborError::NoError)
+        return std::nullopt;
+    return value;
+}
+
+TQKeyedUnarchiver::~TQKeyedUnarchiver()
+{
+    if (hasError())
+        releaseDecodedObjects();
+}
+
+void TQKeyedUnarchiver::releaseDecodedObjects()
+{
+    for (const std::shared_ptr<TQCodingObject> &object : std::as_const(m_decoded))
+        object->releaseDecodedReferences();
 }
 
 void TQKeyedUnarchiver::failWithError(const QString &message)

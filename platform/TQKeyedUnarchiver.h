@@ -12,6 +12,7 @@
 #include <QVariant>
 
 #include <memory>
+#include <optional>
 #include <vector>
 
 // Reads an archive written by TQKeyedArchiver. Only the allowed classes are
@@ -23,11 +24,20 @@ class TQKeyedUnarchiver
 {
 public:
     TQKeyedUnarchiver(const QByteArray &data, TQCodingClassList allowedClasses);
+    // A decode that failed lets go of what it made (releaseDecodedObjects).
+    ~TQKeyedUnarchiver();
+    TQKeyedUnarchiver(const TQKeyedUnarchiver &) = delete;
+    TQKeyedUnarchiver &operator=(const TQKeyedUnarchiver &) = delete;
 
     bool hasError() const { return !m_error.isEmpty(); }
     QString error() const { return m_error; }
     // Lets a class refuse what it read (a value out of its range, say).
     void failWithError(const QString &message);
+    // For a reader that refuses the objects it decoded (their shape, say):
+    // each object this archive made lets go of the others it holds, once,
+    // while the unarchiver still holds them all, so none is freed while the
+    // others are let go of, and objects in a loop are freed with the unarchiver.
+    void releaseDecodedObjects();
 
     bool containsValueForKey(const QString &key) const;
     bool decodeBoolForKey(const QString &key) const;
@@ -86,6 +96,11 @@ public:
         std::shared_ptr<T> root = decodeObjectOfClass<T>(QStringLiteral("root"));
         return hasError() ? nullptr : root;
     }
+
+    // The CBOR value of data that parses whole; none for data with any fault
+    // (what Qt returns for a damaged container can be inconsistent, and even
+    // reading a key of it can crash). Every reader of stored CBOR starts here.
+    static std::optional<QCborValue> cborValueWithData(const QByteArray &data);
 
     template <class T>
     static std::shared_ptr<T> unarchivedObjectOfClass(const QByteArray &data, TQCodingClassList allowedClasses,

@@ -39,6 +39,8 @@ void TQImageStripView::awakeFromNib()
     if (!m_thumbnailNamePopover) {
         m_thumbnailNamePopover = new QLabel(nullptr, Qt::ToolTip);
         m_thumbnailNamePopover->setMargin(6);
+        // Structure names come from documents: shown as written.
+        m_thumbnailNamePopover->setTextFormat(Qt::PlainText);
     }
 }
 

@@ -160,3 +160,48 @@ TEST(TQAppControllerAlerts, PresenterReceivesAlertsInPlaceOfTheBox)
     EXPECT_EQ(received, (QStringList{QStringLiteral("Version too new"), QStringLiteral("-")}));
     EXPECT_FALSE(anyMessageBoxShown());
 }
+
+// File names, document titles and an update server's text reach alerts: they
+// show as written, never as markup with links a click would follow.
+TEST(TQAppControllerAlerts, OutsideTextIsShownAsWrittenInAlertsAndSheets)
+{
+    const QString message = QStringLiteral("A newer version (<a href=\"https://evil.example/\">Click here</a>) is out");
+    const QString info = QStringLiteral("<b>The file</b>\n<a href=\"file:///etc/passwd\">passwd</a>");
+    const auto expectPlainLabels = [&](QMessageBox *box) {
+        ASSERT_NE(box, nullptr);
+        QStringList texts;
+        for (QLabel *label : box->findChildren<QLabel *>()) {
+            if (label->text().isEmpty())
+                continue;
+            texts << label->text();
+            EXPECT_EQ(label->textFormat(), Qt::PlainText) << label->text().toStdString();
+            EXPECT_FALSE(label->openExternalLinks());
+        }
+        EXPECT_TRUE(texts.contains(message));
+        EXPECT_TRUE(texts.contains(info));
+    };
+
+    TQAppController controller;
+    bool alertSeen = false;
+    QTimer::singleShot(0, [&] {
+        auto *alert = qobject_cast<QMessageBox *>(QApplication::activeModalWidget());
+        expectPlainLabels(alert);
+        alertSeen = true;
+        if (alert)
+            alert->buttons().first()->click();
+    });
+    TQAlerts::showAlertWithMessageText_infoText(message, info);
+    EXPECT_TRUE(alertSeen);
+
+    QWidget window;
+    window.resize(300, 200);
+    window.show();
+    window.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    TQAppController::showChoiceSheetWithMessageText_infoText_okButtonText_cancelButtonText_completionHandler(
+        message, info, QStringLiteral("Visit Website"), QStringLiteral("Cancel"), [] {});
+    QMessageBox *sheet = sheetOf(&window);
+    expectPlainLabels(sheet);
+    if (sheet)
+        buttonTitled(sheet, QStringLiteral("Cancel"))->click();
+}

@@ -1,5 +1,7 @@
 #include "app/TQSiblingBridge.h"
 
+#include "app/TQHandOffFolders.h"
+
 #include "app/TQSiblingDesktopEntry.h"
 #include "app/TQSiblingMessenger.h"
 #include "platform/TQUserDefaults.h"
@@ -98,6 +100,7 @@ protected:
 
     void TearDown() override
     {
+        TQHandOffFolders::removeAll();
         TQSiblingBridge::setReplyTimeout(previousTimeout);
         for (const auto &[name, value, wasSet] : savedEnvironment) {
             if (wasSet)
@@ -234,6 +237,49 @@ TEST_F(TQSiblingBridgeTest, ACompressedDocumentIsHandedOverDecompressedFromAPriv
               QFile::Permissions());
 }
 
+TEST_F(TQSiblingBridgeTest, AHandedCopyGoesOnceReadAndEveryOtherAtQuit)
+{
+    const std::chrono::milliseconds previousGrace = TQHandOffFolders::setGracePeriod(std::chrono::milliseconds(0));
+    const QUrl sibling = installSibling(current);
+    const QByteArray plain = "plain document bytes";
+    const auto handOver = [&](const QString &name) {
+        QFile::remove(root.filePath("launched.txt"));
+        EXPECT_TRUE(TQSiblingBridge::openCrystalFile_withApplicationURL(
+            documentFile(name, TQTestCompressor::compressedDocument(plain)), sibling));
+        const QStringList arguments = launchedArguments();
+        return arguments.isEmpty() ? QString() : arguments.front();
+    };
+
+    // Read as a sibling reads it: opened, read, closed.
+    const QString read = handOver(QStringLiteral("Read.tqdz"));
+    ASSERT_FALSE(read.isEmpty());
+    const QString readFolder = QFileInfo(read).absolutePath();
+    {
+        QFile copy(read);
+        ASSERT_TRUE(copy.open(QIODevice::ReadOnly));
+        EXPECT_EQ(copy.readAll(), plain);
+    }
+    EXPECT_TRUE(QTest::qWaitFor([&] { return !QFileInfo::exists(readFolder); }, 10000));
+
+    // Not read before the program quits.
+    const QString unread = handOver(QStringLiteral("Unread.tqdz"));
+    ASSERT_FALSE(unread.isEmpty());
+    QTest::qWait(50);
+    EXPECT_TRUE(QFileInfo::exists(unread));
+    const QString runFolder = TQHandOffFolders::shared().runFolderPath();
+    ASSERT_FALSE(runFolder.isEmpty());
+    TQHandOffFolders::removeAll();
+    EXPECT_FALSE(QFileInfo::exists(unread));
+    EXPECT_FALSE(QFileInfo::exists(runFolder));
+
+    // A copy no sibling was started for goes at once.
+    writeFile(sibling.toLocalFile(), "[Desktop Entry]\nName=Vellorantide\nExec=/nonexistent/vellorantide %f\n");
+    EXPECT_FALSE(TQSiblingBridge::openCrystalFile_withApplicationURL(
+        documentFile("Refused.tqdz", TQTestCompressor::compressedDocument(plain)), sibling));
+    EXPECT_TRUE(QDir(TQHandOffFolders::shared().runFolderPath()).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
+    TQHandOffFolders::setGracePeriod(previousGrace);
+}
+
 TEST_F(TQSiblingBridgeTest, FailedHandOffsAreToldToTheUser)
 {
     const QUrl broken = installSibling(current);
@@ -359,6 +405,9 @@ TEST(TQSiblingBridge, HandedFilesGetSafeNames)
     };
     for (const auto &[name, safe] : cases)
         EXPECT_EQ(TQSiblingBridge::safeFileName(QString::fromUtf8(name)), QString::fromUtf8(safe)) << name;
+    // A name longer than a file system takes keeps its extension.
+    const QString longName = TQSiblingBridge::safeFileName(QString(300, QChar(0x77F3)) + QStringLiteral(".tqdx"));
+    EXPECT_EQ(longName, QString(83, QChar(0x77F3)) + QStringLiteral(".tqdx"));
 }
 
 TEST(TQSiblingDesktopEntry, TheCommandForAFileFollowsTheExecLine)

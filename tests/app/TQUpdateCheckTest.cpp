@@ -8,6 +8,7 @@
 #include "tests/support/TQTestLogCapture.h"
 
 #include <QSignalSpy>
+#include <QTest>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -39,10 +40,19 @@ struct UpdateFeedCase {
 
 } // namespace
 
-TEST(TQUpdateFeed, ReadsTheVersionsOfThisProductsFeedAndNothingOfAnyOther)
+TEST(TQUpdateFeed, ReadsTheVersionsOfThisProductsFeedAsTheTagScannerDoes)
 {
     const QByteArray hugeFeed =
         updateFeedWith(QByteArray("<version number=\"1.0.1\"/>").repeated(TQUpdateFeed::maximumBodySize / 20));
+    QByteArray manyVersions;
+    QStringList firstVersions;
+    for (int i = 0; i < TQUpdateFeed::maximumElementCount + 500; ++i) {
+        const QByteArray number = "1.0." + QByteArray::number(i);
+        manyVersions += "<version number=\"" + number + "\"/>";
+        if (i < TQUpdateFeed::maximumElementCount)
+            firstVersions << QString::fromLatin1(number);
+    }
+    const QByteArray header("<versiondata name=\"Pavrolinsketh\" platform=\"Linux\">");
     const std::vector<UpdateFeedCase> cases = {
         {"two versions", updateFeedWith("<version number=\"11.0.3\"/><version number=\"12.0\"/>"),
          QStringList{"11.0.3", "12.0"}, false},
@@ -50,10 +60,26 @@ TEST(TQUpdateFeed, ReadsTheVersionsOfThisProductsFeedAndNothingOfAnyOther)
          updateFeedWith("<version number=\"\"/><version number=\"2.0\"/><version number=\"2.0\"/>"),
          QStringList{"2.0"}, false},
         {"a version outside the list does not count",
-         "<versiondata name=\"Pavrolinsketh\" platform=\"Linux\"><version number=\"9.0\"/>"
-         "<versionlist><version number=\"1.2\"/></versionlist></versiondata>",
+         header + "<version number=\"9.0\"/><versionlist><version number=\"1.2\"/></versionlist></versiondata>",
          QStringList{"1.2"}, false},
+        {"a stray ampersand", updateFeedWith("<note>R&D</note><version number=\"2.0\"/>"), QStringList{"2.0"}, false},
+        {"a version inside another element",
+         updateFeedWith("<group><version number=\"2.0\"/></group>"), QStringList{"2.0"}, false},
+        {"a root never closed", header + "<versionlist><version number=\"2.0\"/></versionlist>", QStringList{"2.0"},
+         false},
+        {"text broken after the list", updateFeedWith("<version number=\"2.0\"/>") + "<trailing", QStringList{"2.0"},
+         false},
+        {"a value without its closing quote gives nothing, the scan goes on",
+         updateFeedWith("<version number=\"2.0/><version number=\"3.0\"/>"), QStringList{"3.0"}, false},
+        {"a version without quotes ends the scan",
+         updateFeedWith("<version number=\"1.5\"/><version number=2.0/><version number=\"3.0\"/>"),
+         QStringList{"1.5"}, false},
+        {"single quotes are no quotes", updateFeedWith("<version number='2.0'/>"), QStringList{}, false},
+        {"the scan stops after its bound", updateFeedWith(manyVersions), firstVersions, false},
         {"an empty list", updateFeedWith(""), QStringList{}, false},
+        {"a header in single quotes",
+         updateFeedWith("<version number=\"2.0\"/>", "<versiondata name='Pavrolinsketh' platform='Linux'>"),
+         std::nullopt, false},
         {"attributes in the other order",
          updateFeedWith("<version number=\"2.0\"/>", "<versiondata platform=\"Linux\" name=\"Pavrolinsketh\">"),
          std::nullopt, false},
@@ -67,12 +93,8 @@ TEST(TQUpdateFeed, ReadsTheVersionsOfThisProductsFeedAndNothingOfAnyOther)
          updateFeedWith("<version number=\"2.0\"/>",
                         "<versiondata name=\"Pavrolinsketh\" platform=\"Linux\" beta=\"1\">"),
          std::nullopt, false},
-        {"an unclosed list tag",
-         "<versiondata name=\"Pavrolinsketh\" platform=\"Linux\"><versionlist</versionlist></versiondata>",
-         std::nullopt, true},
-        {"a version without quotes", updateFeedWith("<version number=2.0/>"), std::nullopt, true},
-        {"broken after the list", updateFeedWith("<version number=\"2.0\"/>") + "<trailing", std::nullopt, true},
-        {"cut short", updateFeedWith("<version number=\"2.0\"/>").left(90), std::nullopt, true},
+        {"an unclosed list tag", header + "<versionlist</versionlist></versiondata>", std::nullopt, false},
+        {"cut short before the list", updateFeedWith("<version number=\"2.0\"/>").left(90), std::nullopt, false},
         {"not UTF-8", updateFeedWith("<version number=\"2.0\xff\"/>"), std::nullopt, true},
         {"empty", QByteArray(), std::nullopt, false},
         {"larger than the cap", hugeFeed, std::nullopt, true},
@@ -81,6 +103,64 @@ TEST(TQUpdateFeed, ReadsTheVersionsOfThisProductsFeedAndNothingOfAnyOther)
         TQTestLogCapture log;
         EXPECT_EQ(updateFeedVersions(c.body), c.expected) << c.name;
         EXPECT_EQ(!log.lines().isEmpty(), c.logged) << c.name << ": " << log.lines().join('\n').toStdString();
+    }
+}
+
+TEST(TQUpdateFeed, TheElementScannerFindsTheFirstElementOfTheTag)
+{
+    const struct {
+        QString text;
+        QString tag;
+        std::optional<QString> content;
+        std::optional<QString> element;
+    } cases[] = {
+        {"a<b>x</b>c", "b", "x", "<b>x</b>"},
+        {"<b/><b>x</b>", "b", "", "<b/>"},
+        {"<b>x<c/></b>", "b", "x<c/>", "<b>x<c/></b>"},
+        // The content starts one character after the tag, whatever it is.
+        {"<b k=\"v\">x</b>", "b", "k=\"v\">x", "<b k=\"v\">x</b>"},
+        // A tag whose name starts with the tag matches.
+        {"<bc>x</b>", "b", ">x", "<bc>x</b>"},
+        {"<b></b>", "b", "", "<b></b>"},
+        // The closing tag comes before the content could begin.
+        {"<b</b>", "b", std::nullopt, "<b</b>"},
+        {"<b>x", "b", std::nullopt, std::nullopt},
+        {"<b x", "b", std::nullopt, std::nullopt},
+        {"<c>x</c>", "b", std::nullopt, std::nullopt},
+        {"", "b", std::nullopt, std::nullopt},
+        {"<b>x</b>", "", std::nullopt, std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(TQUpdateFeed::substringFromString_delimitedBy(c.text, c.tag), c.content);
+        EXPECT_EQ(TQUpdateFeed::substringFromString_delimitedBy_includeTags(c.text, c.tag, false), c.content);
+        EXPECT_EQ(TQUpdateFeed::substringFromString_delimitedBy_includeTags(c.text, c.tag, true), c.element);
+    }
+}
+
+TEST(TQUpdateFeed, TheAttributeCollectorReadsDoubleQuotedValuesElementByElement)
+{
+    const struct {
+        QString tag;
+        QString attribute;
+        QString text;
+        std::optional<QStringList> values;
+    } cases[] = {
+        {"v", "n", "<v n=\"1\"/><v n=\"2\">x</v>", QStringList{"1", "2"}},
+        {"v", "n", "<v n=\"1\"/><v n=\"1\"/><v n=\"\"/><v n=\"3\"/>", QStringList{"1", "3"}},
+        // An element without the attribute, or without a quote before its ">", ends the scan.
+        {"v", "n", "<v n=\"1\"/><v/><v n=\"2\"/>", QStringList{"1"}},
+        {"v", "n", "<v n=1/><v n=\"2\"/>", QStringList{}},
+        // The attribute is found as plain text: here inside "on".
+        {"v", "n", "<v on=\"x\" n=\"2\"/>", QStringList{"x"}},
+        {"v", "n", "no elements", QStringList{}},
+        {"v", "n", "", std::nullopt},
+        {"", "n", "<v n=\"1\"/>", std::nullopt},
+        {"v", "", "<v n=\"1\"/>", std::nullopt},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        EXPECT_EQ(TQUpdateFeed::arrayWithTag_attribute_fromString(c.tag, c.attribute, c.text), c.values);
     }
 }
 
@@ -263,6 +343,81 @@ TEST_F(TQUpdateCheckTest, HostileServersGiveNoUpdate)
                 EXPECT_TRUE(shown.alerts().isEmpty()) << c.name;
             }
         }
+    }
+}
+
+TEST_F(TQUpdateCheckTest, ATransferStillRunningAtItsDeadlineFails)
+{
+    const TQUpdateTestIdentity identity = TQUpdateTestIdentity::make(QStringLiteral("127.0.0.1"));
+    ASSERT_TRUE(identity.isValid());
+    check.setAdditionalCACertificates({identity.certificate});
+    // A byte every tenth of a second never trips the time-out for silence,
+    // and the whole feed would take minutes.
+    check.setTransferTimeout(std::chrono::milliseconds(20000));
+    check.setTransferDeadline(std::chrono::milliseconds(600));
+    const QByteArray feed = updateFeedWith("<version number=\"12.0\"/>") + QByteArray(2000, ' ');
+    for (const bool automatic : {true, false}) {
+        SCOPED_TRACE(automatic ? "automatic" : "from the menu");
+        TQUpdateTestServer server(identity);
+        server.setBody(feed);
+        server.setMode(TQUpdateTestServer::Mode::Trickle);
+        useServer(server);
+        scheduled.clear();
+        TQAlertCapture shown;
+        TQTestLogCapture log;
+        runCheck(automatic);
+        EXPECT_FALSE(check.isChecking());
+        EXPECT_TRUE(offers.empty());
+        EXPECT_FALSE(TQPreferencesController::dateOfLastUpdateCheck().has_value());
+        EXPECT_TRUE(log.lines().join('\n').contains(QStringLiteral("not received within 0.6 s")));
+        if (automatic) {
+            EXPECT_TRUE(shown.alerts().isEmpty());
+            ASSERT_EQ(scheduled.size(), 1u);
+            EXPECT_EQ(scheduled.front().first, TQUpdateCheck::retryDelay);
+        } else {
+            EXPECT_TRUE(scheduled.empty());
+            EXPECT_EQ(shown.alerts(), QStringList{QStringLiteral("Error checking for update!|The update server did "
+                                                                 "not send the version list in time.")});
+        }
+    }
+}
+
+TEST_F(TQUpdateCheckTest, ACheckFromTheMenuDuringAnAutomaticOneIsAnsweredByIt)
+{
+    const TQUpdateTestIdentity identity = TQUpdateTestIdentity::make(QStringLiteral("127.0.0.1"));
+    ASSERT_TRUE(identity.isValid());
+    check.setAdditionalCACertificates({identity.certificate});
+    const struct {
+        const char *what;
+        QByteArray feed;
+        QString offer;
+        QStringList alerts;
+    } cases[] = {
+        {"nothing newer", updateFeedWith("<version number=\"11.0.1\"/>"), QString(),
+         {QStringLiteral("This program is up-to-date.|")}},
+        {"a newer version", updateFeedWith("<version number=\"11.0.2\"/>"),
+         QStringLiteral("A newer version (11.0.2) of Pavrolinsketh is available!"), {}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.what);
+        TQUpdateTestServer server(identity);
+        server.setBody(c.feed);
+        server.setMode(TQUpdateTestServer::Mode::Hold);
+        useServer(server);
+        offers.clear();
+        TQAlertCapture shown;
+        QSignalSpy finished(&check, &TQUpdateCheck::checkFinished);
+        check.checkForUpdateAutomatically(true);
+        ASSERT_TRUE(check.isChecking());
+        check.checkForUpdateAutomatically(false);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !server.requests().isEmpty(); }, 15000));
+        server.release();
+        ASSERT_TRUE(finished.wait(15000));
+        EXPECT_EQ(finished.size(), 1);
+        EXPECT_EQ(server.requests().size(), 1) << "one transfer answers both";
+        EXPECT_EQ(offers.empty() ? QString() : offers.front().message, c.offer);
+        EXPECT_EQ(offers.size(), c.offer.isEmpty() ? 0u : 1u);
+        EXPECT_EQ(shown.alerts(), c.alerts);
     }
 }
 

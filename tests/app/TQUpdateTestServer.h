@@ -10,10 +10,13 @@
 #include <QSslSocket>
 #include <QString>
 #include <QStringList>
+#include <QPointer>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <functional>
 #include <memory>
+#include <utility>
 
 // A certificate and key made for one test by the openssl tool: a self-signed
 // certificate for 127.0.0.1 that only the test trusts.
@@ -48,11 +51,14 @@ struct TQUpdateTestIdentity {
 };
 
 // An HTTPS server on 127.0.0.1 that answers every GET with the body the test
-// gives (or stalls, for a slow server), and records the requests it read.
+// gives, and records the requests it read. A slow server stalls after the
+// first bytes, trickles the body one byte at a time, or holds its answer
+// until the test releases it.
 class TQUpdateTestServer : public QObject
 {
 public:
-    enum class Mode { Answer, Stall };
+    enum class Mode { Answer, Stall, Trickle, Hold };
+    static constexpr int trickleIntervalMs = 100;
 
     explicit TQUpdateTestServer(const TQUpdateTestIdentity &identity)
     {
@@ -69,6 +75,14 @@ public:
     void setBody(const QByteArray &body) { m_body = body; }
     void setMode(Mode mode) { m_mode = mode; }
     const QList<QByteArray> &requests() const { return m_requests; }
+    // Answers the requests a holding server has kept waiting.
+    void release()
+    {
+        for (const QPointer<QTcpSocket> &socket : std::exchange(m_held, {})) {
+            if (socket)
+                answerWhole(socket);
+        }
+    }
 
 private:
     void acceptAll()
@@ -87,21 +101,55 @@ private:
         }
     }
 
+    QByteArray head() const
+    {
+        return "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: " + QByteArray::number(m_body.size()) +
+               "\r\nConnection: close\r\n\r\n";
+    }
+
     void answer(QTcpSocket *socket)
     {
-        QByteArray head = "HTTP/1.1 200 OK\r\nContent-Type: text/xml\r\nContent-Length: " +
-                          QByteArray::number(m_body.size()) + "\r\nConnection: close\r\n\r\n";
-        if (m_mode == Mode::Stall) {
+        switch (m_mode) {
+        case Mode::Stall:
             // The headers and a little of the body, then nothing more.
-            socket->write(head + m_body.left(8));
+            socket->write(head() + m_body.left(8));
+            return;
+        case Mode::Trickle:
+            socket->write(head());
+            trickle(socket, 0);
+            return;
+        case Mode::Hold:
+            m_held << QPointer<QTcpSocket>(socket);
+            return;
+        case Mode::Answer:
+            answerWhole(socket);
             return;
         }
-        socket->write(head + m_body);
+    }
+
+    void answerWhole(QTcpSocket *socket)
+    {
+        socket->write(head() + m_body);
         socket->disconnectFromHost();
+    }
+
+    // One byte of the body now and the next a moment later: never silent
+    // long, never done soon.
+    void trickle(QTcpSocket *socket, qsizetype sent)
+    {
+        if (sent >= m_body.size())
+            return;
+        socket->write(m_body.mid(sent, 1));
+        QPointer<QTcpSocket> guarded(socket);
+        QTimer::singleShot(trickleIntervalMs, this, [this, guarded, sent] {
+            if (guarded && guarded->state() == QAbstractSocket::ConnectedState)
+                trickle(guarded, sent + 1);
+        });
     }
 
     QSslServer m_server;
     QByteArray m_body;
     Mode m_mode = Mode::Answer;
     QList<QByteArray> m_requests;
+    QList<QPointer<QTcpSocket>> m_held;
 };

@@ -1037,11 +1037,18 @@ TEST(WindowFileListName, TheSavePanelProposesTheFolderTitleAsATextFileName)
         {"Fe/Ni alloys", "Fe-Ni alloys.txt"},
         {"..", "Library Browser.txt"},
         {"/", "-.txt"},
+        {"Garnet\nGroup", "Garnet Group.txt"},
+        {"\tTabs\r\n", "Tabs.txt"},
+        {"\n", "Library Browser.txt"},
     };
     for (const auto &[title, name] : cases) {
         EXPECT_EQ(TQWindowController::fileListNameForTitle(QString::fromUtf8(title)), QString::fromUtf8(name))
             << title;
     }
+    // 300 characters of three bytes each: cut to fit 255 bytes with the suffix.
+    const QString longName = TQWindowController::fileListNameForTitle(QString(300, QChar(0x77F3)));
+    EXPECT_EQ(longName, QString(83, QChar(0x77F3)) + QStringLiteral(".txt"));
+    EXPECT_LE(longName.toUtf8().size(), 255);
 }
 
 TEST_F(WindowCommandsTest, TheFileMenuSavesTheBrowsersListByteForByte)

@@ -89,6 +89,8 @@ TEST_F(TQWindowControllerFrame, ASavedFrameIsReadBackAndDamagedOnesAreRefused)
         {"not a map", QCborValue(42).toCbor(), false},
         {"cut short", cbor(good).left(7), false},
         {"not CBOR", QByteArray("\xff\xff\xff", 3), false},
+        // A map of four entries cut after its first key: read whole, it crashed.
+        {"a map broken inside", QByteArray("\xa4\x36", 2), false},
     };
     const TQWindowController controller;
     for (const auto &c : cases) {

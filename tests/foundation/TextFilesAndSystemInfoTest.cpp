@@ -2,6 +2,9 @@
 #include "foundation/TQSystemInfo.h"
 #include "foundation/TQTextUtilities.h"
 
+#include <QTextBlock>
+#include <QTextDocument>
+
 #include "platform/TQLog.h"
 #include "platform/TQUserDefaults.h"
 
@@ -162,4 +165,21 @@ TEST(TQSystemInfo, SettingsAndVersions)
     const QRegularExpression version(QStringLiteral("^\\d+\\.\\d+\\.\\d+$"));
     EXPECT_TRUE(version.match(TQSystemInfo::systemVersionString()).hasMatch());
     EXPECT_TRUE(version.match(TQSystemInfo::programVersionString()).hasMatch());
+}
+
+TEST(TQTextUtilities, OutsideTextInARichTextPlaceShowsAsWrittenWithoutLinks)
+{
+    for (const QString text : {QStringLiteral("<a href=\"https://evil.example/\">Click here</a>"),
+                               QStringLiteral("Fe & Ni  <b>bold"), QStringLiteral("Quartz")}) {
+        SCOPED_TRACE(text.toStdString());
+        const QString rich = TQTextUtilities::richTextShowingPlainText(text);
+        EXPECT_TRUE(Qt::mightBeRichText(rich));
+        QTextDocument document;
+        document.setHtml(rich);
+        EXPECT_EQ(document.toPlainText(), text);
+        for (QTextBlock block = document.begin(); block.isValid(); block = block.next()) {
+            for (auto fragment = block.begin(); !fragment.atEnd(); ++fragment)
+                EXPECT_FALSE(fragment.fragment().charFormat().isAnchor());
+        }
+    }
 }

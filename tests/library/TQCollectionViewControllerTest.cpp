@@ -446,6 +446,8 @@ TEST_F(CollectionViewControllerTest, SectionHeadersShowTheirTitleAndTakeRoomOnly
     ASSERT_TRUE(header);
     EXPECT_EQ(header->objectName(), QStringLiteral("CollectionHeaderView"));
     EXPECT_EQ(header->sectionTitle()->text(), QStringLiteral("Oxides"));
+    // Titles are folder names: shown as written, never as markup.
+    EXPECT_EQ(header->sectionTitle()->textFormat(), Qt::PlainText);
     EXPECT_EQ(TQCollectionHeaderView::edgeInsets(), QMarginsF(16, 16, 16, 12));
     EXPECT_EQ(grid()->makeHeaderViewForSection(1, nullptr), nullptr);
 

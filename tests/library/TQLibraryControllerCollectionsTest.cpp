@@ -2,6 +2,7 @@
 
 #include "library/TQBookmarkData.h"
 #include "library/TQFileBookmarkObject.h"
+#include "platform/TQKeyedUnarchiver.h"
 
 namespace {
 
@@ -211,7 +212,23 @@ TEST(TQFileBookmarkObject, DamagedStoredListsGiveNoEntries)
     for (const QByteArray &data : damaged)
         EXPECT_TRUE(TQFileBookmarkObject::entriesWithArchivedData(data).empty());
 
+    // The entries of the refused list let go of each other.
+    std::weak_ptr<TQFileBookmarkObject> decodedLoop;
+    {
+        TQKeyedUnarchiver unarchiver(cyclic, TQFileBookmarkObject::codingClasses());
+        const TQFileBookmarkObjectList entries =
+            unarchiver.decodeArrayOfObjectsOfClass<TQFileBookmarkObject>(QStringLiteral("entries"));
+        ASSERT_EQ(entries.size(), 1u);
+        decodedLoop = entries.front();
+        unarchiver.releaseDecodedObjects();
+        EXPECT_FALSE(entries.front()->children().has_value());
+    }
+    EXPECT_TRUE(decodedLoop.expired());
+
     // A bookmark is not resolved for data that is not one.
     EXPECT_TRUE(TQBookmarkData::URLForBookmark(QByteArray("garbage")).isEmpty());
+    // A map of four entries cut after its first key: read whole, it crashed.
+    EXPECT_TRUE(TQBookmarkData::URLForBookmark(QByteArray("\xa4\x36", 2)).isEmpty());
+    EXPECT_TRUE(TQBookmarkData::recordedPathOfBookmark(QByteArray("\xa4\x36", 2)).isEmpty());
     EXPECT_FALSE(TQBookmarkData::bookmarkForURL(QUrl::fromLocalFile(folder.filePath("missing"))));
 }

@@ -1,6 +1,7 @@
 #include "library/TQLibraryObject.h"
 
 #include "platform/TQKeyedArchiver.h"
+#include "platform/TQKeyedUnarchiver.h"
 #include "tests/library/LibraryFixtureDocuments.h"
 #include "tests/support/ArchiveInspection.h"
 #include "tests/support/TQTestLogCapture.h"
@@ -55,22 +56,6 @@ TQLibraryObjectRef throughThePasteboard(const TQLibraryObjectRef &object)
     pasteboard.setData(TQLibraryObject::libraryObjectPasteboardType, archiveOf(object));
     const TQLibraryObjectList read = TQLibraryObject::libraryObjectsFromPasteboard(&pasteboard);
     return read.size() == 1 ? read.front() : nullptr;
-}
-
-QCborValue codingReference(qint64 id)
-{
-    return QCborValue(QCborTag(TQKeyedArchiver::kObjectReferenceTag), id);
-}
-
-// An archive made by hand, as another program could put on the pasteboard.
-QByteArray handMadeArchive(const QCborArray &objects)
-{
-    QCborMap top;
-    top.insert(QStringLiteral("$archiver"), QStringLiteral("TQKeyedArchiver"));
-    top.insert(QStringLiteral("$version"), 1);
-    top.insert(QStringLiteral("$top"), QCborMap{{QStringLiteral("root"), codingReference(1)}});
-    top.insert(QStringLiteral("$objects"), objects);
-    return QCborValue(top).toCbor();
 }
 
 QCborMap handMadeObject(const QString &title, const QCborArray &childIds = {})
@@ -196,7 +181,7 @@ TEST(TQLibraryObjectCoding, HostileClipboardDataGivesNothing)
     QCborArray deepObjects{QCborValue(QCborValue::Null)};
     for (int id = 1; id <= 2000; ++id)
         deepObjects.append(
-            handMadeObject(QStringLiteral("level"), id < 2000 ? QCborArray{codingReference(id + 1)} : QCborArray{}));
+            handMadeObject(QStringLiteral("level"), id < 2000 ? QCborArray{archiveReference(id + 1)} : QCborArray{}));
     // Well formed, but larger than an archive of the private type may be.
     const QByteArray oversized = handMadeArchive(
         {QCborValue(QCborValue::Null), handMadeObject(QString(TQLibraryObject::kMaximumArchiveSize, u'x'))});
@@ -215,14 +200,25 @@ TEST(TQLibraryObjectCoding, HostileClipboardDataGivesNothing)
         {"a child that is no object reference",
          handMadeArchive({QCborValue(QCborValue::Null), handMadeObject("F", {QStringLiteral("text")})})},
         {"a reference out of range",
-         handMadeArchive({QCborValue(QCborValue::Null), handMadeObject("F", {codingReference(99)})})},
+         handMadeArchive({QCborValue(QCborValue::Null), handMadeObject("F", {archiveReference(99)})})},
         {"a folder that holds itself",
-         handMadeArchive({QCborValue(QCborValue::Null), handMadeObject("F", {codingReference(1)})})},
+         handMadeArchive({QCborValue(QCborValue::Null), handMadeObject("F", {archiveReference(1)})})},
         {"a cycle through a child",
-         handMadeArchive({QCborValue(QCborValue::Null), handMadeObject("A", {codingReference(2)}),
-                          handMadeObject("B", {codingReference(1)})})},
+         handMadeArchive({QCborValue(QCborValue::Null), handMadeObject("A", {archiveReference(2)}),
+                          handMadeObject("B", {archiveReference(1)})})},
+        {"two folders sharing a child",
+         handMadeArchive({QCborValue(QCborValue::Null), handMadeObject("A", {archiveReference(2), archiveReference(3)}),
+                          handMadeObject("B", {archiveReference(4)}), handMadeObject("C", {archiveReference(4)}),
+                          handMadeObject("leaf")})},
+        // What freed objects and then read them as the refused tree was let go of.
+        {"a child shared by a folder and its subfolder",
+         handMadeArchive({QCborValue(QCborValue::Null), handMadeObject("A", {archiveReference(2), archiveReference(3)}),
+                          handMadeObject("B", {archiveReference(3)}), handMadeObject("C")})},
+        {"a cycle below a sound folder",
+         handMadeArchive({QCborValue(QCborValue::Null), handMadeObject("A", {archiveReference(2)}),
+                          handMadeObject("B", {archiveReference(3)}), handMadeObject("C", {archiveReference(2)})})},
         {"a child listed twice",
-         handMadeArchive({QCborValue(QCborValue::Null), handMadeObject("A", {codingReference(2), codingReference(2)}),
+         handMadeArchive({QCborValue(QCborValue::Null), handMadeObject("A", {archiveReference(2), archiveReference(2)}),
                           handMadeObject("leaf")})},
         {"folders nested too deeply", handMadeArchive(deepObjects)},
         {"more data than an archive may hold", oversized},
@@ -234,6 +230,27 @@ TEST(TQLibraryObjectCoding, HostileClipboardDataGivesNothing)
         pasteboard.setData(TQLibraryObject::libraryObjectPasteboardType, c.data);
         EXPECT_TRUE(TQLibraryObject::libraryObjectsFromPasteboard(&pasteboard).empty());
     }
+}
+
+TEST(TQLibraryObjectCoding, TheObjectsOfARefusedArchiveLetGoOfEachOther)
+{
+    // A folder and its child that hold each other, decoded as the reader does.
+    std::weak_ptr<TQLibraryObject> folder;
+    std::weak_ptr<TQLibraryObject> child;
+    {
+        TQKeyedUnarchiver unarchiver(handMadeArchive({QCborValue(QCborValue::Null), handMadeObject("A", {archiveReference(2)}),
+                                                      handMadeObject("B", {archiveReference(1)})}),
+                                     TQLibraryObject::codingClasses());
+        const TQLibraryObjectRef root = unarchiver.decodeRootObject<TQLibraryObject>();
+        ASSERT_NE(root, nullptr);
+        ASSERT_NE(root->children(), nullptr);
+        folder = root;
+        child = root->children()->front();
+        unarchiver.releaseDecodedObjects();
+        EXPECT_TRUE(root->isLeaf());
+    }
+    EXPECT_TRUE(folder.expired());
+    EXPECT_TRUE(child.expired());
 }
 
 TEST(TQLibraryObjectCoding, ValuesOfTheWrongKindLeaveTheirFieldsEmpty)

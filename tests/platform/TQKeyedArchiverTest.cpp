@@ -156,6 +156,18 @@ TEST(TQKeyedArchiver, GarbageAndTruncatedDataFailWithoutCrashing)
     }
 }
 
+TEST(TQKeyedArchiver, OnlyDataThatParsesWholeGivesACborValue)
+{
+    EXPECT_EQ(TQKeyedUnarchiver::cborValueWithData(QCborValue(QCborMap{{QStringLiteral("a"), 1}}).toCbor()),
+              QCborValue(QCborMap{{QStringLiteral("a"), 1}}));
+    // A map of four entries cut after its first key: what Qt makes of it
+    // crashes when a key is looked up.
+    for (const QByteArray &damaged : {QByteArray("\xa4\x36", 2), QByteArray("\x82\x01", 2), QByteArray()}) {
+        EXPECT_FALSE(TQKeyedUnarchiver::cborValueWithData(damaged).has_value()) << damaged.toHex().toStdString();
+        EXPECT_EQ(TQKeyedUnarchiver::unarchivedObjectOfClass<Graph>(damaged, allGraphClasses()), nullptr);
+    }
+}
+
 TEST(TQKeyedArchiver, ReferenceOutOfRangeFailsCleanly)
 {
     QCborMap top;

@@ -3,6 +3,8 @@
 // Looks inside keyed archives written by TQKeyedArchiver, for tests of what an
 // archive holds and of how a decoder meets a damaged one.
 
+#include "platform/TQKeyedArchiver.h"
+
 #include <QByteArray>
 #include <QCborArray>
 #include <QCborMap>
@@ -49,6 +51,24 @@ inline QByteArray archiveWithObjectOfClassEdited(const QByteArray &archive, cons
             break;
         }
     }
+    top.insert(QStringLiteral("$objects"), objects);
+    return QCborValue(top).toCbor();
+}
+
+// A reference to the archive's object of that number (0 is none).
+inline QCborValue archiveReference(qint64 id)
+{
+    return QCborValue(QCborTag(TQKeyedArchiver::kObjectReferenceTag), id);
+}
+
+// An archive made by hand, as another program could write one: the list is
+// the archive's objects, the null object 0 first; object 1 is the root.
+inline QByteArray handMadeArchive(const QCborArray &objects)
+{
+    QCborMap top;
+    top.insert(QStringLiteral("$archiver"), QStringLiteral("TQKeyedArchiver"));
+    top.insert(QStringLiteral("$version"), 1);
+    top.insert(QStringLiteral("$top"), QCborMap{{QStringLiteral("root"), archiveReference(1)}});
     top.insert(QStringLiteral("$objects"), objects);
     return QCborValue(top).toCbor();
 }
