@@ -3,9 +3,11 @@
 #include "foundation/AttributedStringFromTaggedText.h"
 #include "foundation/TQAlerts.h"
 #include "library/TQSystemIcons.h"
+#include "platform/TQMainThread.h"
 #include "structure/TQStructure.h"
 
 #include <QPixmap>
+#include <QPointer>
 
 #include <algorithm>
 
@@ -48,6 +50,30 @@ int tableCompareNumbers(double a, double b)
 
 TQTableViewModel::TQTableViewModel(QObject *parent) : QAbstractTableModel(parent)
 {
+    TQNotificationCenter &center = TQNotificationCenter::defaultCenter();
+    QPointer<TQTableViewModel> self(this);
+    m_previewObservation = TQNotificationObservation(
+        center, center.addObserver(TQLibraryObject::previewGeneratedNotification, nullptr,
+                                   [self](const TQNotification &notice) {
+                                       const auto *object = static_cast<const TQLibraryObject *>(notice.object);
+                                       // Previews are made on worker threads; the row is
+                                       // redrawn on the main thread.
+                                       TQMainThread::runBlockOnMainThreadLater([self, object] {
+                                           if (self)
+                                               self->respondToPreviewGenerated(object);
+                                       });
+                                   }));
+}
+
+void TQTableViewModel::respondToPreviewGenerated(const TQLibraryObject *object)
+{
+    const auto row = std::find_if(m_arranged.begin(), m_arranged.end(),
+                                  [object](const TQLibraryObjectRef &shown) { return shown.get() == object; });
+    if (!object || row == m_arranged.end())
+        return;
+    m_icons.remove(object);
+    const QModelIndex name = index(int(row - m_arranged.begin()), NameColumn);
+    emit dataChanged(name, name, {Qt::DecorationRole});
 }
 
 void TQTableViewModel::setLibraryObjects(const TQLibraryObjectList &objects)
