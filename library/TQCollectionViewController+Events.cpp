@@ -230,4 +230,7 @@ void TQCollectionViewController::respondToItemNameChanged(TQCollectionViewItem *
         return;
     }
     object->setTitle(item->name());
+    // The info pane shows the new name of a selected object or shown folder.
+    if (m_browserController)
+        m_browserController->updateInfoInspector();
 }
