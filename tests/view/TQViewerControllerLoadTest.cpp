@@ -9,6 +9,7 @@
 #include "tests/support/TQAlertCapture.h"
 #include "tests/support/TQTestRecordWriter.h"
 
+#include <QAction>
 #include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -206,6 +207,26 @@ TEST_P(ViewerLoad, EveryBundledDocumentOpensWithAllItShowsInsideTheView)
         if (qEnvironmentVariableIsSet("TQ_VIEWER_DUMP"))
             image.save(QStringLiteral("/tmp/viewer-fit-%1.png").arg(QFileInfo(path).completeBaseName()));
         EXPECT_EQ(viewerLoadPixelsOnTheBorder(image, settings->backColorRec()), 0);
+    }
+}
+
+// The fit command, after a zoom past the edges, holds the atoms whole again.
+TEST_P(ViewerLoad, TheFitCommandHoldsEveryAtomWhole)
+{
+    const auto command = [this](const char *name) {
+        QAction item;
+        item.setObjectName(QString::fromLatin1(name));
+        frame.viewer->performAction(&item);
+    };
+    for (const QString &name : {QStringLiteral("Water Molecule"), QStringLiteral("Ice Ih")}) {
+        SCOPED_TRACE(name.toStdString());
+        frame.viewer->loadLibraryObject(bundledDocument(name));
+        const ColorRec background = frame.graphView()->plotSpecs()->backColorRec();
+        drawAndRead();
+        frame.graphView()->setScale(frame.graphView()->scale() * 2.0);
+        ASSERT_GT(viewerLoadPixelsOnTheBorder(drawAndRead(), background), 0) << "zoomed in past the edges";
+        command("autoScale");
+        EXPECT_EQ(viewerLoadPixelsOnTheBorder(drawAndRead(), background), 0);
     }
 }
 
