@@ -5,6 +5,7 @@
 #include "library/TQTableViewController.h"
 #include "library/TQTableViewModel.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDir>
 #include <QToolBar>
@@ -64,7 +65,8 @@ QString browserCellText(const TQWindowController &window, int row, int column)
 
 // The automatic search reads a query as a formula only when all of it reads
 // as element symbols; anything else is looked for in names, keywords and
-// notes. The bundled library as the user searches it.
+// notes. The bundled library as the user searches it: in the Reference
+// collection (where the program starts), then in all folders.
 TEST_F(MainWindowTest, TheAutomaticSearchTakesOnlyWholeFormulaeAsFormulae)
 {
     storeBeforeStart(QStringLiteral("ShowStructureOfTheDay"), false);
@@ -72,29 +74,39 @@ TEST_F(MainWindowTest, TheAutomaticSearchTakesOnlyWholeFormulaeAsFormulae)
     const std::shared_ptr<TQWindowController> window = startedOnBundledLibrary(run);
     ASSERT_TRUE(window);
     const QStringList rockSalt = {"Halite", "Halite Lattice Planes", "Halite Space Filling",
-                                   "Rock Salt Density Point Cloud", "Rock Salt Electron Density"};
+                                  "Rock Salt Density Point Cloud", "Rock Salt Electron Density"};
     const struct {
         const char *query;
+        const char *location;
         QStringList found;
     } cases[] = {
-        {"Caffeine", {"Caffeine", "Caffeine Stick Model"}},
-        {"caffeine", {"Caffeine", "Caffeine Stick Model"}},
-        {"Water", {"Water Molecule"}},
-        {"Benzene", {"Benzene"}},
-        {"Iron", {"Alpha-Iron", "Iron Magnetic Moments"}},
-        {"Ferrocene", {"Ferrocene"}},
-        {"Carbon", {"Diamond", "Graphite"}},
-        {"NaCl", rockSalt},
-        {"Na Cl", rockSalt},
-        {"quartz", {"Alpha-Quartz", "Quartz Framework"}},
-        {"SiO2", {"Alpha-Quartz", "Quartz Framework"}},
+        {"Caffeine", "setSearchLocationReference", {"Caffeine", "Caffeine Stick Model"}},
+        {"caffeine", "setSearchLocationReference", {"Caffeine", "Caffeine Stick Model"}},
+        {"Water", "setSearchLocationReference", {"Water Molecule"}},
+        {"Benzene", "setSearchLocationReference", {"Benzene"}},
+        {"Iron", "setSearchLocationReference", {"Alpha-Iron", "Iron Magnetic Moments"}},
+        {"Ferrocene", "setSearchLocationReference", {"Ferrocene"}},
+        // No name, keyword level or note of the Reference collection holds the word.
+        {"Carbon", "setSearchLocationReference", {}},
+        {"NaCl", "setSearchLocationReference", rockSalt},
+        {"Na Cl", "setSearchLocationReference", rockSalt},
+        {"quartz", "setSearchLocationReference", {"Alpha-Quartz", "Quartz Framework"}},
+        {"SiO2", "setSearchLocationReference", {"Alpha-Quartz", "Quartz Framework"}},
         // Cobalt alone and carbon monoxide: no document is made of them.
-        {"Co", {}},
-        {"CO", {}},
+        {"Co", "setSearchLocationReference", {}},
+        {"CO", "setSearchLocationReference", {}},
+        // In all folders the word finds a document and a keyword folder by name.
+        {"Carbon", "setSearchLocationAll", {"Carbon Allotropes", "Carbonates"}},
+        {"Co", "setSearchLocationAll", {}},
     };
     for (const auto &row : cases) {
-        SCOPED_TRACE(row.query);
+        SCOPED_TRACE(std::string(row.query) + " in " + row.location);
         typeIntoSearchField(*window, QString::fromUtf8(row.query));
+        // The search panel that the typing opened chooses where to search.
+        QAbstractButton *location =
+            window->browserController()->searchPanelButtonForAction(QString::fromLatin1(row.location));
+        ASSERT_TRUE(location && location->isVisible());
+        QTest::mouseClick(location, Qt::LeftButton);
         QStringList shown = browserShownTitles(*window);
         shown.sort();
         EXPECT_EQ(shown, row.found) << shown.join(QStringLiteral(", ")).toStdString();
