@@ -3,11 +3,9 @@
 #include "foundation/AttributedStringFromTaggedText.h"
 #include "foundation/TQAlerts.h"
 #include "library/TQSystemIcons.h"
-#include "platform/TQMainThread.h"
 #include "structure/TQStructure.h"
 
 #include <QPixmap>
-#include <QPointer>
 
 #include <algorithm>
 
@@ -50,19 +48,8 @@ int tableCompareNumbers(double a, double b)
 
 TQTableViewModel::TQTableViewModel(QObject *parent) : QAbstractTableModel(parent)
 {
-    TQNotificationCenter &center = TQNotificationCenter::defaultCenter();
-    QPointer<TQTableViewModel> self(this);
-    m_previewObservation = TQNotificationObservation(
-        center, center.addObserver(TQLibraryObject::previewGeneratedNotification, nullptr,
-                                   [self](const TQNotification &notice) {
-                                       const auto *object = static_cast<const TQLibraryObject *>(notice.object);
-                                       // Previews are made on worker threads; the row is
-                                       // redrawn on the main thread.
-                                       TQMainThread::runBlockOnMainThreadLater([self, object] {
-                                           if (self)
-                                               self->respondToPreviewGenerated(object);
-                                       });
-                                   }));
+    m_previewObservation = TQLibraryObject::observePreviewsOnMainThread(
+        this, [this](const TQLibraryObject *object) { respondToPreviewGenerated(object); });
 }
 
 void TQTableViewModel::respondToPreviewGenerated(const TQLibraryObject *object)

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "library/TQLibraryObject.h"
-#include "platform/TQNotificationCenter.h"
 
 #include <QAbstractTableModel>
 #include <QHash>

@@ -231,27 +231,38 @@ inline bool clickInSidebar(const TQWindowController &window, const TQLibraryObje
     return sidebar->selectedLibraryObject() == object;
 }
 
+// The browser's listed object of that title, and its icon in the grid.
+inline TQLibraryObjectRef listedObjectTitled(const TQWindowController &window, const QString &title)
+{
+    for (const TQLibraryObjectRef &object : window.browserController()->libraryObjects()) {
+        if (object->title() == title)
+            return object;
+    }
+    return nullptr;
+}
+
+inline TQCollectionViewItem *gridItemOf(const TQWindowController &window, const TQLibraryObjectRef &object)
+{
+    return object ? window.browserController()->collectionViewController()->collectionViewItemForLibraryObject(object)
+                  : nullptr;
+}
+
 // The listed document of that name opened with a double click on its icon,
 // its first frame drawn.
 inline bool openListedDocumentNamed(const TQWindowController &window, const QString &title)
 {
     constexpr int kOpenTimeoutMs = 15000;
-    for (const TQLibraryObjectRef &object : window.browserController()->libraryObjects()) {
-        if (object->title() != title)
-            continue;
-        TQCollectionViewItem *item =
-            window.browserController()->collectionViewController()->collectionViewItemForLibraryObject(object);
-        if (!item)
-            return false;
-        QTest::mouseDClick(item->view(), Qt::LeftButton, Qt::NoModifier, item->view()->rect().center());
-        return QTest::qWaitFor(
-            [&window, &object] {
-                return window.viewerController()->curLibraryObject() == object && window.graphView() &&
-                       window.graphView()->hasDrawnFrame();
-            },
-            kOpenTimeoutMs);
-    }
-    return false;
+    const TQLibraryObjectRef object = listedObjectTitled(window, title);
+    TQCollectionViewItem *item = gridItemOf(window, object);
+    if (!item)
+        return false;
+    QTest::mouseDClick(item->view(), Qt::LeftButton, Qt::NoModifier, item->view()->rect().center());
+    return QTest::qWaitFor(
+        [&window, &object] {
+            return window.viewerController()->curLibraryObject() == object && window.graphView() &&
+                   window.graphView()->hasDrawnFrame();
+        },
+        kOpenTimeoutMs);
 }
 
 // The document found by its name in the search field and opened.

@@ -137,13 +137,8 @@ TEST_F(MainWindowTest, TheListFillsTheColumnsOfFavouritesAndRecentsAndShowsLateP
     ASSERT_TRUE(window);
     ASSERT_TRUE(browserOpenDocumentNamed(*window, QStringLiteral("Halite")));
     typeIntoSearchField(*window, QStringLiteral("Corundum"));
-    TQLibraryObjectRef corundum;
-    for (const TQLibraryObjectRef &object : window->browserController()->libraryObjects())
-        if (object->title() == QStringLiteral("Corundum"))
-            corundum = object;
-    ASSERT_TRUE(corundum);
-    TQCollectionViewItem *item =
-        window->browserController()->collectionViewController()->collectionViewItemForLibraryObject(corundum);
+    const TQLibraryObjectRef corundum = listedObjectTitled(*window, QStringLiteral("Corundum"));
+    TQCollectionViewItem *item = gridItemOf(*window, corundum);
     ASSERT_TRUE(item);
     QTest::mouseClick(item->view(), Qt::LeftButton, Qt::NoModifier, item->view()->rect().center());
     ASSERT_TRUE(chooseMenuCommand(*window, QStringLiteral("toggleFavourite")));
@@ -169,10 +164,7 @@ TEST_F(MainWindowTest, TheListFillsTheColumnsOfFavouritesAndRecentsAndShowsLateP
     ASSERT_TRUE(elements);
     ASSERT_TRUE(clickInSidebar(*window, elements));
     TQTableViewController *list = window->browserController()->listController();
-    TQLibraryObjectRef supercell;
-    for (const TQLibraryObjectRef &object : window->browserController()->libraryObjects())
-        if (object->title() == QStringLiteral("Silicon Supercell"))
-            supercell = object;
+    const TQLibraryObjectRef supercell = listedObjectTitled(*window, QStringLiteral("Silicon Supercell"));
     ASSERT_TRUE(supercell);
     ASSERT_TRUE(QTest::qWaitFor([&supercell] { return !supercell->image().isNull(); }, kBrowserStartTimeoutMs));
     const QModelIndex name = list->tableView()->model()->index(int(list->rowIndexForLibraryObject(supercell)), 0);

@@ -135,13 +135,7 @@ TEST_F(MainWindowTest, ATitleBreaksBetweenItsWordsOnly)
     };
 
     // Chosen in the browser: the info pane's bold title.
-    TQLibraryObjectRef fullerene;
-    for (const TQLibraryObjectRef &object : window->browserController()->libraryObjects())
-        if (object->title() == title)
-            fullerene = object;
-    ASSERT_TRUE(fullerene);
-    TQCollectionViewItem *item =
-        window->browserController()->collectionViewController()->collectionViewItemForLibraryObject(fullerene);
+    TQCollectionViewItem *item = gridItemOf(*window, listedObjectTitled(*window, title));
     ASSERT_TRUE(item);
     QTest::mouseClick(item->view(), Qt::LeftButton, Qt::NoModifier, item->view()->rect().center());
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->notesString().string().startsWith(title); }, 2000));
@@ -165,8 +159,7 @@ TEST_F(MainWindowTest, TheInspectorNamesAFolderByTheNameJustGiven)
     ASSERT_TRUE(chooseMenuCommand(*window, QStringLiteral("addNewFolder")));
     ASSERT_TRUE(userFiles->children() && !userFiles->children()->empty());
     const TQLibraryObjectRef folder = userFiles->children()->back();
-    TQCollectionViewItem *item =
-        window->browserController()->collectionViewController()->collectionViewItemForLibraryObject(folder);
+    TQCollectionViewItem *item = gridItemOf(*window, folder);
     ASSERT_TRUE(item);
     // A click selects the new folder; the inspector names it.
     QTest::mouseClick(item->view(), Qt::LeftButton, Qt::NoModifier, item->view()->rect().center());
