@@ -5,6 +5,7 @@
 #include "structure/TQCrystal.h"
 
 #include <algorithm>
+#include <cmath>
 
 std::shared_ptr<TQCrystal> crystalWithCell(const TQLibraryCell &cell)
 {
@@ -48,5 +49,15 @@ void setViewExtent(TQLibraryStructure &structure)
             vectorScale(vectorNormalize(matrixTimesVector(structure.orientation, vector.direction)), vector.length);
         reach = std::max(reach, vectorDistance(vectorAdd(positions[size_t(vector.host)], arrow), structure.plotCentre));
     }
+    // A crystal's outlined block of cells, corner to corner.
+    if (structure.isCrystal && structure.showCellFrame)
+        for (int corner = 0; corner < 8; ++corner) {
+            VectorRec fractions;
+            for (int axis = 0; axis < 3; ++axis)
+                fractions.xyz[axis] = (corner >> axis) & 1 ? std::ceil(structure.rangeMax.xyz[axis])
+                                                           : std::floor(structure.rangeMin.xyz[axis]);
+            reach = std::max(reach, vectorDistance(matrixTimesVector(structure.orientation, fractions),
+                                                   structure.plotCentre));
+        }
     structure.maxDimension = std::max(1.0, 2.0 * reach);
 }

@@ -160,5 +160,6 @@ std::shared_ptr<TQCrystal> crystalWithCell(const TQLibraryCell &cell);
 
 // The structure's plot centre, the centre of the box of its atoms' view
 // positions, and its plot size: the diameter of the sphere about that centre
-// that holds every atom with its radius and every arrow's tip.
+// that holds every atom with its radius, every arrow's tip and, for a crystal
+// that outlines its cells, the block of cells over its displayed range.
 void setViewExtent(TQLibraryStructure &structure);

@@ -154,6 +154,13 @@ TEST_F(ComposedDocument, ThePlotSizeHoldsEveryAtomWithItsRadiusAndEveryArrow)
         SCOPED_TRACE(structure.name.toStdString());
         EXPECT_NEAR(structure.maxDimension, 2.0 * composedReach(structure), 1e-9);
     }
+    // The outlined cell lies inside too.
+    const TQLibraryStructure &halite = structures.front();
+    for (int corner = 0; corner < 8; ++corner) {
+        const VectorRec fractions = vectorRecMake(corner & 1, (corner >> 1) & 1, (corner >> 2) & 1);
+        EXPECT_LE(vectorDistance(matrixTimesVector(halite.orientation, fractions), halite.plotCentre),
+                  0.5 * halite.maxDimension);
+    }
     // The arrows reach past the atoms, hydrogen's radius past the carbons' centres.
     TQLibraryStructure withoutArrows = structures.front();
     withoutArrows.atomVectors.clear();
