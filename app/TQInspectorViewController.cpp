@@ -1,8 +1,10 @@
 #include "app/TQInspectorViewController.h"
 
 #include "app/TQInspectorHost.h"
+#include "foundation/TQAttributedTextDocument.h"
 
 #include <QKeyEvent>
+#include <QResizeEvent>
 #include <QSplitterHandle>
 #include <QTextEdit>
 
@@ -62,13 +64,40 @@ bool TQInspectorViewController::textView_shouldChangeTextInRange_replacementStri
     return textView != m_notesView && textView != m_infoView;
 }
 
+void TQInspectorViewController::showText_inView(const TQAttributedString &text, QTextEdit *textView)
+{
+    if (!textView || (textView != m_notesView && textView != m_infoView))
+        return;
+    (textView == m_notesView ? m_notesText : m_infoText) = text;
+    fillTextView(textView);
+}
+
+void TQInspectorViewController::fillTextView(QTextEdit *textView)
+{
+    // A view not shown, or too narrow to read (a collapsed pane), fits
+    // nothing; it fits its text when it gets its width.
+    constexpr int kNarrowestFittedWidth = 60;
+    const qreal lines = textView->viewport()->width() - 2.0 * textView->document()->documentMargin();
+    const bool fits = textView->isVisible() && lines >= kNarrowestFittedWidth;
+    replaceDocumentWithAttributedString(*textView->document(), textView == m_notesView ? m_notesText : m_infoText,
+                                        fits ? lines : 0.0);
+}
+
 // Typing, pasting and dropping into the two views changes nothing; selecting
-// and copying still work.
+// and copying still work. A view that changes its width fits its text again.
 bool TQInspectorViewController::eventFilter(QObject *watched, QEvent *event)
 {
     QTextEdit *textView = qobject_cast<QTextEdit *>(watched);
     if (!textView && watched->parent())
         textView = qobject_cast<QTextEdit *>(watched->parent());
+    if (textView && event->type() == QEvent::Resize && watched == textView->viewport() &&
+        static_cast<QResizeEvent *>(event)->oldSize().width() != static_cast<QResizeEvent *>(event)->size().width()) {
+        QPointer<QTextEdit> resized(textView);
+        QMetaObject::invokeMethod(this, [this, resized] {
+            if (resized)
+                fillTextView(resized);
+        }, Qt::QueuedConnection);
+    }
     if (!textView || textView_shouldChangeTextInRange_replacementString(textView))
         return QObject::eventFilter(watched, event);
     switch (event->type()) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "foundation/TQAttributedString.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QSplitter>
@@ -37,6 +39,11 @@ public:
 
     bool textView_shouldChangeTextInRange_replacementString(const QTextEdit *textView) const;
 
+    // Shows the text in the notes or the information view. A word too long
+    // for the view's lines is set smaller until it fits, again whenever the
+    // view's width changes, rather than broken inside or cut at the edge.
+    void showText_inView(const TQAttributedString &text, QTextEdit *textView);
+
     // ---- Split-view delegate answers ------------------------------------------------
     double splitView_constrainSplitPosition(double proposed) const { return proposed; }
     bool splitView_shouldAdjustSizeOfSubview(const QWidget *) const { return false; }
@@ -54,7 +61,11 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    void fillTextView(QTextEdit *textView);
+
     std::weak_ptr<TQInspectorHost> m_windowController;
+    TQAttributedString m_notesText;
+    TQAttributedString m_infoText;
     QPointer<QTextEdit> m_notesView;
     QPointer<QTextEdit> m_infoView;
     QPointer<QSplitter> m_view;

@@ -54,7 +54,9 @@ void TQWindowController::updateBrowserViewWithLibraryObject(const TQLibraryObjec
         } else if (const TQLibraryObjectArray children = object->children()) {
             list = *children;
         }
-        browserSortByChildrenAndTitle(list);
+        // Recents keep their own order, the file shown last first.
+        if (!m_libraryController || object != m_libraryController->recentFiles())
+            browserSortByChildrenAndTitle(list);
     }
     updateBrowserViewWithLibraryObjects(list);
 }

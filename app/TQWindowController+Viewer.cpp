@@ -6,7 +6,6 @@
 #include "app/TQInspectorViewController.h"
 #include "app/TQMainSplitViewController.h"
 #include "app/TQSidebarContentViewController.h"
-#include "foundation/TQAttributedTextDocument.h"
 #include "foundation/TQImageHelpers.h"
 #include "foundation/ValueRecords.h"
 #include "library/TQBrowserController.h"
@@ -350,8 +349,8 @@ void TQWindowController::setNotesString(const TQAttributedString &notes)
         std::lock_guard lock(m_textMutex);
         m_notesString = notes;
     }
-    if (m_inspectorViewController && m_inspectorViewController->notesView())
-        replaceDocumentWithAttributedString(*m_inspectorViewController->notesView()->document(), notes);
+    if (m_inspectorViewController)
+        m_inspectorViewController->showText_inView(notes, m_inspectorViewController->notesView());
 }
 
 void TQWindowController::setInfoString(const TQAttributedString &info)
@@ -360,8 +359,8 @@ void TQWindowController::setInfoString(const TQAttributedString &info)
         std::lock_guard lock(m_textMutex);
         m_infoString = info;
     }
-    if (m_inspectorViewController && m_inspectorViewController->infoView())
-        replaceDocumentWithAttributedString(*m_inspectorViewController->infoView()->document(), info);
+    if (m_inspectorViewController)
+        m_inspectorViewController->showText_inView(info, m_inspectorViewController->infoView());
 }
 
 void TQWindowController::search(QObject *sender)

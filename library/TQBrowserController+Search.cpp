@@ -9,6 +9,7 @@
 
 #include <QRegularExpression>
 
+#include <algorithm>
 #include <unordered_set>
 
 namespace {
@@ -34,19 +35,82 @@ TQLibraryObjectList searchDistinct(const TQLibraryObjectList &objects)
     return distinct;
 }
 
-// The typed text as a formula when every symbol in it is an element. Text
-// that names no symbol at all (a number, punctuation) reads as no formula,
-// so the automatic search still looks for it in names, keywords and notes.
+bool searchIsAmountCharacter(QChar c)
+{
+    return (c >= QLatin1Char('0') && c <= QLatin1Char('9')) || c == QLatin1Char('.');
+}
+
+bool searchIsAmountText(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), searchIsAmountCharacter);
+}
+
+// One blank-separated term as the formula reader takes it: a symbol of one or
+// two letters (the first read upper case, the second lower case) with its
+// amount after it, or an amount alone for the symbol before it.
+bool searchTermReadsAsElement(const QString &term, const QStringList &symbols, bool &readSymbol)
+{
+    if (!term.front().isLetter() || term.front().unicode() > 0x7f)
+        return readSymbol && searchIsAmountText(term);
+    qsizetype length = term.size() > 1 && term.at(1).isLetter() && term.at(1).unicode() <= 0x7f ? 2 : 1;
+    const QString symbol = term.left(1).toUpper() + term.mid(1, length - 1).toLower();
+    readSymbol = true;
+    return symbols.contains(symbol) && searchIsAmountText(QStringView(term).sliced(length));
+}
+
+// Typed text without blanks: element symbols (an upper-case letter and at
+// most one lower-case letter; a lower-case first letter is read as upper
+// case), amounts and brackets, and nothing else.
+bool searchRunReadsAsElements(QString run, const QStringList &symbols)
+{
+    run[0] = run.front().toUpper();
+    bool readSymbol = false;
+    for (qsizetype index = 0; index < run.size();) {
+        const QChar c = run.at(index);
+        if (searchIsAmountCharacter(c) || QStringLiteral("()[]").contains(c)) {
+            ++index;
+            continue;
+        }
+        if (c < QLatin1Char('A') || c > QLatin1Char('Z'))
+            return false;
+        const bool twoLetters = index + 1 < run.size() && run.at(index + 1) >= QLatin1Char('a') &&
+                                run.at(index + 1) <= QLatin1Char('z');
+        const qsizetype length = twoLetters ? 2 : 1;
+        if (!symbols.contains(run.mid(index, length)))
+            return false;
+        readSymbol = true;
+        index += length;
+    }
+    return readSymbol;
+}
+
+// Whether the typed text reads entirely as element symbols with their
+// amounts: "NaCl", "Na Cl", "SiO2" and "Co" do; "Caffeine" (Ca and then
+// letters that are no symbol), "Iron" or "quartz" do not, and are looked for
+// as words instead.
+bool searchQueryReadsAsElements(const QString &query, const QStringList &symbols)
+{
+    const QString typed = query.trimmed();
+    if (typed.isEmpty() || symbols.isEmpty())
+        return false;
+    if (!typed.contains(QLatin1Char(' ')))
+        return searchRunReadsAsElements(typed, symbols);
+    bool readSymbol = false;
+    for (const QString &term : typed.split(QLatin1Char(' '), Qt::SkipEmptyParts)) {
+        if (!searchTermReadsAsElement(term, symbols, readSymbol))
+            return false;
+    }
+    return readSymbol;
+}
+
+// The typed text as a formula when it reads entirely as element symbols.
 std::optional<TQFormulaDictionary> searchFormulaOfQuery(const QString &query)
 {
+    if (!searchQueryReadsAsElements(query, TQElementLookup::elementSymbols()))
+        return std::nullopt;
     std::optional<TQFormulaDictionary> formula = TQStructure::dictionaryWithArbitraryFormulaString(query);
     if (!formula || formula->isEmpty())
         return std::nullopt;
-    const QStringList symbols = TQElementLookup::elementSymbols();
-    for (auto entry = formula->cbegin(); entry != formula->cend(); ++entry) {
-        if (!symbols.contains(entry.key()))
-            return std::nullopt;
-    }
     return formula;
 }
 

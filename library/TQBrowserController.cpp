@@ -413,6 +413,7 @@ void TQBrowserController::didRenameLibraryObject(const TQLibraryObjectRef &objec
 {
     if (m_collectionViewController)
         m_collectionViewController->updateTitleForLibraryObject(object);
+    updateInfoInspector();
 }
 
 void TQBrowserController::libraryObject_setFavourite(const TQLibraryObjectRef &object, bool favourite)

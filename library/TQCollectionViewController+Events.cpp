@@ -10,7 +10,6 @@
 #include "library/TQCollectionViewModel.h"
 #include "library/TQSelectedImageView.h"
 #include "platform/TQLog.h"
-#include "platform/TQMainThread.h"
 
 #include <QItemSelectionModel>
 #include <QKeyEvent>
@@ -31,17 +30,8 @@ void TQCollectionViewController::observeNotifications()
 {
     TQNotificationCenter &center = TQNotificationCenter::defaultCenter();
     QPointer<TQCollectionViewController> self(this);
-    m_observations.emplace_back(
-        center, center.addObserver(TQLibraryObject::previewGeneratedNotification, nullptr,
-                                   [self](const TQNotification &notice) {
-                                       const auto *object = static_cast<const TQLibraryObject *>(notice.object);
-                                       // Queued rather than waited for: a main thread that is
-                                       // waiting for this worker must not be waited for in turn.
-                                       TQMainThread::runBlockOnMainThreadLater([self, object] {
-                                           if (self)
-                                               self->respondToPreviewGenerated(object);
-                                       });
-                                   }));
+    m_observations.push_back(TQLibraryObject::observePreviewsOnMainThread(
+        this, [this](const TQLibraryObject *object) { respondToPreviewGenerated(object); }));
     const auto itemObserver = [self](void (TQCollectionViewController::*handler)(TQCollectionViewItem *)) {
         return [self, handler](const TQNotification &notice) {
             auto *item = static_cast<TQCollectionViewItem *>(const_cast<void *>(notice.object));
@@ -230,4 +220,7 @@ void TQCollectionViewController::respondToItemNameChanged(TQCollectionViewItem *
         return;
     }
     object->setTitle(item->name());
+    // The info pane shows the new name of a selected object or shown folder.
+    if (m_browserController)
+        m_browserController->updateInfoInspector();
 }

@@ -27,6 +27,28 @@ QString localPathOf(const QUrl &url)
     return url.isEmpty() ? QString() : url.toLocalFile();
 }
 
+// A collection entry made during a run for a file the library lists shows
+// what the library's own node of that file shows, in the list's columns as in
+// the grid: the background metadata load at start-up reads only the nodes
+// the library had then.
+void collectionEntryTakeMetadata(TQLibraryObject &entry, const TQLibraryObject &source)
+{
+    entry.setNotes(source.notes());
+    entry.setKeywords(source.keywords());
+    entry.setFormulaeDictionaries(source.formulaeDictionaries());
+    entry.setContainsCrystal(source.containsCrystal());
+    entry.setContainsMolecule(source.containsMolecule());
+    entry.setIsMultiStructure(source.isMultiStructure());
+    entry.setFormulaString(source.formulaString());
+    entry.setSpaceGroupString(source.spaceGroupString());
+    entry.setDensity(source.density());
+    entry.setVolume(source.volume());
+    if (entry.image().isNull()) {
+        entry.setImages(source.images());
+        entry.setImage(source.image());
+    }
+}
+
 QByteArray archivedPathList(const QStringList &paths)
 {
     TQKeyedArchiver archiver;
@@ -322,6 +344,7 @@ void TQLibraryController::updateRecentsForLibraryObject(const TQLibraryObjectRef
         return;
     TQLibraryObjectRef copy = object->copyWithZone();
     copy->setFileURL(object->fileURL());
+    collectionEntryTakeMetadata(*copy, *object);
     TQLibraryObjectList updated{copy};
     const qsizetype keep = qsizetype(old.size()) >= kMaximumRecentCount ? qsizetype(old.size()) - 1 : qsizetype(old.size());
     updated.insert(updated.end(), old.begin(), old.begin() + keep);
@@ -391,7 +414,20 @@ void TQLibraryController::addFavouriteURLs(const QList<QUrl> &urls)
     const TQLibraryObjectRef favourites = favouriteFiles();
     if (!favourites)
         return;
-    addArrayOfURLs_toParent_atIndex(urls, favourites, qsizetype(childrenOf(favourites).size()));
+    const std::optional<TQLibraryObjectList> added =
+        addArrayOfURLs_toParent_atIndex(urls, favourites, qsizetype(childrenOf(favourites).size()));
+    if (added) {
+        const TQLibraryObjectRef root = rootObject();
+        const TQLibraryObjectList all = root ? root->descendants() : TQLibraryObjectList();
+        for (const TQLibraryObjectRef &node : *added) {
+            const TQLibraryObjectRef listed = libraryObjectWithPath_inArray(localPathOf(node->fileURL()), all);
+            // The library's node once its metadata is in, else the file itself.
+            if (listed && listed != node && listed->formulaeDictionaries())
+                collectionEntryTakeMetadata(*node, *listed);
+            else if (node->isLeaf())
+                node->loadMetadata();
+        }
+    }
     storeFavourites();
 }
 

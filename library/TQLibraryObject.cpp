@@ -1,13 +1,31 @@
 #include "library/TQLibraryObject.h"
 
 #include "model/TQAtomDescriptor.h"
+#include "platform/TQMainThread.h"
 #include "structure/TQStructure.h"
 
 #include <QFileInfo>
+#include <QPointer>
 
 #include <algorithm>
 
 const QString TQLibraryObject::previewGeneratedNotification = QStringLiteral("LibraryObjectPreviewGenerated");
+
+TQNotificationObservation
+TQLibraryObject::observePreviewsOnMainThread(QObject *context, std::function<void(const TQLibraryObject *)> respond)
+{
+    TQNotificationCenter &center = TQNotificationCenter::defaultCenter();
+    QPointer<QObject> receiver(context);
+    return TQNotificationObservation(
+        center, center.addObserver(previewGeneratedNotification, nullptr,
+                                   [receiver, respond = std::move(respond)](const TQNotification &notice) {
+                                       const auto *object = static_cast<const TQLibraryObject *>(notice.object);
+                                       TQMainThread::runBlockOnMainThreadLater([receiver, respond, object] {
+                                           if (receiver)
+                                               respond(object);
+                                       });
+                                   }));
+}
 
 namespace {
 

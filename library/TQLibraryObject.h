@@ -5,6 +5,7 @@
 #include "foundation/TQPasteboardTypes.h"
 #include "platform/TQCodingClass.h"
 #include "platform/TQCodingObject.h"
+#include "platform/TQNotificationCenter.h"
 #include "structure/TQFormulaDictionary.h"
 
 #include <QByteArray>
@@ -16,6 +17,7 @@
 #include <QStringList>
 #include <QUrl>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -46,6 +48,12 @@ public:
     TQ_CODING_CLASS(TQLibraryObject)
 
     static const QString previewGeneratedNotification;
+    // Calls `respond` on the main thread, while `context` lives, for every
+    // object whose previews were made (on a worker thread). Queued rather than
+    // waited for: a main thread that waits for that worker must not be waited
+    // for in turn. The observation lasts as long as the returned value.
+    static TQNotificationObservation observePreviewsOnMainThread(QObject *context,
+                                                                 std::function<void(const TQLibraryObject *)> respond);
     static const QString libraryObjectPasteboardType;
     // Another program can put any bytes under the private type; larger data
     // is not decoded.

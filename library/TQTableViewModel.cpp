@@ -48,6 +48,19 @@ int tableCompareNumbers(double a, double b)
 
 TQTableViewModel::TQTableViewModel(QObject *parent) : QAbstractTableModel(parent)
 {
+    m_previewObservation = TQLibraryObject::observePreviewsOnMainThread(
+        this, [this](const TQLibraryObject *object) { respondToPreviewGenerated(object); });
+}
+
+void TQTableViewModel::respondToPreviewGenerated(const TQLibraryObject *object)
+{
+    const auto row = std::find_if(m_arranged.begin(), m_arranged.end(),
+                                  [object](const TQLibraryObjectRef &shown) { return shown.get() == object; });
+    if (!object || row == m_arranged.end())
+        return;
+    m_icons.remove(object);
+    const QModelIndex name = index(int(row - m_arranged.begin()), NameColumn);
+    emit dataChanged(name, name, {Qt::DecorationRole});
 }
 
 void TQTableViewModel::setLibraryObjects(const TQLibraryObjectList &objects)

@@ -54,6 +54,9 @@ public:
     Qt::DropActions supportedDropActions() const override;
     Qt::DropActions supportedDragActions() const override;
 
+    // The object's previews came in: its row shows its thumbnail from now on.
+    void respondToPreviewGenerated(const TQLibraryObject *object);
+
 private:
     TQLibraryObjectList arranged(const TQLibraryObjectList &objects) const;
     QIcon iconForObject(const TQLibraryObjectRef &object) const;
@@ -63,6 +66,8 @@ private:
     std::unordered_set<const TQLibraryObject *> m_editable;
     int m_sortColumn = -1;
     Qt::SortOrder m_sortOrder = Qt::AscendingOrder;
-    // Row icons made once per object while the content stays.
+    // Row icons made once per object while the content stays; a file's
+    // stand-in icon is kept only until its previews come in.
     mutable QHash<const TQLibraryObject *, QIcon> m_icons;
+    TQNotificationObservation m_previewObservation;
 };

@@ -27,9 +27,8 @@ VectorRec TQStructure::centreOfGravity() const
     return count == 0 ? VectorRec(0.0, 0.0, 0.0) : vectorScale(sum, 1.0 / double(count));
 }
 
-void TQStructure::redimensionPlot()
+double TQStructure::fittingReachAboutPoint(const VectorRec &centre) const
 {
-    const VectorRec centre = centreOfGravity();
     double reach = 0.0;
     if (const TQAtomArrayRef atomList = atoms()) {
         for (const std::shared_ptr<TQAtom> &atom : *atomList) {
@@ -51,7 +50,12 @@ void TQStructure::redimensionPlot()
                 reach = std::max(reach, dataset->maxDistanceFromPoint_orientationMatrix(centre, orientation));
         }
     }
-    setMaxDim(std::max(1.0, 2.0 * reach));
+    return reach;
+}
+
+void TQStructure::redimensionPlot()
+{
+    setMaxDim(std::max(1.0, 2.0 * fittingReachAboutPoint(centreOfGravity())));
 }
 
 namespace {

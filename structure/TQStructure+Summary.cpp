@@ -9,11 +9,41 @@
 #include <QGuiApplication>
 #include <QPalette>
 
+#include <algorithm>
+#include <cmath>
+
 namespace {
 
 constexpr double kSummaryTabStop = 94.0;
 constexpr double kSummaryLineSpacing = 4.0;
 constexpr double kFormulaLineWidth = 120.0;
+
+// Points between the widest label and the values.
+constexpr double kSummaryLabelGap = 8.0;
+
+// The values' tab stop: 94 points, or past the widest label where the
+// labels' face is wider than the one that stop was chosen for, so that every
+// value starts at the one column.
+double summaryTabStopClearingLabels(const TQAttributedString &summary)
+{
+    double stop = kSummaryTabStop;
+    const QString &text = summary.string();
+    qsizetype lineStart = 0;
+    while (lineStart < text.size()) {
+        qsizetype lineEnd = text.indexOf(QLatin1Char('\n'), lineStart);
+        if (lineEnd < 0)
+            lineEnd = text.size();
+        const qsizetype tab = text.indexOf(QLatin1Char('\t'), lineStart);
+        if (tab > lineStart && tab < lineEnd) {
+            TQAttributedString label = summary;
+            label.deleteCharacters(int(tab), label.length() - int(tab));
+            label.deleteCharacters(0, int(lineStart));
+            stop = std::max(stop, std::ceil(label.size().width()) + kSummaryLabelGap);
+        }
+        lineStart = lineEnd + 1;
+    }
+    return stop;
+}
 
 bool isNearlyBlackOrWhite(const QColor &color)
 {
@@ -50,7 +80,7 @@ void TQStructure::setInfoOverviewFromTaggedSummary(const QString &tagged, const 
         AttributedStringFromTaggedText::mutableAttributedStringFromTagContentWithFont_color(tagged, overbarFont(), color)
             .value_or(TQAttributedString());
     TQParagraphStyle style = TQParagraphStyle::defaultParagraphStyle();
-    style.tabStops = {kSummaryTabStop};
+    style.tabStops = {summaryTabStopClearingLabels(summary)};
     style.lineSpacing = kSummaryLineSpacing;
     summary.addAttribute(TQAttributedString::ParagraphStyleAttribute, QVariant::fromValue(style), 0, summary.length());
     TQMainThread::runBlockOnMainThread([this, &summary] { setInfoOverview(summary); });

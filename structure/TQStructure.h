@@ -142,6 +142,8 @@ public:
     // visible atoms (centre distance plus radius), of the tips of vectors on
     // visible atoms and of the visible voxels of the visible datasets.
     virtual void redimensionPlot();
+    // R of redimensionPlot about the given point instead.
+    double fittingReachAboutPoint(const VectorRec &centre) const;
     // atomZMax = the front (view z + radius) of the visible atoms; atomZMin =
     // atomZMax - maxDim (- 0.1 for a maxDim of 0, or one that is negative or
     // not finite). With nothing shown the range is the fitting sphere about

@@ -44,6 +44,24 @@ double graphViewContentFitLength(const RangeRec &x, const RangeRec &y, const Ran
     return std::hypot(x.max - x.min, y.max - y.min, z.max - z.min);
 }
 
+double graphViewContentReachLength(const GraphViewContents &contents)
+{
+    double reach = 0.0;
+    for (const std::shared_ptr<TQStructure> &structure : contents) {
+        if (structure && structure->visible())
+            reach = std::max(reach, structure->fittingReachAboutPoint(structure->plotCentre()));
+    }
+    return 2.0 * reach;
+}
+
+double graphViewFitLengthForContents(const GraphViewContents &contents)
+{
+    RangeRec x, y, z;
+    if (!graphViewContentRanges(contents, x, y, z))
+        return 0.0;
+    return std::max(graphViewContentFitLength(x, y, z), graphViewContentReachLength(contents));
+}
+
 double graphViewLargestVisibleMaxDim(const GraphViewContents &contents)
 {
     double largest = 0.0;

@@ -27,6 +27,17 @@ bool graphViewContentRanges(const GraphViewContents &contents, RangeRec &x, Rang
 // left alone rather than shrunk to nothing.
 double graphViewContentFitLength(const RangeRec &x, const RangeRec &y, const RangeRec &z);
 
+// The length that holds the visible structures' atoms whole about their plot
+// centres: twice the largest reach of an atom (centre distance plus radius),
+// an arrow's tip or a dataset, as a structure's fitting size measures it; 0
+// when nothing is visible.
+double graphViewContentReachLength(const GraphViewContents &contents);
+
+// What the fit command fits to: the larger of the diagonal of the contents'
+// box (atom centres, cell block, datasets) and their reach length; 0 when no
+// structure is visible or none shows anything.
+double graphViewFitLengthForContents(const GraphViewContents &contents);
+
 // The length an unfitted scale is fitted to at the first draw: the largest
 // plot size among the visible structures; 0 when none is visible.
 double graphViewLargestVisibleMaxDim(const GraphViewContents &contents);

@@ -286,13 +286,12 @@ double TQGraphView::resetScaleToFitContent()
         applyNewScale();
         setSceneScaleOnContents(fitted);
     } else {
-        RangeRec x, y, z;
-        if (m_plotSpecs && calculateOrthoXRange_yRange_zRange(x, y, z)) {
-            const double diagonal = graphViewContentFitLength(x, y, z);
-            const double fitted = diagonal > 0.0 ? calculateScaleToFitLength(diagonal) : 0.0;
-            if (fitted > 0.0)
-                m_plotSpecs->setScale(fitted);
-        }
+        // The box of the atoms' centres, the cell block and the datasets, and
+        // the atoms whole with their radii.
+        const double length = m_plotSpecs ? graphViewFitLengthForContents(m_contents) : 0.0;
+        const double fitted = length > 0.0 ? calculateScaleToFitLength(length) : 0.0;
+        if (fitted > 0.0)
+            m_plotSpecs->setScale(fitted);
         applyNewScale();
     }
     emit scaleChanged(scale());

@@ -226,7 +226,9 @@ void TQStructureWindowController::updateInspectorForStructure()
 void TQStructureWindowController::setNotesString(const TQAttributedString &notes)
 {
     m_notesString = notes;
-    replaceDocumentWithAttributedString(*m_notesView->document(), notes);
+    // A word too long for the shown notes' lines is set smaller rather than cut.
+    const qreal lines = m_notesView->viewport()->width() - 2.0 * m_notesView->document()->documentMargin();
+    replaceDocumentWithAttributedString(*m_notesView->document(), notes, m_notesView->isVisible() ? lines : 0.0);
 }
 
 QString TQStructureWindowController::positionText(const char *format) const

@@ -6,6 +6,7 @@
 #include "model/TQBond.h"
 #include "model/TQBondSpecification.h"
 #include "model/TQCrystalAxes.h"
+#include "model/TQElementLookup.h"
 #include "model/TQElementsController.h"
 #include "model/TQUnitCellFrame.h"
 #include "platform/TQUserDefaults.h"
@@ -141,6 +142,12 @@ void startProgram(const char *programName, std::optional<bool> use320Path)
 {
     startApplication(programName, false, BenchApplicationKind::Gui);
     registerProgramFactoryDefaults();
+    TQElementLookup::setElementsController(TQElementsController::create());
+    // Gone before the application object, as in the program.
+    static const bool releasedAtExit = [] {
+        return std::atexit([] { TQElementLookup::setElementsController(nullptr); }) == 0;
+    }();
+    (void)releasedAtExit;
     if (use320Path)
         startWithGraphicsOnPath(programName, *use320Path);
     else

@@ -44,7 +44,8 @@ bool use320PathFromEnvironment(const char *variable);
 void registerProgramFactoryDefaults();
 
 // Starts as a user starts the program: the application on the platform the
-// environment names, the program's factory defaults, then the master
+// environment names, the program's factory defaults and its element table
+// (the colours of pie-chart slices and surfaces come from it), then the master
 // graphics engine on the path asked for, or on the path the program itself
 // would choose when none is asked for.
 void startProgram(const char *programName, std::optional<bool> use320Path);

@@ -88,12 +88,10 @@ ColorRec TQBenchGraphView::hiliteColor() const
 
 double TQBenchGraphView::resetScaleToFitContent()
 {
-    RangeRec x, y, z;
-    if (m_plotSpecs && graphViewContentRanges(m_contents, x, y, z)) {
-        const double fitted = graphViewScaleToFitLength(graphViewContentFitLength(x, y, z), QSizeF(m_pixelSize));
-        if (fitted > 0.0)
-            m_plotSpecs->setScale(fitted);
-    }
+    const double length = m_plotSpecs ? graphViewFitLengthForContents(m_contents) : 0.0;
+    const double fitted = length > 0.0 ? graphViewScaleToFitLength(length, QSizeF(m_pixelSize)) : 0.0;
+    if (fitted > 0.0)
+        m_plotSpecs->setScale(fitted);
     return scale();
 }
 

@@ -6,9 +6,13 @@
 #include <epoxy/gl.h>
 
 #include "app/TQAppController.h"
+#include "app/TQExpandedOutlineView.h"
+#include "app/TQSidebarContentViewController.h"
+#include "app/TQSidebarTreeController.h"
 #include "app/TQWindowController.h"
 #include "library/TQBrowserController.h"
 #include "library/TQCollectionViewController.h"
+#include "library/TQCollectionViewItem.h"
 #include "library/TQLibraryController.h"
 #include "model/TQAtom.h"
 #include "platform/TQResources.h"
@@ -21,10 +25,12 @@
 #include "view/TQMainGraphView.h"
 #include "view/TQViewerController.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QImage>
+#include <QLineEdit>
 #include <QMainWindow>
 #include <QMenu>
 #include <QMenuBar>
@@ -419,6 +425,88 @@ inline int differingPixels(const QImage &a, const QImage &b)
         }
     }
     return count;
+}
+
+
+// The program started on the bundled library, its metadata read and the
+// sidebar's saved choice back (it comes half a second after the start).
+inline std::shared_ptr<TQWindowController> startedOnBundledLibrary(ProgramRun &run)
+{
+    constexpr int kLibraryTimeoutMs = 15000;
+    if (!run.start())
+        return nullptr;
+    const std::shared_ptr<TQWindowController> window = run.window();
+    if (!QTest::qWaitForWindowExposed(window->window()) ||
+        !QTest::qWaitFor([&window] { return firstListedStructure(*window) != nullptr; }, kLibraryTimeoutMs))
+        return nullptr;
+    window->libraryController()->waitForBackgroundLoading();
+    QTest::qWait(700);
+    return window;
+}
+
+// A new query typed into the toolbar's search field.
+inline void typeIntoSearchField(const TQWindowController &window, const QString &query)
+{
+    QLineEdit *field = window.browserController()->searchField();
+    field->clear();
+    field->setFocus();
+    QTest::keyClicks(field, query);
+}
+
+// A click on the object's row in the sidebar.
+inline bool clickInSidebar(const TQWindowController &window, const TQLibraryObjectRef &object)
+{
+    TQSidebarContentViewController *sidebar = window.sidebarContentViewController();
+    const std::optional<QList<int>> path = sidebar->indexPathOfObject(object);
+    if (!path)
+        return false;
+    const QModelIndex row = sidebar->treeController()->indexForIndexPath(*path);
+    sidebar->view()->scrollTo(row);
+    QTest::mouseClick(sidebar->view()->viewport(), Qt::LeftButton, Qt::NoModifier,
+                      sidebar->view()->visualRect(row).center());
+    QApplication::processEvents();
+    return sidebar->selectedLibraryObject() == object;
+}
+
+// The browser's listed object of that title, and its icon in the grid.
+inline TQLibraryObjectRef listedObjectTitled(const TQWindowController &window, const QString &title)
+{
+    for (const TQLibraryObjectRef &object : window.browserController()->libraryObjects()) {
+        if (object->title() == title)
+            return object;
+    }
+    return nullptr;
+}
+
+inline TQCollectionViewItem *gridItemOf(const TQWindowController &window, const TQLibraryObjectRef &object)
+{
+    return object ? window.browserController()->collectionViewController()->collectionViewItemForLibraryObject(object)
+                  : nullptr;
+}
+
+// The listed document of that name opened with a double click on its icon,
+// its first frame drawn.
+inline bool openListedDocumentNamed(const TQWindowController &window, const QString &title)
+{
+    constexpr int kOpenTimeoutMs = 15000;
+    const TQLibraryObjectRef object = listedObjectTitled(window, title);
+    TQCollectionViewItem *item = gridItemOf(window, object);
+    if (!item)
+        return false;
+    QTest::mouseDClick(item->view(), Qt::LeftButton, Qt::NoModifier, item->view()->rect().center());
+    return QTest::qWaitFor(
+        [&window, &object] {
+            return window.viewerController()->curLibraryObject() == object && window.graphView() &&
+                   window.graphView()->hasDrawnFrame();
+        },
+        kOpenTimeoutMs);
+}
+
+// The document found by its name in the search field and opened.
+inline bool openFoundDocumentNamed(const TQWindowController &window, const QString &title)
+{
+    typeIntoSearchField(window, title);
+    return openListedDocumentNamed(window, title);
 }
 
 } // namespace main_window_test

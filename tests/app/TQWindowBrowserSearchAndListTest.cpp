@@ -5,6 +5,7 @@
 #include "library/TQTableViewController.h"
 #include "library/TQTableViewModel.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDir>
 #include <QToolBar>
@@ -45,7 +46,141 @@ void browserTriggerMenuItem(const TQWindowController &window, const QString &ide
     QApplication::processEvents();
 }
 
+// Opens the document found by its name, then goes back to the browser.
+bool browserOpenDocumentNamed(TQWindowController &window, const QString &title)
+{
+    if (!openFoundDocumentNamed(window, title))
+        return false;
+    window.hideViewer(nullptr);
+    return true;
+}
+
+QString browserCellText(const TQWindowController &window, int row, int column)
+{
+    const QAbstractItemModel *rows = window.browserController()->listController()->tableView()->model();
+    return rows->index(row, column).data().toString();
+}
+
 } // namespace
+
+// The automatic search reads a query as a formula only when all of it reads
+// as element symbols; anything else is looked for in names, keywords and
+// notes. The bundled library as the user searches it: in the Reference
+// collection (where the program starts), then in all folders.
+TEST_F(MainWindowTest, TheAutomaticSearchTakesOnlyWholeFormulaeAsFormulae)
+{
+    storeBeforeStart(QStringLiteral("ShowStructureOfTheDay"), false);
+    ProgramRun run(settingsFile());
+    const std::shared_ptr<TQWindowController> window = startedOnBundledLibrary(run);
+    ASSERT_TRUE(window);
+    const QStringList rockSalt = {"Halite", "Halite Lattice Planes", "Halite Space Filling",
+                                  "Rock Salt Density Point Cloud", "Rock Salt Electron Density"};
+    const struct {
+        const char *query;
+        const char *location;
+        QStringList found;
+    } cases[] = {
+        {"Caffeine", "setSearchLocationReference", {"Caffeine", "Caffeine Stick Model"}},
+        {"caffeine", "setSearchLocationReference", {"Caffeine", "Caffeine Stick Model"}},
+        {"Water", "setSearchLocationReference", {"Water Molecule"}},
+        {"Benzene", "setSearchLocationReference", {"Benzene"}},
+        {"Iron", "setSearchLocationReference", {"Alpha-Iron", "Iron Magnetic Moments"}},
+        {"Ferrocene", "setSearchLocationReference", {"Ferrocene"}},
+        // No name, keyword level or note of the Reference collection holds the word.
+        {"Carbon", "setSearchLocationReference", {}},
+        {"NaCl", "setSearchLocationReference", rockSalt},
+        {"Na Cl", "setSearchLocationReference", rockSalt},
+        {"quartz", "setSearchLocationReference", {"Alpha-Quartz", "Quartz Framework"}},
+        {"SiO2", "setSearchLocationReference", {"Alpha-Quartz", "Quartz Framework"}},
+        // Cobalt alone and carbon monoxide: no document is made of them.
+        {"Co", "setSearchLocationReference", {}},
+        {"CO", "setSearchLocationReference", {}},
+        // In all folders the word finds a document and a keyword folder by name.
+        {"Carbon", "setSearchLocationAll", {"Carbon Allotropes", "Carbonates"}},
+        {"Co", "setSearchLocationAll", {}},
+    };
+    for (const auto &row : cases) {
+        SCOPED_TRACE(std::string(row.query) + " in " + row.location);
+        typeIntoSearchField(*window, QString::fromUtf8(row.query));
+        // The search panel that the typing opened chooses where to search.
+        QAbstractButton *location =
+            window->browserController()->searchPanelButtonForAction(QString::fromLatin1(row.location));
+        ASSERT_TRUE(location && location->isVisible());
+        QTest::mouseClick(location, Qt::LeftButton);
+        QStringList shown = browserShownTitles(*window);
+        shown.sort();
+        EXPECT_EQ(shown, row.found) << shown.join(QStringLiteral(", ")).toStdString();
+    }
+}
+
+// Recents list the file shown last first; showing a file already there
+// leaves the list as it is.
+TEST_F(MainWindowTest, RecentsListTheFileShownLastFirst)
+{
+    storeBeforeStart(QStringLiteral("ShowStructureOfTheDay"), false);
+    ProgramRun run(settingsFile());
+    const std::shared_ptr<TQWindowController> window = startedOnBundledLibrary(run);
+    ASSERT_TRUE(window);
+    for (const char *title : {"Water Molecule", "Halite", "Benzene", "Halite"})
+        ASSERT_TRUE(browserOpenDocumentNamed(*window, QString::fromUtf8(title))) << title;
+    ASSERT_TRUE(clickInSidebar(*window, window->libraryController()->recentFiles()));
+    EXPECT_EQ(browserShownTitles(*window), (QStringList{"Benzene", "Halite", "Water Molecule"}));
+}
+
+// Files made favourites or shown during the run fill every column of the
+// list, and a file whose previews come in late shows them in its row.
+TEST_F(MainWindowTest, TheListFillsTheColumnsOfFavouritesAndRecentsAndShowsLatePreviews)
+{
+    storeBeforeStart(QStringLiteral("ShowStructureOfTheDay"), false);
+    ProgramRun run(settingsFile());
+    const std::shared_ptr<TQWindowController> window = startedOnBundledLibrary(run);
+    ASSERT_TRUE(window);
+    ASSERT_TRUE(browserOpenDocumentNamed(*window, QStringLiteral("Halite")));
+    typeIntoSearchField(*window, QStringLiteral("Corundum"));
+    const TQLibraryObjectRef corundum = listedObjectTitled(*window, QStringLiteral("Corundum"));
+    TQCollectionViewItem *item = gridItemOf(*window, corundum);
+    ASSERT_TRUE(item);
+    QTest::mouseClick(item->view(), Qt::LeftButton, Qt::NoModifier, item->view()->rect().center());
+    ASSERT_TRUE(chooseFromMenuBar(*window, QStringLiteral("File"), QStringLiteral("toggleFavourite")));
+    ASSERT_TRUE(window->libraryController()->isFavouriteLibraryObject(corundum));
+    browserTriggerMenuItem(*window, QStringLiteral("showBrowserList"));
+
+    const struct {
+        TQLibraryObjectRef folder;
+        const char *title;
+    } collections[] = {{window->libraryController()->favouriteFiles(), "Corundum"},
+                       {window->libraryController()->recentFiles(), "Halite"}};
+    for (const auto &collection : collections) {
+        SCOPED_TRACE(collection.title);
+        ASSERT_TRUE(clickInSidebar(*window, collection.folder));
+        ASSERT_EQ(browserShownTitles(*window), QStringList{QString::fromUtf8(collection.title)});
+        for (int column = TQTableViewModel::FormulaColumn; column <= TQTableViewModel::VolumeColumn; ++column)
+            EXPECT_FALSE(browserCellText(*window, 0, column).isEmpty()) << column;
+    }
+
+    // The supercell's previews take longest to read; its row shows them.
+    const TQLibraryObjectRef elements =
+        window->libraryController()->materialsFiles()->descendantWithPath(QStringLiteral("Inorganics/Elements"));
+    ASSERT_TRUE(elements);
+    ASSERT_TRUE(clickInSidebar(*window, elements));
+    TQTableViewController *list = window->browserController()->listController();
+    const TQLibraryObjectRef supercell = listedObjectTitled(*window, QStringLiteral("Silicon Supercell"));
+    ASSERT_TRUE(supercell);
+    ASSERT_TRUE(QTest::qWaitFor([&supercell] { return !supercell->image().isNull(); }, kBrowserStartTimeoutMs));
+    const QModelIndex name = list->tableView()->model()->index(int(list->rowIndexForLibraryObject(supercell)), 0);
+    const QImage expected =
+        supercell->image().scaled(32, 32, Qt::KeepAspectRatio, Qt::SmoothTransformation).convertToFormat(QImage::Format_RGB32);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            const QImage shown =
+                name.data(Qt::DecorationRole).value<QIcon>().pixmap(expected.size()).toImage().convertToFormat(
+                    QImage::Format_RGB32);
+            return shown.pixelColor(expected.width() / 2, expected.height() / 2) ==
+                   expected.pixelColor(expected.width() / 2, expected.height() / 2);
+        },
+        kBrowserStartTimeoutMs));
+    browserSaveArtefact(window->window(), QStringLiteral("main-window-list-elements.png"));
+}
 
 TEST_F(MainWindowTest, TheSearchFieldInTheToolbarSearchesTheLibraryAsTheUserTypes)
 {

@@ -36,7 +36,15 @@ TEST_F(BrowserSearchTest, EachOptionNarrowsTheSearch)
         {"NaCl", 7, 2, 1, true, {"Salt sample"}},
         {"NaCl", 7, 1, 3, true, {}},
         {"Co", 7, 3, 1, true, {"Cobalt"}},
+        {"Na Cl", 7, 3, 1, true, {"Halite"}},
+        {"CO", 7, 3, 1, true, {}},
         {"quartz", 7, 3, 1, true, {"Quartz"}},
+        // A word whose first letters read as a symbol (Be, Co) is no formula:
+        // the automatic search looks for it as a word, a formula search finds nothing.
+        {"Benzene", 7, 3, 1, true, {"Benzene"}},
+        {"benzene", 7, 3, 1, true, {"Benzene"}},
+        {"cobalt", 7, 3, 1, true, {"Cobalt"}},
+        {"Benzene", 6, 3, 1, true, {}},
         // A number names no element: the automatic search reads it as text.
         {"2023", 7, 3, 1, true, {"Garnet 2023"}},
         {"forming mineral", 2, 3, 1, true, {"Quartz"}},

@@ -102,6 +102,30 @@ TEST_F(TableViewControllerTest, RowsShowTheObjectsWithTheirColumns)
     EXPECT_FALSE(rows()->index(0, 0).data(Qt::DecorationRole).value<QIcon>().isNull());
 }
 
+// A file listed before its previews are made shows a stand-in icon, and its
+// thumbnail once they come in.
+TEST_F(TableViewControllerTest, ARowShowsItsThumbnailOnceThePreviewsComeIn)
+{
+    const TQLibraryObjectRef quartz = crystal("Quartz", "Si O2 ");
+    showFolder(folderNamed("Oxides", {quartz}));
+    const auto iconImage = [this] {
+        return rows()->index(0, 0).data(Qt::DecorationRole).value<QIcon>().pixmap(32, 32).toImage();
+    };
+    const QImage standIn = iconImage();
+    ASSERT_FALSE(standIn.isNull());
+
+    QImage thumbnail(64, 64, QImage::Format_RGB32);
+    thumbnail.fill(QColor(20, 200, 40));
+    quartz->setImage(thumbnail);
+    int changed = 0;
+    QObject::connect(rows(), &QAbstractItemModel::dataChanged, [&changed](const QModelIndex &from, const QModelIndex &) {
+        changed += from.row() == 0 && from.column() == 0;
+    });
+    TQNotificationCenter::defaultCenter().postNotification(TQLibraryObject::previewGeneratedNotification, quartz.get());
+    ASSERT_TRUE(QTest::qWaitFor([&changed] { return changed > 0; }, 2000));
+    EXPECT_EQ(iconImage().pixelColor(16, 16), QColor(20, 200, 40));
+}
+
 TEST_F(TableViewControllerTest, AColumnClickSortsAndTheSelectionFollowsItsObject)
 {
     showWindow();
@@ -243,6 +267,9 @@ TEST_F(TableViewControllerTest, OnlyUnlockedFoldersThatTakeFilesAreRenamedInTheL
     EXPECT_FALSE(rows()->flags(rows()->index(2, 0)) & Qt::ItemIsEditable);
     EXPECT_FALSE(rows()->flags(rows()->index(0, 1)) & Qt::ItemIsEditable);
 
+    selectRow(0);
+    ASSERT_TRUE(m_host->notesString.string().startsWith(QStringLiteral("Mine")))
+        << m_host->notesString.string().toStdString();
     m_browser->startEditingTitleOfLibraryObject(mine);
     auto *editor = table()->viewport()->findChild<QLineEdit *>();
     ASSERT_TRUE(editor);
@@ -254,6 +281,9 @@ TEST_F(TableViewControllerTest, OnlyUnlockedFoldersThatTakeFilesAreRenamedInTheL
     TQCollectionViewItem *item = grid()->collectionViewItemForLibraryObject(mine);
     ASSERT_TRUE(item);
     EXPECT_EQ(item->name(), QStringLiteral("Garnets"));
+    // The info pane names the selected folder by its new name.
+    EXPECT_TRUE(m_host->notesString.string().startsWith(QStringLiteral("Garnets")))
+        << m_host->notesString.string().toStdString();
 
     // An empty name is refused with a beep; the folder keeps its name.
     int beeps = 0;

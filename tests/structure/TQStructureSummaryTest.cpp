@@ -11,6 +11,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QFontMetricsF>
+
 #include <QGuiApplication>
 #include <QPalette>
 #include <QRegularExpression>
@@ -217,7 +219,14 @@ TEST_F(TQStructureSummaryTest, SummaryBecomesTheInfoOverviewWithTabStopAndSpacin
     EXPECT_EQ(overview->attribute(TQAttributedString::ForegroundColorAttribute, value).value<QColor>(),
               QColor(Qt::darkGreen));
     const auto style = overview->attribute(TQAttributedString::ParagraphStyleAttribute, value).value<TQParagraphStyle>();
-    EXPECT_EQ(style.tabStops, QList<double>({94.0}));
+    // One stop for every value: at 94 points, or past the widest label when
+    // the labels' face is wider, as in "Crystal System:".
+    ASSERT_EQ(style.tabStops.size(), 1);
+    EXPECT_GE(style.tabStops.front(), 94.0);
+    QFont bold = TQStructure::overbarFont();
+    bold.setBold(true);
+    const double widest = QFontMetricsF(bold).horizontalAdvance(QStringLiteral("Crystal System:"));
+    EXPECT_GE(style.tabStops.front(), widest + 4.0);
     EXPECT_EQ(style.lineSpacing, 4.0);
 
     crystal->requestUpdateInfo();

@@ -81,6 +81,37 @@ TEST(GraphViewContentFit, TheFitLengthIsTheDiagonalOfANonEmptyBox)
             << c.x.min << ".." << c.x.max << ", " << c.y.min << ".." << c.y.max;
 }
 
+// The fit holds the atoms whole: a water molecule's hydrogens lie 0.76 Å to
+// each side of its plot centre, so the diagonal of their centres (1.52 Å)
+// cuts them; their radius of 0.31 Å about that centre needs 2.14 Å.
+TEST(GraphViewContentFit, TheFitLengthHoldsEveryAtomWithItsRadius)
+{
+    const auto water = moleculeAt({VectorRec(-0.76, 0, 0), VectorRec(0, 0.3, 0), VectorRec(0.76, 0, 0)},
+                                  VectorRec(0, 0.15, 0));
+    const std::vector<double> radii = {0.31, 0.66, 0.31};
+    for (std::size_t index = 0; index < radii.size(); ++index)
+        (*water->atoms())[index]->setRadius(radii[index]);
+    const double reach = std::hypot(0.76, 0.15) + 0.31;
+    EXPECT_NEAR(graphViewContentReachLength({water}), 2.0 * reach, 1e-12);
+    EXPECT_NEAR(graphViewFitLengthForContents({water}), 2.0 * reach, 1e-12);
+
+    // Six atoms on the axes: the diagonal of their box reaches further than
+    // they do, and is fitted as before.
+    const auto octahedron = moleculeAt({VectorRec(-5, 0, 0), VectorRec(5, 0, 0), VectorRec(0, -5, 0),
+                                        VectorRec(0, 5, 0), VectorRec(0, 0, -5), VectorRec(0, 0, 5)},
+                                       VectorRec(0, 0, 0));
+    for (const std::shared_ptr<TQAtom> &atom : *octahedron->atoms())
+        atom->setRadius(0.5);
+    EXPECT_NEAR(graphViewContentReachLength({octahedron}), 11.0, 1e-12);
+    EXPECT_NEAR(graphViewFitLengthForContents({octahedron}), std::sqrt(300.0), 1e-12);
+    // Hidden atoms and hidden structures reach nowhere.
+    (*water->atoms())[0]->setVisible(false);
+    (*water->atoms())[2]->setVisible(false);
+    EXPECT_NEAR(graphViewContentReachLength({water}), 2.0 * (0.15 + 0.66), 1e-12);
+    water->setVisible(false);
+    EXPECT_EQ(graphViewFitLengthForContents({water}), 0.0);
+}
+
 TEST(GraphViewContentFit, TheLargestPlotSizeIsTakenOverVisibleStructuresOnly)
 {
     const auto small = moleculeAt({}, VectorRec(0, 0, 0), 12.0);

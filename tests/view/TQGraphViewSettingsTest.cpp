@@ -4,6 +4,7 @@
 // structures shown.
 #include "GraphViewTestSupport.h"
 
+#include "foundation/VectorMath.h"
 #include "library/TQPreferencesController.h"
 #include "view/GraphViewGeometry.h"
 #include "view/TQOverlayParentView.h"
@@ -41,7 +42,10 @@ protected:
 INSTANTIATE_TEST_SUITE_P(BothPaths, GraphViewSettings, ::testing::Values(kTQProfile320Core, kTQProfile410Core),
                          [](const auto &info) { return graphViewPathName(info.param); });
 
-TEST_P(GraphViewSettings, FittingTheContentSpansItsDiagonalOverTheSmallerSide)
+// The fit spans the smaller side with the diagonal of the content's box, or,
+// when the atoms reach further with their radii (here two atoms of radius 1
+// whose centres lie close together), with twice that reach.
+TEST_P(GraphViewSettings, FittingTheContentSpansItsDiagonalOrItsAtomsWholeOverTheSmallerSide)
 {
     GraphViewLogWatch watch;
     ASSERT_TRUE(frame.show());
@@ -49,7 +53,11 @@ TEST_P(GraphViewSettings, FittingTheContentSpansItsDiagonalOverTheSmallerSide)
     RangeRec x, y, z;
     ASSERT_TRUE(crystal->foundOrthoXRange_yRange_zRange(x, y, z));
     const double diagonal = std::hypot(x.max - x.min, y.max - y.min, z.max - z.min);
-    const double expected = kSettingsHeight * view()->backingScaleFactor() / diagonal;
+    double reach = 0.0;
+    for (const std::shared_ptr<TQAtom> &atom : *crystal->atoms())
+        reach = std::max(reach, vectorDistance(atom->orthoCoordinates(), crystal->plotCentre()) + atom->radius());
+    ASSERT_GT(2.0 * reach, diagonal);
+    const double expected = kSettingsHeight * view()->backingScaleFactor() / (2.0 * reach);
     EXPECT_NEAR(view()->resetScaleToFitContent(), expected, 1e-9);
     EXPECT_NEAR(plotSpecs->scale(), expected, 1e-9);
 

@@ -9,7 +9,9 @@
 #include "tests/support/TQAlertCapture.h"
 #include "tests/support/TQTestRecordWriter.h"
 
+#include <QAction>
 #include <QFile>
+#include <QFileInfo>
 #include <QTemporaryDir>
 
 namespace viewer_load_test {
@@ -159,6 +161,72 @@ TEST_P(ViewerLoad, AFileThatCannotBeOpenedAlertsAndLeavesTheViewerAsItWas)
         EXPECT_EQ(frame.viewer->curLibraryObject(), halite);
         EXPECT_EQ(frame.graphView()->contents(), contentsBefore);
         EXPECT_EQ(frame.graphView()->plotSpecs(), plotSpecsBefore);
+    }
+}
+
+QStringList viewerLoadBundledDocumentPaths()
+{
+    QStringList paths;
+    QDirIterator files(TQResources::pathForResource(QStringLiteral("Base.lproj")),
+                       {QStringLiteral("*.tqdx"), QStringLiteral("*.tqdz")}, QDir::Files, QDirIterator::Subdirectories);
+    while (files.hasNext())
+        paths << files.next();
+    paths.sort();
+    return paths;
+}
+
+// The pixels of the picture's outermost ring that are not the background.
+int viewerLoadPixelsOnTheBorder(const QImage &image, ColorRec background)
+{
+    int drawn = 0;
+    for (int x = 0; x < image.width(); ++x) {
+        drawn += !isNearColour(pixelAt(image, x, 0), background, 3);
+        drawn += !isNearColour(pixelAt(image, x, image.height() - 1), background, 3);
+    }
+    for (int y = 1; y + 1 < image.height(); ++y) {
+        drawn += !isNearColour(pixelAt(image, 0, y), background, 3);
+        drawn += !isNearColour(pixelAt(image, image.width() - 1, y), background, 3);
+    }
+    return drawn;
+}
+
+// The fit a document opens with holds its atoms whole, with their radii (a
+// fit to the atoms' centres cuts the hydrogens of a water molecule), and
+// everything else it shows.
+TEST_P(ViewerLoad, EveryBundledDocumentOpensWithAllItShowsInsideTheView)
+{
+    const QStringList documents = viewerLoadBundledDocumentPaths();
+    ASSERT_GE(documents.size(), 70);
+    for (const QString &path : documents) {
+        SCOPED_TRACE(QFileInfo(path).completeBaseName().toStdString());
+        frame.viewer->loadLibraryObject(TQLibraryObject::createWithFileURL(QUrl::fromLocalFile(path)));
+        const std::shared_ptr<TQPlotSpecs> settings = frame.graphView()->plotSpecs();
+        ASSERT_TRUE(settings);
+        ASSERT_FALSE(settings->useBackGradient() || settings->backPictureData());
+        const QImage image = drawAndRead();
+        if (qEnvironmentVariableIsSet("TQ_VIEWER_DUMP"))
+            image.save(QStringLiteral("/tmp/viewer-fit-%1.png").arg(QFileInfo(path).completeBaseName()));
+        EXPECT_EQ(viewerLoadPixelsOnTheBorder(image, settings->backColorRec()), 0);
+    }
+}
+
+// The fit command, after a zoom past the edges, holds the atoms whole again.
+TEST_P(ViewerLoad, TheFitCommandHoldsEveryAtomWhole)
+{
+    const auto command = [this](const char *name) {
+        QAction item;
+        item.setObjectName(QString::fromLatin1(name));
+        frame.viewer->performAction(&item);
+    };
+    for (const QString &name : {QStringLiteral("Water Molecule"), QStringLiteral("Ice Ih")}) {
+        SCOPED_TRACE(name.toStdString());
+        frame.viewer->loadLibraryObject(bundledDocument(name));
+        const ColorRec background = frame.graphView()->plotSpecs()->backColorRec();
+        drawAndRead();
+        frame.graphView()->setScale(frame.graphView()->scale() * 2.0);
+        ASSERT_GT(viewerLoadPixelsOnTheBorder(drawAndRead(), background), 0) << "zoomed in past the edges";
+        command("autoScale");
+        EXPECT_EQ(viewerLoadPixelsOnTheBorder(drawAndRead(), background), 0);
     }
 }
 

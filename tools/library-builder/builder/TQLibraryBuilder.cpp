@@ -105,7 +105,8 @@ namespace {
 // A colour of each lattice plane in turn.
 const std::array<ColorRec, 3> kBuilderPlaneColors = {
     colorRecMake(1.0, 0.55, 0.0, 0.6), colorRecMake(0.2, 0.6, 1.0, 0.6), colorRecMake(0.3, 0.85, 0.3, 0.6)};
-const ColorRec kBuilderVectorColor = colorRecMake(0.85, 0.1, 0.1, 1.0);
+// Arrows in a green no element of the library's magnetic structures wears.
+const ColorRec kBuilderVectorColor = colorRecMake(0.15, 0.85, 0.25, 1.0);
 constexpr int kRenderedPieChartSphereStyle = 31;
 
 TQLibraryStructure *firstCrystal(std::vector<TQLibraryStructure> &structures)
@@ -129,6 +130,16 @@ void applyPolyhedronStyle(TQLibraryStructure &structure, int style)
     for (TQLibrarySite &site : structure.sites)
         if (site.style.polyStyle == TQAtomDescriptor::defaultPolyStyle())
             site.style.polyStyle = style;
+    restyleAtomsFromSites(structure);
+}
+
+// A crystal's sites take the covalent radii that molecules are drawn with.
+void applyCovalentRadii(TQLibraryStructure &structure, const TQLibraryAppearance &appearance)
+{
+    if (!structure.isCrystal)
+        return;
+    for (TQLibrarySite &site : structure.sites)
+        site.style.radius = site.style.plotRadius = appearance.covalentRadius(site.symbol);
     restyleAtomsFromSites(structure);
 }
 
@@ -199,10 +210,19 @@ std::vector<TQLibraryStructure> TQLibraryBuilder::composedStructures(const fs::p
             applyPolyhedronStyle(structure, *composition.polyhedronStyle);
         if (composition.pieCharts)
             applyPieCharts(structure);
+        if (composition.covalentRadii)
+            applyCovalentRadii(structure, m_appearance);
+        if (composition.showCellFrame)
+            structure.showCellFrame = *composition.showCellFrame;
+        if (composition.lineWidth)
+            structure.atomBondLineWidth = composition.lineWidth;
     }
     // The first structure shows; the others are the frames after it.
     for (size_t index = 1; index < structures.size(); ++index)
         structures[index].visible = false;
+    // Arrows and other radii change how far a structure reaches.
+    for (TQLibraryStructure &structure : structures)
+        setViewExtent(structure);
     return structures;
 }
 

@@ -19,6 +19,9 @@ const std::map<std::string, int> kCompositionPolyhedronStyles = {
     {"pattern-shaded", 14}, {"rendered", 15},
 };
 
+const std::map<std::string, int> kCompositionCellFrames = {{"shown", 1}, {"hidden", 0}};
+const std::map<std::string, int> kCompositionRadii = {{"covalent", 1}};
+
 const std::map<std::string, int> kCompositionDensityDisplays = {{"point-cloud", 1}, {"isosurface", 4}};
 
 std::string compositionTrimmed(const std::string &text)
@@ -97,6 +100,15 @@ void readLine(TQLibraryComposition &composition, const std::string &keyword, con
         composition.atomVectors.push_back({QString::fromStdString(values[0]),
                                            vectorRecMake(number(values[1]), number(values[2]), number(values[3])),
                                            number(values[4])});
+    } else if (keyword == "cell-frame") {
+        composition.showCellFrame = namedValue(kCompositionCellFrames, argument) != 0;
+    } else if (keyword == "radii") {
+        composition.covalentRadii = namedValue(kCompositionRadii, argument) != 0;
+    } else if (keyword == "line-width") {
+        const double width = number(argument);
+        if (!(width > 0.0 && width <= 10.0))
+            throw std::runtime_error("a line width from above 0 to 10 points");
+        composition.lineWidth = width;
     } else {
         throw std::runtime_error("unknown line");
     }

@@ -21,6 +21,9 @@
 //   cells <n>                         the first crystal shown over n x n x n cells
 //   plane <h> <k> <l>                 a lattice plane of the first crystal
 //   vector <site> <u> <v> <w> <length>  an arrow on every atom of a site of the first crystal
+//   cell-frame <shown|hidden>         whether the crystals outline their cells
+//   radii covalent                    the crystals' atoms drawn with covalent radii, not ionic ones
+//   line-width <points>               the width of wire-frame and stick lines
 struct TQLibraryComposition {
     struct AtomVector {
         QString site;
@@ -38,6 +41,9 @@ struct TQLibraryComposition {
     int cellsPerEdge = 1;
     std::vector<VectorRec> planes;
     std::vector<AtomVector> atomVectors;
+    std::optional<bool> showCellFrame;
+    bool covalentRadii = false;
+    std::optional<double> lineWidth;
 
     // Throws std::runtime_error naming the line it cannot read.
     static TQLibraryComposition parse(const std::string &text, const std::filesystem::path &folder);

@@ -479,7 +479,6 @@ TQLibraryStructure TQLibraryCrystalBuilder::structureFromInput(const TQCrystalIn
         structure.sites[index].coordNum = int(sites[index]->coordNum());
     }
 
-    std::vector<VectorRec> positions;
     for (const std::shared_ptr<TQAtom> &source : *crystal->atoms()) {
         TQLibraryAtom atom;
         atom.site = int(std::find(sites.begin(), sites.end(), source->site()) - sites.begin());
@@ -493,13 +492,12 @@ TQLibraryStructure TQLibraryCrystalBuilder::structureFromInput(const TQCrystalIn
             setEllipsoidAxes(atom, orientedDisplacement(siteInput, input.cell, symmetry->rot(), structure.orientation),
                              structure.orientation);
         }
-        positions.push_back(source->orthoCoordinates());
         structure.atoms.push_back(atom);
     }
     structure.bonds = TQLibraryBonding::bondRecordsOf(*crystal);
     structure.polyhedra = TQLibraryBonding::polyhedronRecordsOf(*crystal);
     TQLibraryBonding::dropUnusedRules(structure);
     structure.modelType = structure.hasEllipsoids ? 6 : structure.polyhedra.empty() ? 1 : 3;
-    setViewExtentFromPositions(structure, positions);
+    setViewExtent(structure);
     return structure;
 }

@@ -94,6 +94,6 @@ TQLibraryStructure TQLibraryMoleculeBuilder::structureFromInput(const TQMolecule
     structure.bonds = bondsOfMolecule(structure, positions);
     TQLibraryBonding::dropUnusedRules(structure);
 
-    setViewExtentFromPositions(structure, positions);
+    setViewExtent(structure);
     return structure;
 }

@@ -348,11 +348,11 @@ QByteArray TQLibraryRecordWriter::axesRecord(bool show)
         .data();
 }
 
-QByteArray TQLibraryRecordWriter::cellFrameRecord()
+QByteArray TQLibraryRecordWriter::cellFrameRecord(bool show)
 {
     const std::shared_ptr<TQUnitCellFrame> frame = TQUnitCellFrame::create();
     return TQTestRecordWriter()
-        .addBool("SHOW", frame->show())
+        .addBool("SHOW", show && frame->show())
         .addBool("SNG?", frame->single())
         .addInt32("STYL", frame->style())
         .addBool("OVL?", frame->useOverlapCorrection())
@@ -401,7 +401,7 @@ void TQLibraryRecordWriter::addStructureSettings(TQTestRecordWriter &record, con
         .addDouble("BRFr", settings.bondRadiusFrac())
         .addDouble("SRFr", settings.stickRadiusFrac())
         .addDouble("tBRF", settings.thinBondRadiusFrac())
-        .addDouble("ABLW", settings.atomBondLineWidth())
+        .addDouble("ABLW", structure.atomBondLineWidth.value_or(settings.atomBondLineWidth()))
         .addDouble("SphT", settings.sphereTranslucency())
         .addDouble("ElPr", settings.ellipsoidProbability())
         .addDouble("ElSR", settings.ellipsoidSphereRadius())
@@ -442,7 +442,7 @@ void TQLibraryRecordWriter::addCrystalSettings(TQTestRecordWriter &record, const
         .addInt32("NAIC", std::int32_t(structure.numAtomsInCell))
         .addVector("RMIN", structure.rangeMin)
         .addVector("RMAX", structure.rangeMax)
-        .addRecord("CELF", cellFrameRecord())
+        .addRecord("CELF", cellFrameRecord(structure.showCellFrame))
         .addCountedList("LPLS", blocks(structure.latticePlanes, &TQLibraryRecordWriter::latticePlaneRecord))
         .addBool("LPSM", false)
         .addCountedList("SITS", blocks(structure.sites, &TQLibraryRecordWriter::siteRecord));

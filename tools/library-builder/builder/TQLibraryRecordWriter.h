@@ -30,7 +30,7 @@ public:
     // The program's factory scene settings, background gradient included.
     static QByteArray plotSpecsRecord();
     static QByteArray axesRecord(bool show);
-    static QByteArray cellFrameRecord();
+    static QByteArray cellFrameRecord(bool show);
 
     // u32 count, then each operator as nine i32 (row by row) and three f64.
     static QByteArray operatorsPayload(const std::vector<SymmetryOperatorRec> &operators);

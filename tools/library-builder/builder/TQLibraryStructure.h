@@ -120,6 +120,8 @@ struct TQLibraryStructure {
     QString formula;                // space-delimited terms, "Ca C O3"
     int modelType = 1;
     bool hasEllipsoids = false;
+    bool showCellFrame = true;
+    std::optional<double> atomBondLineWidth;    // points; the factory width when none
     MatrixRec orientation;          // stored coordinates -> oriented view coordinates
     VectorRec plotCentre;
     double maxDimension = 0.0;
@@ -156,6 +158,8 @@ struct TQLibraryStructure {
 // document and view of the library takes.
 std::shared_ptr<TQCrystal> crystalWithCell(const TQLibraryCell &cell);
 
-// Centre of the bounding box of the positions, and its diagonal, for the
-// structure's plot centre and size.
-void setViewExtentFromPositions(TQLibraryStructure &structure, const std::vector<VectorRec> &positions);
+// The structure's plot centre, the centre of the box of its atoms' view
+// positions, and its plot size: the diameter of the sphere about that centre
+// that holds every atom with its radius, every arrow's tip and, for a crystal
+// that outlines its cells, the block of cells over its displayed range.
+void setViewExtent(TQLibraryStructure &structure);

@@ -4,7 +4,9 @@
 
 #include "TQLibraryBuilder.h"
 #include "TQLibraryBuilderTestSettings.h"
+#include "TQLibraryRecordWriter.h"
 
+#include "document/TQDecoder.h"
 #include "foundation/MatrixMath.h"
 #include "foundation/VectorMath.h"
 #include "model/TQAtomDescriptor.h"
@@ -118,6 +120,93 @@ TEST_F(ComposedDocument, VectorsPlanesCellsAndModelShapeTheFirstCrystal)
     ASSERT_EQ(halite.latticePlanes.size(), 1u);
     const VectorRec middle = matrixTimesVector(halite.orientation, vectorRecMake(1, 1, 1));
     EXPECT_LT(vectorDistance(halite.latticePlanes.front().pointOnPlane, middle), 1e-9);
+}
+
+namespace {
+
+// How far the atoms (with their radii) and the arrows' tips reach from the
+// plot centre, the farthest first.
+double composedReach(const TQLibraryStructure &structure)
+{
+    std::vector<VectorRec> positions;
+    double reach = 0.0;
+    for (const TQLibraryAtom &atom : structure.atoms) {
+        positions.push_back(matrixTimesVector(structure.orientation, atom.coordinates));
+        reach = std::max(reach, vectorDistance(positions.back(), structure.plotCentre) + atom.style.radius);
+    }
+    for (const TQLibraryAtomVector &vector : structure.atomVectors) {
+        const VectorRec arrow =
+            vectorScale(vectorNormalize(matrixTimesVector(structure.orientation, vector.direction)), vector.length);
+        reach = std::max(reach, vectorDistance(vectorAdd(positions[size_t(vector.host)], arrow), structure.plotCentre));
+    }
+    return reach;
+}
+
+} // namespace
+
+// The plot size a document stores is the one the program fits to: every atom
+// whole, with its radius, and every arrow's tip, about the plot centre.
+TEST_F(ComposedDocument, ThePlotSizeHoldsEveryAtomWithItsRadiusAndEveryArrow)
+{
+    const std::vector<TQLibraryStructure> structures =
+        compose(structureLine(kHalite) + structureLine(kBenzene) + "vector Na1 1 1 1 8.0\n");
+    for (const TQLibraryStructure &structure : structures) {
+        SCOPED_TRACE(structure.name.toStdString());
+        EXPECT_NEAR(structure.maxDimension, 2.0 * composedReach(structure), 1e-9);
+    }
+    // The outlined cell lies inside too.
+    const TQLibraryStructure &halite = structures.front();
+    for (int corner = 0; corner < 8; ++corner) {
+        const VectorRec fractions = vectorRecMake(corner & 1, (corner >> 1) & 1, (corner >> 2) & 1);
+        EXPECT_LE(vectorDistance(matrixTimesVector(halite.orientation, fractions), halite.plotCentre),
+                  0.5 * halite.maxDimension);
+    }
+    // The arrows reach past the atoms, hydrogen's radius past the carbons' centres.
+    TQLibraryStructure withoutArrows = structures.front();
+    withoutArrows.atomVectors.clear();
+    EXPECT_GT(structures.front().maxDimension, 2.0 * composedReach(withoutArrows) + 2.0);
+    double centres = 0.0;
+    for (const TQLibraryAtom &atom : structures[1].atoms)
+        centres = std::max(centres, vectorDistance(matrixTimesVector(structures[1].orientation, atom.coordinates),
+                                                   structures[1].plotCentre));
+    EXPECT_GT(structures[1].maxDimension, 2.0 * centres + 0.5);
+}
+
+TEST_F(ComposedDocument, TheCellFrameAndTheLineWidthAreStoredAsAsked)
+{
+    const TQLibraryStructure plain = compose(structureLine(kHalite)).front();
+    const TQLibraryStructure chosen = compose(structureLine(kHalite) + "cell-frame hidden\nline-width 2.5\n").front();
+    const struct {
+        const TQLibraryStructure *structure;
+        bool frame;
+        double width;
+    } cases[] = {{&plain, true, 1.0}, {&chosen, false, 2.5}};
+    for (const auto &row : cases) {
+        const QByteArray bytes = TQLibraryRecordWriter::structureRecord(*row.structure);
+        const TQDecoder record(bytes);
+        EXPECT_EQ(record.decodeDoubleForKey("ABLW"), row.width);
+        const QByteArray frameBytes = record.copyDataForKey("CELF").value_or(QByteArray());
+        const TQDecoder frame(frameBytes);
+        EXPECT_EQ(frame.decodeBoolForKey("SHOW"), row.frame);
+    }
+}
+
+TEST_F(ComposedDocument, CovalentRadiiTakeThePlaceOfTheIonicOnesInACrystal)
+{
+    const TQLibraryStructure ionic = compose(structureLine(kHalite)).front();
+    const TQLibraryStructure covalent = compose(structureLine(kHalite) + "radii covalent\n").front();
+    ASSERT_EQ(covalent.sites.size(), ionic.sites.size());
+    for (size_t index = 0; index < covalent.sites.size(); ++index) {
+        const TQLibrarySite &site = covalent.sites[index];
+        SCOPED_TRACE(site.label.toStdString());
+        EXPECT_EQ(site.style.radius, appearance().covalentRadius(site.symbol));
+        EXPECT_NE(site.style.radius, ionic.sites[index].style.radius);
+        EXPECT_EQ(site.style.color.red, ionic.sites[index].style.color.red);
+        EXPECT_EQ(site.style.color.blue, ionic.sites[index].style.color.blue);
+    }
+    for (const TQLibraryAtom &atom : covalent.atoms)
+        EXPECT_EQ(atom.style.radius, covalent.sites[size_t(atom.site)].style.radius);
+    EXPECT_NEAR(covalent.maxDimension, 2.0 * composedReach(covalent), 1e-9);
 }
 
 TEST_F(ComposedDocument, ADensityIsShownAsAskedAndCompressed)

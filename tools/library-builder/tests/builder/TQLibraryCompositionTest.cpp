@@ -53,7 +53,10 @@ TEST(LibraryComposition, EveryLineSetsWhatItNames)
         "cells 3\n"
         "plane 1 1 1\n"
         "plane 2 0 0\n"
-        "vector Fe1 -1 -1 -1 1.2\n",
+        "vector Fe1 -1 -1 -1 1.2\n"
+        "cell-frame hidden\n"
+        "radii covalent\n"
+        "line-width 2.5\n",
         "/inputs/folder");
     EXPECT_EQ(composition.structures,
               (std::vector<fs::path>{"/inputs/Minerals/Halite.cif", "/inputs/folder/Caffeine.xyz"}));
@@ -71,6 +74,9 @@ TEST(LibraryComposition, EveryLineSetsWhatItNames)
     EXPECT_EQ(composition.atomVectors[0].site, QStringLiteral("Fe1"));
     EXPECT_EQ(composition.atomVectors[0].direction.y, -1.0);
     EXPECT_EQ(composition.atomVectors[0].length, 1.2);
+    EXPECT_EQ(composition.showCellFrame, false);
+    EXPECT_TRUE(composition.covalentRadii);
+    EXPECT_EQ(composition.lineWidth, 2.5);
 }
 
 TEST(LibraryComposition, ADocumentOfOneStructureKeepsTheDefaults)
@@ -83,6 +89,9 @@ TEST(LibraryComposition, ADocumentOfOneStructureKeepsTheDefaults)
     EXPECT_FALSE(composition.polyhedronStyle);
     EXPECT_FALSE(composition.pieCharts);
     EXPECT_EQ(composition.cellsPerEdge, 1);
+    EXPECT_FALSE(composition.showCellFrame);
+    EXPECT_FALSE(composition.covalentRadii);
+    EXPECT_FALSE(composition.lineWidth);
 }
 
 TEST(LibraryComposition, LinesItCannotReadAreRefusedWithTheLine)
@@ -104,6 +113,10 @@ TEST(LibraryComposition, LinesItCannotReadAreRefusedWithTheLine)
         {"structure A.cif\nvector Fe1 0 0 one 1.5\n", "cannot read 'vector Fe1 0 0 one 1.5'"},
         {"structure A.cif\ncompressed yes\n", "unknown line"},
         {"structure A.cif\nrotate 90\n", "unknown line"},
+        {"structure A.cif\ncell-frame dashed\n", "unknown value 'dashed'"},
+        {"structure A.cif\nradii ionic\n", "unknown value 'ionic'"},
+        {"structure A.cif\nline-width 0\n", "a line width from above 0 to 10 points"},
+        {"structure A.cif\nline-width thick\n", "cannot read 'line-width thick'"},
     };
     for (const auto &row : cases) {
         SCOPED_TRACE(row.text);

@@ -57,13 +57,14 @@ protected:
         settingsFolder().reset();
     }
 
-    void SetUp() override { TQBenchApplication::startWithGraphicsOnPath("tq_tests_library_previews", GetParam()); }
+    // As the library builder starts: the program's defaults and element table.
+    void SetUp() override { TQBenchApplication::startProgram("tq_tests_library_previews", GetParam()); }
 
-    static QByteArray documentBytes()
+    static QByteArray documentBytes(const std::string &lines = kPreviewDocument)
     {
         QTemporaryDir folder;
         const fs::path compose = fs::path(folder.path().toStdString()) / "Preview.compose";
-        std::ofstream(compose) << kPreviewDocument;
+        std::ofstream(compose) << lines;
         bool compressed = false;
         const TQLibraryBuilder builder(TQLibraryAppearance::loadFromResources(QStringLiteral(TQ_RESOURCES_DIR)));
         return TQLibraryDocumentWriter::documentBytes(builder.structuresForInput(compose, &compressed), false);
@@ -112,6 +113,30 @@ TEST_P(LibraryPreviews, EachStructureIsDrawnAloneAboutItsCentre)
         for (int x = 0; x < size.width(); x += 4)
             drawn += !previewColoursMatch(benzene.pixelColor(x, y), background);
     EXPECT_GT(drawn, 100);
+}
+
+// The slices of a pie chart take their elements' colours from the element
+// table: orthoclase's tetrahedral sites, shared by silicon and aluminium, in
+// their pale tan and pink, not in black.
+TEST_P(LibraryPreviews, PieChartSlicesWearTheirElementsColours)
+{
+    const std::string orthoclase =
+        "structure " + (kPreviewInputs / "1 Reference/3 Minerals/2 Silicates/Orthoclase.cif").string() +
+        "\nradii covalent\npie-charts\n";
+    TQLibraryPreviewRenderer renderer;
+    const std::vector<QByteArray> previews = renderer.previewsForDocument(documentBytes(orthoclase));
+    ASSERT_EQ(previews.size(), 1u);
+    const QImage picture = QImage::fromData(previews.front(), "JPEG");
+    int pale = 0;
+    for (int y = 0; y < picture.height(); y += 2)
+        for (int x = 0; x < picture.width(); x += 2) {
+            const QColor colour = picture.pixelColor(x, y);
+            // Lit silicon (0.94, 0.78, 0.63) or aluminium (0.75, 0.65, 0.65):
+            // light, warm, neither the oxygen's red nor the potassium's violet.
+            pale += colour.red() > 140 && colour.green() > 110 && colour.blue() > 90 &&
+                    colour.red() - colour.blue() >= 10 && colour.red() - colour.green() < 60;
+        }
+    EXPECT_GT(pale, 400);
 }
 
 TEST_P(LibraryPreviews, DrawingAgainGivesTheSameBytes)
