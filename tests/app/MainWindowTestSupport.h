@@ -118,24 +118,6 @@ protected:
 
     QString settingsFile() const { return folder.filePath(QStringLiteral("defaults.ini")); }
 
-    // The program started without the Structure of the Day, its main window
-    // shown and active, the library loaded and the sidebar's saved selection
-    // back (it returns half a second after the start); none when any fails.
-    std::shared_ptr<TQWindowController> startActiveWindow(ProgramRun &run)
-    {
-        storeBeforeStart(QStringLiteral("ShowStructureOfTheDay"), false);
-        if (!run.start())
-            return nullptr;
-        const std::shared_ptr<TQWindowController> window = run.window();
-        if (!QTest::qWaitForWindowExposed(window->window()))
-            return nullptr;
-        window->window()->activateWindow();
-        if (!QTest::qWaitForWindowActive(window->window()))
-            return nullptr;
-        run.controller->libraryController()->waitForBackgroundLoading();
-        QTest::qWait(700);
-        return window;
-    }
     // A setting stored before the program starts, as a user's earlier run left it.
     void storeBeforeStart(const QString &key, const QVariant &value)
     {

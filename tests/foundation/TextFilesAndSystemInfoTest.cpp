@@ -169,7 +169,7 @@ TEST(TQSystemInfo, SettingsAndVersions)
 
 TEST(TQTextUtilities, OutsideTextInARichTextPlaceShowsAsWrittenWithoutLinks)
 {
-    for (const QString text : {QStringLiteral("<a href=\"https://evil.example/\">Click here</a>"),
+    for (const QString &text : {QStringLiteral("<a href=\"https://evil.example/\">Click here</a>"),
                                QStringLiteral("Fe & Ni  <b>bold"), QStringLiteral("Quartz")}) {
         SCOPED_TRACE(text.toStdString());
         const QString rich = TQTextUtilities::richTextShowingPlainText(text);
