@@ -50,53 +50,12 @@ QString bundledFilePath(const QString &name)
     return files.hasNext() ? files.next() : QString();
 }
 
-// The library's own object for a bundled file, or its folder of that title.
-TQLibraryObjectRef libraryObjectTitled(const TQWindowController &window, const QString &title, bool folder)
-{
-    std::function<TQLibraryObjectRef(const TQLibraryObjectRef &)> search = [&](const TQLibraryObjectRef &node) {
-        const TQLibraryObjectArray children = node ? node->children() : nullptr;
-        if (!children)
-            return TQLibraryObjectRef();
-        for (const TQLibraryObjectRef &child : *children) {
-            if (child && child->title() == title && child->isLeaf() != folder)
-                return child;
-            if (TQLibraryObjectRef found = search(child))
-                return found;
-        }
-        return TQLibraryObjectRef();
-    };
-    return search(window.libraryController()->rootObject());
-}
-
 class WindowCommandsTest : public MainWindowTest
 {
 protected:
     std::shared_ptr<TQWindowController> startWindow(ProgramRun &run)
     {
-        storeBeforeStart(QStringLiteral("ShowStructureOfTheDay"), false);
-        if (!run.start())
-            return nullptr;
-        const std::shared_ptr<TQWindowController> window = run.window();
-        window->setShareRunner(m_shares);
-        if (!QTest::qWaitForWindowExposed(window->window()))
-            return nullptr;
-        window->window()->activateWindow();
-        if (!QTest::qWaitForWindowActive(window->window()))
-            return nullptr;
-        run.controller->libraryController()->waitForBackgroundLoading();
-        // The sidebar's saved selection comes back half a second after the start.
-        QTest::qWait(700);
-        return window;
-    }
-
-    static bool openInViewer(TQWindowController &window, const TQLibraryObjectRef &object)
-    {
-        window.showViewerForLibraryObject(object);
-        return QTest::qWaitFor(
-            [&] {
-                return window.viewerController()->curStructure() && window.graphView()->hasDrawnFrame();
-            },
-            kCommandsTimeoutMs);
+        return MainWindowTest::startWindow(run, [this](TQWindowController &window) { window.setShareRunner(m_shares); });
     }
 
     // Chooses objects in the browser as a click does.
