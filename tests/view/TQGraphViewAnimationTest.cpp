@@ -149,22 +149,6 @@ TQGraphView::Contents growingFrames()
     return frames;
 }
 
-// Whether any pixel along the picture's edges shows something else than the
-// background.
-bool touchesTheEdges(const QImage &picture)
-{
-    const auto differs = [&](int x, int y) { return !isNearColour(pixelAt(picture, x, y), kGraphViewBackground, 8); };
-    for (int x = 0; x < picture.width(); ++x) {
-        if (differs(x, 0) || differs(x, picture.height() - 1))
-            return true;
-    }
-    for (int y = 0; y < picture.height(); ++y) {
-        if (differs(0, y) || differs(picture.width() - 1, y))
-            return true;
-    }
-    return false;
-}
-
 // Frames that share one zoom share the one the largest of them fits, whether
 // the shown frame was fitted before the animation starts or is fitted by its
 // first draw: stepping through them, every frame stays inside the view.
@@ -193,7 +177,7 @@ TEST_P(GraphViewAnimation, EveryFrameOfASharedZoomStaysInsideTheView)
                 wide.view->showNextFrame();
             ASSERT_EQ(wide.view->indexOfFirstVisibleStructure(), std::int64_t(i));
             const QImage picture = wide.drawAndRead();
-            EXPECT_FALSE(touchesTheEdges(picture)) << "frame " << i;
+            EXPECT_FALSE(pictureTouchesItsEdges(picture, kGraphViewBackground, 8)) << "frame " << i;
             for (const auto &structure : frames)
                 EXPECT_NEAR(structure->plotSpecs()->scale(), fitting, 1e-9) << "frame " << i;
             const double reach = frames[i]->maxDim() / 2.0 - 1.0;

@@ -216,21 +216,6 @@ TEST_P(ViewerLoad, ADocumentNamingAMissingPrimaryStructureShowsItsFirstStructure
     EXPECT_TRUE(viewerLoadCentreShowsStructure(drawAndRead()));
 }
 
-// Whether any pixel along the picture's edges differs from the background.
-bool viewerLoadTouchesTheEdges(const QImage &picture, ColorRec background)
-{
-    const auto differs = [&](int x, int y) { return !isNearColour(pixelAt(picture, x, y), background, 24); };
-    for (int x = 0; x < picture.width(); ++x) {
-        if (differs(x, 0) || differs(x, picture.height() - 1))
-            return true;
-    }
-    for (int y = 0; y < picture.height(); ++y) {
-        if (differs(0, y) || differs(picture.width() - 1, y))
-            return true;
-    }
-    return false;
-}
-
 // The frames of a document that opens animating share one zoom, at which the
 // largest of them fits: none runs over the view's edges while the animation
 // shows it, nor when the frames are stepped through afterwards.
@@ -251,7 +236,7 @@ TEST_P(ViewerLoad, EveryFrameOfAnAnimatedDocumentStaysInsideTheView)
         [&] {
             const std::int64_t shown = view->indexOfFirstVisibleStructure();
             if (shown >= 0 && seen.insert(shown).second)
-                EXPECT_FALSE(viewerLoadTouchesTheEdges(drawAndRead(), background)) << "animating, frame " << shown;
+                EXPECT_FALSE(pictureTouchesItsEdges(drawAndRead(), background, 24)) << "animating, frame " << shown;
             return seen.size() == frames;
         },
         10000);
@@ -261,7 +246,7 @@ TEST_P(ViewerLoad, EveryFrameOfAnAnimatedDocumentStaysInsideTheView)
     for (std::size_t i = 0; i < frames; ++i) {
         view->loadStructureAtIndex(std::int64_t(i));
         ASSERT_EQ(view->indexOfFirstVisibleStructure(), std::int64_t(i));
-        EXPECT_FALSE(viewerLoadTouchesTheEdges(drawAndRead(), background)) << "stepped to frame " << i;
+        EXPECT_FALSE(pictureTouchesItsEdges(drawAndRead(), background, 24)) << "stepped to frame " << i;
     }
 }
 
