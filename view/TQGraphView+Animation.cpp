@@ -55,7 +55,10 @@ void TQGraphView::startAnimation()
     if (m_animationSyncScale) {
         const std::shared_ptr<TQPlotSpecs> shown =
             firstShown >= 0 ? m_contents[std::size_t(firstShown)]->plotSpecs() : nullptr;
+        const double previousScale = scale();
         setSceneScaleOnContents(sharedFrameScale(shown ? shown->scale() : 0.0));
+        if (scale() != previousScale)
+            announceScale();
     }
     startAnimationTimer();
 }

@@ -24,6 +24,7 @@
 #include <cmath>
 #include <functional>
 #include <numbers>
+#include <set>
 
 namespace main_window_test {
 
@@ -152,6 +153,31 @@ TEST_P(ViewerOverlaysOnPathTest, TheScaleBarNamesTheLengthItShowsAfterEveryKindO
             << zoom.name << ": a bar of " << drawnScaleBarLength(*view, *bar) << " points captioned " << bar->caption().toStdString()
             << " at " << view->scale() / view->devicePixelRatioF() << " points per Angstrom";
     }
+}
+
+// Frames sharing one zoom take the one their largest fits when the animation
+// starts: the bar follows that zoom too, and keeps it frame after frame.
+TEST_F(ViewerOverlaysTest, TheScaleBarFollowsTheZoomTheFramesOfAnAnimationShare)
+{
+    ProgramRun run(settingsFile());
+    const std::shared_ptr<TQWindowController> window = openDocument(run, QStringLiteral("Group 14 Elements"));
+    ASSERT_TRUE(window);
+    TQMainGraphView *view = window->graphView();
+    TQScaleBarView *bar = window->scaleBarBridge()->scaleBarView();
+    if (!window->viewerController()->isScaleBarVisible())
+        window->viewerController()->toggleScaleBar();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->isAnimating() && bar->isVisible(); }, kMainWindowTimeoutMs));
+    std::set<std::int64_t> seen;
+    (void)QTest::qWaitFor(
+        [&] {
+            const std::int64_t shown = view->indexOfFirstVisibleStructure();
+            if (shown >= 0 && seen.insert(shown).second)
+                EXPECT_LE(scaleBarError(*bar, *view), 1.0) << "frame " << shown << ", captioned "
+                                                          << bar->caption().toStdString();
+            return seen.size() == view->contents().size();
+        },
+        kMainWindowTimeoutMs);
+    EXPECT_EQ(seen.size(), view->contents().size());
 }
 
 // ---- Placement menus ------------------------------------------------------------------
