@@ -57,8 +57,7 @@ void TQGraphView::startAnimation()
             firstShown >= 0 ? m_contents[std::size_t(firstShown)]->plotSpecs() : nullptr;
         const double previousScale = scale();
         setSceneScaleOnContents(sharedFrameScale(shown ? shown->scale() : 0.0));
-        if (scale() != previousScale)
-            announceScale();
+        announceScaleChangedFrom(previousScale);
     }
     startAnimationTimer();
 }

@@ -156,8 +156,7 @@ void TQGraphView::setPlotSpecs(std::shared_ptr<TQPlotSpecs> plotSpecs)
     m_plotSpecs = std::move(plotSpecs);
     emit plotSpecsChanged();
     // Another frame's settings may bring another zoom.
-    if (scale() != previousScale)
-        announceScale();
+    announceScaleChangedFrom(previousScale);
     update();
 }
 
@@ -220,6 +219,12 @@ void TQGraphView::announceScale()
 {
     emit scaleChanged(scale());
     postScaleChangedNotification();
+}
+
+void TQGraphView::announceScaleChangedFrom(double previousScale)
+{
+    if (scale() != previousScale)
+        announceScale();
 }
 
 QSizeF TQGraphView::visiblePixelSize() const
@@ -338,8 +343,7 @@ void TQGraphView::rescaleStructuresForGraphSizeChangedFrom_to(QSizeF oldSize, QS
         if (const std::shared_ptr<TQPlotSpecs> settings = structure ? structure->plotSpecs() : nullptr)
             settings->setScale(settings->scale() * factor);
     }
-    if (scale() != previousScale)
-        announceScale();
+    announceScaleChangedFrom(previousScale);
     update();
 }
 

@@ -268,8 +268,10 @@ private:
     QColor backgroundColorForHilite();
     void postNotification(const QString &name, const QVariantMap &userInfo = {});
     void setSceneScaleOnContents(double scale);
-    // The scale signal and notice for the scale the view shows now.
+    // The scale signal and notice for the scale the view shows now; the
+    // second only when it is no longer the scale given.
     void announceScale();
+    void announceScaleChangedFrom(double previousScale);
     // A zoom of the wheel or a pinch: within the limits, given to every frame
     // too while an animation shares one zoom. False when out of the limits.
     bool takeInteractiveScale(double scale);

@@ -171,9 +171,10 @@ TEST_F(ViewerOverlaysTest, TheScaleBarFollowsTheZoomTheFramesOfAnAnimationShare)
     (void)QTest::qWaitFor(
         [&] {
             const std::int64_t shown = view->indexOfFirstVisibleStructure();
-            if (shown >= 0 && seen.insert(shown).second)
-                EXPECT_LE(scaleBarError(*bar, *view), 1.0) << "frame " << shown << ", captioned "
-                                                          << bar->caption().toStdString();
+            if (shown >= 0 && seen.insert(shown).second) {
+                EXPECT_LE(scaleBarError(*bar, *view), 1.0)
+                    << "frame " << shown << ", captioned " << bar->caption().toStdString();
+            }
             return seen.size() == view->contents().size();
         },
         kMainWindowTimeoutMs);

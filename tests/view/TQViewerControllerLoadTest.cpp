@@ -235,8 +235,9 @@ TEST_P(ViewerLoad, EveryFrameOfAnAnimatedDocumentStaysInsideTheView)
     (void)QTest::qWaitFor(
         [&] {
             const std::int64_t shown = view->indexOfFirstVisibleStructure();
-            if (shown >= 0 && seen.insert(shown).second)
+            if (shown >= 0 && seen.insert(shown).second) {
                 EXPECT_FALSE(pictureTouchesItsEdges(drawAndRead(), background, 24)) << "animating, frame " << shown;
+            }
             return seen.size() == frames;
         },
         10000);
