@@ -141,8 +141,6 @@ void TQAppController::didUpdateGesture(const GestureSnapshotRec &gesture)
         if (!(current > 0.0) || !std::isfinite(gesture.scaleByFactor))
             break;
         view->setScale(std::clamp(current * gesture.scaleByFactor, kGraphViewMinimumScale, kGraphViewMaximumScale));
-        view->postScaleChangedNotification();
-        view->update();
         break;
     }
     default:

@@ -16,6 +16,16 @@ RangeRec graphViewContentWiden(const RangeRec &range, const RangeRec &extent, do
     return RangeRec{std::min(range.min, extent.min - centre), std::max(range.max, extent.max - centre)};
 }
 
+double graphViewContentLargestMaxDim(const GraphViewContents &contents, bool visibleOnly)
+{
+    double largest = 0.0;
+    for (const std::shared_ptr<TQStructure> &structure : contents) {
+        if (structure && (structure->visible() || !visibleOnly))
+            largest = std::max(largest, structure->maxDim());
+    }
+    return largest;
+}
+
 } // namespace
 
 bool graphViewContentRanges(const GraphViewContents &contents, RangeRec &x, RangeRec &y, RangeRec &z)
@@ -64,12 +74,12 @@ double graphViewFitLengthForContents(const GraphViewContents &contents)
 
 double graphViewLargestVisibleMaxDim(const GraphViewContents &contents)
 {
-    double largest = 0.0;
-    for (const std::shared_ptr<TQStructure> &structure : contents) {
-        if (structure && structure->visible())
-            largest = std::max(largest, structure->maxDim());
-    }
-    return largest;
+    return graphViewContentLargestMaxDim(contents, true);
+}
+
+double graphViewLargestMaxDim(const GraphViewContents &contents)
+{
+    return graphViewContentLargestMaxDim(contents, false);
 }
 
 QColor graphViewHiliteBackgroundColor(const TQPlotSpecs &plotSpecs, const std::optional<QColor> &pictureColor)

@@ -41,6 +41,9 @@ double graphViewFitLengthForContents(const GraphViewContents &contents);
 // The length an unfitted scale is fitted to at the first draw: the largest
 // plot size among the visible structures; 0 when none is visible.
 double graphViewLargestVisibleMaxDim(const GraphViewContents &contents);
+// The largest plot size among all the structures, shown or hidden: the length
+// the frames of an animation that share one zoom are fitted to.
+double graphViewLargestMaxDim(const GraphViewContents &contents);
 
 // The colour the highlight has to stand out against: with a background
 // picture its colour (the background colour when the picture gave none),

@@ -5,10 +5,12 @@
 #include "display/TQPlotSpecs.h"
 #include "platform/TQNotificationCenter.h"
 #include "structure/TQStructure.h"
+#include "view/GraphViewContentFit.h"
 #include "view/GraphViewGeometry.h"
 
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -53,9 +55,21 @@ void TQGraphView::startAnimation()
     if (m_animationSyncScale) {
         const std::shared_ptr<TQPlotSpecs> shown =
             firstShown >= 0 ? m_contents[std::size_t(firstShown)]->plotSpecs() : nullptr;
-        setSceneScaleOnContents(shown ? shown->scale() : 0.0);
+        const double previousScale = scale();
+        setSceneScaleOnContents(sharedFrameScale(shown ? shown->scale() : 0.0));
+        announceScaleChangedFrom(previousScale);
     }
     startAnimationTimer();
+}
+
+double TQGraphView::sharedFrameScale(double shownScale) const
+{
+    // An unfitted scale stays so: the next draw fits it to every frame.
+    if (!(shownScale > 0.0))
+        return shownScale;
+    const double largest = graphViewLargestMaxDim(m_contents);
+    const double fitting = largest > 0.0 ? calculateScaleToFitLength(largest) : 0.0;
+    return fitting > 0.0 ? std::min(shownScale, fitting) : shownScale;
 }
 
 int TQGraphView::animationTimerInterval() const

@@ -129,15 +129,16 @@ void TQGraphView::zoomOut()
     setScale(scale() * graphViewZoomCommandFactor(false, isShiftKeyDown()));
 }
 
-void TQGraphView::setInteractiveScale(double newScale, bool syncFrames)
+bool TQGraphView::takeInteractiveScale(double newScale)
 {
     if (!m_plotSpecs || !graphViewAcceptsScale(newScale))
-        return;
+        return false;
     m_plotSpecs->setScale(newScale);
-    if (syncFrames && isAnimating() && m_animationSyncScale)
+    if (isAnimating() && m_animationSyncScale)
         setSceneScaleOnContents(newScale);
     emit scaleChanged(newScale);
     update();
+    return true;
 }
 
 // ---- Mouse ---------------------------------------------------------------------------------------
@@ -207,7 +208,7 @@ void TQGraphView::rotateWithMouseDraggedTo(QPointF point)
             const double zoomed = m_plotSpecs->scale() * graphViewDragZoomFactor(point, m_saveClick, bounds);
             if (graphViewAcceptsScale(zoomed)) {
                 m_plotSpecs->setScale(zoomed);
-                emit scaleChanged(zoomed);
+                announceScale();
             }
         }
         rotateByXAmount_yAmount_zAmount(0.0, 0.0, 0.0);
@@ -266,8 +267,8 @@ void TQGraphView::leaveEvent(QEvent *event)
 void TQGraphView::scrollWheelWithDeltas(double deltaX, double deltaY, double deltaZ)
 {
     if (isCommandKeyDown()) {
-        if (m_plotSpecs)
-            setInteractiveScale(m_plotSpecs->scale() * graphViewScrollZoomFactor(deltaY, height()), true);
+        if (m_plotSpecs && takeInteractiveScale(m_plotSpecs->scale() * graphViewScrollZoomFactor(deltaY, height())))
+            postScaleChangedNotification();
         return;
     }
     const VectorRec amounts = graphViewScrollRotation(deltaX, deltaY, deltaZ, isShiftKeyDown());
@@ -291,10 +292,9 @@ void TQGraphView::magnifyWithMagnification(double magnification)
 {
     if (!m_plotSpecs)
         return;
-    const double zoomed = m_plotSpecs->scale() * (1.0 + magnification);
-    if (!graphViewAcceptsScale(zoomed))
+    // The next draw announces the pinch's scale.
+    if (!takeInteractiveScale(m_plotSpecs->scale() * (1.0 + magnification)))
         return;
-    setInteractiveScale(zoomed, true);
     m_scaleChanged = true;
     m_needsFullRedraw = true;
 }

@@ -152,8 +152,11 @@ void TQGraphView::setContents(Contents contents)
 
 void TQGraphView::setPlotSpecs(std::shared_ptr<TQPlotSpecs> plotSpecs)
 {
+    const double previousScale = scale();
     m_plotSpecs = std::move(plotSpecs);
     emit plotSpecsChanged();
+    // Another frame's settings may bring another zoom.
+    announceScaleChangedFrom(previousScale);
     update();
 }
 
@@ -208,8 +211,20 @@ void TQGraphView::setScale(double scale)
     if (!m_plotSpecs || !graphViewAcceptsScale(scale))
         return;
     m_plotSpecs->setScale(scale);
-    emit scaleChanged(scale);
+    announceScale();
     update();
+}
+
+void TQGraphView::announceScale()
+{
+    emit scaleChanged(scale());
+    postScaleChangedNotification();
+}
+
+void TQGraphView::announceScaleChangedFrom(double previousScale)
+{
+    if (scale() != previousScale)
+        announceScale();
 }
 
 QSizeF TQGraphView::visiblePixelSize() const
@@ -262,11 +277,16 @@ void TQGraphView::fitUnfittedScale()
 {
     if (!m_plotSpecs || m_plotSpecs->scale() != 0.0)
         return;
-    const double largest = graphViewLargestVisibleMaxDim(m_contents);
+    // Frames that share one zoom are fitted together: the largest of them,
+    // shown or not, still fits when its turn comes.
+    const bool sharedZoom = isAnimating() && m_animationSyncScale;
+    const double largest =
+        sharedZoom ? graphViewLargestMaxDim(m_contents) : graphViewLargestVisibleMaxDim(m_contents);
     const double fitted = largest > 0.0 ? calculateScaleToFitLength(largest) : 0.0;
     m_plotSpecs->setScale(fitted > 0.0 ? fitted : graphViewDefaultScale(isRetinaDisplay()));
-    emit scaleChanged(m_plotSpecs->scale());
-    postScaleChangedNotification();
+    if (sharedZoom)
+        setSceneScaleOnContents(m_plotSpecs->scale());
+    announceScale();
 }
 
 double TQGraphView::resetScaleToFitContent()
@@ -294,7 +314,7 @@ double TQGraphView::resetScaleToFitContent()
             m_plotSpecs->setScale(fitted);
         applyNewScale();
     }
-    emit scaleChanged(scale());
+    announceScale();
     update();
     return scale();
 }
@@ -317,10 +337,12 @@ void TQGraphView::rescaleStructuresForGraphSizeChangedFrom_to(QSizeF oldSize, QS
     const double factor = graphViewRescaleFactor(oldSize, newSize);
     if (factor == 1.0)
         return;
+    const double previousScale = scale();
     for (const std::shared_ptr<TQStructure> &structure : m_contents) {
         if (const std::shared_ptr<TQPlotSpecs> settings = structure ? structure->plotSpecs() : nullptr)
             settings->setScale(settings->scale() * factor);
     }
+    announceScaleChangedFrom(previousScale);
     update();
 }
 

@@ -75,7 +75,9 @@ public:
     // ---- Scale and fit ----------------------------------------------------------
 
     double scale() const override;
-    // Ignored outside 2..1000 (and for NaN).
+    // Ignored outside 2..1000 (and for NaN). Every change of the view's scale,
+    // whatever makes it, is announced with "GraphViewScaleChanged" (a pinch's
+    // by the next draw), so the scale bar and the ruler follow it.
     void setScale(double scale);
     // The platform's size change: the viewport follows, and an unfitted scale
     // (exactly 0) is fitted.
@@ -197,6 +199,10 @@ public:
     void loadStructureAtIndex(std::int64_t index);
     std::int64_t indexOfFirstVisibleStructure() const;
     bool reverseAnimate() const { return m_reverseAnimate; }
+    // The zoom the frames of an animation share: the shown frame's, but no
+    // larger than the one at which the largest frame fits the view, so that
+    // no frame overflows it.
+    double sharedFrameScale(double shownScale) const;
     // The timer's period: the frame time a timer can run on.
     int animationTimerInterval() const;
 
@@ -262,7 +268,13 @@ private:
     QColor backgroundColorForHilite();
     void postNotification(const QString &name, const QVariantMap &userInfo = {});
     void setSceneScaleOnContents(double scale);
-    void setInteractiveScale(double scale, bool syncFrames);
+    // The scale signal and notice for the scale the view shows now; the
+    // second only when it is no longer the scale given.
+    void announceScale();
+    void announceScaleChangedFrom(double previousScale);
+    // A zoom of the wheel or a pinch: within the limits, given to every frame
+    // too while an animation shares one zoom. False when out of the limits.
+    bool takeInteractiveScale(double scale);
     std::shared_ptr<TQStructure> firstVisibleStructure() const;
     void turnStructures(const std::function<void(TQStructure &)> &turn);
     // Whether the frame about to be drawn may keep the engine's draw lists;

@@ -8,7 +8,12 @@
 #include "model/TQAtom.h"
 #include "model/TQAtomDescriptor.h"
 #include "model/TQBond.h"
+#include "model/TQElementLookup.h"
+#include "model/TQSite.h"
+#include "model/TQSiteOccupant.h"
 #include "platform/TQMainThread.h"
+#include "render/atoms_bonds/TQGraphicsAtomsManager.h"
+#include "render/atoms_bonds/TQPieChartSlices.h"
 #include "structure/TQModelType.h"
 #include "structure/TQStructure.h"
 #include "view/TQLegendRowChoice.h"
@@ -30,25 +35,88 @@ bool legendColorsMatch(ColorRec a, ColorRec b)
     return colorRecsEqualWithin(a, b, kLegendColorTolerance);
 }
 
-// The descriptors in the order of their occupancy texts; each text is made
-// once, not once per comparison.
-std::vector<const std::shared_ptr<TQAtomDescriptor> *>
-legendDescriptorsByOccupancy(const TQObjectArray<TQAtomDescriptor> &descriptors)
+// One kind the legend counts: a visible atom or site, or one occupant of a
+// pie-chart atom, which shows as a slice in its element's colour.
+struct TQLegendAtomEntry {
+    QByteArray order;
+    QString symbol;
+    QString label;
+    ColorRec color;
+    // The atom or site; none for a slice.
+    const std::shared_ptr<TQAtomDescriptor> *descriptor = nullptr;
+};
+
+// Whether the descriptor is drawn as a pie of its occupants in the model.
+bool legendDrawsSlices(const TQAtomDescriptor &descriptor, int32_t modelType)
 {
-    std::vector<std::pair<QByteArray, const std::shared_ptr<TQAtomDescriptor> *>> keyed;
-    keyed.reserve(descriptors.size());
-    for (const std::shared_ptr<TQAtomDescriptor> &descriptor : descriptors) {
-        if (descriptor)
-            keyed.emplace_back(descriptor->occupancyChars(), &descriptor);
+    if (modelType == kThermalEllipsoidModel && !descriptor.plotEllipsoidAsSphere())
+        return false;
+    return TQGraphicsAtomsManager::isSphereStyleMultiColored(descriptor.sphereStyle());
+}
+
+// The occupants a pie-chart atom is drawn with: its own, else its site's.
+TQOccupantListRef legendOccupantsOfPie(const TQAtomDescriptor &descriptor)
+{
+    const TQOccupantListRef own = descriptor.occupants();
+    if (own && !own->empty())
+        return own;
+    const auto *atom = dynamic_cast<const TQAtom *>(&descriptor);
+    const std::shared_ptr<TQSite> site = atom ? atom->site() : nullptr;
+    return site ? site->occupants() : own;
+}
+
+// The occupants a pie shows in their elements' colours: all of them up to
+// the eighth slice, which turns grey when more follow.
+void legendAppendSlices(const TQAtomDescriptor &descriptor, std::vector<TQLegendAtomEntry> &entries)
+{
+    const TQOccupantListRef occupants = legendOccupantsOfPie(descriptor);
+    if (!occupants)
+        return;
+    const std::size_t coloured = occupants->size() > std::size_t(TQPieChartSlices::kSliceCount)
+                                     ? std::size_t(TQPieChartSlices::kSliceCount - 1)
+                                     : occupants->size();
+    for (std::size_t i = 0; i < coloured; ++i) {
+        const std::shared_ptr<TQSiteOccupant> &occupant = (*occupants)[i];
+        if (!occupant || occupant->symbol().isEmpty())
+            continue;
+        TQLegendAtomEntry entry;
+        entry.symbol = occupant->symbol();
+        entry.order = entry.symbol.toUtf8() + QByteArray::number(occupant->occupancy(), 'f', 2);
+        entry.label = entry.symbol;
+        entry.color = colorRecFromColor(TQElementLookup::colorForElement(entry.symbol));
+        entries.push_back(std::move(entry));
     }
-    std::stable_sort(keyed.begin(), keyed.end(), [](const auto &a, const auto &b) {
-        return std::strcmp(a.first.constData(), b.first.constData()) < 0;
+}
+
+// What the legend counts of the visible descriptors, in the order of their
+// occupancy texts (each made once, not once per comparison); descriptors
+// without a body in the model or without an element are left out.
+std::vector<TQLegendAtomEntry> legendEntriesByOccupancy(const TQObjectArray<TQAtomDescriptor> &descriptors,
+                                                        int32_t modelType)
+{
+    std::vector<TQLegendAtomEntry> entries;
+    entries.reserve(descriptors.size());
+    for (const std::shared_ptr<TQAtomDescriptor> &descriptor : descriptors) {
+        if (!descriptor || TQLegendView::isStyleBlankForAtomDescriptor_modelType(*descriptor, modelType))
+            continue;
+        if (legendDrawsSlices(*descriptor, modelType)) {
+            legendAppendSlices(*descriptor, entries);
+            continue;
+        }
+        TQLegendAtomEntry entry;
+        entry.symbol = descriptor->principalElementSymbol();
+        if (entry.symbol.isEmpty())
+            continue;
+        entry.order = descriptor->occupancyChars();
+        entry.label = descriptor->label();
+        entry.color = descriptor->color();
+        entry.descriptor = &descriptor;
+        entries.push_back(std::move(entry));
+    }
+    std::stable_sort(entries.begin(), entries.end(), [](const TQLegendAtomEntry &a, const TQLegendAtomEntry &b) {
+        return std::strcmp(a.order.constData(), b.order.constData()) < 0;
     });
-    std::vector<const std::shared_ptr<TQAtomDescriptor> *> sorted;
-    sorted.reserve(keyed.size());
-    for (const auto &entry : keyed)
-        sorted.push_back(entry.second);
-    return sorted;
+    return entries;
 }
 
 // Gives each new row the picture of the viewer's row (or visible child row,
@@ -235,19 +303,12 @@ void TQLegendView::rebuildForStructure_withAtomRows_inGroups_graphicsEngine(
     std::vector<qint64> counts;
     QString runningSymbol = QStringLiteral("");
     qsizetype groupStart = 0;
-    for (const std::shared_ptr<TQAtomDescriptor> *entry : legendDescriptorsByOccupancy(*visible)) {
-        const std::shared_ptr<TQAtomDescriptor> &descriptor = *entry;
-        if (isStyleBlankForAtomDescriptor_modelType(*descriptor, modelType))
-            continue;
-        const QString symbol = descriptor->principalElementSymbol();
-        if (symbol.isEmpty())
-            continue;
-        const bool sameElement = symbol == runningSymbol;
+    for (const TQLegendAtomEntry &entry : legendEntriesByOccupancy(*visible, modelType)) {
+        const bool sameElement = entry.symbol == runningSymbol;
         if (sameElement) {
-            const ColorRec color = descriptor->color();
             qsizetype match = -1;
             for (qsizetype i = groupStart; i < rows.size(); ++i) {
-                if (legendColorsMatch(color, rowColors[size_t(i)])) {
+                if (legendColorsMatch(entry.color, rowColors[size_t(i)])) {
                     match = i;
                     break;
                 }
@@ -259,11 +320,12 @@ void TQLegendView::rebuildForStructure_withAtomRows_inGroups_graphicsEngine(
             }
         }
         auto row = TQAtomRow::create();
-        row->setLabel(descriptor->label());
-        row->setColor(colorFromColorRec(descriptor->color()));
-        row->setDescriptor(descriptor);
+        row->setLabel(entry.label);
+        row->setColor(colorFromColorRec(entry.color));
+        if (entry.descriptor)
+            row->setDescriptor(*entry.descriptor);
         if (!sameElement) {
-            runningSymbol = symbol;
+            runningSymbol = entry.symbol;
             groupStart = rows.size();
         }
         rows.append(row);

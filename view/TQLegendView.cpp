@@ -22,6 +22,18 @@ QString legendSelector(const QAction *item)
     return item->property("selector").toString();
 }
 
+// The dock each placement item of the menu chooses; 0 for other items.
+int legendDockOfSelector(const QString &selector)
+{
+    static const QHash<QString, int> docks = {
+        {QStringLiteral("repositionTopLeft"), DockTopLeft},       {QStringLiteral("repositionTop"), DockTop},
+        {QStringLiteral("repositionTopRight"), DockTopRight},     {QStringLiteral("repositionLeft"), DockLeft},
+        {QStringLiteral("repositionRight"), DockRight},           {QStringLiteral("repositionBottomLeft"), DockBottomLeft},
+        {QStringLiteral("repositionBottom"), DockBottom},         {QStringLiteral("repositionBottomRight"), DockBottomRight},
+    };
+    return docks.value(selector, 0);
+}
+
 } // namespace
 
 TQLegendView::TQLegendView(QWidget *parent)
@@ -188,6 +200,11 @@ bool TQLegendView::validateMenuItem(QAction *item)
         item->setText(m_showFrame ? QStringLiteral("Hide Frame") : QStringLiteral("Show Frame"));
     else if (selector == QStringLiteral("toggleBackground"))
         item->setText(m_fillBackground ? QStringLiteral("Hide Background") : QStringLiteral("Show Background"));
+    // The placement the legend has now is ticked, as in the scale bar's menu.
+    if (const int dock = legendDockOfSelector(selector)) {
+        item->setCheckable(true);
+        item->setChecked(dock == m_dockChoice);
+    }
     return true;
 }
 

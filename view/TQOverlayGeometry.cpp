@@ -109,3 +109,11 @@ QPointF overlayUnitOrZero(QPointF a)
         return QPointF(0.0, 0.0);
     return scale2D(a, 1.0 / length);
 }
+
+QPointF overlayAngleLabelCentre(QPointF vertex, QPointF bisector, QSizeF labelSize, double distance)
+{
+    // How far the upright box reaches from its centre along the bisector.
+    const double reach =
+        (std::abs(bisector.x()) * labelSize.width() + std::abs(bisector.y()) * labelSize.height()) / 2.0;
+    return QPointF(vertex.x() + bisector.x() * (distance + reach), vertex.y() + bisector.y() * (distance + reach));
+}

@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QPointF>
+#include <QSizeF>
 
 #include <array>
 #include <optional>
@@ -24,6 +25,12 @@ double overlayTextRotationForVector(QPointF vector);
 // The centre of a label along the segment p1-p2: the midpoint, moved off the
 // line by `offset` along the normal whose y component is not negative.
 QPointF overlayLabelCentreBetween(QPointF p1, QPointF p2, double offset);
+
+// The centre of an upright label of the size beside an angle's vertex, out
+// along the unit bisector: the nearest point of the label's box lies
+// `distance` from the vertex (for a horizontal bisector, half the label's
+// width beyond it).
+QPointF overlayAngleLabelCentre(QPointF vertex, QPointF bisector, QSizeF labelSize, double distance);
 
 // The direction of a vector in radians, in [0, 2pi), counter-clockwise from +x.
 double overlayDirectionAngle(QPointF vector);

@@ -204,9 +204,10 @@ void TQOverlayViewObject::drawAngleFromPoint_throughPoint_toPoint_withLabel(QPai
     painter->strokePath(arcPath, QPen(m_backColor, kPrimitiveHaloWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
     painter->strokePath(arcPath, QPen(m_foreColor, kPrimitiveLineWidth, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
 
-    const double labelWidth = overlayTextSize(label, m_foregroundTextAttributes).width();
-    const QPointF labelCentre = add2D(vertex, scale2D(bisector, kAngleLabelDistance + labelWidth / 2.0));
-    const double rotation = overlayTextRotationForVector(subtract2D(labelCentre, vertex));
-    drawText_atPoint_withRotation_outline_frame(painter, label, labelCentre, rotation, true, false);
+    // Upright as every other label of the overlay: turned along the bisector
+    // it would read top to bottom beside an angle that opens up or down.
+    const QPointF labelCentre = overlayAngleLabelCentre(
+        vertex, bisector, overlayTextSize(label, m_foregroundTextAttributes), kAngleLabelDistance);
+    drawText_atPoint_withRotation_outline_frame(painter, label, labelCentre, 0.0, true, false);
     painter->restore();
 }

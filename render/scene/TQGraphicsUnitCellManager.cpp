@@ -72,6 +72,20 @@ void attachFloats(GLuint location, GLuint buffer, GLint size)
     glEnableVertexAttribArray(location);
 }
 
+// Has the crystal's frame work out the block of cells its displayed range
+// spans now, so the counts a card records and the geometry built from it are
+// those of the frame drawn. False when the cell or the range cannot give one.
+bool refreshCellBlock(const TQCrystal &crystal, TQUnitCellFrame &frame)
+{
+    const VectorRec rangeMin = crystal.rangeMin();
+    const VectorRec rangeMax = crystal.rangeMax();
+    if (!TQUnitCellGeometry::isDrawableCell(crystal.directMetricTensor()) || !vectorIsFinite(rangeMin) ||
+        !vectorIsFinite(rangeMax))
+        return false;
+    frame.calculateOriginForRangeMin_rangeMax(rangeMin, rangeMax);
+    return true;
+}
+
 GLMatrix4 labelProjection(const TQPlotSpecs &plotSpecs)
 {
     const GLMatrix4 projection = plotSpecs.projectionMatrix();
@@ -109,6 +123,10 @@ void TQGraphicsUnitCellManager::drawCellFrameForStructure(TQStructure &structure
     const std::shared_ptr<TQCrystal> crystal = crystalOf(structure);
     if (!crystal)
         return;
+    // A document holds the block as it was last computed, or none: the card
+    // is made of the block its range spans now.
+    if (const std::shared_ptr<TQUnitCellFrame> frame = crystal->cellFrame())
+        refreshCellBlock(*crystal, *frame);
     m_unitCellFramesToDraw[&structure] = TQGraphicsUnitCellCard::createWithStructure(crystal);
 }
 
@@ -217,20 +235,19 @@ void TQGraphicsUnitCellManager::processUnitCellFrame_withBuffers(const std::shar
     const std::shared_ptr<TQUnitCellFrame> frame = crystal->cellFrame();
     if (!frame)
         return;
-    const IntVectorRec counts = frame->getNumCells();
-    if (counts.x < 1 || counts.y < 1 || counts.z < 1)
-        return;
-    const MatrixRec metric = crystal->directMetricTensor();
-    const VectorRec rangeMin = crystal->rangeMin();
-    const VectorRec rangeMax = crystal->rangeMax();
-    if (!TQUnitCellGeometry::isDrawableCell(metric) || !vectorIsFinite(rangeMin) || !vectorIsFinite(rangeMax)) {
+    // The block is worked out before its counts are read: counts read first
+    // would be those of the block before, and the frame would draw one cell
+    // where the range spans several.
+    if (!refreshCellBlock(*crystal, *frame)) {
         TQLog::processLog(QStringLiteral("TQGraphicsUnitCellManager: the cell or displayed range of a crystal is "
                                          "degenerate or not finite; its unit-cell frame is not drawn"));
         return;
     }
-    frame->calculateOriginForRangeMin_rangeMax(rangeMin, rangeMax);
-    const TQUnitCellGeometry geometry =
-        TQUnitCellGeometry::buildForCounts_cellMin_metric(counts, frame->getCellMin(), metric);
+    const IntVectorRec counts = frame->getNumCells();
+    if (counts.x < 1 || counts.y < 1 || counts.z < 1)
+        return;
+    const TQUnitCellGeometry geometry = TQUnitCellGeometry::buildForCounts_cellMin_metric(
+        counts, frame->getCellMin(), crystal->directMetricTensor());
     buffers.uploadGeometry(geometry);
     ++m_geometryUploads;
     checkGLError();

@@ -2,7 +2,7 @@
 // and the second colour.
 in WireFragment {
     float along;
-    float alongPixels;
+    noperspective float alongPixels;
     float alpha;
     flat vec4 colourOne;
     flat vec4 colourTwo;

@@ -2,7 +2,8 @@
 // it keeps its weight whatever line widths the platform allows. The lines of
 // a double or triple bond stand side by side on the screen. The fragment
 // stage learns how far along the line it is, as a fraction and in pixels,
-// for its dashes, dots and colour bands.
+// for its dashes, dots and colour bands; the pixels run evenly across the
+// window, as the pattern they measure does.
 layout(points) in;
 layout(triangle_strip, max_vertices = 4) out;
 
@@ -22,7 +23,7 @@ uniform float lineWidth;
 
 out WireFragment {
     float along;
-    float alongPixels;
+    noperspective float alongPixels;
     float alpha;
     flat vec4 colourOne;
     flat vec4 colourTwo;

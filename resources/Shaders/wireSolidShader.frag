@@ -1,7 +1,7 @@
 // Line bonds: one unbroken line in the first colour.
 in WireFragment {
     float along;
-    float alongPixels;
+    noperspective float alongPixels;
     float alpha;
     flat vec4 colourOne;
     flat vec4 colourTwo;

@@ -1,7 +1,7 @@
 // Line bonds: the first colour on end A's half, the second on end B's.
 in WireFragment {
     float along;
-    float alongPixels;
+    noperspective float alongPixels;
     float alpha;
     flat vec4 colourOne;
     flat vec4 colourTwo;

@@ -142,12 +142,16 @@ protected:
     // The program started without the Structure of the Day, its main window
     // shown and active, the library loaded and the sidebar's saved choice
     // back (half a second after the start); none when a step failed.
-    std::shared_ptr<TQWindowController> startActiveWindow(ProgramRun &run)
+    // `prepare` sees the window before it shows.
+    std::shared_ptr<TQWindowController> startActiveWindow(ProgramRun &run,
+                                                          const std::function<void(TQWindowController &)> &prepare = {})
     {
         storeBeforeStart(QStringLiteral("ShowStructureOfTheDay"), false);
         if (!run.start())
             return nullptr;
         const std::shared_ptr<TQWindowController> window = run.window();
+        if (prepare)
+            prepare(*window);
         if (!QTest::qWaitForWindowExposed(window->window()))
             return nullptr;
         window->window()->activateWindow();
@@ -173,6 +177,36 @@ protected:
 private:
     bool m_previousUse320;
 };
+
+// How long the program may take to show what a test asks of it.
+constexpr int kMainWindowTimeoutMs = 15000;
+
+// Opens the object in the viewer and waits for its first frame.
+inline bool openInViewer(TQWindowController &window, const TQLibraryObjectRef &object)
+{
+    window.showViewerForLibraryObject(object);
+    return QTest::qWaitFor(
+        [&] { return window.viewerController()->curStructure() && window.graphView()->hasDrawnFrame(); },
+        kMainWindowTimeoutMs);
+}
+
+// The library's own object of a bundled file, or its folder, of that title.
+inline TQLibraryObjectRef libraryObjectTitled(const TQWindowController &window, const QString &title, bool folder)
+{
+    std::function<TQLibraryObjectRef(const TQLibraryObjectRef &)> search = [&](const TQLibraryObjectRef &node) {
+        const TQLibraryObjectArray children = node ? node->children() : nullptr;
+        if (!children)
+            return TQLibraryObjectRef();
+        for (const TQLibraryObjectRef &child : *children) {
+            if (child && child->title() == title && child->isLeaf() != folder)
+                return child;
+            if (TQLibraryObjectRef found = search(child))
+                return found;
+        }
+        return TQLibraryObjectRef();
+    };
+    return search(window.libraryController()->rootObject());
+}
 
 // The first structure file the browser lists.
 inline TQLibraryObjectRef firstListedStructure(const TQWindowController &window)

@@ -46,10 +46,7 @@ class WindowCommandsTest : public MainWindowTest
 protected:
     std::shared_ptr<TQWindowController> startWindow(ProgramRun &run)
     {
-        const std::shared_ptr<TQWindowController> window = startActiveWindow(run);
-        if (window)
-            window->setShareRunner(m_shares);
-        return window;
+        return startActiveWindow(run, [this](TQWindowController &window) { window.setShareRunner(m_shares); });
     }
 
     // Chooses objects in the browser as a click does.

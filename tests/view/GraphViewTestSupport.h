@@ -255,6 +255,22 @@ inline bool isNearColour(const Rgba &actual, ColorRec expected, int tolerance)
     return true;
 }
 
+// Whether any pixel along the picture's edges differs from the background:
+// something drawn runs over the view's edge.
+inline bool pictureTouchesItsEdges(const QImage &picture, ColorRec background, int tolerance)
+{
+    const auto differs = [&](int x, int y) { return !isNearColour(pixelAt(picture, x, y), background, tolerance); };
+    for (int x = 0; x < picture.width(); ++x) {
+        if (differs(x, 0) || differs(x, picture.height() - 1))
+            return true;
+    }
+    for (int y = 0; y < picture.height(); ++y) {
+        if (differs(0, y) || differs(picture.width() - 1, y))
+            return true;
+    }
+    return false;
+}
+
 inline void expectMatricesNear(const MatrixRec &actual, const MatrixRec &expected, double tolerance)
 {
     for (int r = 0; r < 3; ++r) {

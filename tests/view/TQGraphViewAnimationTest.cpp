@@ -29,6 +29,8 @@ protected:
         for (int i = 0; i < count; ++i) {
             auto settings = flatPlotSpecs(6.0 + i);
             auto structure = cubicCrystalWithAtoms(settings, {VectorRec(0.5 + 0.1 * (i - 2), 0.5, 0.5)}, 0.6);
+            // The plot size of what the frame holds, which every frame fits at its scale.
+            structure->redimensionPlot();
             frames.push_back(structure);
         }
         view()->setContents(frames);
@@ -127,6 +129,64 @@ TEST_P(GraphViewAnimation, StartingShowsFrameZeroWithTheFirstShownFramesScaleEve
     for (const auto &structure : view()->contents())
         EXPECT_EQ(structure->plotSpecs()->scale(), 8.0);
     view()->stopAnimation();
+}
+
+// Frames of one atom pair each, further apart from frame to frame (their
+// outer edges 2, 4 and 7 A from the middle: plot sizes 4, 8 and 14), all unfitted: the view is wider than tall, so a frame
+// fitted to its height leaves room at its sides.
+TQGraphView::Contents growingFrames()
+{
+    TQGraphView::Contents frames;
+    for (const double reach : {2.0, 4.0, 7.0}) {
+        const double offset = (reach - 1.0) / 10.0;
+        auto structure = cubicCrystalWithAtoms(flatPlotSpecs(0.0),
+                                               {VectorRec(0.5 - offset, 0.5, 0.5), VectorRec(0.5 + offset, 0.5, 0.5)});
+        structure->redimensionPlot();
+        frames.push_back(structure);
+    }
+    for (std::size_t i = 1; i < frames.size(); ++i)
+        frames[i]->setVisible(false);
+    return frames;
+}
+
+// Frames that share one zoom share the one the largest of them fits, whether
+// the shown frame was fitted before the animation starts or is fitted by its
+// first draw: stepping through them, every frame stays inside the view.
+TEST_P(GraphViewAnimation, EveryFrameOfASharedZoomStaysInsideTheView)
+{
+    GraphViewLogWatch watch;
+    frame.destroy();
+    GraphViewWindow<> wide(kAnimationViewSize * 3 / 2, kAnimationViewSize);
+    wide.view->setClock([this] { return clock; });
+    wide.view->setAnimationAutoRotate(false);
+    ASSERT_TRUE(wide.show());
+    const double fitting = kAnimationViewSize * wide.view->backingScaleFactor() / 14.0;
+    for (const bool fittedFirst : {true, false}) {
+        SCOPED_TRACE(fittedFirst ? "shown frame fitted before the start" : "fitted by the first draw");
+        const TQGraphView::Contents frames = growingFrames();
+        wide.view->setContents(frames);
+        wide.view->setPlotSpecs(frames.front()->plotSpecs());
+        if (fittedFirst) {
+            wide.drawAndRead();
+            ASSERT_DOUBLE_EQ(wide.view->scale(), kAnimationViewSize * wide.view->backingScaleFactor() / 4.0);
+        }
+        wide.view->startAnimation();
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            clock += i == 0 ? 0.0 : 0.05;
+            if (i > 0)
+                wide.view->showNextFrame();
+            ASSERT_EQ(wide.view->indexOfFirstVisibleStructure(), std::int64_t(i));
+            const QImage picture = wide.drawAndRead();
+            EXPECT_FALSE(pictureTouchesItsEdges(picture, kGraphViewBackground, 8)) << "frame " << i;
+            for (const auto &structure : frames)
+                EXPECT_NEAR(structure->plotSpecs()->scale(), fitting, 1e-9) << "frame " << i;
+            const double reach = frames[i]->maxDim() / 2.0 - 1.0;
+            EXPECT_TRUE(isNearColour(pixelAt(picture, picture.width() / 2.0 + reach * fitting, picture.height() / 2.0),
+                                     kGraphViewAtomColour, 8))
+                << "frame " << i << " shows its right atom where the shared scale puts it";
+        }
+        wide.view->stopAnimation();
+    }
 }
 
 TEST_P(GraphViewAnimation, WhatCanAnimateAndWhatLoadingAFrameRefuses)

@@ -1,7 +1,9 @@
 // The legend's rows built from structures: kinds of atom, elements and kinds
 // of bond, with the counts that decide which rows give way.
 #include "foundation/TQReflectivity.h"
+#include "model/TQElementLookup.h"
 #include "model/TQSite.h"
+#include "model/TQSiteOccupant.h"
 #include "tests/support/TQCrystalFixtures.h"
 #include "tests/support/TQRecordingPreviewSource.h"
 #include "tests/view/TQLegendTestSupport.h"
@@ -194,6 +196,62 @@ TEST_F(TQLegendRowsTest, AtomsWithoutABodyOrAnElementAreLeftOut)
     legend.rebuildForStructure_withAtomRows_inGroups_graphicsEngine(moleculeWithAtoms({hidden, nameless, shown}), {},
                                                                     false, &engine);
     EXPECT_EQ(labels(), QStringList({"N"}));
+}
+
+// A site shared by two elements, drawn as a pie of their shares, stands in
+// the legend for each element in the colour of its slice; drawn without
+// slices it stands for its principal element alone.
+TEST_F(TQLegendRowsTest, APieChartAtomGivesARowForEachElementOfItsSlices)
+{
+    const QColor silicon = TQElementLookup::colorForElement(QStringLiteral("Si"));
+    const QColor aluminium = TQElementLookup::colorForElement(QStringLiteral("Al"));
+    ASSERT_TRUE(silicon.isValid() && aluminium.isValid());
+    const auto pieAtom = [](int32_t sphereStyle) {
+        auto atom = legendAtom("T1", kLegendRed);
+        atom->setLabel_occupants(QStringLiteral("T1Si/T1Al"),
+                                 std::make_shared<TQOccupantList>(TQOccupantList{
+                                     TQSiteOccupant::createWithSymbol_occupancy(QStringLiteral("Si"), 0.64),
+                                     TQSiteOccupant::createWithSymbol_occupancy(QStringLiteral("Al"), 0.36)}));
+        atom->setSphereStyle(sphereStyle);
+        return atom;
+    };
+    struct Case {
+        const char *what;
+        int32_t modelType;
+        int32_t sphereStyle;
+        bool ellipsoidAsSphere;
+        QStringList labels;
+        std::vector<qint64> counts;
+    };
+    // A plain silicon atom of the element's colour shares the silicon slice's
+    // row; a one-coloured kind of another colour keeps its own name.
+    const QStringList slices{"Al", "O", "Si"};
+    const QStringList kinds{"O", "T1Si/T1Al", "Si2"};
+    const Case cases[] = {
+        {"rendered pie, ball and stick", 1, 31, false, slices, {1, 1, 2}},
+        {"filled pie, space filling", 2, 30, false, slices, {1, 1, 2}},
+        {"pie drawn as a sphere of the ellipsoid model", 6, 31, true, slices, {1, 1, 2}},
+        {"pie style under ellipsoids", 6, 31, false, kinds, {1, 1, 1}},
+        {"one-coloured sphere", 1, 14, false, kinds, {1, 1, 1}},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<std::shared_ptr<TQAtom>> atoms{legendAtom("O1", kLegendRed), pieAtom(c.sphereStyle),
+                                                   legendAtom("Si2", colorRecFromColor(silicon))};
+        for (const auto &atom : atoms) {
+            atom->setPlotEllipsoidAsSphere(c.ellipsoidAsSphere);
+            if (atom != atoms[1])
+                atom->setSphereStyle(14);
+        }
+        legend.rebuildForStructure_withAtomRows_inGroups_graphicsEngine(moleculeWithAtoms(atoms, c.modelType), {},
+                                                                        false, &engine);
+        EXPECT_EQ(labels(), c.labels);
+        EXPECT_EQ(counts(), c.counts);
+        if (c.labels == slices) {
+            EXPECT_EQ(legend.legendRows().at(0)->color(), aluminium);
+            EXPECT_EQ(legend.legendRows().at(2)->color(), silicon);
+        }
+    }
 }
 
 TEST_F(TQLegendRowsTest, RowsTakeThePicturesOfTheViewersShownRows)

@@ -99,6 +99,18 @@ TEST(TQOverlayGeometryTest, LabelCentreSitsOnTheUpperSideOfTheLine)
     expectNear(overlayLabelCentreBetween({0, 0}, {0, 0}, 10), {0, 0}, "no line");
 }
 
+TEST(TQOverlayGeometryTest, AnUprightAngleLabelClearsTheVertexByTheDistanceWhateverTheBisector)
+{
+    // A label 40 wide and 10 high, 41.6 from the vertex at (100, 100).
+    const double d = std::sqrt(0.5);
+    const QSizeF label(40, 10);
+    expectNear(overlayAngleLabelCentre({100, 100}, {1, 0}, label, 41.6), {161.6, 100}, "beside: half the width beyond");
+    expectNear(overlayAngleLabelCentre({100, 100}, {0, -1}, label, 41.6), {100, 53.4}, "below: half the height beyond");
+    const double along = 41.6 + d * 25.0;
+    expectNear(overlayAngleLabelCentre({100, 100}, {d, d}, label, 41.6), {100 + d * along, 100 + d * along},
+               "diagonal: the corner's reach");
+}
+
 TEST(TQOverlayGeometryTest, LineEndMovesTowardsItsOtherEnd)
 {
     expectNear(overlayPointMovedTowards({0, 0}, {100, 0}, 16), {16, 0}, "along");

@@ -251,6 +251,38 @@ TEST_F(TQOverlayDrawingTest, AngleArcSpansTheSmallerAngleWithItsValue)
     EXPECT_GT(countIn(image, around, isGreen), 10);
 }
 
+// A measured angle that opens upwards has its value above the vertex, upright
+// and read from left to right as every other label, not turned along the
+// bisector to read from top to bottom.
+TEST_F(TQOverlayDrawingTest, AnAngleOpeningUpwardsHasItsValueUprightAboveTheVertex)
+{
+    const auto atoms = std::array{newAtom({0, 0}), newAtom({1, 0}), newAtom({2, 0})};
+    const QPointF a(100, 200), b(200, 150), c(300, 200);
+    overlay->highlightBondAngleWithColor_fromAtom_atPoint_withLabel_radius(green, atoms[0], a, "", 0.0);
+    overlay->updateBondAngleWithDistanceLabel_dots_throughAtom_atPoint_withLabel_radius("", false, atoms[1], b, "",
+                                                                                       0.0);
+    overlay->updateBondAngleWithAngleLabel_distanceLabel_dots_toAtom_atPoint_withLabel_radius(
+        "126.870°", "", false, atoms[2], c, "", 0.0);
+    const QImage image = picture();
+
+    // The green ink above the arc (32 points round the vertex) and between the legs.
+    QRectF ink;
+    for (double x = 140.5; x < 260.0; x += 1.0) {
+        for (double y = b.y() + 36.5; y < b.y() + 120.0; y += 1.0) {
+            if (std::abs(x - b.x()) >= 2.0 * (y - b.y()) - 8.0 || !isGreen(at(image, {x, y})))
+                continue;
+            ink = ink.isNull() ? QRectF(x, y, 1, 1) : ink.united(QRectF(x, y, 1, 1));
+        }
+    }
+    ASSERT_FALSE(ink.isNull()) << "no label above the vertex";
+    const QSizeF size = labelSize("126.870°");
+    EXPECT_GT(ink.width(), 0.8 * size.width()) << "as wide as the text";
+    EXPECT_LT(ink.height(), size.height()) << "no taller than one line";
+    EXPECT_NEAR(ink.center().x(), b.x(), 3.0) << "centred over the vertex";
+    // Its box clears the arc by the label distance: its bottom 41.6 points above the vertex.
+    EXPECT_NEAR(ink.center().y(), b.y() + 41.6 + size.height() / 2.0, 4.0);
+}
+
 TEST_F(TQOverlayDrawingTest, BondAngleCirclesOnlyWithARadius)
 {
     for (const double radius : {0.0, 15.0}) {

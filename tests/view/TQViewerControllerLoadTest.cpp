@@ -14,6 +14,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <set>
+
 namespace viewer_load_test {
 
 using namespace graph_view_test;
@@ -280,6 +282,41 @@ TEST_P(ViewerLoad, ADocumentNamingAMissingPrimaryStructureShowsItsFirstStructure
     EXPECT_TRUE(first->isPrimarySelection());
     EXPECT_EQ(legend.rebuiltFor, first);
     EXPECT_TRUE(viewerLoadCentreShowsStructure(drawAndRead()));
+}
+
+// The frames of a document that opens animating share one zoom, at which the
+// largest of them fits: none runs over the view's edges while the animation
+// shows it, nor when the frames are stepped through afterwards.
+TEST_P(ViewerLoad, EveryFrameOfAnAnimatedDocumentStaysInsideTheView)
+{
+    frame.viewer->setLegendView(&legend);
+    const TQLibraryObjectRef object = bundledDocument(QStringLiteral("Group 14 Elements"));
+    ASSERT_TRUE(object);
+    frame.viewer->loadLibraryObject(object);
+    TQMainGraphView *view = frame.graphView();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return view->isAnimating(); }, 3000));
+    const std::size_t frames = view->contents().size();
+    ASSERT_EQ(frames, 3u);
+    const ColorRec background = view->plotSpecs()->backColorRec();
+
+    std::set<std::int64_t> seen;
+    (void)QTest::qWaitFor(
+        [&] {
+            const std::int64_t shown = view->indexOfFirstVisibleStructure();
+            if (shown >= 0 && seen.insert(shown).second) {
+                EXPECT_FALSE(pictureTouchesItsEdges(drawAndRead(), background, 24)) << "animating, frame " << shown;
+            }
+            return seen.size() == frames;
+        },
+        10000);
+    EXPECT_EQ(seen.size(), frames) << "the animation showed every frame";
+
+    view->stopAnimation();
+    for (std::size_t i = 0; i < frames; ++i) {
+        view->loadStructureAtIndex(std::int64_t(i));
+        ASSERT_EQ(view->indexOfFirstVisibleStructure(), std::int64_t(i));
+        EXPECT_FALSE(pictureTouchesItsEdges(drawAndRead(), background, 24)) << "stepped to frame " << i;
+    }
 }
 
 } // namespace viewer_load_test

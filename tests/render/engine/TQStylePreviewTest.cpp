@@ -297,6 +297,52 @@ TEST_P(StylePreview, ADottedBondIsARowOfSevenSpheres)
     EXPECT_EQ(stylePreviewPixel(image, int(80 + 0.875 * 10), 20)[3], 0) << "a gap between two spheres";
 }
 
+// The lengths of the drawn and the empty runs along a row, in order, from
+// the first drawn pixel to the last.
+std::vector<int> stylePreviewRunsAlongRow(const QImage &image, int y)
+{
+    std::vector<int> runs;
+    bool drawn = false;
+    for (int x = 0; x < image.width(); ++x) {
+        const bool covered = stylePreviewPixel(image, x, y)[3] > 0;
+        if (runs.empty() && !covered)
+            continue;
+        if (runs.empty() || covered != drawn)
+            runs.push_back(0);
+        ++runs.back();
+        drawn = covered;
+    }
+    if (!runs.empty() && !drawn)
+        runs.pop_back();
+    return runs;
+}
+
+TEST_P(StylePreview, ADashedOrDottedLinePreviewShowsItsPatternAtEverySize)
+{
+    TQGLErrorWatch watch;
+    // The pattern in line widths: 10 pixels drawn at twice the picture's size.
+    constexpr double kLineWidthInPicture = 5.0;
+    struct Case {
+        int style;
+        double on, off;
+    };
+    const Case cases[] = {{4, 4.0, 2.0}, {6, 1.0, 1.5}};
+    for (const Case &c : cases) {
+        for (const int side : {64, 160}) {
+            const QImage image = engine->imageForBondWithStyle_color1_color2_reflectivity_size(
+                c.style, kStylePreviewColour, kStylePreviewColour, kStylePreviewMaterial, QSizeF(side, side));
+            ASSERT_EQ(image.size(), QSize(side, side));
+            const std::vector<int> runs = stylePreviewRunsAlongRow(image, side / 2);
+            ASSERT_GE(runs.size(), 3u) << "style " << c.style << " at " << side << ": a drawn, an empty, a drawn run";
+            // Every run but the last drawn one, which the line's end may cut.
+            for (std::size_t i = 0; i + 1 < runs.size(); ++i) {
+                const double expected = (i % 2 == 0 ? c.on : c.off) * kLineWidthInPicture;
+                EXPECT_NEAR(runs[i], expected, 2.0) << "style " << c.style << " at " << side << ", run " << i;
+            }
+        }
+    }
+}
+
 TEST_P(StylePreview, StickBondsRunFromThePolyhedronCentreToItsCorners)
 {
     TQGLErrorWatch watch;

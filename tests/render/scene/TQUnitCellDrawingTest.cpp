@@ -3,6 +3,8 @@
 #include "../TQGLErrorWatch.h"
 #include "CellPlanesGridTestScene.h"
 
+#include "foundation/VectorMath.h"
+#include "render/engine/TQBusyLock.h"
 #include "render/scene/TQGraphicsUnitCellManager.h"
 #include "render/scene/TQUnitCellLabelImage.h"
 
@@ -178,6 +180,105 @@ TEST_P(UnitCellDrawing, KeptOutputDepthGivesTheWindowsOfFramesThatClearIt)
         EXPECT_TRUE(windows[0][step] == windows[1][step]) << "frame " << step;
     EXPECT_NE(windows[0][0], windows[0][1]);
     scene.engine()->setKeepsUnchangedTargets(true);
+}
+
+// ---- A block of several cells ---------------------------------------------------------
+
+constexpr int kBlockViewSize = 96;
+constexpr int kBlockCells = 2;
+
+// The middle of every cell edge of an n x n x n block (each grid line of the
+// block cut at the cells' corners): 3 n (n + 1)^2 of them.
+std::vector<VectorRec> blockEdgeMiddles(int n)
+{
+    std::vector<VectorRec> middles;
+    for (int i = 0; i < n; ++i) {
+        for (int j = 0; j <= n; ++j) {
+            for (int k = 0; k <= n; ++k) {
+                middles.emplace_back(i + 0.5, j, k);
+                middles.emplace_back(j, i + 0.5, k);
+                middles.emplace_back(j, k, i + 0.5);
+            }
+        }
+    }
+    return middles;
+}
+
+// A crystal whose displayed range grew to 2 x 2 x 2 cells while its frame
+// still holds the one cell it worked out before, as a document keeps the
+// block it was written with.
+class UnitCellBlock : public ::testing::TestWithParam<int>
+{
+protected:
+    UnitCellBlock()
+        : scene(GetParam(), kBlockViewSize, kBlockViewSize)
+    {
+        scene.plotSpecs->setScale(1.6);
+        crystal = cubicCrystal(scene.plotSpecs, 25.0, -35.0, 10.0);
+        showCellFrame(*crystal, QColor(255, 0, 0), true, false);
+        crystal->setRangeMax(VectorRec(kBlockCells, kBlockCells, kBlockCells));
+        const VectorRec middle(kBlockCells / 2.0, kBlockCells / 2.0, kBlockCells / 2.0);
+        crystal->setPlotCentre(matrixTimesVector(crystal->oriMat(), middle));
+        crystal->setMaxDim(40.0);
+        scene.structures = {crystal};
+    }
+
+    // The view Angstrom of a cell point from the plot centre.
+    VectorRec viewOffsetOf(VectorRec cellPoint) const
+    {
+        return vectorSubtract(matrixTimesVector(crystal->oriMat(), cellPoint), crystal->plotCentre());
+    }
+
+    Scene scene;
+    std::shared_ptr<TQCrystal> crystal;
+};
+
+INSTANTIATE_TEST_SUITE_P(BothPaths, UnitCellBlock, ::testing::Values(kTQProfile320Core, kTQProfile410Core),
+                         [](const auto &info) { return pathName(info.param); });
+
+TEST_P(UnitCellBlock, TheFirstFrameAndAnExportShowEveryEdgeOfTheBlock)
+{
+    TQGLErrorWatch watch;
+    ASSERT_EQ(crystal->cellFrame()->getNumCells().x, 1) << "the frame starts with the block of one cell";
+    ASSERT_TRUE(scene.drawFrame());
+    const std::vector<VectorRec> middles = blockEdgeMiddles(kBlockCells);
+    ASSERT_EQ(middles.size(), 54u);
+    for (const VectorRec &middle : middles) {
+        const auto at = scene.pixelOfCellPoint(*crystal, middle);
+        EXPECT_TRUE(isNear(scene.pixel(at), kEdgeRed, 40))
+            << "edge middle (" << middle.x << ", " << middle.y << ", " << middle.z << ") at " << at[0] << ", " << at[1];
+    }
+
+    const QImage picture = scene.engine()->imageForExportWithMagnification_transparency(2.0f, false);
+    ASSERT_EQ(picture.size(), QSize(2 * kBlockViewSize, 2 * kBlockViewSize));
+    for (const VectorRec &middle : middles) {
+        const auto at = scene.pixelOfCellPoint(*crystal, middle);
+        // Picture rows run top-down; the window's bottom-up.
+        const QColor colour = picture.pixelColor(int(at[0] * 2.0), int((kBlockViewSize - at[1]) * 2.0));
+        EXPECT_TRUE(isNear({colour.red(), colour.green(), colour.blue(), 255}, kEdgeRed, 40))
+            << "exported edge middle (" << middle.x << ", " << middle.y << ", " << middle.z << ")";
+    }
+}
+
+TEST_P(UnitCellBlock, AThumbnailOfABlockNeverDrawnBeforeShowsEveryEdgeOfIt)
+{
+    TQGLErrorWatch watch;
+    constexpr QSizeF kScreen(96, 72);
+    scene.engine()->getBusyLock();
+    const QImage picture =
+        scene.engine()->previewImageForStructures_plotSpecs_screenSize(scene.structures, scene.plotSpecs, kScreen);
+    EXPECT_FALSE(TQBusyLock::sharedLock().isHeld());
+    ASSERT_EQ(picture.size(), QSize(640, 480));
+    // Thumbnail pixels per Angstrom: the scale times 480 over the screen's
+    // height in backing pixels.
+    const double perAngstrom = scene.plotSpecs->scale() * 480.0 / (kScreen.height() * 2.0);
+    for (const VectorRec &middle : blockEdgeMiddles(kBlockCells)) {
+        const VectorRec offset = viewOffsetOf(middle);
+        const QColor colour =
+            picture.pixelColor(int(320.0 + offset.x * perAngstrom), int(240.0 - offset.y * perAngstrom));
+        EXPECT_TRUE(isNear({colour.red(), colour.green(), colour.blue(), 255}, kEdgeRed, 60))
+            << "edge middle (" << middle.x << ", " << middle.y << ", " << middle.z << ")";
+    }
 }
 
 } // namespace
