@@ -60,6 +60,11 @@ void TQCollectionViewController::init()
     observeNotifications();
 }
 
+TQCollectionView *TQCollectionViewController::flowLayout() const
+{
+    return m_collectionView;
+}
+
 TQCollectionView *TQCollectionViewController::collectionView()
 {
     if (!m_collectionView) {

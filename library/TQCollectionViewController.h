@@ -140,7 +140,7 @@ public:
     void setItemHeight(double height);
     double gridSpacing() const { return m_gridSpacing; }
     // The grid's view, which lays its cells out (a flow of square cells).
-    TQCollectionView *flowLayout() const { return m_collectionView; }
+    TQCollectionView *flowLayout() const;
     double minItemHeight() const { return m_minItemHeight; }
     double maxItemHeight() const { return m_maxItemHeight; }
     QMargins sectionInset() const { return m_sectionInset; }

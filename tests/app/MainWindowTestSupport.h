@@ -163,15 +163,6 @@ protected:
         return window;
     }
 
-    // Shows the object in the viewer and waits for its first frame.
-    static bool openInViewer(TQWindowController &window, const TQLibraryObjectRef &object)
-    {
-        window.showViewerForLibraryObject(object);
-        return QTest::qWaitFor(
-            [&] { return window.viewerController()->curStructure() && window.graphView()->hasDrawnFrame(); },
-            15000);
-    }
-
     QTemporaryDir folder;
 
 private:
@@ -225,24 +216,6 @@ inline QString bundledDocumentPath(const QString &name)
     QDirIterator files(TQResources::pathForResource(QStringLiteral("Base.lproj")), {name + QStringLiteral(".tqdx")},
                        QDir::Files, QDirIterator::Subdirectories);
     return files.hasNext() ? files.next() : QString();
-}
-
-// The library's own object for a bundled file, or its folder of that title.
-inline TQLibraryObjectRef libraryObjectTitled(const TQWindowController &window, const QString &title, bool folder)
-{
-    std::function<TQLibraryObjectRef(const TQLibraryObjectRef &)> search = [&](const TQLibraryObjectRef &node) {
-        const TQLibraryObjectArray children = node ? node->children() : nullptr;
-        if (!children)
-            return TQLibraryObjectRef();
-        for (const TQLibraryObjectRef &child : *children) {
-            if (child && child->title() == title && child->isLeaf() != folder)
-                return child;
-            if (TQLibraryObjectRef found = search(child))
-                return found;
-        }
-        return TQLibraryObjectRef();
-    };
-    return search(window.libraryController()->rootObject());
 }
 
 // Where the primary structure's atom nearest the plot centre lands in the
