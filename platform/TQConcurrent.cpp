@@ -8,6 +8,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <new>
 
 namespace {
 
@@ -84,8 +85,14 @@ void TQConcurrent::concurrentFor_afterCallerRuns(std::size_t count, const std::f
     // While the caller is busy with its own work, the helpers take every index.
     const std::size_t callerTakes = callerWork ? 0 : 1;
     const int tasks = int(std::min<std::size_t>(std::size_t(helpers), count - callerTakes));
-    for (int task = 0; task < tasks; ++task)
-        pool->start([state] { state->work(); });
+    // A helper that cannot be started (no memory for its task) leaves its
+    // share to the others and the caller: the loop still finishes, and the
+    // state its tasks refer to outlives them.
+    try {
+        for (int task = 0; task < tasks; ++task)
+            pool->start([state] { state->work(); });
+    } catch (const std::bad_alloc &) {
+    }
     std::exception_ptr callerFailure;
     if (callerWork) {
         try {
