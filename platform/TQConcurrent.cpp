@@ -1,5 +1,6 @@
 #include "platform/TQConcurrent.h"
 
+#include <QCoreApplication>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -48,6 +49,19 @@ struct LoopState {
     }
 };
 
+// The loops' own threads. Qt does work of its own on its global pool (a
+// progress bar's paint, an image scaled) and waits for it on the main
+// thread; behind a document's decoding it would wait for seconds. The
+// threads are stopped when the application object goes, as Qt stops those
+// of its own pool.
+QThreadPool &concurrentLoopPool()
+{
+    static QThreadPool pool;
+    static const bool stoppedWithTheApplication = (qAddPostRoutine([] { pool.waitForDone(); }), true);
+    (void)stoppedWithTheApplication;
+    return pool;
+}
+
 } // namespace
 
 void TQConcurrent::concurrentFor(std::size_t count, const std::function<void(std::size_t)> &body)
@@ -63,7 +77,7 @@ void TQConcurrent::concurrentFor_afterCallerRuns(std::size_t count, const std::f
             callerWork();
         return;
     }
-    QThreadPool *pool = QThreadPool::globalInstance();
+    QThreadPool *pool = &concurrentLoopPool();
     const int helpers = std::max(0, pool->maxThreadCount() - 1);
     // The caller's own work comes first; a loop of one index or without
     // helpers then runs on the caller.
@@ -113,10 +127,10 @@ void TQConcurrent::concurrentFor_afterCallerRuns(std::size_t count, const std::f
 
 int TQConcurrent::maximumThreadCount()
 {
-    return QThreadPool::globalInstance()->maxThreadCount();
+    return concurrentLoopPool().maxThreadCount();
 }
 
 void TQConcurrent::setMaximumThreadCount(int count)
 {
-    QThreadPool::globalInstance()->setMaxThreadCount(std::max(1, count));
+    concurrentLoopPool().setMaxThreadCount(std::max(1, count));
 }

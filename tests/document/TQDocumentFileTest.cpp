@@ -22,7 +22,6 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
-#include <QThreadPool>
 
 #include <atomic>
 #include <chrono>
@@ -399,7 +398,6 @@ TEST_F(TQDocumentFileTest, AnImportThatRunsOutOfMemoryGivesUpAndTheNextOneSuccee
             // than room reserved ahead for each thread's heap; every pool thread
             // made, all at once, while there is room for its stack.
             mallopt(M_ARENA_MAX, 1);
-            QThreadPool::globalInstance()->setExpiryTimeout(-1);
             const std::size_t threads = std::size_t(TQConcurrent::maximumThreadCount());
             std::atomic<std::size_t> arrived{0};
             const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
