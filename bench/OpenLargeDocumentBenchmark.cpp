@@ -5,10 +5,10 @@
 //   are the seconds to open it, the longest the main thread's 10 ms timer
 //   waited between two ticks meanwhile (what a user would feel as a frozen
 //   window), and the peak resident memory of the open.
-// - BM_OpenTenMillionAtomsWithin8GiB: a crystal of 216^3 (10,077,696) atoms,
+// - BM_OpenTenMillionAtomsWithin: a crystal of 216^3 (10,077,696) atoms,
 //   about 1.4 GB on disc, opened with the process's address space limited to
-//   8 GiB, as on a machine short of memory. The import either opens it or
-//   gives up for want of memory; the process goes on either way, and a
+//   8 and to 4 GiB, as on machines short of memory. The import either opens
+//   it or gives up for want of memory; the process goes on either way, and a
 //   second open with the limit lifted shows it can. Reported: opened (1 or
 //   0), whether it gave up for memory, its seconds and peak resident memory.
 //
@@ -132,7 +132,7 @@ void BM_OpenWhileTheWindowRuns(benchmark::State &state)
     state.counters["peak MB"] = peak / 1e6;
 }
 
-void BM_OpenTenMillionAtomsWithin8GiB(benchmark::State &state)
+void BM_OpenTenMillionAtomsWithin(benchmark::State &state)
 {
     TQBenchApplication::startWidgets("tq_bench_OpenLargeDocument");
     const QString path = openLargeDocumentPath(216);
@@ -148,7 +148,7 @@ void BM_OpenTenMillionAtomsWithin8GiB(benchmark::State &state)
         rlimit before{};
         getrlimit(RLIMIT_AS, &before);
         rlimit limit = before;
-        limit.rlim_cur = std::min<rlim_t>(before.rlim_max, rlim_t(8) << 30);
+        limit.rlim_cur = std::min<rlim_t>(before.rlim_max, rlim_t(state.range(0)) << 30);
         setrlimit(RLIMIT_AS, &limit);
         limited = openLargeDocument(path);
         setrlimit(RLIMIT_AS, &before);
@@ -166,6 +166,7 @@ void BM_OpenTenMillionAtomsWithin8GiB(benchmark::State &state)
 }
 
 BENCHMARK(BM_OpenWhileTheWindowRuns)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(3);
-BENCHMARK(BM_OpenTenMillionAtomsWithin8GiB)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
+// The address space in GiB.
+BENCHMARK(BM_OpenTenMillionAtomsWithin)->ArgName("GiB")->Arg(8)->Arg(4)->Unit(benchmark::kMillisecond)->UseRealTime()->Iterations(1);
 
 } // namespace

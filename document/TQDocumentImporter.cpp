@@ -12,6 +12,7 @@
 
 bool TQDocumentImporter::initWithURL(const QUrl &url)
 {
+    m_quickReadData.reset();
     if (!TQFileImporter::initWithURL(url))
         return false;
     setIsNativeFormat(true);

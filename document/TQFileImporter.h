@@ -161,7 +161,6 @@ public:
     // Why the file could not be read, or the import found no memory for it:
     // None while nothing failed.
     TQReadOnlyFile::Failure readFailure() const { return m_readFailure; }
-    void setReadFailure(TQReadOnlyFile::Failure failure) const { m_readFailure = failure; }
     const QString &filename() const { return m_filename; }
     void setFilename(const QString &filename) { m_filename = filename; }
     const std::vector<std::shared_ptr<TQStructure>> &structures() const { return m_structures; }
@@ -180,6 +179,7 @@ public:
     void setContainsMolecule(bool contains) { m_containsMolecule = contains; }
 
 protected:
+    void setReadFailure(TQReadOnlyFile::Failure failure) const { m_readFailure = failure; }
     // The file opened by initWithURL; not open for an importer given its
     // bytes with setData.
     const TQReadOnlyFile &file() const { return m_file; }

@@ -124,8 +124,8 @@ void TQViewerController::alertForUnreadDocument(const TQLibraryObjectRef &object
     case TQReadOnlyFile::Failure::TooLarge:
         TQAlerts::showAlertWithMessageText_infoText(
             QStringLiteral("Unable to open \u201C%1\u201D").arg(object->title()),
-            QStringLiteral("The file \u201C%1\u201D is too large to be a structure document: it holds %2, and a "
-                           "document read here holds at most %3.")
+            QStringLiteral("The file \u201C%1\u201D is too large to be a structure document: it holds %2, more than "
+                           "the %3 this program reads.")
                 .arg(fileName, viewerFileSizeText(QFileInfo(object->fileURL().toLocalFile()).size()),
                      viewerFileSizeText(TQReadOnlyFile::largestReadableSize())));
         return;

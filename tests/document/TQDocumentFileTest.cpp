@@ -11,6 +11,7 @@
 #include "platform/TQReadOnlyFile.h"
 #include "structure/TQStructure.h"
 
+#include "tests/document/TQDocumentReaderTestSupport.h"
 #include "tests/support/AddressSpaceLimit.h"
 #include "tests/support/TQTestCompressor.h"
 #include "tests/support/TQTestLogCapture.h"
@@ -18,9 +19,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QFile>
-#include <QImage>
 #include <QTemporaryDir>
 
 #include <atomic>
@@ -33,17 +32,6 @@ namespace {
 
 using Writer = TQTestRecordWriter;
 using Failure = TQReadOnlyFile::Failure;
-
-QByteArray documentFilePng(int width)
-{
-    QImage image(width, 3, QImage::Format_RGB32);
-    image.fill(Qt::darkRed);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 // A structure record with every tag the quick reads use and a large list
 // they do not.
@@ -58,7 +46,7 @@ QByteArray documentFileStructure(const QString &type, const QString &formula, in
         .addDouble("DENS", 2.25)
         .addText("CFOR", formula)
         .addRecord("ATMS", QByteArray(70000, 'a'))
-        .addRecord("PREV", documentFilePng(previewWidth))
+        .addRecord("PREV", pngOfWidth(previewWidth))
         .data();
 }
 
@@ -133,16 +121,16 @@ TEST_F(TQDocumentFileTest, QuickReadsOfAFileAnswerAsTheWholeDocumentDoes)
              .addInt32("FVER", 10)
              .addRecord("WINS", documentFileWindowState())
              .addBlockList("STRS", {crystal, molecule, Writer().addText("TYPE", "Molecule").data()})
-             .addRecord("PREV", documentFilePng(3))
+             .addRecord("PREV", pngOfWidth(3))
              .data()},
         {"a last record of length 0 is a record",
          Writer().addBlockList("STRS", {Writer().addText("CFOR", "Fe2 O3").addRecord("KWRD", {}).data()}).data() +
              QByteArray(1, 'x')},
         {"the last record of a tag wins",
          Writer()
-             .addRecord("PREV", documentFilePng(2))
+             .addRecord("PREV", pngOfWidth(2))
              .addBlockList("STRS", {Writer().addText("CFOR", "A1").addText("CFOR", "B1").data()})
-             .addRecord("PREV", documentFilePng(9))
+             .addRecord("PREV", pngOfWidth(9))
              .data()},
         {"a window state cut short",
          Writer()
