@@ -5,6 +5,7 @@
 #include "foundation/VectorMath.h"
 #include "model/TQSymmetryOperator.h"
 #include "platform/TQLog.h"
+#include "platform/TQMemoryGuard.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -410,12 +411,10 @@ std::optional<std::vector<double>> TQVolumetricDataset::importDataFromDENFile_in
             moving.push_back(op);
     }
 
-    std::vector<double> grid;
-    try {
-        grid.assign(size_t(gridPointCount(*dimensions)), 0.0);
-    } catch (const std::bad_alloc &) {
+    std::optional<std::vector<double>> room = TQMemoryGuard::allocate<double>(size_t(gridPointCount(*dimensions)));
+    if (!room)
         return std::nullopt;
-    }
+    std::vector<double> grid = std::move(*room);
     const IntVectorRec dims = *dimensions;
     for (int64_t data = e + 2; data <= e + *n + 1; ++data) {
         const std::vector<QStringView> tokens = tokensOfLine(data);

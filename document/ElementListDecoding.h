@@ -45,13 +45,24 @@ inline CountedBlocks countedBlocks(QByteArrayView payload)
         list.shape = ListShape::Empty;
         return list;
     }
-    std::optional<std::vector<QByteArrayView>> blocks =
-        TQFileImporter::splitData_expectedCount(payload.sliced(4), list.count);
+    // Only the blocks the count asks for are kept, but the whole list is
+    // walked, a fault past them making it corrupt. Every block takes at least
+    // its length field, so the room made for the count is no more than the
+    // bytes can hold, and no more memory is touched ahead than they take.
+    const QByteArrayView bytes = payload.sliced(4);
+    std::vector<QByteArrayView> blocks;
+    if (!bytes.isEmpty())
+        reserveWithPagesTouched(blocks, std::min<std::size_t>(list.count, std::size_t(bytes.size() / 4)),
+                                std::size_t(bytes.size()));
+    const bool whole = TQFileImporter::walkBlockList(bytes, [&](QByteArrayView block) {
+        if (blocks.size() < list.count)
+            blocks.push_back(block);
+    });
     // The count is checked against the blocks present before anything is
     // sized by it, so a huge count costs nothing.
-    if (!blocks || blocks->size() < list.count)
+    if (!whole || blocks.size() < list.count)
         return list;
-    list.blocks = std::move(*blocks);
+    list.blocks = std::move(blocks);
     list.shape = ListShape::Elements;
     return list;
 }

@@ -1,6 +1,7 @@
 #include "document/TQCompressedDocument.h"
 
 #include "document/TQDocumentBytes.h"
+#include "platform/TQMemoryGuard.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -168,11 +169,15 @@ std::uint64_t TQCompressedDocument::largestOutputForStreamLength(std::uint64_t s
            (rest >= kShortCopyBits ? kShortCopy : 0);
 }
 
-std::optional<QByteArray> TQCompressedDocument::decompressedData(QByteArrayView fileData, QString *error)
+std::optional<QByteArray> TQCompressedDocument::decompressedData(QByteArrayView fileData, QString *error,
+                                                                 TQReadOnlyFile::Failure *failure)
 {
-    auto fail = [error](const QString &reason) -> std::optional<QByteArray> {
+    auto fail = [error, failure](const QString &reason, TQReadOnlyFile::Failure kind =
+                                                          TQReadOnlyFile::Failure::Unreadable) -> std::optional<QByteArray> {
         if (error != nullptr)
             *error = reason;
+        if (failure != nullptr)
+            *failure = kind;
         return std::nullopt;
     };
     if (!isCompressedData(fileData))
@@ -185,19 +190,19 @@ std::optional<QByteArray> TQCompressedDocument::decompressedData(QByteArrayView 
 
     const std::uint64_t declaredSize = TQDocumentBytes::u64(fileData.data() + 5);
     const QByteArrayView stream = fileData.sliced(kHeaderSize);
-    if (declaredSize > largestOutputForStreamLength(std::uint64_t(stream.size()))
-        || declaredSize > std::uint64_t(std::numeric_limits<qsizetype>::max() / 2))
+    if (declaredSize > largestOutputForStreamLength(std::uint64_t(stream.size())))
         return fail(QStringLiteral("declared size %1 is more than the stream can hold").arg(declaredSize));
+    // The plain document is a file read into memory like any other.
+    if (declaredSize > std::uint64_t(TQReadOnlyFile::largestReadableSize()))
+        return fail(QStringLiteral("declared size %1 is more than a document may have").arg(declaredSize),
+                    TQReadOnlyFile::Failure::TooLarge);
 
-    QByteArray plain;
-    try {
-        plain = QByteArray(qsizetype(declaredSize), Qt::Uninitialized);
-    } catch (const std::bad_alloc &) {
-        return fail(QStringLiteral("cannot allocate %1 bytes").arg(declaredSize));
-    }
+    std::optional<QByteArray> plain = TQMemoryGuard::allocateBytes(std::size_t(declaredSize));
+    if (!plain)
+        return fail(QStringLiteral("cannot allocate %1 bytes").arg(declaredSize), TQReadOnlyFile::Failure::NoMemory);
     TQDZStreamEnd end;
     const std::size_t produced =
-        decompressTQDZStream(reinterpret_cast<std::uint8_t *>(plain.data()), std::size_t(declaredSize),
+        decompressTQDZStream(reinterpret_cast<std::uint8_t *>(plain->data()), std::size_t(declaredSize),
                              reinterpret_cast<const std::uint8_t *>(stream.data()), std::size_t(stream.size()), &end);
     if (end == TQDZStreamEnd::OutputFull)
         return fail(QStringLiteral("stream describes more than the declared %1 bytes").arg(declaredSize));

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "platform/TQReadOnlyFile.h"
+
 #include <QByteArray>
 #include <QByteArrayView>
 #include <QString>
@@ -54,7 +56,9 @@ public:
 
     // The plain document inside a compressed file's bytes. None, with the
     // reason in *error, when the version is not 1, the header is short, the
-    // declared size cannot be allocated or is more than the stream can hold,
-    // or the stream does not produce exactly the declared size.
-    static std::optional<QByteArray> decompressedData(QByteArrayView fileData, QString *error = nullptr);
+    // declared size is more than the stream can hold or than a file may be
+    // read (*failure TooLarge), cannot be allocated (NoMemory), or the stream
+    // does not produce exactly the declared size.
+    static std::optional<QByteArray> decompressedData(QByteArrayView fileData, QString *error = nullptr,
+                                                      TQReadOnlyFile::Failure *failure = nullptr);
 };

@@ -1,5 +1,6 @@
 #include "document/TQDecoder.h"
 
+#include "document/ContainerWalk.h"
 #include "document/TQDocumentBytes.h"
 #include "foundation/RecordConversions.h"
 #include "foundation/TQReflectivity.h"
@@ -9,8 +10,6 @@
 
 namespace {
 
-constexpr qint64 kRecordHeaderSize = 8;
-
 std::uint32_t tagCode(const char *bytes)
 {
     std::uint32_t code;
@@ -18,34 +17,15 @@ std::uint32_t tagCode(const char *bytes)
     return code;
 }
 
-bool tagIsText(const char *bytes)
-{
-    const auto *raw = reinterpret_cast<const unsigned char *>(bytes);
-    if ((raw[0] | raw[1] | raw[2] | raw[3]) < 0x80)
-        return true;
-    return TQDocumentBytes::textFromUtf8(QByteArrayView(bytes, 4)).has_value();
-}
-
 // Walks the records of a container, calling visit(tagBytes, offset, length)
-// for each complete record whose tag is text. A record needs its header and at
-// least one byte after it; fewer trailing bytes are ignored. Returns false
-// when a record's payload runs past the end.
+// for each complete record whose tag can be asked for (ContainerWalk::records:
+// a run of empty records ends the container). Returns false when a record's
+// payload runs past the end.
 template <class Visitor>
 bool scanRecords(QByteArrayView data, Visitor &&visit)
 {
-    const qint64 size = data.size();
-    qint64 start = 0;
-    while (size - start > kRecordHeaderSize) {
-        const char *header = data.data() + start;
-        const qint64 length = TQDocumentBytes::u32(header + 4);
-        if (start + kRecordHeaderSize + length > size)
-            return false;
-        // A tag that is not text can never be asked for: skip its record.
-        if (tagIsText(header))
-            visit(header, start + kRecordHeaderSize, length);
-        start += kRecordHeaderSize + length;
-    }
-    return true;
+    return ContainerWalk::records(ContainerWalk::MemorySource{data.data()}, 0, data.size(), visit).end !=
+           ContainerWalk::End::Overrun;
 }
 
 // A stable sort by tag. A record holds a few dozen tags at most, often

@@ -27,11 +27,11 @@
 #include "document/TQDocumentImporter.h"
 #include "foundation/RecordConversions.h"
 #include "platform/TQLog.h"
+#include "platform/TQMemoryGuard.h"
 #include "display/TQVolumetricDataset.h"
 
 #include <algorithm>
 #include <cstring>
-#include <new>
 
 namespace {
 
@@ -104,7 +104,6 @@ GridRead readInputValues(QByteArrayView block, int64_t count, std::vector<double
 {
     const int64_t length = block.size();
     const unsigned char *bytes = bytesOf(block);
-    values.assign(size_t(count), 0.0);
     if (length < count) {
         const int64_t held = std::min(count, 8 * length);
         for (int64_t k = 0; k < held; ++k)
@@ -170,7 +169,6 @@ GridRead readVoxels(QByteArrayView block, int64_t count, std::vector<VoxelRec> &
 {
     const int64_t length = block.size();
     const int width = voxelFormWidth(length, count);
-    voxels.assign(size_t(count), VoxelRec());
     const unsigned char *bytes = bytesOf(block);
     switch (width) {
     case -1:
@@ -216,12 +214,13 @@ GridRead readGrid(const TQDecoder &record, TQDecoder::Tag tag, IntVectorRec dime
     const std::optional<QByteArrayView> block = record.dataForKey(tag);
     if (count == 0 || !block)
         return GridRead::NoValues;
-    try {
-        return read(*block, count, values);
-    } catch (const std::bad_alloc &) {
-        values = std::vector<Value>();
+    // Every point is asked for before the block is read: a short block of a
+    // large grid still needs them all.
+    std::optional<std::vector<Value>> room = TQMemoryGuard::allocate<Value>(std::size_t(count));
+    if (!room)
         return GridRead::NoRoom;
-    }
+    values = std::move(*room);
+    return read(*block, count, values);
 }
 
 const char *consequenceOf(GridRead read)

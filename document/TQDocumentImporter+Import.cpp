@@ -6,12 +6,15 @@
 #include "document/TQDocumentImporter.h"
 #include "document/TQWindowState.h"
 #include "foundation/TQAlerts.h"
+#include "platform/TQLog.h"
 #include "platform/TQMainThread.h"
 #include "structure/TQStructure.h"
 
 #include <algorithm>
 #include <cstring>
 #include <limits>
+#include <new>
+#include <stdexcept>
 
 namespace {
 
@@ -29,7 +32,34 @@ std::optional<QByteArrayView> payloadOf(const TQDecoder::TagMap &map, const QStr
 
 bool TQDocumentImporter::importData()
 {
-    const std::optional<TQDecoder::TagMap> map = TQDecoder::dictionaryForData(data());
+    try {
+        return importDocument();
+    } catch (const std::bad_alloc &) {
+        abandonImport(TQReadOnlyFile::Failure::NoMemory, QStringLiteral("not enough memory"));
+    } catch (const std::exception &exception) {
+        abandonImport(TQReadOnlyFile::Failure::Unreadable, QString::fromLocal8Bit(exception.what()));
+    }
+    return false;
+}
+
+void TQDocumentImporter::abandonImport(TQReadOnlyFile::Failure failure, const QString &reason)
+{
+    // What was built is let go here, on the importing thread.
+    setStructures({});
+    setWinState(nullptr);
+    setStructureListIndices(std::nullopt);
+    m_curStructure.reset();
+    m_context = StructureContext();
+    setReadFailure(failure);
+    TQLog::processLog(QStringLiteral("TQDocumentImporter gave up reading %1: %2").arg(filename(), reason));
+}
+
+bool TQDocumentImporter::importDocument()
+{
+    const QByteArray &bytes = data();
+    if (readFailure() != TQReadOnlyFile::Failure::None)
+        return false;
+    const std::optional<TQDecoder::TagMap> map = TQDecoder::dictionaryForData(bytes);
     if (!map)
         return false;
     if (!verifyFormatWithData(payloadOf(*map, QStringLiteral("FVER"))))

@@ -24,7 +24,7 @@ std::optional<QImage> imageFromData(const QByteArray &bytes)
 
 std::optional<std::vector<QByteArrayView>> TQDocumentImporter::structureBlocks() const
 {
-    const std::optional<TQDecoder::TagMap> map = TQDecoder::dictionaryForData(data());
+    const std::optional<TQDecoder::TagMap> map = TQDecoder::dictionaryForData(quickReadData());
     if (!map)
         return std::nullopt;
     const auto strs = map->constFind(QStringLiteral("STRS"));
@@ -100,7 +100,7 @@ bool TQDocumentImporter::containsStructureType(const QString &type) const
 
 bool TQDocumentImporter::loadAnimationTimePerFrame_loopBack(double &timePerFrame, bool &loopBack) const
 {
-    const std::optional<TQDecoder::TagMap> map = TQDecoder::dictionaryForData(data());
+    const std::optional<TQDecoder::TagMap> map = TQDecoder::dictionaryForData(quickReadData());
     if (!map)
         return false;
     const auto wins = map->constFind(QStringLiteral("WINS"));
@@ -116,17 +116,17 @@ bool TQDocumentImporter::loadAnimationTimePerFrame_loopBack(double &timePerFrame
 
 bool TQDocumentImporter::hasDocumentPreview() const
 {
-    return TQDecoder(data()).hasKey("PREV");
+    return TQDecoder(quickReadData()).hasKey("PREV");
 }
 
 std::optional<QImage> TQDocumentImporter::documentPreview() const
 {
-    return TQDecoder(data()).decodeImageForKey("PREV");
+    return TQDecoder(quickReadData()).decodeImageForKey("PREV");
 }
 
 std::optional<QByteArray> TQDocumentImporter::documentPreviewData() const
 {
-    return TQDecoder(data()).copyDataForKey("PREV");
+    return TQDecoder(quickReadData()).copyDataForKey("PREV");
 }
 
 std::optional<QList<QByteArray>> TQDocumentImporter::structurePreviewsDataArrayWithMaxCount(int max) const

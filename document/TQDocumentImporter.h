@@ -68,8 +68,11 @@ public:
 
     // The base construction, then decompression of a compressed file; false
     // (no importer) when the file cannot be read or its compressed form is
-    // refused (wrong version, a size the stream cannot hold, a stream that
-    // ends early or asks for more).
+    // refused (wrong version, a size the stream cannot hold or a file may
+    // not have, one there is no memory for, a stream that ends early or asks
+    // for more). A plain file is read when first needed: whole for the
+    // import (TQDocumentFile::documentBytes), in the parts they use for the
+    // quick reads.
     bool initWithURL(const QUrl &url) override;
 
     // Writes the plain form of a compressed document into the folder, named
@@ -84,7 +87,9 @@ public:
     // Reads the document into structures and a window state. NO for a
     // truncated top level, a newer format (after its alert, shown even when
     // errors are hidden), or a structure list that is present but gives no
-    // structure (it cannot be split, or every record failed).
+    // structure (it cannot be split, or every record failed). Running out of
+    // memory (or any other exception) gives NO as well, with what was built
+    // let go and readFailure saying why: nothing is thrown out of it.
     bool importData() override;
     // No version: YES. A version above 10 shows "Unknown file format" and
     // gives NO.
@@ -272,7 +277,15 @@ public:
     std::optional<QByteArray> previewData() const;
     QImage iconImage() const override;
 
+protected:
+    using SharedBytes = std::shared_ptr<const QByteArray>;
+    SharedBytes readData() const override;
+
 private:
+    // What the quick reads read: the document's bytes when they are in
+    // memory, else the document of the records they use, read from the file
+    // once (TQDocumentFile::quickReadDocument; empty when it cannot be read).
+    const QByteArray &quickReadData() const;
     // The blocks of "STRS"; none without a map, without "STRS" or when it
     // cannot be split.
     std::optional<std::vector<QByteArrayView>> structureBlocks() const;
@@ -296,6 +309,9 @@ private:
                                                        const std::function<void()> &side) const;
     ElementArray<TQBond> decodeBondsWithBlocks(const ElementListDecoding::CountedBlocks &list) const;
 
+    bool importDocument();
+    void abandonImport(TQReadOnlyFile::Failure failure, const QString &reason);
+
     // The steps of one structure record (TQDocumentImporter+Structure.cpp).
     void readCrystalSettings(const TQDecoder &record, TQCrystal &crystal);
     void readElementLists(const TQDecoder &record, TQStructure &structure);
@@ -304,6 +320,7 @@ private:
 
     std::shared_ptr<TQStructure> m_curStructure;
     std::optional<QList<qint32>> m_structureListIndices;
+    mutable std::optional<QByteArray> m_quickReadData;
 
     StructureContext m_context;
     ReflectivityRec m_atomReflectivityRec{};

@@ -1,12 +1,10 @@
 #include "document/TQFileImporter.h"
 
 #include "document/TQDocumentBytes.h"
-#include "document/PagesTouchedReserve.h"
 #include "document/TQDocumentImporter.h"
 #include "foundation/TQAlerts.h"
 #include "platform/TQMainThread.h"
 #include "foundation/TextHelpers.h"
-#include "platform/TQConcurrent.h"
 #include "platform/TQLog.h"
 #include "platform/TQResources.h"
 #include "structure/TQStructure.h"
@@ -19,8 +17,6 @@
 #include <QMimeDatabase>
 
 #include <algorithm>
-#include <cerrno>
-#include <unistd.h>
 
 namespace {
 
@@ -65,46 +61,6 @@ bool isSpaceOrTab(QChar character)
     return character == QLatin1Char(' ') || character == QLatin1Char('\t');
 }
 
-// Reads [begin, end) of the open file into the same range of the buffer;
-// false on an error or an early end.
-bool fileImporterReadRange(int descriptor, char *buffer, qint64 begin, qint64 end)
-{
-    while (begin < end) {
-        const ssize_t read = ::pread(descriptor, buffer + begin, std::size_t(end - begin), off_t(begin));
-        if (read < 0 && errno == EINTR)
-            continue;
-        if (read <= 0)
-            return false;
-        begin += read;
-    }
-    return true;
-}
-
-// A large document is read by all cores at once, each a stretch of the file
-// into its own stretch of the buffer: the copying and the first touch of the
-// new pages are spread over them. None when a stretch cannot be read (the
-// caller then reads the file as a stream, as it does small files and those
-// whose size the system does not know).
-std::optional<QByteArray> fileImporterReadConcurrently(QFile &file)
-{
-    constexpr qint64 kMinimumStretch = qint64(4) << 20;
-    const qint64 size = file.size();
-    const int descriptor = file.handle();
-    if (size < 2 * kMinimumStretch || descriptor < 0)
-        return std::nullopt;
-    QByteArray bytes(size, Qt::Uninitialized);
-    char *buffer = bytes.data();
-    const std::size_t stretches = TQConcurrent::evenChunkCount(std::size_t(size), std::size_t(kMinimumStretch), 64);
-    std::vector<char> complete(stretches, 0);
-    TQConcurrent::concurrentForEvenChunks(std::size_t(size), stretches,
-                                          [&](std::size_t stretch, std::size_t begin, std::size_t end) {
-        complete[stretch] = fileImporterReadRange(descriptor, buffer, qint64(begin), qint64(end));
-    });
-    if (std::find(complete.begin(), complete.end(), 0) != complete.end())
-        return std::nullopt;
-    return bytes;
-}
-
 } // namespace
 
 TQFileImporter::~TQFileImporter() = default;
@@ -114,8 +70,20 @@ std::shared_ptr<TQFileImporter> TQFileImporter::importerForURL(const QUrl &url)
     return importerForURL_fileType(url, fileTypeWithURL(url));
 }
 
+std::shared_ptr<TQFileImporter> TQFileImporter::importerForURL_readFailure(const QUrl &url,
+                                                                           TQReadOnlyFile::Failure *failure)
+{
+    return importerForURL_fileType_readFailure(url, fileTypeWithURL(url), failure);
+}
+
 std::shared_ptr<TQFileImporter> TQFileImporter::importerForURL_fileType(const QUrl &url,
                                                                         const std::optional<QString> &fileType)
+{
+    return importerForURL_fileType_readFailure(url, fileType, nullptr);
+}
+
+std::shared_ptr<TQFileImporter> TQFileImporter::importerForURL_fileType_readFailure(
+    const QUrl &url, const std::optional<QString> &fileType, TQReadOnlyFile::Failure *failure)
 {
     if (url.isEmpty())
         return nullptr;
@@ -126,8 +94,11 @@ std::shared_ptr<TQFileImporter> TQFileImporter::importerForURL_fileType(const QU
         return nullptr;
     if (type == QLatin1String("tqdx") || type == QLatin1String("tqdz")) {
         auto importer = std::make_shared<TQDocumentImporter>();
-        if (!importer->initWithURL(url))
+        if (!importer->initWithURL(url)) {
+            if (failure != nullptr)
+                *failure = importer->readFailure();
             return nullptr;
+        }
         return importer;
     }
     TQLog::processLog(QStringLiteral("Unable to find importer for '%1' (unknown typename: '%2')")
@@ -177,10 +148,13 @@ std::optional<QString> TQFileImporter::humanReadableFileTypeForURL(const QUrl &u
 
 std::optional<QStringList> TQFileImporter::linesFromFileURL(const QUrl &url)
 {
-    QFile file(url.toLocalFile());
-    if (!url.isLocalFile() || !file.open(QIODevice::ReadOnly))
+    if (!url.isLocalFile())
         return std::nullopt;
-    return linesFromData(file.readAll());
+    TQReadOnlyFile::Failure failure = TQReadOnlyFile::Failure::None;
+    const std::optional<QByteArray> bytes = TQReadOnlyFile::readWholeFile(url.toLocalFile(), failure);
+    if (!bytes)
+        return std::nullopt;
+    return linesFromData(*bytes);
 }
 
 std::optional<QStringList> TQFileImporter::linesFromData(const std::optional<QByteArray> &data)
@@ -217,18 +191,21 @@ bool TQFileImporter::initWithURL(const QUrl &url)
     if (url.isEmpty() || !url.isLocalFile() || url.toLocalFile().isEmpty())
         return false;
     const QString path = url.toLocalFile();
-    QFile file(path);
-    if (QFileInfo(path).isDir() || !file.open(QIODevice::ReadOnly)) {
-        const QString reason = QFileInfo(path).isDir() ? QStringLiteral("Is a directory") : file.errorString();
+    QString reason;
+    m_data.reset();
+    m_readFailure = TQReadOnlyFile::Failure::None;
+    if (!m_file.open(path, &reason)) {
         TQLog::processLog(QStringLiteral("error creating file importer object (%1)").arg(reason));
+        m_readFailure = TQReadOnlyFile::Failure::Unreadable;
         return false;
     }
-    if (std::optional<QByteArray> bytes = fileImporterReadConcurrently(file))
-        m_data = std::move(*bytes);
-    else
-        m_data = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        TQLog::processLog(QStringLiteral("error creating file importer object (%1)").arg(file.errorString()));
+    // One rule for every file read whole: nothing above the bound is read.
+    if (m_file.size() > TQReadOnlyFile::largestReadableSize()) {
+        TQLog::processLog(QStringLiteral("error creating file importer object (%1 bytes is more than the %2 bytes "
+                                         "a document may have)")
+                              .arg(m_file.size())
+                              .arg(TQReadOnlyFile::largestReadableSize()));
+        m_readFailure = TQReadOnlyFile::Failure::TooLarge;
         return false;
     }
     m_filename = QFileInfo(path).completeBaseName();
@@ -240,6 +217,38 @@ bool TQFileImporter::initWithURL(const QUrl &url)
     m_containsCrystal = false;
     m_containsMolecule = false;
     return true;
+}
+
+const QByteArray &TQFileImporter::data() const
+{
+    static const QByteArray none;
+    if (!m_data && m_readFailure == TQReadOnlyFile::Failure::None && m_file.isOpen())
+        m_data = readData();
+    return m_data ? *m_data : none;
+}
+
+void TQFileImporter::setData(const QByteArray &data)
+{
+    m_data = std::make_shared<const QByteArray>(data);
+    m_readFailure = TQReadOnlyFile::Failure::None;
+}
+
+std::shared_ptr<const QByteArray> TQFileImporter::readData() const
+{
+    TQReadOnlyFile::Failure failure = TQReadOnlyFile::Failure::None;
+    std::optional<QByteArray> bytes = m_file.read(0, m_file.size(), failure);
+    if (!bytes) {
+        logReadFailure(failure);
+        return nullptr;
+    }
+    return std::make_shared<const QByteArray>(std::move(*bytes));
+}
+
+void TQFileImporter::logReadFailure(TQReadOnlyFile::Failure failure) const
+{
+    m_readFailure = failure;
+    TQLog::processLog(
+        QStringLiteral("error reading file %1 (%2)").arg(m_filename, TQReadOnlyFile::failureDescription(failure)));
 }
 
 bool TQFileImporter::importData()
@@ -314,33 +323,36 @@ std::optional<QList<QImage>> TQFileImporter::previewImagesWithMaxCount(int) cons
 
 std::optional<std::vector<QByteArrayView>> TQFileImporter::splitData(QByteArrayView data)
 {
-    return splitData_expectedCount(data, 0);
-}
-
-std::optional<std::vector<QByteArrayView>> TQFileImporter::splitData_expectedCount(QByteArrayView data,
-                                                                                 std::size_t expectedCount)
-{
     std::vector<QByteArrayView> blocks;
-    // Every block takes at least its length field, so a count the bytes
-    // cannot hold reserves no more than they can, and no more memory is
-    // touched ahead than the bytes take.
-    if (!data.isEmpty())
-        reserveWithPagesTouched(blocks, std::min<std::size_t>(expectedCount, std::size_t(data.size() / 4)),
-                                std::size_t(data.size()));
-    if (!walkBlockList(data, [&blocks](QByteArrayView block) { blocks.push_back(block); }))
+    if (!walkBlocks(data, ContainerWalk::EmptyBlocks::EndInARun,
+                    [&blocks](QByteArrayView block) { blocks.push_back(block); }) ||
+        blocks.empty())
         return std::nullopt;
     return blocks;
 }
 
-void TQFileImporter::logBlockListEnd(qint64 remaining, qint64 size)
+bool TQFileImporter::acceptBlockListEnd(ContainerWalk::Result walked, qint64 size, qint64 lengthAtStop)
 {
-    TQLog::processLog(
-        QStringLiteral("Block list ends with %1 bytes that cannot hold a block length (%2)").arg(remaining).arg(size));
-}
-
-void TQFileImporter::logBlockLength(qint64 length, qint64 size)
-{
-    TQLog::processLog(QStringLiteral("Block length of %1 exceeds valid range (%2)").arg(length).arg(size));
+    switch (walked.end) {
+    case ContainerWalk::End::Complete:
+        return true;
+    case ContainerWalk::End::EmptyRun:
+        TQLog::processLog(
+            QStringLiteral("Block list ends at a run of empty blocks at %1 (%2)").arg(walked.stop).arg(size));
+        return true;
+    case ContainerWalk::End::ShortTail:
+        TQLog::processLog(QStringLiteral("Block list ends with %1 bytes that cannot hold a block length (%2)")
+                              .arg(size - walked.stop)
+                              .arg(size));
+        return false;
+    case ContainerWalk::End::Overrun:
+        TQLog::processLog(QStringLiteral("Block length of %1 exceeds valid range (%2)").arg(lengthAtStop).arg(size));
+        return false;
+    case ContainerWalk::End::Unreadable:
+        break;
+    }
+    TQLog::processLog(QStringLiteral("Block list cannot be read at %1 (%2)").arg(walked.stop).arg(size));
+    return false;
 }
 
 void TQFileImporter::showErrorAlertWithMessage_informativeText(const QString &message,

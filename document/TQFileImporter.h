@@ -1,7 +1,9 @@
 #pragma once
 
+#include "document/ContainerWalk.h"
 #include "document/TQDocumentBytes.h"
 #include "foundation/TQAttributedString.h"
+#include "platform/TQReadOnlyFile.h"
 #include "structure/TQFormulaDictionary.h"
 
 #include <QByteArray>
@@ -40,11 +42,18 @@ public:
 
     // The importer for the file, by its type as fileTypeWithURL reports it.
     static std::shared_ptr<TQFileImporter> importerForURL(const QUrl &url);
+    // The same; where a file of a document type gives no importer, *failure
+    // says why it could not be read.
+    static std::shared_ptr<TQFileImporter> importerForURL_readFailure(const QUrl &url,
+                                                                      TQReadOnlyFile::Failure *failure);
     // The importer for a type given exactly ("tqdx", "tqdz"); without a type
     // the URL's extension, as it stands, is the type. "pdf" and "html" are
     // turned away silently, other unknown types with a log line.
     static std::shared_ptr<TQFileImporter> importerForURL_fileType(const QUrl &url,
                                                                    const std::optional<QString> &fileType);
+    static std::shared_ptr<TQFileImporter> importerForURL_fileType_readFailure(const QUrl &url,
+                                                                               const std::optional<QString> &fileType,
+                                                                               TQReadOnlyFile::Failure *failure);
     // The file's type lower-cased (its extension, here), when it is one of
     // importFileTypes; otherwise none.
     static std::optional<QString> fileTypeWithURL(const QUrl &url);
@@ -66,8 +75,10 @@ public:
 
     // ---- Construction and import -------------------------------------------
 
-    // Reads the whole file; false (no importer) for a URL without a local
-    // path or a file that cannot be read.
+    // Opens the file; false (no importer) for a URL without a local path, a
+    // file that cannot be read or one too large to read
+    // (TQReadOnlyFile::largestReadableSize). Its bytes are read when first
+    // asked for (data()).
     virtual bool initWithURL(const QUrl &url);
     virtual bool importData();
     virtual bool verifyData();
@@ -99,40 +110,38 @@ public:
 
     // ---- Helpers for importers ------------------------------------------------
 
-    // The blocks of a block list (u32 length, then that many bytes, back to
-    // back), referring into the given bytes. None, with a log line, when a
-    // block runs past the end or the last bytes cannot hold a length; none
-    // for no bytes.
+    // The blocks of a block list of records (u32 length, then that many
+    // bytes, back to back: the structure list), referring into the given
+    // bytes. None, with a log line, when a block runs past the end or the last
+    // bytes cannot hold a length; none for no bytes or no block. A long run of
+    // empty blocks ends the list, with a log line; the blocks before it are
+    // the list.
     static std::optional<std::vector<QByteArrayView>> splitData(QByteArrayView data);
-    // The same, with room made at once for the number of blocks the list
-    // says it holds (a hint only: the blocks present decide).
-    static std::optional<std::vector<QByteArrayView>> splitData_expectedCount(QByteArrayView data,
-                                                                             std::size_t expectedCount);
-    // The walk behind both: visit(block) for each block in order; false
-    // where splitData gives none (with its log line), after the blocks
-    // before the fault were visited.
+    // visit(block) for each block of an element list (where an empty block is
+    // an element) in order; false where splitData gives none (with its log
+    // line), after the blocks before the fault were visited.
     template <class Visit>
     static bool walkBlockList(QByteArrayView data, Visit &&visit)
+    {
+        return walkBlocks(data, ContainerWalk::EmptyBlocks::AreElements, visit);
+    }
+    template <class Visit>
+    static bool walkBlocks(QByteArrayView data, ContainerWalk::EmptyBlocks empty, Visit &&visit)
     {
         const qint64 size = data.size();
         if (size == 0)
             return false;
-        qint64 start = 0;
-        while (start < size) {
-            if (size - start < 4) {
-                logBlockListEnd(size - start, size);
-                return false;
-            }
-            const qint64 length = TQDocumentBytes::u32(data.data() + start);
-            if (start + 4 + length > size) {
-                logBlockLength(length, size);
-                return false;
-            }
-            visit(data.sliced(start + 4, length));
-            start += 4 + length;
-        }
-        return true;
+        const ContainerWalk::Result walked =
+            ContainerWalk::blocks(ContainerWalk::MemorySource{data.data()}, 0, size, empty,
+                                  [&](qint64 offset, qint64 length) { visit(data.sliced(offset, length)); });
+        const bool overrun = walked.end == ContainerWalk::End::Overrun;
+        const qint64 lengthAtStop = overrun ? TQDocumentBytes::u32(data.data() + walked.stop) : 0;
+        return acceptBlockListEnd(walked, size, lengthAtStop);
     }
+    // Whether a walked block list of size bytes is a list, with the log line
+    // of one that is not (lengthAtStop: the length of a block that runs past
+    // the end) or that ends at a run of empty blocks.
+    static bool acceptBlockListEnd(ContainerWalk::Result walked, qint64 size, qint64 lengthAtStop);
     // The runs between whitespace characters (spaces and tabs), possibly none.
     static QStringList splitString(const QString &text);
     // Non-empty text becomes the structure's notes as plain attributed text,
@@ -141,12 +150,17 @@ public:
     // A modal alert on the main thread, waited for; nothing when hideErrors.
     void showErrorAlertWithMessage_informativeText(const QString &message,
                                                    const std::optional<QString> &informativeText) const;
-    qsizetype dataSize() const { return m_data.size(); }
+    qsizetype dataSize() const { return data().size(); }
 
     // ---- Fields -----------------------------------------------------------
 
-    const QByteArray &data() const { return m_data; }
-    void setData(const QByteArray &data) { m_data = data; }
+    // The file's bytes, read on first use (readData); empty when they cannot
+    // be had, and readFailure then says why.
+    const QByteArray &data() const;
+    void setData(const QByteArray &data);
+    // Why the file could not be read, or the import found no memory for it:
+    // None while nothing failed.
+    TQReadOnlyFile::Failure readFailure() const { return m_readFailure; }
     const QString &filename() const { return m_filename; }
     void setFilename(const QString &filename) { m_filename = filename; }
     const std::vector<std::shared_ptr<TQStructure>> &structures() const { return m_structures; }
@@ -164,12 +178,24 @@ public:
     virtual bool containsMolecule() const { return m_containsMolecule; }
     void setContainsMolecule(bool contains) { m_containsMolecule = contains; }
 
-private:
-    // The log lines of a block list that cannot be split.
-    static void logBlockListEnd(qint64 remaining, qint64 size);
-    static void logBlockLength(qint64 length, qint64 size);
+protected:
+    void setReadFailure(TQReadOnlyFile::Failure failure) const { m_readFailure = failure; }
+    // The file opened by initWithURL; not open for an importer given its
+    // bytes with setData.
+    const TQReadOnlyFile &file() const { return m_file; }
+    // Whether the bytes are in memory (read, or given).
+    bool hasData() const { return m_data != nullptr; }
+    // Reads the bytes data() gives: the whole file here. None, with
+    // logReadFailure, when they cannot be had.
+    virtual std::shared_ptr<const QByteArray> readData() const;
+    // Sets readFailure and logs why the file's bytes could not be had.
+    void logReadFailure(TQReadOnlyFile::Failure failure) const;
+    void setSharedData(std::shared_ptr<const QByteArray> data) { m_data = std::move(data); }
 
-    QByteArray m_data;
+private:
+    TQReadOnlyFile m_file;
+    mutable std::shared_ptr<const QByteArray> m_data;
+    mutable TQReadOnlyFile::Failure m_readFailure = TQReadOnlyFile::Failure::None;
     QString m_filename;
     std::vector<std::shared_ptr<TQStructure>> m_structures;
     std::shared_ptr<TQWindowState> m_winState;

@@ -3,8 +3,9 @@
 // cursor reader, the element records of every structure record (sites, atoms,
 // rules, bonds, polyhedra, atom vectors, lattice planes, scene records, datasets), the
 // quick metadata reads, the whole import of a document into structures and
-// the compressed-document decoder. Whatever the
-// bytes, nothing may crash, hang or touch memory outside the input.
+// the compressed-document decoder, and the reads of the same bytes as a
+// file. Whatever the bytes, nothing may crash, hang or touch memory outside
+// the input.
 #include "document/TQCompressedDocument.h"
 #include "document/TQDataLoader.h"
 #include "document/TQDecoder.h"
@@ -17,6 +18,9 @@
 #include <QByteArrayView>
 #include <QGuiApplication>
 #include <QDir>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <cstddef>
@@ -150,6 +154,58 @@ void exerciseMetadata(QByteArrayView bytes)
     consume(std::uint64_t(importer.previewDataArrayWithMaxCount(2).size()));
 }
 
+// Everything the library asks of a document, as one text to compare.
+QString quickReadAnswers(TQDocumentImporter &importer)
+{
+    QStringList answers;
+    answers << importer.generateFormulaeStrings().value_or(QStringList{QStringLiteral("-")}).join(QLatin1Char(','));
+    answers << QString::number(importer.containsCrystal()) << QString::number(importer.containsMolecule());
+    const std::optional<TQAttributedString> notes = importer.notes();
+    answers << (notes ? notes->string() : QStringLiteral("-"));
+    answers << importer.keywords().value_or(QStringList{QStringLiteral("-")}).join(QLatin1Char(','));
+    answers << importer.spaceGroupString().value_or(QStringLiteral("-"));
+    answers << QString::number(importer.volume()) << QString::number(importer.density());
+    double time = -1.0;
+    bool loop = true;
+    answers << QString::number(importer.loadAnimationTimePerFrame_loopBack(time, loop)) << QString::number(time)
+            << QString::number(loop) << QString::number(importer.hasDocumentPreview());
+    for (const QByteArray &preview : importer.previewDataArray())
+        answers << QString::number(qHash(preview));
+    return answers.join(QLatin1Char('|'));
+}
+
+// The same bytes as a file: the quick reads, which read only the records
+// they use, answer what they answer over the bytes in memory, and the bytes
+// the import reads of the file (as far as its top level goes) give the same
+// top-level map as the whole. A difference is a fault of the file reader.
+void exerciseFileReads(QByteArrayView bytes)
+{
+    const int descriptor = memfd_create("tq_fuzz_document", MFD_CLOEXEC);
+    if (descriptor < 0)
+        return;
+    const bool written = ::write(descriptor, bytes.data(), std::size_t(bytes.size())) == bytes.size();
+    const QUrl url = QUrl::fromLocalFile(QStringLiteral("/proc/self/fd/%1").arg(descriptor));
+    TQDocumentImporter fromFile;
+    if (written && fromFile.initWithURL(url)) {
+        // A compressed file is read as the plain document it holds.
+        const std::optional<QByteArray> plain = TQCompressedDocument::isCompressedData(bytes)
+                                                    ? TQCompressedDocument::decompressedData(bytes)
+                                                    : bytes.toByteArray();
+        TQDocumentImporter inMemory;
+        inMemory.setData(plain.value_or(QByteArray()));
+        if (quickReadAnswers(fromFile) != quickReadAnswers(inMemory))
+            __builtin_trap();
+        TQDocumentImporter imported;
+        if (!TQCompressedDocument::isCompressedData(bytes) && imported.initWithURL(url)) {
+            const auto fromPrefix = TQDecoder::dictionaryForData(imported.data());
+            const auto fromWhole = TQDecoder::dictionaryForData(bytes);
+            if (fromPrefix.has_value() != fromWhole.has_value() || (fromPrefix && *fromPrefix != *fromWhole))
+                __builtin_trap();
+        }
+    }
+    ::close(descriptor);
+}
+
 // The whole import, as the viewer runs it, and what it asks afterwards.
 void exerciseImport(QByteArrayView bytes)
 {
@@ -245,6 +301,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t *data, std::size_t size
     const QByteArrayView bytes(reinterpret_cast<const char *>(data), qsizetype(size));
     exerciseContainer(bytes, 0);
     exerciseMetadata(bytes);
+    exerciseFileReads(bytes);
     exerciseImport(bytes);
     exerciseDecompressor(bytes);
     return 0;

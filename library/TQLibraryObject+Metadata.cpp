@@ -2,8 +2,12 @@
 #include "library/TQLibraryObject.h"
 
 #include "document/TQFileImporter.h"
+#include "platform/TQLog.h"
 #include "platform/TQNotificationCenter.h"
 #include "structure/TQStructure.h"
+
+#include <new>
+#include <stdexcept>
 
 struct TQLibraryObject::LoadedPreviews {
     std::optional<QList<QImage>> images;
@@ -77,6 +81,21 @@ void TQLibraryObject::loadMetadata_andPreview_withGraphView(bool loadMetadata, b
     const QUrl url = fileURL();
     if (!isLeaf() || url.isEmpty() || !isStructure())
         return;
+    // The loader runs on background threads, where nothing may escape it: a
+    // document that cannot be read keeps the fields it had, as an unreadable
+    // file does.
+    try {
+        loadFromFile(url, loadMetadata || graphView != nullptr, loadPreview);
+    } catch (const std::bad_alloc &) {
+        TQLog::processLog(QStringLiteral("TQLibraryObject: not enough memory to read %1").arg(url.fileName()));
+    } catch (const std::exception &exception) {
+        TQLog::processLog(QStringLiteral("TQLibraryObject cannot read %1: %2")
+                              .arg(url.fileName(), QString::fromLocal8Bit(exception.what())));
+    }
+}
+
+void TQLibraryObject::loadFromFile(const QUrl &url, bool loadMetadata, bool loadPreview)
+{
     // Files are read directly here: there is no sandbox access to ask for.
     const std::shared_ptr<TQFileImporter> importer = TQFileImporter::importerForURL(url);
     if (!importer)
@@ -105,7 +124,7 @@ void TQLibraryObject::loadMetadata_andPreview_withGraphView(bool loadMetadata, b
             TQNotificationCenter::defaultCenter().postNotification(previewGeneratedNotification, this);
     }
 
-    if (loadMetadata || graphView != nullptr) {
+    if (loadMetadata) {
         LoadedMetadata metadata;
         metadata.notes = boundedNotes(importer->notes());
         metadata.keywords = boundedKeywords(importer->keywords());

@@ -110,6 +110,8 @@ public:
     void loadMetadata();
     void createPreview();
     // The graph view only asks for the metadata as a second way (present means load).
+    // Nothing is thrown out of it: a file that cannot be read, for want of
+    // memory too, leaves the object as it was, with a log line.
     void loadMetadata_andPreview_withGraphView(bool loadMetadata, bool loadPreview, const TQGraphView *graphView);
     void updatePreview();
 
@@ -282,6 +284,7 @@ private:
     static std::optional<QList<QImage>> boundedPreviews(const std::optional<QList<QImage>> &previews);
     struct LoadedPreviews;
     struct LoadedMetadata;
+    void loadFromFile(const QUrl &url, bool loadMetadata, bool loadPreview);
     void storePreviews(const LoadedPreviews &previews);
     void storeMetadata(const LoadedMetadata &metadata);
 

@@ -1,5 +1,6 @@
 #include "platform/TQConcurrent.h"
 
+#include <QCoreApplication>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -8,6 +9,7 @@
 #include <exception>
 #include <memory>
 #include <mutex>
+#include <new>
 
 namespace {
 
@@ -47,6 +49,19 @@ struct LoopState {
     }
 };
 
+// The loops' own threads. Qt does work of its own on its global pool (a
+// progress bar's paint, an image scaled) and waits for it on the main
+// thread; behind a document's decoding it would wait for seconds. The
+// threads are stopped when the application object goes, as Qt stops those
+// of its own pool.
+QThreadPool &concurrentLoopPool()
+{
+    static QThreadPool pool;
+    static const bool stoppedWithTheApplication = (qAddPostRoutine([] { pool.waitForDone(); }), true);
+    (void)stoppedWithTheApplication;
+    return pool;
+}
+
 } // namespace
 
 void TQConcurrent::concurrentFor(std::size_t count, const std::function<void(std::size_t)> &body)
@@ -62,7 +77,7 @@ void TQConcurrent::concurrentFor_afterCallerRuns(std::size_t count, const std::f
             callerWork();
         return;
     }
-    QThreadPool *pool = QThreadPool::globalInstance();
+    QThreadPool *pool = &concurrentLoopPool();
     const int helpers = std::max(0, pool->maxThreadCount() - 1);
     // The caller's own work comes first; a loop of one index or without
     // helpers then runs on the caller.
@@ -84,8 +99,14 @@ void TQConcurrent::concurrentFor_afterCallerRuns(std::size_t count, const std::f
     // While the caller is busy with its own work, the helpers take every index.
     const std::size_t callerTakes = callerWork ? 0 : 1;
     const int tasks = int(std::min<std::size_t>(std::size_t(helpers), count - callerTakes));
-    for (int task = 0; task < tasks; ++task)
-        pool->start([state] { state->work(); });
+    // A helper that cannot be started (no memory for its task) leaves its
+    // share to the others and the caller: the loop still finishes, and the
+    // state its tasks refer to outlives them.
+    try {
+        for (int task = 0; task < tasks; ++task)
+            pool->start([state] { state->work(); });
+    } catch (const std::bad_alloc &) {
+    }
     std::exception_ptr callerFailure;
     if (callerWork) {
         try {
@@ -106,10 +127,10 @@ void TQConcurrent::concurrentFor_afterCallerRuns(std::size_t count, const std::f
 
 int TQConcurrent::maximumThreadCount()
 {
-    return QThreadPool::globalInstance()->maxThreadCount();
+    return concurrentLoopPool().maxThreadCount();
 }
 
 void TQConcurrent::setMaximumThreadCount(int count)
 {
-    QThreadPool::globalInstance()->setMaxThreadCount(std::max(1, count));
+    concurrentLoopPool().setMaxThreadCount(std::max(1, count));
 }

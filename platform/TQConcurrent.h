@@ -5,7 +5,7 @@
 #include <functional>
 
 // The program's one concurrent loop: runs body(index) for every index in
-// [0, count) on the global thread pool and returns when all have run. Each
+// [0, count) on a thread pool of its own and returns when all have run. Each
 // iteration must write only its own slot; no ordering between iterations is
 // promised. The calling thread takes part, so a loop started from a pool thread
 // cannot starve. The first exception thrown by an iteration is rethrown on the
@@ -54,7 +54,7 @@ public:
             [&](std::size_t chunk) { body(chunk, chunk * size, std::min(count, (chunk + 1) * size)); }, callerWork);
     }
 
-    // Worker threads the loop may use besides the caller (the global pool's size).
+    // Worker threads the loop may use besides the caller (its pool's size).
     static int maximumThreadCount();
     static void setMaximumThreadCount(int count);
 };

@@ -10,17 +10,21 @@
 #include "library/TQLibraryController.h"
 #include "library/TQPreferencesController.h"
 #include "model/TQAtomDescriptor.h"
+#include "platform/TQLog.h"
 #include "structure/TQStructure.h"
 #include "view/TQImageStripView.h"
 #include "view/TQMainGraphView.h"
 #include "view/TQOverlayView.h"
 #include "view/TQViewerFloatingView.h"
 #include "view/TQViewerHost.h"
+#include "view/TQWorkWithProgress.h"
 
 #include <QFileInfo>
 #include <QTimer>
 
 #include <algorithm>
+#include <new>
+#include <stdexcept>
 
 namespace {
 
@@ -36,6 +40,56 @@ struct TQViewerController::ImportResult {
     std::shared_ptr<TQWindowState> winState;
 };
 
+// Why reading a document on the worker thread gave no result.
+struct TQViewerController::ImportOutcome {
+    TQReadOnlyFile::Failure failure = TQReadOnlyFile::Failure::None;
+};
+
+namespace {
+
+QString viewerFileSizeText(qint64 bytes)
+{
+    return QString::asprintf("%.1f GB", double(bytes) / double(qint64(1) << 30));
+}
+
+} // namespace
+
+std::optional<TQViewerController::ImportResult> TQViewerController::readDocumentAtURL(const QUrl &url,
+                                                                                     ImportOutcome &outcome)
+{
+    // Runs on a worker thread; the importer, and all it read, is let go here.
+    try {
+        const std::shared_ptr<TQFileImporter> importer = TQFileImporter::importerForURL_readFailure(url, &outcome.failure);
+        if (!importer)
+            return std::nullopt;
+        importer->setHideErrors(true);
+        const bool read = importer->importData() && !importer->structures().empty();
+        outcome.failure = importer->readFailure();
+        if (!read)
+            return std::nullopt;
+        ImportResult result;
+        result.structures = importer->structures();
+        result.primary = importer->structureWithPrimarySelection();
+        // A stored selection outside the document names no structure: the
+        // first shown one (or the first at all) is the primary one, so the
+        // view always has scene settings and the legend a structure.
+        if (!result.primary) {
+            const auto shown = std::find_if(result.structures.begin(), result.structures.end(),
+                                            [](const std::shared_ptr<TQStructure> &s) { return s && s->visible(); });
+            result.primary = shown != result.structures.end() ? *shown : result.structures.front();
+        }
+        result.winState = importer->winState() ? importer->winState() : TQWindowState::create();
+        return result;
+    } catch (const std::bad_alloc &) {
+        outcome.failure = TQReadOnlyFile::Failure::NoMemory;
+    } catch (const std::exception &exception) {
+        TQLog::processLog(QStringLiteral("TQViewerController cannot read %1: %2")
+                              .arg(url.fileName(), QString::fromLocal8Bit(exception.what())));
+        outcome.failure = TQReadOnlyFile::Failure::Unreadable;
+    }
+    return std::nullopt;
+}
+
 std::optional<TQViewerController::ImportResult>
 TQViewerController::importLibraryObject(const TQLibraryObjectRef &object) const
 {
@@ -43,42 +97,50 @@ TQViewerController::importLibraryObject(const TQLibraryObjectRef &object) const
     if (url.isEmpty())
         return std::nullopt;
     const std::uint64_t alertsBefore = TQAlerts::alertCount();
-    const std::shared_ptr<TQFileImporter> importer = TQFileImporter::importerForURL(url);
-    bool read = false;
-    if (importer) {
-        importer->setHideErrors(true);
-        read = importer->importData() && !importer->structures().empty();
-    }
-    if (!read) {
-        // The importer may already have said why (a newer format); otherwise
-        // the user hears it here, once.
-        if (TQAlerts::alertCount() == alertsBefore) {
-            const QString message = QStringLiteral("Unable to open \u201C%1\u201D").arg(object->title());
-            const QString info = QStringLiteral("The file \u201C%1\u201D cannot be read: it is missing, damaged or "
-                                                "not a structure document.")
-                                     .arg(QFileInfo(url.toLocalFile()).fileName());
-            if (importer) {
-                importer->setHideErrors(false);
-                importer->showErrorAlertWithMessage_informativeText(message, info);
-            } else {
-                TQAlerts::showAlertWithMessageText_infoText(message, info);
-            }
-        }
-        return std::nullopt;
-    }
-    ImportResult result;
-    result.structures = importer->structures();
-    result.primary = importer->structureWithPrimarySelection();
-    // A stored selection outside the document names no structure: the first
-    // shown one (or the first at all) is the primary one, so the view always
-    // has scene settings and the legend a structure.
-    if (!result.primary) {
-        const auto shown = std::find_if(result.structures.begin(), result.structures.end(),
-                                        [](const std::shared_ptr<TQStructure> &s) { return s && s->visible(); });
-        result.primary = shown != result.structures.end() ? *shown : result.structures.front();
-    }
-    result.winState = importer->winState() ? importer->winState() : TQWindowState::create();
+    ImportOutcome outcome;
+    std::optional<ImportResult> result;
+    // A large document takes seconds: the window goes on drawing meanwhile,
+    // and says what it is doing.
+    TQWorkWithProgress::runWork_label_parent([&] { result = readDocumentAtURL(url, outcome); },
+                                             QStringLiteral("Opening \u201C%1\u201D\u2026").arg(object->title()),
+                                             m_view ? m_view->window() : nullptr);
+    if (!result)
+        alertForUnreadDocument(object, outcome, alertsBefore);
     return result;
+}
+
+void TQViewerController::alertForUnreadDocument(const TQLibraryObjectRef &object, const ImportOutcome &outcome,
+                                                std::uint64_t alertsBefore)
+{
+    const QString fileName = QFileInfo(object->fileURL().toLocalFile()).fileName();
+    switch (outcome.failure) {
+    case TQReadOnlyFile::Failure::NoMemory:
+        TQAlerts::showAlertWithMessageText_infoText(
+            QStringLiteral("Not enough memory to open \u201C%1\u201D").arg(object->title()),
+            QStringLiteral("Reading \u201C%1\u201D needs more memory than is free. The document was not opened; "
+                           "quit other programs or choose a smaller document.")
+                .arg(fileName));
+        return;
+    case TQReadOnlyFile::Failure::TooLarge:
+        TQAlerts::showAlertWithMessageText_infoText(
+            QStringLiteral("Unable to open \u201C%1\u201D").arg(object->title()),
+            QStringLiteral("The file \u201C%1\u201D is too large to be a structure document: it holds %2, more than "
+                           "the %3 this program reads.")
+                .arg(fileName, viewerFileSizeText(QFileInfo(object->fileURL().toLocalFile()).size()),
+                     viewerFileSizeText(TQReadOnlyFile::largestReadableSize())));
+        return;
+    case TQReadOnlyFile::Failure::None:
+    case TQReadOnlyFile::Failure::Unreadable:
+        break;
+    }
+    // The importer may already have said why (a newer format); otherwise
+    // the user hears it here, once.
+    if (TQAlerts::alertCount() != alertsBefore)
+        return;
+    TQAlerts::showAlertWithMessageText_infoText(
+        QStringLiteral("Unable to open \u201C%1\u201D").arg(object->title()),
+        QStringLiteral("The file \u201C%1\u201D cannot be read: it is missing, damaged or not a structure document.")
+            .arg(fileName));
 }
 
 void TQViewerController::stopMotionForLoad()
@@ -96,8 +158,14 @@ void TQViewerController::loadLibraryObject(const TQLibraryObjectRef &object)
 {
     if (!object)
         return;
+    const std::uint64_t request = ++m_loadRequests;
+    const QPointer<TQViewerController> self(this);
+    ++m_documentsBeingRead;
     std::optional<ImportResult> result = importLibraryObject(object);
-    if (!result)
+    if (!self)
+        return;
+    --m_documentsBeingRead;
+    if (!result || request != m_loadRequests)
         return;
     stopMotionForLoad();
     m_curLibraryObject = object;

@@ -239,6 +239,10 @@ void TQViewerController::viewerNavigationSegmentedControlClicked(int segment)
 
 void TQViewerController::loadNextFrame()
 {
+    // A tick while a document is still being read waits for the next one:
+    // every file keeps at least its slot.
+    if (m_documentsBeingRead > 0)
+        return;
     if (!loadNextStructureObjectWithAnimation(false))
         loadFirstStructureObjectWithAnimation(false);
 }

@@ -103,8 +103,12 @@ public:
 
     // ---- Loading (TQViewerController+Loading.cpp) ----------------------------------------
 
-    // Shows the object's file. A file that cannot be opened shows the
-    // importer's alert and leaves the viewer as it was.
+    // Shows the object's file. A file that cannot be opened (missing,
+    // damaged, too large, or more than the free memory holds) shows an alert
+    // saying why and leaves the viewer as it was. The document is read on a
+    // thread of its own while the window goes on drawing, with a busy
+    // indicator when that takes a while; the call returns once it is shown.
+    // Of loads asked for while one is read, the last one asked for is shown.
     void loadLibraryObject(const TQLibraryObjectRef &object);
     void startPresentationAnimationOrRotation();
     void updateScaleForStructureLoaded();
@@ -222,7 +226,13 @@ protected:
 
 private:
     struct ImportResult;
+    struct ImportOutcome;
+    // The object's document read on a thread of its own, or none after the
+    // alert that says why.
     std::optional<ImportResult> importLibraryObject(const TQLibraryObjectRef &object) const;
+    static std::optional<ImportResult> readDocumentAtURL(const QUrl &url, ImportOutcome &outcome);
+    static void alertForUnreadDocument(const TQLibraryObjectRef &object, const ImportOutcome &outcome,
+                                       std::uint64_t alertsBefore);
     void stopMotionForLoad();
     void applyStereoPreferences();
     void applyWindowState(const ImportResult &result, const std::shared_ptr<TQStructure> &primary);
@@ -255,6 +265,10 @@ private:
     bool m_useAutoRotation = false;
     std::vector<std::shared_ptr<TQStructure>> m_structures;
     TQLibraryObjectRef m_curLibraryObject;
+    // Counts the loads asked for: a load finding a later one asked for while
+    // it read drops its document.
+    std::uint64_t m_loadRequests = 0;
+    int m_documentsBeingRead = 0;
     TQNotificationObservation m_frameObservation;
     // Previews arriving for an earlier filling of the file strip are dropped.
     std::shared_ptr<int> m_fileStripGeneration;

@@ -3,39 +3,9 @@
 #include "foundation/TQAlerts.h"
 #include "platform/TQMainThread.h"
 
-#include <atomic>
-#include <limits>
-
-namespace {
-
-std::atomic<std::size_t> &workingMemoryLimit()
-{
-    static std::atomic<std::size_t> limit{std::numeric_limits<std::size_t>::max()};
-    return limit;
-}
-
-} // namespace
-
-std::size_t TQVolumeWorkingMemory::setLimitBytes(std::size_t bytes)
-{
-    return workingMemoryLimit().exchange(bytes);
-}
-
-std::size_t TQVolumeWorkingMemory::limitBytes()
-{
-    return workingMemoryLimit().load();
-}
-
 QString TQVolumeWorkingMemory::failureMessage()
 {
     return QStringLiteral("Not enough memory to display the volumetric data.");
-}
-
-bool TQVolumeWorkingMemory::fitsLimit(std::size_t count, std::size_t elementBytes)
-{
-    if (elementBytes != 0 && count > std::numeric_limits<std::size_t>::max() / elementBytes)
-        return false;
-    return count * elementBytes <= limitBytes();
 }
 
 void TQVolumeWorkingMemory::reportFailure(std::size_t count, std::size_t elementBytes, const char *purpose)

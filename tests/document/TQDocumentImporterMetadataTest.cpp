@@ -1,28 +1,16 @@
 #include "document/TQDocumentImporter.h"
 
+#include "tests/document/TQDocumentReaderTestSupport.h"
 #include "tests/support/TQTestRecordWriter.h"
 
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 
-#include <QBuffer>
 #include <QImage>
 
 namespace {
 
 using Writer = TQTestRecordWriter;
-
-// A small PNG whose width tells the previews apart.
-QByteArray pngOfWidth(int width)
-{
-    QImage image(width, 4, QImage::Format_RGB32);
-    image.fill(Qt::darkCyan);
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    image.save(&buffer, "PNG");
-    return bytes;
-}
 
 std::unique_ptr<TQDocumentImporter> importerOf(const Writer &document)
 {

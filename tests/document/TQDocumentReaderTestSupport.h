@@ -5,7 +5,9 @@
 #include "structure/TQStructure.h"
 #include "tests/support/TQTestRecordWriter.h"
 
+#include <QBuffer>
 #include <QByteArray>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include <gtest/gtest.h>
@@ -20,6 +22,18 @@ inline QByteArray int32s(std::initializer_list<std::int32_t> values)
     QByteArray bytes;
     for (std::int32_t value : values)
         bytes += TQTestRecordWriter::uint32Bytes(std::uint32_t(value));
+    return bytes;
+}
+
+// A small PNG whose width tells previews apart.
+inline QByteArray pngOfWidth(int width)
+{
+    QImage image(width, 4, QImage::Format_RGB32);
+    image.fill(Qt::darkCyan);
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
     return bytes;
 }
 

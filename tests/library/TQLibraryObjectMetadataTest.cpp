@@ -3,6 +3,8 @@
 #include "platform/TQNotificationCenter.h"
 #include "structure/TQStructure.h"
 #include "tests/library/LibraryFixtureDocuments.h"
+#include "tests/support/AddressSpaceLimit.h"
+#include "tests/support/TQTestLogCapture.h"
 
 #include <gtest/gtest.h>
 
@@ -209,6 +211,46 @@ TEST_F(TQLibraryObjectMetadata, ConcurrentLoadsOfOneObjectLeaveBothGroupsComplet
     previews.join();
     EXPECT_EQ(previewWidths(leaf), QList<int>({50, 51}));
     EXPECT_EQ(leaf->numStructures(), 2);
+}
+
+// The loader runs on the library's background threads, where anything
+// thrown would end the program: a file too large to read (30 GB, a hole on
+// the disc), a zero-filled one, and a document whose notes need more memory
+// than is left each leave the object as it was, and the loader returns.
+TEST_F(TQLibraryObjectMetadata, FilesTooLargeDamagedOrBeyondTheFreeMemoryLeaveTheObjectAsItWas)
+{
+#if defined(__SANITIZE_ADDRESS__)
+    GTEST_SKIP() << "the address sanitizer stops the process on a failed allocation instead of throwing";
+#endif
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const auto sparseFile = [this](const QString &name, qint64 size) {
+        QFile file(pathOf(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(size));
+        return TQLibraryObject::createWithFileURL(QUrl::fromLocalFile(file.fileName()));
+    };
+    const TQLibraryObjectRef huge = sparseFile(QStringLiteral("Huge.tqdx"), qint64(30) << 30);
+    const TQLibraryObjectRef zeroed = sparseFile(QStringLiteral("Zeroed.tqdx"), qint64(2) << 30);
+    LibraryFixtureStructure wordy = crystalWithPreview("Si1 O2", 20);
+    wordy.notes = QString(24 << 20, u'w');
+    LibraryFixtureDocument document;
+    document.structures = {wordy};
+    const TQLibraryObjectRef notes = leafFor("Wordy.tqdx", document);
+    EXPECT_EXIT(
+        {
+            TQTestLogCapture log;
+            address_space_limit::leaveRoomFor(96ul << 20);
+            bool untouched = true;
+            for (const TQLibraryObjectRef &object : {huge, zeroed, notes}) {
+                object->setDensity(1.5);
+                object->loadMetadata();
+                untouched = untouched && object->density() == 1.5 && !object->notes();
+            }
+            huge->createPreview();
+            untouched = untouched && !huge->images();
+            const bool said = log.contains(QStringLiteral("TQLibraryObject: not enough memory to read Wordy.tqdx"));
+            std::exit(untouched && said ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
 }
 
 } // namespace

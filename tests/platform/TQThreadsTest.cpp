@@ -8,6 +8,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <new>
 #include <stdexcept>
 #include <thread>
 #include <vector>
@@ -69,6 +70,34 @@ TEST(TQConcurrent, NestedLoopsFinishAndExceptionsReachTheCaller)
                          throw std::runtime_error("bad item");
                  }),
                  std::runtime_error);
+}
+
+// Running out of memory in an iteration on a pool thread ends neither that
+// thread nor the program: the loop finishes every index and the caller
+// receives the std::bad_alloc.
+TEST(TQConcurrent, AnAllocationFailureOnAPoolThreadReachesTheCaller)
+{
+    if (TQConcurrent::maximumThreadCount() < 2)
+        GTEST_SKIP() << "no pool thread besides the caller";
+    const std::thread::id caller = std::this_thread::get_id();
+    std::atomic<int> visited{0};
+    std::atomic<bool> thrownOnPoolThread{false};
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    EXPECT_THROW(TQConcurrent::concurrentFor(64,
+                                             [&](std::size_t) {
+                                                 visited.fetch_add(1);
+                                                 if (std::this_thread::get_id() != caller) {
+                                                     if (!thrownOnPoolThread.exchange(true))
+                                                         throw std::bad_alloc();
+                                                     return;
+                                                 }
+                                                 // The caller leaves indexes to the pool until one fails there.
+                                                 while (!thrownOnPoolThread && std::chrono::steady_clock::now() < deadline)
+                                                     std::this_thread::yield();
+                                             }),
+                 std::bad_alloc);
+    EXPECT_TRUE(thrownOnPoolThread.load());
+    EXPECT_EQ(visited.load(), 64);
 }
 
 // The caller's own work runs on the calling thread, once, beside the loop:

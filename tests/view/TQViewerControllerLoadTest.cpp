@@ -6,6 +6,7 @@
 #include "document/TQDecoder.h"
 #include "document/TQFileImporter.h"
 #include "document/TQWindowState.h"
+#include "platform/TQMemoryGuard.h"
 #include "tests/support/TQAlertCapture.h"
 #include "tests/support/TQTestRecordWriter.h"
 
@@ -230,6 +231,56 @@ TEST_P(ViewerLoad, TheFitCommandHoldsEveryAtomWhole)
         command("autoScale");
         EXPECT_EQ(viewerLoadPixelsOnTheBorder(drawAndRead(), background), 0);
     }
+}
+
+// Files the viewer cannot hold are refused with an alert that says why, and
+// the viewer goes on showing what it showed: a file of 30 GB (a hole on the
+// disc) is too large for a document, a zero-filled one of 2 GiB holds no
+// structure, and a document that needs more memory than is left is not
+// opened. The next document opens as usual.
+TEST_P(ViewerLoad, FilesTooLargeDamagedOrBeyondTheFreeMemoryAreRefusedWithTheirReason)
+{
+    const TQLibraryObjectRef halite = bundledDocument(QStringLiteral("Halite"));
+    frame.viewer->loadLibraryObject(halite);
+    const auto contentsBefore = frame.graphView()->contents();
+    ASSERT_FALSE(contentsBefore.empty());
+    const auto sparse = [this](const QString &name, qint64 size) {
+        QFile file(folder.filePath(name));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly) && file.resize(size));
+        return TQLibraryObject::createWithFileURL(QUrl::fromLocalFile(file.fileName()));
+    };
+    const TQLibraryObjectRef perovskite = bundledDocument(QStringLiteral("Perovskite"));
+    struct Case {
+        const char *what;
+        TQLibraryObjectRef object;
+        std::size_t memoryBound;
+        QString alert;
+    };
+    const Case cases[] = {
+        {"too large", sparse(QStringLiteral("Huge.tqdx"), qint64(30) << 30), SIZE_MAX,
+         QStringLiteral("Unable to open \u201CHuge\u201D|The file \u201CHuge.tqdx\u201D is too large to be a "
+                        "structure document: it holds 30.0 GB")},
+        {"zero-filled", sparse(QStringLiteral("Zeroed.tqdx"), qint64(2) << 30), SIZE_MAX,
+         QStringLiteral("Unable to open \u201CZeroed\u201D|The file \u201CZeroed.tqdx\u201D cannot be read: it is "
+                        "missing, damaged or not a structure document.")},
+        {"no memory", perovskite, 1024,
+         QStringLiteral("Not enough memory to open \u201CPerovskite\u201D|Reading \u201CPerovskite.tqdx\u201D "
+                        "needs more memory than is free.")},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.what);
+        TQAlertCapture alerts;
+        const std::size_t previousBound = TQMemoryGuard::setLimitBytes(c.memoryBound);
+        frame.viewer->loadLibraryObject(c.object);
+        TQMemoryGuard::setLimitBytes(previousBound);
+        ASSERT_EQ(alerts.alerts().size(), 1);
+        EXPECT_TRUE(alerts.alerts().first().startsWith(c.alert)) << alerts.alerts().first().toStdString();
+        EXPECT_EQ(frame.viewer->curLibraryObject(), halite);
+        EXPECT_EQ(frame.graphView()->contents(), contentsBefore);
+    }
+    frame.viewer->loadLibraryObject(perovskite);
+    EXPECT_EQ(frame.viewer->curLibraryObject(), perovskite);
+    EXPECT_TRUE(viewerLoadCentreShowsStructure(drawAndRead()));
 }
 
 // A copy of a bundled document whose window state names a structure it

@@ -4,6 +4,7 @@
 #include "render/scene/TQVolumeWorkingMemory.h"
 
 #include "foundation/TQAlerts.h"
+#include "platform/TQMemoryGuard.h"
 
 #include <QCoreApplication>
 
@@ -147,7 +148,7 @@ TEST(TQGraphicsVolumeMesh, AWorkingArrayBeyondTheBoundIsRefusedWithAnAlertAfterT
     QStringList alerts;
     const TQAlerts::AlertPresenter previous = TQAlerts::setAlertPresenter(
         [&alerts](const QString &message, const std::optional<QString> &) { alerts.append(message); });
-    const std::size_t previousLimit = TQVolumeWorkingMemory::setLimitBytes(64);
+    const std::size_t previousLimit = TQMemoryGuard::setLimitBytes(64);
 
     const auto volume = volumeOf(IntVectorRec(4, 4, 4), std::vector<float>(64, 1.0f), {0, 1});
     volume->alignVolume(); // 16 row pointers: 128 bytes
@@ -158,7 +159,7 @@ TEST(TQGraphicsVolumeMesh, AWorkingArrayBeyondTheBoundIsRefusedWithAnAlertAfterT
     ASSERT_EQ(alerts.size(), 1);
     EXPECT_EQ(alerts.first(), TQVolumeWorkingMemory::failureMessage());
 
-    TQVolumeWorkingMemory::setLimitBytes(previousLimit);
+    TQMemoryGuard::setLimitBytes(previousLimit);
     volume->alignVolume();
     EXPECT_TRUE(volume->isAligned());
     EXPECT_TRUE(volume->bicubicGenerateMeshValues());
