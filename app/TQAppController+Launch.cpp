@@ -2,6 +2,7 @@
 
 #include "app/TQAppController.h"
 
+#include "app/TQSettingRanges.h"
 #include "app/TQSiblingBridge.h"
 #include "app/TQUpdateCheck.h"
 #include "app/TQWindowController.h"
@@ -79,6 +80,7 @@ void TQAppController::initialize()
 {
     TQUserDefaults &defaults = TQUserDefaults::standardUserDefaults();
     defaults.registerDefaults(mergedFactoryDefaults());
+    defaults.registerNumberRanges(TQSettingRanges::numberRanges());
     defaults.synchronize();
     TQBond::loadDefaults();
     TQBondSpecification::loadDefaults();

@@ -128,6 +128,11 @@ private:
     bool m_previousUse320;
 };
 
+// The same, once on each drawing path (the parameter: 4.1).
+class MainWindowPathTest : public MainWindowTest, public ::testing::WithParamInterface<bool>
+{
+};
+
 // The first structure file the browser lists.
 inline TQLibraryObjectRef firstListedStructure(const TQWindowController &window)
 {
