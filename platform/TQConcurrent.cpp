@@ -1,5 +1,8 @@
 #include "platform/TQConcurrent.h"
 
+#include "platform/TQMainThread.h"
+
+#include <QCoreApplication>
 #include <QThreadPool>
 
 #include <algorithm>
@@ -112,4 +115,19 @@ int TQConcurrent::maximumThreadCount()
 void TQConcurrent::setMaximumThreadCount(int count)
 {
     QThreadPool::globalInstance()->setMaxThreadCount(std::max(1, count));
+}
+
+void TQConcurrent::finishWorkerThreads()
+{
+    QThreadPool *pool = QThreadPool::globalInstance();
+    if (pool == nullptr)
+        return;
+    // A task may wait for a block it gave the main thread: the main thread
+    // runs them between short waits instead of waiting once for all.
+    constexpr int kWorkerWaitMilliseconds = 10;
+    const bool runsMainThreadBlocks = QCoreApplication::instance() != nullptr && TQMainThread::isMainThread();
+    while (!pool->waitForDone(kWorkerWaitMilliseconds)) {
+        if (runsMainThreadBlocks)
+            QCoreApplication::sendPostedEvents();
+    }
 }
