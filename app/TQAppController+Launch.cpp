@@ -4,6 +4,7 @@
 
 #include "app/TQAboutController.h"
 #include "app/TQHandOffFolders.h"
+#include "app/TQSettingRanges.h"
 #include "app/TQSiblingBridge.h"
 #include "app/TQUpdateCheck.h"
 #include "app/TQWindowController.h"
@@ -21,6 +22,7 @@
 #include "model/TQCrystalAxes.h"
 #include "model/TQElementsController.h"
 #include "model/TQUnitCellFrame.h"
+#include "platform/TQConcurrent.h"
 #include "platform/TQLog.h"
 #include "platform/TQResources.h"
 #include "platform/TQUserDefaults.h"
@@ -85,6 +87,7 @@ void TQAppController::initialize()
 {
     TQUserDefaults &defaults = TQUserDefaults::standardUserDefaults();
     defaults.registerDefaults(mergedFactoryDefaults());
+    defaults.registerNumberRanges(TQSettingRanges::numberRanges());
     defaults.synchronize();
     TQBond::loadDefaults();
     TQBondSpecification::loadDefaults();
@@ -182,6 +185,8 @@ int TQAppController::runApplicationWithArguments(const QStringList &arguments)
         result = QApplication::exec();
         controller.m_isRunning = false;
 
+        // Background work still running finishes while what it reports to is there.
+        TQConcurrent::finishWorkerThreads();
         // Windows and the library go before the graphics they draw with.
         if (const auto library = controller.libraryController())
             library->waitForBackgroundLoading();

@@ -256,8 +256,9 @@ public:
     // Every class's factory defaults merged in start-up order, a later class
     // winning on a shared key.
     static QVariantMap mergedFactoryDefaults();
-    // Registers the merged factory defaults and has the bond classes read
-    // their values. Run once before the controller is made.
+    // Registers the merged factory defaults and the ranges of the numeric
+    // settings, and has the bond classes read their values. Run once before
+    // the controller is made.
     static void initialize();
 
     // Opens the log, records the versions, makes the element table, the

@@ -81,12 +81,17 @@ bool TQMainSplitViewController::isCollapsed(const SplitViewItem &item)
 
 void TQMainSplitViewController::toggleInspectorWithAnimation(bool)
 {
+    setInspectorVisible_storing(!isInspectorVisible(), true);
+}
+
+void TQMainSplitViewController::setInspectorVisible_storing(bool visible, bool store)
+{
     if (m_items.empty())
         return;
-    SplitViewItem &inspector = m_items.back();
-    if (inspector.view)
-        inspector.view->setVisible(isCollapsed(inspector));
-    TQUserDefaults::standardUserDefaults().setBool(isInspectorVisible(), showInspectorKey);
+    if (QWidget *inspector = m_items.back().view)
+        inspector->setVisible(visible);
+    if (store)
+        TQUserDefaults::standardUserDefaults().setBool(isInspectorVisible(), showInspectorKey);
 }
 
 bool TQMainSplitViewController::isInspectorVisible() const

@@ -37,6 +37,9 @@ public:
     const std::vector<SplitViewItem> &splitViewItems() const { return m_items; }
 
     void toggleInspectorWithAnimation(bool animated);
+    // Shows or collapses the inspector; `store` NO leaves "ShowInspector" as
+    // it is (a presentation's passing change).
+    void setInspectorVisible_storing(bool visible, bool store);
     bool isInspectorVisible() const;
     bool isSidebarVisible() const;
     QRect splitView_effectiveRect_forDrawnRect_ofDividerAtIndex(const QRect &drawnRect, int dividerIndex) const;

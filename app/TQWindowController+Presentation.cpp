@@ -140,13 +140,15 @@ void TQWindowController::enterPresentationMode(QObject *)
         unloadBrowserView();
     }
     m_viewerController->startPresentation();
+    // The panes go for the presentation only: the settings keep them shown,
+    // so a presentation that never ends normally hides nothing at the next start.
     WindowPresentationMemory &memory = windowPresentationMemory();
     memory.sidebarWasVisible = isSidebarVisible();
     if (memory.sidebarWasVisible)
-        showSidebar(false);
+        setSidebarVisible_storing(false, false);
     memory.inspectorWasVisible = isInspectorVisible();
     if (memory.inspectorWasVisible && m_mainSplitViewController)
-        m_mainSplitViewController->toggleInspectorWithAnimation(false);
+        m_mainSplitViewController->setInspectorVisible_storing(false, false);
     memory.enteredFullScreen = !isShiftKeyDown() && !inFullScreenMode();
     if (memory.enteredFullScreen && m_window)
         m_window->showFullScreen();
@@ -161,8 +163,8 @@ void TQWindowController::exitPresentationMode(QObject *)
     WindowPresentationMemory &memory = windowPresentationMemory();
     if (memory.sidebarWasVisible)
         showSidebar(true);
-    if (memory.inspectorWasVisible && m_mainSplitViewController && !isInspectorVisible())
-        m_mainSplitViewController->toggleInspectorWithAnimation(false);
+    if (memory.inspectorWasVisible && m_mainSplitViewController)
+        m_mainSplitViewController->setInspectorVisible_storing(true, true);
     if (memory.enteredFullScreen && inFullScreenMode() && m_window)
         m_window->showNormal();
     memory = WindowPresentationMemory();

@@ -189,9 +189,15 @@ bool TQWindowController::isRecentFilesSelected() const
 
 void TQWindowController::showSidebar(bool show)
 {
+    setSidebarVisible_storing(show, true);
+}
+
+void TQWindowController::setSidebarVisible_storing(bool show, bool store)
+{
     if (!m_mainSplitViewController || m_mainSplitViewController->isSidebarVisible() == show)
         return;
-    TQUserDefaults::standardUserDefaults().setBool(show, QStringLiteral("ShowSidebar"));
+    if (store)
+        TQUserDefaults::standardUserDefaults().setBool(show, QStringLiteral("ShowSidebar"));
     if (m_sidebarViewController)
         m_sidebarViewController->setVisible(show);
     setNeedsMenuValidation();

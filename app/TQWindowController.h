@@ -136,6 +136,8 @@ public:
     bool isFavouritesSelected() const override;
     bool isRecentFilesSelected() const;
     void showSidebar(bool show);
+    // `store` NO leaves "ShowSidebar" as it is (a presentation's passing change).
+    void setSidebarVisible_storing(bool show, bool store);
     void toggleShowSidebar();
     bool isSidebarVisible() const;
     bool isInspectorVisible() const;

@@ -307,5 +307,7 @@ int main(int argc, char **argv)
     FirstImageOptions options;
     if (const char *problem = parseFirstImageArguments(argc, argv, options))
         return firstImageUsage(problem);
-    return runFirstImage(options);
+    const int status = runFirstImage(options);
+    TQBenchApplication::finish();
+    return status;
 }

@@ -137,19 +137,12 @@ void digestBonds(const TQStructure &structure, DigestHash &hash)
     }
 }
 
-} // namespace
-
-int main(int argc, char **argv)
+int digestDocument(const char *path)
 {
-    if (argc != 2) {
-        std::fprintf(stderr, "usage: %s DOCUMENT\n", argv[0]);
-        return 2;
-    }
-    TQBenchApplication::start("tq_import_digest");
     const std::shared_ptr<TQFileImporter> importer =
-        TQFileImporter::importerForURL(QUrl::fromLocalFile(QString::fromLocal8Bit(argv[1])));
+        TQFileImporter::importerForURL(QUrl::fromLocalFile(QString::fromLocal8Bit(path)));
     if (!importer) {
-        std::fprintf(stderr, "no importer for %s\n", argv[1]);
+        std::fprintf(stderr, "no importer for %s\n", path);
         return 1;
     }
     importer->setHideErrors(true);
@@ -167,4 +160,18 @@ int main(int argc, char **argv)
                     structure->atomZMin(), structure->atomZMax());
     }
     return imported ? 0 : 1;
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (argc != 2) {
+        std::fprintf(stderr, "usage: %s DOCUMENT\n", argv[0]);
+        return 2;
+    }
+    TQBenchApplication::start("tq_import_digest");
+    const int status = digestDocument(argv[1]);
+    TQBenchApplication::finish();
+    return status;
 }

@@ -215,6 +215,8 @@ const TQLibraryController &loadedLibrary()
         auto created = TQLibraryController::create();
         if (!waitForFinishedLoading(notices))
             qFatal("the library never finished loading");
+        // The library goes while the application object is still there.
+        TQBenchApplication::atFinish([] { controller.reset(); });
         return created;
     }();
     return *controller;

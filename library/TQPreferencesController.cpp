@@ -33,33 +33,6 @@ QDateTime updateCheckReferenceDate()
     return QDateTime(QDate(2001, 1, 1), QTime(0, 0), QTimeZone::utc());
 }
 
-// A number, or a text holding one (the settings file gives numbers back as
-// text after a restart); none for any other kind and for infinities and NaN.
-std::optional<double> finiteNumberFromSetting(const QVariant &value)
-{
-    double number = 0.0;
-    switch (value.typeId()) {
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-    case QMetaType::ULongLong:
-    case QMetaType::Float:
-    case QMetaType::Double:
-        number = value.toDouble();
-        break;
-    case QMetaType::QString: {
-        bool ok = false;
-        number = value.toString().toDouble(&ok);
-        if (!ok)
-            return std::nullopt;
-        break;
-    }
-    default:
-        return std::nullopt;
-    }
-    return std::isfinite(number) ? std::optional<double>(number) : std::nullopt;
-}
-
 } // namespace
 
 // ---- Viewing ------------------------------------------------------------------------
@@ -181,7 +154,7 @@ bool TQPreferencesController::addSymmetryKeywords()
 std::optional<QDateTime> TQPreferencesController::dateOfLastUpdateCheck()
 {
     const QVariant stored = TQUserDefaults::standardUserDefaults().objectForKey(kUpdateCheckLastCheckKey);
-    const std::optional<double> seconds = finiteNumberFromSetting(stored);
+    const std::optional<double> seconds = TQUserDefaults::finiteNumberOfValue(stored);
     // Beyond some 285 million years the milliseconds overflow: no date either.
     constexpr double kLargestSeconds = 9.0e15;
     if (!seconds || std::abs(*seconds) > kLargestSeconds)

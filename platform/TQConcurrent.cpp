@@ -1,5 +1,7 @@
 #include "platform/TQConcurrent.h"
 
+#include "platform/TQMainThread.h"
+
 #include <QCoreApplication>
 #include <QThreadPool>
 
@@ -133,4 +135,20 @@ int TQConcurrent::maximumThreadCount()
 void TQConcurrent::setMaximumThreadCount(int count)
 {
     concurrentLoopPool().setMaxThreadCount(std::max(1, count));
+}
+
+void TQConcurrent::finishWorkerThreads()
+{
+    // A task may wait for a block it gave the main thread: the main thread
+    // runs them between short waits instead of waiting once for all.
+    constexpr int kWorkerWaitMilliseconds = 10;
+    const bool runsMainThreadBlocks = QCoreApplication::instance() != nullptr && TQMainThread::isMainThread();
+    for (QThreadPool *pool : {QThreadPool::globalInstance(), &concurrentLoopPool()}) {
+        if (pool == nullptr)
+            continue;
+        while (!pool->waitForDone(kWorkerWaitMilliseconds)) {
+            if (runsMainThreadBlocks)
+                QCoreApplication::sendPostedEvents();
+        }
+    }
 }

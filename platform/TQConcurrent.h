@@ -57,4 +57,11 @@ public:
     // Worker threads the loop may use besides the caller (its pool's size).
     static int maximumThreadCount();
     static void setMaximumThreadCount(int count);
+
+    // Waits for every task of the global pool and ends its threads, so that
+    // nothing they hold (their per-thread storage among it) outlives the
+    // application object. Blocks a task hands to the main thread meanwhile
+    // run there. Called by a process before its application object goes;
+    // later tasks start threads again.
+    static void finishWorkerThreads();
 };

@@ -4,6 +4,8 @@
 #include <QSettings>
 #include <QStandardPaths>
 
+#include <cmath>
+
 namespace {
 
 std::mutex &standardMutex()
@@ -64,12 +66,52 @@ QVariantMap TQUserDefaults::registeredDefaults() const
     return m_registered;
 }
 
+void TQUserDefaults::registerNumberRanges(const QHash<QString, NumberRange> &ranges)
+{
+    std::lock_guard lock(m_mutex);
+    m_ranges.insert(ranges);
+}
+
+bool TQUserDefaults::valueLiesInRange(const QVariant &value, NumberRange range)
+{
+    const std::optional<double> number = finiteNumberOfValue(value);
+    return number && *number >= range.minimum && *number <= range.maximum;
+}
+
+std::optional<double> TQUserDefaults::finiteNumberOfValue(const QVariant &value)
+{
+    double number = 0.0;
+    switch (value.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Float:
+    case QMetaType::Double:
+        number = value.toDouble();
+        break;
+    case QMetaType::QString: {
+        bool ok = false;
+        number = value.toString().trimmed().toDouble(&ok);
+        if (!ok)
+            return std::nullopt;
+        break;
+    }
+    default:
+        return std::nullopt;
+    }
+    return std::isfinite(number) ? std::optional<double>(number) : std::nullopt;
+}
+
 QVariant TQUserDefaults::objectForKey(const QString &key) const
 {
     std::lock_guard lock(m_mutex);
     auto stored = m_stored.constFind(key);
-    if (stored != m_stored.constEnd())
-        return *stored;
+    if (stored != m_stored.constEnd()) {
+        const auto range = m_ranges.constFind(key);
+        if (range == m_ranges.constEnd() || valueLiesInRange(*stored, *range))
+            return *stored;
+    }
     return m_registered.value(key);
 }
 

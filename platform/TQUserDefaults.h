@@ -1,12 +1,15 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 #include <QVariant>
 #include <QVariantList>
 #include <QVariantMap>
 
+#include <limits>
 #include <memory>
+#include <optional>
 #include <mutex>
 
 class QSettings;
@@ -33,6 +36,25 @@ public:
     // earlier value.
     void registerDefaults(const QVariantMap &defaults);
     QVariantMap registeredDefaults() const;
+
+    // The numbers a key's stored value may hold, both ends included. A stored
+    // value outside its key's range, or one that is no finite number at all,
+    // reads as the key's registered value: a damaged or hand-edited settings
+    // file cannot hand the program a size, time or count it cannot show. The
+    // stored value itself stays until the key is set again. Keys without a
+    // range read as stored.
+    struct NumberRange {
+        double minimum = -std::numeric_limits<double>::max();
+        double maximum = std::numeric_limits<double>::max();
+    };
+    // Merges into the ranges; a key given again replaces its earlier range.
+    void registerNumberRanges(const QHash<QString, NumberRange> &ranges);
+    // Whether a value is a number in the range (finiteNumberOfValue).
+    static bool valueLiesInRange(const QVariant &value, NumberRange range);
+    // A number, or a text holding one (the settings file gives numbers back
+    // as text after a restart); none for any other kind and for infinities
+    // and NaN.
+    static std::optional<double> finiteNumberOfValue(const QVariant &value);
 
     QVariant objectForKey(const QString &key) const;
     bool boolForKey(const QString &key) const;
@@ -72,5 +94,6 @@ private:
     mutable std::mutex m_mutex;
     std::unique_ptr<QSettings> m_settings;
     QVariantMap m_registered;
+    QHash<QString, NumberRange> m_ranges;
     QVariantMap m_stored;
 };

@@ -7,7 +7,7 @@ packages=(
   cmake ninja-build g++ pkg-config ccache
   qt6-base-dev libqt6opengl6-dev
   libepoxy-dev libgl1-mesa-dri libegl-mesa0 libegl-dev
-  xvfb xauth
+  xvfb xauth openbox
   fonts-urw-base35 fonts-dejavu-core
   libgtest-dev libgmock-dev libbenchmark-dev
   libpoppler-qt6-dev poppler-utils

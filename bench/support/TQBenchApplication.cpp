@@ -9,6 +9,7 @@
 #include "model/TQElementLookup.h"
 #include "model/TQElementsController.h"
 #include "model/TQUnitCellFrame.h"
+#include "platform/TQConcurrent.h"
 #include "platform/TQUserDefaults.h"
 #include "render/engine/TQGraphicsContext.h"
 #include "render/engine/TQGraphicsEngine.h"
@@ -24,8 +25,11 @@
 #include <cstdlib>
 #include <ctime>
 #include <fstream>
+#include <functional>
 #include <string>
 #include <unistd.h>
+#include <utility>
+#include <vector>
 
 namespace TQBenchApplication {
 
@@ -42,30 +46,31 @@ void startApplication(const char *programName, bool offscreenByDefault, BenchApp
     static int argc = 1;
     static std::string name = programName;
     static char *argv[] = {name.data(), nullptr};
+    // Made here and ended by finish(), before the exit handlers: an
+    // application object destroyed among them goes after Qt's own per-thread
+    // storage.
     if (kind == BenchApplicationKind::Widgets) {
         // GL widgets draw with the master context's objects.
         if (!offscreenByDefault)
             QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-        // Left to the end of the process: a widget application destroyed
-        // among the exit handlers would take the shared context down after
-        // Qt's thread storage is gone.
         new QApplication(argc, argv);
     } else {
-        static QGuiApplication application(argc, argv);
+        new QGuiApplication(argc, argv);
     }
     static QTemporaryDir settings;
     TQUserDefaults::useIsolatedStore(settings.filePath(QStringLiteral("defaults.ini")));
     TQUserDefaults::standardUserDefaults().registerDefaults(TQStructure::factoryDefaults());
 }
 
+std::vector<std::function<void()>> &finishSteps()
+{
+    static std::vector<std::function<void()>> steps;
+    return steps;
+}
+
 void createMasterGraphics()
 {
-    static const bool created = [] {
-        const bool made = TQMasterGraphics::createMasterGraphicsEngine();
-        // Registered after the application object, so it runs before that goes.
-        std::atexit(TQMasterGraphics::releaseMasterGraphics);
-        return made;
-    }();
+    static const bool created = TQMasterGraphics::createMasterGraphicsEngine();
     if (!created)
         std::abort();
 }
@@ -167,6 +172,24 @@ void registerProgramFactoryDefaults()
     userDefaults.synchronize();
     TQBond::loadDefaults();
     TQBondSpecification::loadDefaults();
+}
+
+void atFinish(std::function<void()> release)
+{
+    finishSteps().push_back(std::move(release));
+}
+
+void finish()
+{
+    std::vector<std::function<void()>> steps = std::exchange(finishSteps(), {});
+    for (auto step = steps.rbegin(); step != steps.rend(); ++step)
+        (*step)();
+    QCoreApplication *application = QCoreApplication::instance();
+    if (application == nullptr)
+        return;
+    TQConcurrent::finishWorkerThreads();
+    TQMasterGraphics::releaseMasterGraphics();
+    delete application;
 }
 
 double processCPUSeconds()

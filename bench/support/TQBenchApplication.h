@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <functional>
 #include <optional>
 
 namespace TQBenchApplication {
@@ -49,6 +50,16 @@ void registerProgramFactoryDefaults();
 // graphics engine on the path asked for, or on the path the program itself
 // would choose when none is asked for.
 void startProgram(const char *programName, std::optional<bool> use320Path);
+
+// A release run by finish() before anything else goes (in the reverse order
+// of the calls): what a benchmark keeps for the whole run and must not
+// outlive the application object.
+void atFinish(std::function<void()> release);
+
+// Ends what the start made, before the process's exit handlers run: the
+// releases asked for, the worker threads, the master graphics and the
+// application object, in that order. Every program calls it on its way out.
+void finish();
 
 // CPU time of every thread of this process so far, in seconds.
 double processCPUSeconds();

@@ -199,6 +199,11 @@ inline TQLibraryObjectRef libraryObjectTitled(const TQWindowController &window, 
     return search(window.libraryController()->rootObject());
 }
 
+// The same, once on each drawing path (the parameter: 4.1).
+class MainWindowPathTest : public MainWindowTest, public ::testing::WithParamInterface<bool>
+{
+};
+
 // The first structure file the browser lists.
 inline TQLibraryObjectRef firstListedStructure(const TQWindowController &window)
 {

@@ -103,10 +103,6 @@ TEST_F(MainWindowTest, StructureOfTheDayOpensAtLaunchOnlyWhenAskedAndTheUpdateCh
     }
 }
 
-class MainWindowPathTest : public MainWindowTest, public ::testing::WithParamInterface<bool>
-{
-};
-
 INSTANTIATE_TEST_SUITE_P(BothPaths, MainWindowPathTest, ::testing::Values(false, true),
                          [](const auto &info) { return info.param ? "Path410" : "Path320"; });
 

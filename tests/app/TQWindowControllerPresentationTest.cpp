@@ -11,6 +11,7 @@
 #include <QLineEdit>
 #include <QMenuBar>
 #include <QToolBar>
+#include <QToolButton>
 
 namespace main_window_test {
 
@@ -174,6 +175,51 @@ TEST_F(MainWindowTest, APresentationEndingInFullScreenItDidNotEnterBringsTheBars
     window->toolbar()->hide();
     mainWindow->showNormal();
     EXPECT_FALSE(window->toolbar()->isVisible()) << "a toolbar hidden by the user is not brought back";
+}
+
+// The settings a start reads (the file as written so far): what a presentation
+// hides stays shown there, so a presentation that never ends normally hides
+// nothing at the next start; one that ends keeps what the panes show.
+TEST_F(MainWindowTest, APresentationStartedFromTheToolbarLeavesTheStoredPanesShownUntilItEnds)
+{
+    storeBeforeStart(QStringLiteral("ShowStructureOfTheDay"), false);
+    ProgramRun run(settingsFile());
+    ASSERT_TRUE(run.start());
+    const std::shared_ptr<TQWindowController> window = run.window();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(window->window()));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return firstListedStructure(*window) != nullptr; },
+                                kPresentationStartTimeoutMs));
+    // Shown unless the file says otherwise (the factory value is shown).
+    const auto storedShown = [this](const char *key) {
+        TQUserDefaults::standardUserDefaults().synchronize();
+        const TQUserDefaults nextStart(settingsFile());
+        return !nextStart.hasStoredValueForKey(QLatin1String(key)) || nextStart.boolForKey(QLatin1String(key));
+    };
+    auto *play = window->toolbar()->findChild<QToolButton *>(QStringLiteral("playButton"));
+    ASSERT_TRUE(play && play->isVisible());
+
+    QTest::mouseClick(play, Qt::LeftButton);
+    ASSERT_TRUE(window->viewerController()->isPresentationRunning());
+    EXPECT_FALSE(window->isSidebarVisible());
+    EXPECT_FALSE(window->isInspectorVisible());
+    EXPECT_TRUE(storedShown("ShowSidebar"));
+    EXPECT_TRUE(storedShown("ShowInspector"));
+
+    QTest::keyClick(window->graphView(), Qt::Key_Escape);
+    ASSERT_FALSE(window->viewerController()->isPresentationRunning());
+    EXPECT_TRUE(window->isSidebarVisible());
+    EXPECT_TRUE(window->isInspectorVisible());
+    EXPECT_TRUE(storedShown("ShowSidebar"));
+    EXPECT_TRUE(storedShown("ShowInspector"));
+
+    // A pane the user hid stays hidden, in the window and in the settings.
+    window->showSidebar(false);
+    QTest::mouseClick(play, Qt::LeftButton);
+    ASSERT_TRUE(window->viewerController()->isPresentationRunning());
+    QTest::keyClick(window->graphView(), Qt::Key_Escape);
+    EXPECT_FALSE(window->isSidebarVisible());
+    EXPECT_FALSE(storedShown("ShowSidebar"));
+    EXPECT_TRUE(window->isInspectorVisible());
 }
 
 } // namespace main_window_test

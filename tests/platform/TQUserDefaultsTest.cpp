@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace {
 
 class TQUserDefaultsTest : public ::testing::Test
@@ -129,6 +131,73 @@ TEST_F(TQUserDefaultsTest, IsolatedStandardStoreUsesItsOwnFile)
     TQUserDefaults::standardUserDefaults().setInteger(7, QStringLiteral("Isolated"));
     EXPECT_EQ(TQUserDefaults::standardUserDefaults().filePath(), path());
     EXPECT_EQ(TQUserDefaults::standardUserDefaults().integerForKey(QStringLiteral("Isolated")), 7);
+}
+
+// A stored number outside its key's range, or no finite number, reads as the
+// registered value, as written and after a restart (when the file gives it
+// back as text); the stored value stays until the key is set again.
+TEST_F(TQUserDefaultsTest, AStoredNumberOutsideItsRangeReadsAsTheRegisteredValue)
+{
+    const QString key = QStringLiteral("Width");
+    const TQUserDefaults::NumberRange range{1.0, 100.0};
+    const struct {
+        const char *name;
+        QVariant stored;
+        double read;
+    } cases[] = {
+        {"inside", 42.5, 42.5},
+        {"the lower end", 1.0, 1.0},
+        {"the upper end", 100, 100.0},
+        {"a text holding a number inside", QStringLiteral(" 7 "), 7.0},
+        {"huge", 1e23, 8.0},
+        {"most negative", -1e308, 8.0},
+        {"below", 0.5, 8.0},
+        {"just above", 100.001, 8.0},
+        {"not a number", std::numeric_limits<double>::quiet_NaN(), 8.0},
+        {"infinite", std::numeric_limits<double>::infinity(), 8.0},
+        {"the text nan", QStringLiteral("nan"), 8.0},
+        {"the text inf", QStringLiteral("-inf"), 8.0},
+        {"a text of no number", QStringLiteral("wide"), 8.0},
+        {"a huge whole number", qint64(1) << 62, 8.0},
+        {"a list", QVariantList{5.0}, 8.0},
+        {"a truth value", true, 8.0},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile::remove(path());
+        {
+            TQUserDefaults defaults(path());
+            defaults.registerDefaults({{key, 8.0}});
+            defaults.registerNumberRanges({{key, range}});
+            defaults.setObject(c.stored, key);
+            EXPECT_DOUBLE_EQ(defaults.doubleForKey(key), c.read);
+            EXPECT_DOUBLE_EQ(defaults.objectForKey(key).toDouble(), c.read);
+            EXPECT_TRUE(defaults.hasStoredValueForKey(key));
+        }
+        TQUserDefaults restarted(path());
+        restarted.registerDefaults({{key, 8.0}});
+        restarted.registerNumberRanges({{key, range}});
+        EXPECT_DOUBLE_EQ(restarted.doubleForKey(key), c.read) << "after a restart";
+    }
+}
+
+TEST_F(TQUserDefaultsTest, KeysWithoutARangeReadAsStoredAndARangeGivenAgainReplacesTheFirst)
+{
+    TQUserDefaults defaults(path());
+    defaults.registerDefaults({{QStringLiteral("Free"), 1.0}, {QStringLiteral("Checked"), 2.0}});
+    defaults.setDouble(1e23, QStringLiteral("Free"));
+    defaults.setDouble(50.0, QStringLiteral("Checked"));
+    defaults.registerNumberRanges({{QStringLiteral("Checked"), {0.0, 10.0}}});
+    EXPECT_DOUBLE_EQ(defaults.doubleForKey(QStringLiteral("Free")), 1e23);
+    EXPECT_DOUBLE_EQ(defaults.doubleForKey(QStringLiteral("Checked")), 2.0);
+
+    defaults.registerNumberRanges({{QStringLiteral("Checked"), {0.0, 100.0}}});
+    EXPECT_DOUBLE_EQ(defaults.doubleForKey(QStringLiteral("Checked")), 50.0);
+    // Any finite number: only the numbers no reader can use are refused.
+    defaults.registerNumberRanges({{QStringLiteral("Free"), TQUserDefaults::NumberRange{}}});
+    EXPECT_DOUBLE_EQ(defaults.doubleForKey(QStringLiteral("Free")), 1e23);
+    defaults.setDouble(std::numeric_limits<double>::quiet_NaN(), QStringLiteral("Free"));
+    EXPECT_DOUBLE_EQ(defaults.doubleForKey(QStringLiteral("Free")), 1.0);
 }
 
 } // namespace
