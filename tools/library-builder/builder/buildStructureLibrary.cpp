@@ -54,10 +54,12 @@ int main(int argc, char **argv)
         TQBenchApplication::startProgram("build-structure-library", std::nullopt);
     else
         TQBenchApplication::start("build-structure-library");
+    int status = 1;
     try {
-        return buildLibrary(argv[1], argv[3], withPreviews);
+        status = buildLibrary(argv[1], argv[3], withPreviews);
     } catch (const std::exception &error) {
         std::fprintf(stderr, "build-structure-library: %s\n", error.what());
-        return 1;
     }
+    TQBenchApplication::finish();
+    return status;
 }
