@@ -55,13 +55,16 @@ struct LoopState {
 // progress bar's paint, an image scaled) and waits for it on the main
 // thread; behind a document's decoding it would wait for seconds. The
 // threads are stopped when the application object goes, as Qt stops those
-// of its own pool.
+// of its own pool. The pool itself is never destroyed: a process that exits
+// without its application object (a death test's std::exit, a pool thread
+// the system refused to start for want of address space) would otherwise
+// wait in the pool's destructor for a task no thread will ever run.
 QThreadPool &concurrentLoopPool()
 {
-    static QThreadPool pool;
-    static const bool stoppedWithTheApplication = (qAddPostRoutine([] { pool.waitForDone(); }), true);
+    static QThreadPool *const pool = new QThreadPool;
+    static const bool stoppedWithTheApplication = (qAddPostRoutine([] { pool->waitForDone(); }), true);
     (void)stoppedWithTheApplication;
-    return pool;
+    return *pool;
 }
 
 } // namespace

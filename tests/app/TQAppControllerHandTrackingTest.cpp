@@ -240,6 +240,9 @@ TEST_F(HandTrackingProgramTest, GesturesTurnZoomAndStepTheViewerOfTheActiveMainW
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->viewerController()->curLibraryObject() == second; },
                                 kHandTrackingTimeoutMs));
     ASSERT_TRUE(QTest::qWaitFor([&] { return !window->isWaitingForRedraw(); }, kHandTrackingTimeoutMs));
+    // A slow open shows its progress in a window of its own for a while;
+    // gestures go to the main window once it is the active one again.
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window->window(), kHandTrackingTimeoutMs));
     run.controller->didUpdateGesture(gesture(TQGestureBase::previousFile));
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->viewerController()->curLibraryObject() == first; },
                                 kHandTrackingTimeoutMs));
