@@ -59,6 +59,13 @@ public:
         if (m_query == 0)
             return true;
         glEndQuery(GL_SAMPLES_PASSED);
+        // The result is read, and the query deleted, only once the GL has done
+        // every command issued so far. The software renderer can put the end
+        // of a query into a scene after the one whose completion its result
+        // waits for (when the first has no room left, as with targets of
+        // twice a full screen); that later scene would still write the count
+        // into the query after it was read and deleted, i.e. into freed heap.
+        glFinish();
         GLuint samples = 0;
         glGetQueryObjectuiv(m_query, GL_QUERY_RESULT, &samples);
         return samples > 0;

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <vector>
 
@@ -63,6 +64,61 @@ Rgba texturePixel(GLuint texture, int x, int y)
     glDeleteFramebuffers(1, &framebuffer);
     return pixel;
 }
+
+// The calls that end, read and delete a peel layer's samples query, and
+// those that finish the GL, in the order the engine makes them; each is passed
+// on to the GL. Installed over the entry points once they are resolved (after
+// a first call of each), put back when it goes. One at a time.
+class PeelQueryCallLog
+{
+public:
+    enum class Call { EndQuery, Finish, ReadResult, DeleteQuery };
+
+    PeelQueryCallLog()
+    {
+        s_current = this;
+        m_endQuery = epoxy_glEndQuery;
+        m_finish = epoxy_glFinish;
+        m_readResult = epoxy_glGetQueryObjectuiv;
+        m_deleteQueries = epoxy_glDeleteQueries;
+        epoxy_glEndQuery = [](GLenum target) {
+            s_current->m_calls.push_back(Call::EndQuery);
+            s_current->m_endQuery(target);
+        };
+        epoxy_glFinish = [] {
+            s_current->m_calls.push_back(Call::Finish);
+            s_current->m_finish();
+        };
+        epoxy_glGetQueryObjectuiv = [](GLuint id, GLenum name, GLuint *value) {
+            s_current->m_calls.push_back(Call::ReadResult);
+            s_current->m_readResult(id, name, value);
+        };
+        epoxy_glDeleteQueries = [](GLsizei count, const GLuint *ids) {
+            s_current->m_calls.push_back(Call::DeleteQuery);
+            s_current->m_deleteQueries(count, ids);
+        };
+    }
+    ~PeelQueryCallLog()
+    {
+        epoxy_glEndQuery = m_endQuery;
+        epoxy_glFinish = m_finish;
+        epoxy_glGetQueryObjectuiv = m_readResult;
+        epoxy_glDeleteQueries = m_deleteQueries;
+        s_current = nullptr;
+    }
+    PeelQueryCallLog(const PeelQueryCallLog &) = delete;
+    PeelQueryCallLog &operator=(const PeelQueryCallLog &) = delete;
+
+    const std::vector<Call> &calls() const { return m_calls; }
+
+private:
+    static inline PeelQueryCallLog *s_current = nullptr;
+    std::vector<Call> m_calls;
+    decltype(epoxy_glEndQuery) m_endQuery = nullptr;
+    decltype(epoxy_glFinish) m_finish = nullptr;
+    decltype(epoxy_glGetQueryObjectuiv) m_readResult = nullptr;
+    decltype(epoxy_glDeleteQueries) m_deleteQueries = nullptr;
+};
 
 // A view on a high-density screen (never oversized) whose width puts the peel
 // layers in the asked form.
@@ -192,6 +248,45 @@ TEST_P(DepthPeeling, ThePeelStopsAtTheFirstLayerNothingReaches)
         if (entry.filledLayers == 3) {
             for (int layer = 0; layer < 3; ++layer)
                 EXPECT_EQ(layerPixel(engine->displayBuffers(), layer, 1, 1), toBytes(expectedFirst[layer]));
+        }
+    }
+}
+
+// A layer's count is read, and its query deleted, only once the GL has done
+// every command issued before: the software renderer may put a query's end
+// into a later scene than the one its result waits for (a scene that ran out
+// of room, as with the targets of a full-screen window drawn at twice its
+// size), and that scene writes the count into the query when it runs, freed
+// or not.
+TEST_P(DepthPeeling, ALayersCountIsReadAndItsQueryDeletedOnlyAfterTheGLHasFinished)
+{
+    TQGLErrorWatch watch;
+    scene->addQuad({0.0f, kMiddleGreen, true});
+    scene->addQuad({-0.6f, kNearRed, true});
+    scene->setClaimsTranslucentContent(true);
+    // The first pass and finish resolve the entry points the log stands in for.
+    runOpaqueAndTransparentPasses();
+    glFinish();
+
+    using Call = PeelQueryCallLog::Call;
+    std::vector<Call> calls;
+    {
+        const PeelQueryCallLog log;
+        runOpaqueAndTransparentPasses();
+        calls = log.calls();
+    }
+    EXPECT_EQ(engine->peeledLayers(), 2);
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), Call::EndQuery), 3) << "two layers filled, the third empty";
+    EXPECT_EQ(std::count(calls.begin(), calls.end(), Call::DeleteQuery), 1);
+    bool unfinishedSinceEnd = false;
+    for (std::size_t i = 0; i < calls.size(); ++i) {
+        switch (calls[i]) {
+        case Call::EndQuery: unfinishedSinceEnd = true; break;
+        case Call::Finish: unfinishedSinceEnd = false; break;
+        case Call::ReadResult:
+        case Call::DeleteQuery:
+            EXPECT_FALSE(unfinishedSinceEnd) << "call " << i << " reads or deletes a query the GL may still write";
+            break;
         }
     }
 }
