@@ -200,9 +200,15 @@ void TQWindowController::showViewerForLibraryObject(const TQLibraryObjectRef &ob
 {
     if (!object || !object->isLeaf())
         return;
+    const bool viewerWasVisible = isViewerVisible();
     showViewer();
-    if (m_viewerController)
-        m_viewerController->loadLibraryObject(object);
+    if (!m_viewerController)
+        return;
+    m_viewerController->loadLibraryObject(object);
+    // A document that could not be read (its alert says why) leaves the
+    // library where the user was, not an empty viewer.
+    if (!viewerWasVisible && m_viewerController->curLibraryObject() != object)
+        hideViewer(nullptr);
 }
 
 void TQWindowController::showViewer()

@@ -149,6 +149,12 @@ TEST_F(MainWindowTest, DocumentsNamedOnTheCommandLineOpenOnceStartedAndADamagedO
 
     window->hideViewer(nullptr);
     ASSERT_TRUE(QTest::qWaitFor([&] { return firstListedStructure(*window) != nullptr; }, kOpeningTimeoutMs));
+    // Named while the library shows, a damaged document leaves the library
+    // showing, not an empty viewer.
+    const qsizetype alertsBefore = alerts.alerts().size();
+    run.controller->openDocumentsNamed({damaged});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return alerts.alerts().size() > alertsBefore; }, kOpeningTimeoutMs));
+    EXPECT_FALSE(window->isViewerVisible());
     const TQLibraryObjectRef listed = firstListedStructure(*window);
     TQCollectionViewItem *item =
         window->browserController()->collectionViewController()->collectionViewItemForLibraryObject(listed);
