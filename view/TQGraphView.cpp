@@ -390,9 +390,42 @@ void TQGraphView::drawFrame()
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     }
     m_hasDrawnFrame = m_hasDrawnFrame || drawn;
+    if (drawn)
+        scheduleIdlePeelRelease();
     m_timeToDraw = double(timer.nsecsElapsed()) * 1.0e-9;
     postNotification(QStringLiteral("GraphViewRedrawn"));
     m_needsFullRedraw = true;
+}
+
+void TQGraphView::scheduleIdlePeelRelease()
+{
+    if (!m_engine || !m_engine->holdsIdlePeelTargets())
+        return;
+    if (m_idlePeelTimer == nullptr) {
+        m_idlePeelTimer = new QTimer(this);
+        m_idlePeelTimer->setSingleShot(true);
+        connect(m_idlePeelTimer, &QTimer::timeout, this, &TQGraphView::releaseIdlePeelTargets);
+    }
+    if (!m_idlePeelTimer->isActive())
+        m_idlePeelTimer->start(std::chrono::milliseconds(TQGraphicsEngine::kIdlePeelTargetLifetime));
+}
+
+void TQGraphView::releaseIdlePeelTargets()
+{
+    if (!m_engine)
+        return;
+    m_engine->releaseIdlePeelTargetsAsOf(TQGraphicsEngine::Clock::now());
+    // A frame peeled since the timer started: wait for its targets' turn.
+    scheduleIdlePeelRelease();
+}
+
+void TQGraphView::hideEvent(QHideEvent *event)
+{
+    // A hidden view draws nothing; its next translucent frame makes the
+    // peel layers again.
+    if (m_engine && context() != nullptr)
+        m_engine->releaseDisplayPeelTargets();
+    QOpenGLWidget::hideEvent(event);
 }
 
 bool TQGraphView::prepareTurnOnlyFrame(const Contents &visible)

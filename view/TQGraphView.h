@@ -254,6 +254,7 @@ protected:
     void leaveEvent(QEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     bool event(QEvent *event) override;
+    void hideEvent(QHideEvent *event) override;
 
     // A one-shot timer owned by the view: it goes with the view.
     void scheduleOnce(double seconds, std::function<void()> action);
@@ -263,6 +264,10 @@ protected:
 private:
     void tearDownEngine();
     void drawFrame();
+    // Peel layers that frames no longer use are given back after a while,
+    // also when no further frame comes.
+    void scheduleIdlePeelRelease();
+    void releaseIdlePeelTargets();
     void fitUnfittedScale();
     QSizeF visiblePixelSize() const;
     QColor backgroundColorForHilite();
@@ -294,6 +299,7 @@ private:
 
     QTimer *m_rotationTimer = nullptr;
     QTimer *m_animationTimer = nullptr;
+    QTimer *m_idlePeelTimer = nullptr;
     // Keyed by the structure itself, without keeping it alive.
     std::optional<std::map<std::weak_ptr<TQStructure>, MatrixRec, std::owner_less<>>> m_savedOrientations;
     VectorRec m_spinAxis{0.0, 1.0, 0.0};

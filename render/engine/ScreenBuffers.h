@@ -5,9 +5,11 @@
 
 // The offscreen targets of one kind of drawing (the view's display, style
 // previews, structure thumbnails, the tiled export): peel layers, the
-// minimum-depth pair, the opaque image, the output, the background, the layer
-// masks and the anti-aliasing target. A plain record, passed by value to the
+// minimum-depth pair, the opaque image, the output, the background and the
+// anti-aliasing target. A plain record, passed by value to the
 // passes; GL names are 0 until the target is first allocated.
+// The peeling programs also write a layer mask to their second output; no
+// pass reads it, so the layers have no target for it and it is dropped.
 struct ScreenBuffers {
     static constexpr int kPeelLayers = 9;
 
@@ -26,9 +28,6 @@ struct ScreenBuffers {
     std::uint32_t OutputDepthRenderbuffer = 0;
     std::uint32_t BackgroundTexture = 0;
     std::uint32_t BackgroundFramebuffer = 0;
-    std::uint32_t PolyMaskTexture = 0;
-    std::array<std::uint32_t, kPeelLayers> PolyMaskTextures{};
-    std::uint32_t PolyMaskFramebuffer = 0;
     std::uint32_t AABuffer = 0;
     std::uint32_t AAFramebuffer = 0;
     bool Ready = false;

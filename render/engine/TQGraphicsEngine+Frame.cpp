@@ -31,6 +31,7 @@ bool TQGraphicsEngine::drawWithPlotSpecs_structures_updateScreen_needsFullRedraw
     const bool fullReplot = needsFullRedraw || !m_sceneManagers.hasItemsToRedraw() || !drawListsHoldLastFrame;
 
     getBusyLock();
+    m_displayPeeledInFrame = false;
     m_allStructures = structures;
     setActivePlotSpecs(plotSpecs.copy());
     if (fullReplot)
@@ -67,9 +68,34 @@ bool TQGraphicsEngine::drawWithPlotSpecs_structures_updateScreen_needsFullRedraw
     if (updateScreen && m_graphView != nullptr)
         m_graphView->swapBuffers();
     deleteGLObjects();
+    const Clock::time_point now = Clock::now();
+    if (m_displayPeeledInFrame)
+        m_displayPeeledAt = now;
     releaseBusyLock();
+    releaseIdlePeelTargetsAsOf(now);
     checkGLError();
     return true;
+}
+
+bool TQGraphicsEngine::holdsIdlePeelTargets() const
+{
+    return m_displayBuffers.holdsPeelTargets() && !m_displayPeeledInFrame;
+}
+
+void TQGraphicsEngine::releaseIdlePeelTargetsAsOf(Clock::time_point now)
+{
+    if (holdsIdlePeelTargets() && now - m_displayPeeledAt >= kIdlePeelTargetLifetime)
+        releaseDisplayPeelTargets();
+}
+
+void TQGraphicsEngine::releaseDisplayPeelTargets()
+{
+    if (!m_displayBuffers.holdsPeelTargets())
+        return;
+    getBusyLock();
+    releasePeelTargets(&m_displayBuffers);
+    m_displayPeeledInFrame = false;
+    releaseBusyLock();
 }
 
 void TQGraphicsEngine::beginOversizedFrame()

@@ -130,6 +130,8 @@ void TQGraphicsEngine::drawTransparentObjectsWithScreenBuffers(ScreenBuffers buf
     ScreenBuffers *own = ownSetHoldingTargetsOf(buffers);
     preparePeelTargets(own);
     buffers = *own;
+    if (own == &m_displayBuffers)
+        m_displayPeeledInFrame = true;
     beginTransparency(buffers);
     checkGLError();
     bindTextureToUnit(kBackgroundUnit, buffers.BackgroundTexture);
@@ -186,15 +188,11 @@ void TQGraphicsEngine::beginTransparency(ScreenBuffers buffers)
 void TQGraphicsEngine::beginTransparentFrame_layer(ScreenBuffers buffers, int layer)
 {
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, buffers.ABufferFramebuffer);
-    if (buffers.holdsLayersInOneArray()) {
+    if (buffers.holdsLayersInOneArray())
         glFramebufferTextureLayer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, buffers.ABufferTexture, 0, layer);
-        glFramebufferTextureLayer(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, buffers.PolyMaskTexture, 0, layer);
-    } else {
+    else
         glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D,
                                buffers.ABufferTextures[std::size_t(layer)], 0);
-        glFramebufferTexture2D(GL_DRAW_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D,
-                               buffers.PolyMaskTextures[std::size_t(layer)], 0);
-    }
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     checkGLError();
@@ -204,7 +202,6 @@ void TQGraphicsEngine::beginTransparentFrame_layer(ScreenBuffers buffers, int la
     checkGLError();
     const GLfloat transparent[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     glClearBufferfv(GL_COLOR, 0, transparent);
-    glClearBufferfv(GL_COLOR, 1, transparent);
     checkGLError();
     bindTextureToUnit(kPreviousLayerDepthUnit, buffers.ABufferMinDepthTexture[0]);
     glEnable(GL_DEPTH_TEST);

@@ -1,6 +1,7 @@
 #include "render/engine/TQGraphicsEngine.h"
 
 #include <algorithm>
+#include <utility>
 
 namespace {
 
@@ -28,22 +29,17 @@ void specifyColourTexture(GLuint texture, int width, int height)
     specifyTexture2D(texture, GL_RGBA, width, height, GL_RGBA, GL_UNSIGNED_BYTE);
 }
 
-void specifyMaskTexture(GLuint texture, int width, int height)
-{
-    specifyTexture2D(texture, GL_RG16, width, height, GL_RG, GL_UNSIGNED_BYTE);
-}
-
 void specifyDepthTexture(GLuint texture, int width, int height)
 {
     specifyTexture2D(texture, GL_DEPTH_COMPONENT32F, width, height, GL_DEPTH_COMPONENT, GL_FLOAT);
 }
 
-void specifyLayerArray(GLuint texture, GLint internalFormat, int width, int height, GLenum format)
+void specifyLayerArray(GLuint texture, int width, int height)
 {
     glBindTexture(GL_TEXTURE_2D_ARRAY, texture);
     setLinearClampedSampling(GL_TEXTURE_2D_ARRAY);
     glTexParameteri(GL_TEXTURE_2D_ARRAY, GL_TEXTURE_WRAP_R, GL_CLAMP_TO_EDGE);
-    glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, internalFormat, width, height, ScreenBuffers::kPeelLayers, 0, format,
+    glTexImage3D(GL_TEXTURE_2D_ARRAY, 0, GL_RGBA8, width, height, ScreenBuffers::kPeelLayers, 0, GL_RGBA,
                  GL_UNSIGNED_BYTE, nullptr);
 }
 
@@ -79,8 +75,6 @@ void TQGraphicsEngine::initialiseTexturesAndBuffers(ScreenBuffers *buffers)
     buffers->OutputDepthRenderbuffer = 0;
     buffers->BackgroundTexture = 0;
     buffers->BackgroundFramebuffer = 0;
-    buffers->PolyMaskTexture = 0;
-    buffers->PolyMaskTextures[0] = 0;
     buffers->Ready = false;
     buffers->isPreview = false;
     buffers->transparentBackground = false;
@@ -103,36 +97,19 @@ void TQGraphicsEngine::allocateTransparencyBuffers_width_height(ScreenBuffers *b
         if (buffers->ABufferTextures[0] != 0) {
             for (GLuint &texture : buffers->ABufferTextures)
                 deleteTextureAtOnce(texture);
-            for (GLuint &texture : buffers->PolyMaskTextures)
-                deleteTextureAtOnce(texture);
         }
         if (buffers->ABufferTexture == 0)
             generateTextures_count(&buffers->ABufferTexture, 1);
-        specifyLayerArray(buffers->ABufferTexture, GL_RGBA8, width, height, GL_RGBA);
+        specifyLayerArray(buffers->ABufferTexture, width, height);
         glFramebufferTextureLayer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, buffers->ABufferTexture, 0, 0);
         checkGLError();
-        if (buffers->PolyMaskTexture == 0) {
-            generateFrameBuffers_count(&buffers->PolyMaskFramebuffer, 1);
-            generateTextures_count(&buffers->PolyMaskTexture, 1);
-        }
-        specifyLayerArray(buffers->PolyMaskTexture, GL_RG16, width, height, GL_RG);
-        glFramebufferTextureLayer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, buffers->PolyMaskTexture, 0, 0);
-        checkGLError();
     } else {
-        if (buffers->ABufferTexture != 0) {
-            deleteTextureAtOnce(buffers->ABufferTexture);
-            deleteTextureAtOnce(buffers->PolyMaskTexture);
-        }
+        deleteTextureAtOnce(buffers->ABufferTexture);
         if (buffers->ABufferTextures[0] == 0)
             generateTextures_count(buffers->ABufferTextures.data(), ScreenBuffers::kPeelLayers);
         for (GLuint texture : buffers->ABufferTextures)
             specifyColourTexture(texture, width, height);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, buffers->ABufferTextures[0], 0);
-        if (buffers->PolyMaskTextures[0] == 0)
-            generateTextures_count(buffers->PolyMaskTextures.data(), ScreenBuffers::kPeelLayers);
-        for (GLuint texture : buffers->PolyMaskTextures)
-            specifyMaskTexture(texture, width, height);
-        glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT1, GL_TEXTURE_2D, buffers->PolyMaskTextures[0], 0);
     }
 
     checkGLError();
@@ -140,8 +117,8 @@ void TQGraphicsEngine::allocateTransparencyBuffers_width_height(ScreenBuffers *b
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, buffers->ABufferDepthTexture, 0);
     checkGLError();
 
-    const GLenum drawBuffers[2] = {GL_COLOR_ATTACHMENT0, GL_COLOR_ATTACHMENT1};
-    glDrawBuffers(2, drawBuffers);
+    // The programs' second output (the layer mask) has no target and is dropped.
+    drawToColourAttachmentZeroOnly();
     checkFrameBufferObject();
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT);
@@ -275,6 +252,35 @@ void TQGraphicsEngine::allocateAABuffer_width_height(ScreenBuffers *buffers, int
     drawToColourAttachmentZeroOnly();
     checkFrameBufferObject();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+}
+
+void TQGraphicsEngine::releaseAABuffer(ScreenBuffers *buffers)
+{
+    if (buffers->AAFramebuffer != 0)
+        destroyFramebuffer(std::exchange(buffers->AAFramebuffer, 0u));
+    deleteTextureAtOnce(buffers->AABuffer);
+}
+
+void TQGraphicsEngine::releasePeelTargets(ScreenBuffers *buffers)
+{
+    if (!buffers->holdsPeelTargets())
+        return;
+    deleteTextureAtOnce(buffers->ABufferTexture);
+    if (buffers->ABufferTextures[0] != 0) {
+        for (GLuint &texture : buffers->ABufferTextures)
+            deleteTextureAtOnce(texture);
+    }
+    deleteTextureAtOnce(buffers->ABufferDepthTexture);
+    for (GLuint &texture : buffers->ABufferMinDepthTexture)
+        deleteTextureAtOnce(texture);
+    for (GLuint framebuffer : {buffers->ABufferFramebuffer, buffers->ABufferDepthFramebuffer,
+                               buffers->ABufferMinDepthFBO[0], buffers->ABufferMinDepthFBO[1]}) {
+        if (framebuffer != 0)
+            destroyFramebuffer(framebuffer);
+    }
+    buffers->ABufferFramebuffer = 0;
+    buffers->ABufferDepthFramebuffer = 0;
+    buffers->ABufferMinDepthFBO = {0, 0};
 }
 
 // The sets a view's engine keeps besides its display start empty: the display

@@ -33,9 +33,9 @@ void TQGraphicsEngine::setViewportWidth_height(unsigned width, unsigned height)
     allocateIntermediateBuffer_width_height(&m_displayBuffers, m_bufferWidth, m_bufferHeight);
     allocateBackgroundBuffer_width_height(&m_displayBuffers, m_bufferWidth, m_bufferHeight);
     allocateOutputBuffer_width_height(&m_displayBuffers, m_bufferWidth, m_bufferHeight);
-    // Only an oversized frame is down-sampled; the others reach the window as drawn.
-    if (m_canDrawOversized)
-        allocateAABuffer_width_height(&m_displayBuffers, int(width), int(height));
+    // Frames down-sample straight into the window; the anti-aliasing target
+    // is made again, at the new size, only by a down-sample asked for it.
+    releaseAABuffer(&m_displayBuffers);
     m_displayBuffers.Ready = true;
     releaseBusyLock();
 }

@@ -19,6 +19,7 @@
 #include <QString>
 
 #include <array>
+#include <chrono>
 #include <functional>
 #include <map>
 #include <memory>
@@ -145,6 +146,20 @@ public:
     // pixels, slower).
     bool skipsEmptyPeelLayers() const { return m_skipsEmptyPeelLayers; }
     void setSkipsEmptyPeelLayers(bool skips) { m_skipsEmptyPeelLayers = skips; }
+
+    // The display's peel layers hold about 48 bytes a drawn pixel. A view
+    // whose frames have not peeled for this long gives them back (the next
+    // translucent frame makes them again); so does a hidden view at once.
+    static constexpr std::chrono::seconds kIdlePeelTargetLifetime{5};
+    using Clock = std::chrono::steady_clock;
+    // The display holds peel layers that its last frame did not use.
+    bool holdsIdlePeelTargets() const;
+    // Releases them when no display frame has peeled since now minus the
+    // lifetime; every frame asks this at its end. Takes the busy lock.
+    void releaseIdlePeelTargetsAsOf(Clock::time_point now);
+    // Releases the display's peel layers now (the view was hidden). Takes the
+    // busy lock.
+    void releaseDisplayPeelTargets();
     // On (the default) a target that still holds what a pass would write is
     // left as it is: the view's background from an earlier frame, an output
     // depth nothing has drawn into since its clear. Off, every pass writes its
@@ -330,6 +345,10 @@ public:
     void allocateBackgroundBuffer_width_height(ScreenBuffers *buffers, int width, int height);
     void allocateOutputBuffer_width_height(ScreenBuffers *buffers, int width, int height);
     void allocateAABuffer_width_height(ScreenBuffers *buffers, int width, int height);
+    // Give the memory of the anti-aliasing target, or of the peel layers with
+    // their depths, back; the next use makes them again at the set's size.
+    void releaseAABuffer(ScreenBuffers *buffers);
+    void releasePeelTargets(ScreenBuffers *buffers);
     const ScreenBuffers &displayBuffers() const { return m_displayBuffers; }
     // The style previews' and the thumbnails' sets, allocated at their first
     // use with the engine's context current: most views never draw either, and
@@ -402,7 +421,9 @@ public:
     // Background, opaque image and layers into the output target, writing the
     // channels of colorMask.
     void drawComposite_layers(ScreenBuffers buffers, int layers);
-    // The oversized output reduced into the window-sized anti-aliasing target.
+    // The oversized output reduced into the window-sized anti-aliasing
+    // target, which the first such call makes (frames reduce straight into
+    // the window and need none).
     void drawResizedScreen(ScreenBuffers *buffers);
     // The same reduction written into another window-sized framebuffer.
     void drawResizedScreen_intoFramebuffer(ScreenBuffers *buffers, GLuint framebuffer);
@@ -767,6 +788,10 @@ private:
     int m_ABufferLayers = 0;
     int m_peeledLayers = 0;
     int m_peelLayersDrawn = 0;
+    // Whether the display set peeled in the frame being drawn (or the last
+    // one), and when a display frame last peeled.
+    bool m_displayPeeledInFrame = false;
+    Clock::time_point m_displayPeeledAt{};
     std::uint64_t m_fullReplots = 0;
     // The managers' clear count right after the last frame queued its draw
     // lists; any other count means an export or preview queued its own since.

@@ -8,8 +8,8 @@ TQViewportSizing TQViewportSizing::forWindow(std::uint32_t width, std::uint32_t 
     const auto estimateMegabytes = static_cast<long long>(double(pixels) * 0.00030517578125);
 
     TQViewportSizing sizing;
-    sizing.oversized =
-        backingScaleFactor <= 1.0 && (textureMegabytes == 0 || static_cast<long long>(textureMegabytes) > estimateMegabytes);
+    sizing.oversized = backingScaleFactor <= 1.0 && std::uint64_t(width) * height <= kLargestOversizedWindowPixels &&
+                       (textureMegabytes == 0 || static_cast<long long>(textureMegabytes) > estimateMegabytes);
     sizing.factor = sizing.oversized ? static_cast<int>(oversizeAmount) : 1;
     sizing.bufferWidth = sizing.factor * static_cast<int>(width);
     sizing.bufferHeight = sizing.factor * static_cast<int>(height);

@@ -15,6 +15,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cmath>
 #include <vector>
 
@@ -254,6 +255,60 @@ TEST_P(FrameRenderCommands, PeelTargetsWaitForAFrameThatPeelsAndLeaveThePictureA
     const Pixel pixel = frame.windowPixels().front();
     for (std::size_t c = 0; c < 3; ++c)
         EXPECT_NEAR(pixel[c], expected[c] * 255.0, 2.0) << "channel " << c;
+}
+
+// Peel layers no frame has used for a while, or of a hidden view, are given
+// back with their depths; the next translucent frame makes them again and
+// draws the picture it drew before.
+TEST_P(FrameRenderCommands, IdleOrHiddenPeelLayersAreGivenBackAndMadeAgainForTheSamePicture)
+{
+    TQGLErrorWatch watch;
+    const std::shared_ptr<TQGraphicsEngine> engine = frame.engine();
+    const ScreenBuffers &buffers = engine->displayBuffers();
+    const std::size_t opaqueTextures = engine->texturesInUse().size();
+    frame.queueWalls(kLayeredWalls);
+    ASSERT_TRUE(frame.draw());
+    ASSERT_TRUE(buffers.holdsPeelTargets());
+    const std::vector<Pixel> translucentPicture = frame.windowPixels();
+    const ScreenBuffers peeled = buffers;
+    const TQGraphicsEngine::Clock::time_point afterThePeel = TQGraphicsEngine::Clock::now();
+    const TQGraphicsEngine::Clock::time_point idleLongEnough =
+        afterThePeel + TQGraphicsEngine::kIdlePeelTargetLifetime + std::chrono::seconds(1);
+
+    // A translucent frame's layers are in use, however late it is asked.
+    EXPECT_FALSE(engine->holdsIdlePeelTargets());
+    engine->releaseIdlePeelTargetsAsOf(idleLongEnough);
+    EXPECT_TRUE(buffers.holdsPeelTargets());
+
+    frame.queueWalls({{0.0f, kGreyWall}});
+    ASSERT_TRUE(frame.draw());
+    EXPECT_TRUE(engine->holdsIdlePeelTargets());
+    engine->releaseIdlePeelTargetsAsOf(afterThePeel);
+    EXPECT_TRUE(buffers.holdsPeelTargets()) << "given back before the lifetime ran out";
+    engine->releaseIdlePeelTargetsAsOf(idleLongEnough);
+    EXPECT_FALSE(buffers.holdsPeelTargets());
+    EXPECT_FALSE(engine->holdsIdlePeelTargets());
+    EXPECT_EQ(engine->texturesInUse().size(), opaqueTextures);
+    for (GLuint texture : {peeled.ABufferTexture, peeled.ABufferTextures[0], peeled.ABufferTextures[8],
+                           peeled.ABufferDepthTexture, peeled.ABufferMinDepthTexture[0], peeled.ABufferMinDepthTexture[1]})
+        EXPECT_TRUE(texture == 0 || !contains(engine->texturesInUse(), texture)) << texture;
+    for (GLuint framebuffer : {peeled.ABufferFramebuffer, peeled.ABufferDepthFramebuffer, peeled.ABufferMinDepthFBO[0],
+                               peeled.ABufferMinDepthFBO[1]})
+        EXPECT_FALSE(contains(engine->framebuffersInUse(), framebuffer)) << framebuffer;
+
+    frame.queueWalls(kLayeredWalls);
+    ASSERT_TRUE(frame.draw());
+    ASSERT_TRUE(buffers.holdsPeelTargets());
+    EXPECT_EQ(buffers.holdsLayersInOneArray(), !GetParam().separateLayers);
+    EXPECT_EQ(frame.windowPixels(), translucentPicture);
+
+    // Hidden: given back at once, whatever the last frame drew.
+    engine->releaseDisplayPeelTargets();
+    EXPECT_FALSE(buffers.holdsPeelTargets());
+    EXPECT_EQ(engine->texturesInUse().size(), opaqueTextures);
+    frame.queueWalls(kLayeredWalls);
+    ASSERT_TRUE(frame.draw());
+    EXPECT_EQ(frame.windowPixels(), translucentPicture);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPathsBothForms, FrameRenderCommands,

@@ -167,7 +167,6 @@ TEST_F(ScreenBuffers, SwitchingTheLayerFormDeletesAndForgetsTheOtherForm)
     peelTheDisplayOnce();
     ASSERT_TRUE(engine->useArrayTextures());
     const GLuint arrayTexture = engine->displayBuffers().ABufferTexture;
-    const GLuint maskArray = engine->displayBuffers().PolyMaskTexture;
     EXPECT_NE(arrayTexture, 0u);
     EXPECT_EQ(engine->displayBuffers().ABufferTextures[0], 0u);
     EXPECT_EQ(textureWidth(GL_TEXTURE_2D_ARRAY, arrayTexture), 64);
@@ -177,22 +176,16 @@ TEST_F(ScreenBuffers, SwitchingTheLayerFormDeletesAndForgetsTheOtherForm)
     ASSERT_FALSE(engine->useArrayTextures());
     const ::ScreenBuffers separate = engine->displayBuffers();
     EXPECT_EQ(separate.ABufferTexture, 0u);
-    EXPECT_EQ(separate.PolyMaskTexture, 0u);
     EXPECT_FALSE(contains(engine->texturesInUse(), arrayTexture));
-    EXPECT_FALSE(contains(engine->texturesInUse(), maskArray));
-    for (int layer = 0; layer < ::ScreenBuffers::kPeelLayers; ++layer) {
+    for (int layer = 0; layer < ::ScreenBuffers::kPeelLayers; ++layer)
         EXPECT_TRUE(contains(engine->texturesInUse(), separate.ABufferTextures[std::size_t(layer)]));
-        EXPECT_TRUE(contains(engine->texturesInUse(), separate.PolyMaskTextures[std::size_t(layer)]));
-    }
     EXPECT_EQ(textureWidth(GL_TEXTURE_2D, separate.ABufferTextures[8]), limit);
     EXPECT_TRUE(framebufferIsComplete(separate.ABufferFramebuffer));
 
     engine->setViewportWidth_height(64, 8);
     ASSERT_TRUE(engine->useArrayTextures());
-    for (int layer = 0; layer < ::ScreenBuffers::kPeelLayers; ++layer) {
+    for (int layer = 0; layer < ::ScreenBuffers::kPeelLayers; ++layer)
         EXPECT_FALSE(contains(engine->texturesInUse(), separate.ABufferTextures[std::size_t(layer)]));
-        EXPECT_FALSE(contains(engine->texturesInUse(), separate.PolyMaskTextures[std::size_t(layer)]));
-    }
     EXPECT_EQ(engine->displayBuffers().ABufferTextures[0], 0u);
     EXPECT_NE(engine->displayBuffers().ABufferTexture, 0u);
 }
@@ -207,9 +200,25 @@ TEST_F(ScreenBuffers, ALowDensityScreenDrawsAtTwiceTheWindowSize)
     EXPECT_EQ(engine->bufferHeight(), 60);
     EXPECT_EQ(engine->displayBuffers().size, (std::array<std::uint32_t, 2>{100, 60}));
     EXPECT_EQ(textureWidth(GL_TEXTURE_2D, engine->displayBuffers().OutputBuffer), 100);
+    EXPECT_EQ(engine->viewportWidth(), 50);
+    // Frames down-sample into the window: the anti-aliasing target waits for
+    // a down-sample asked for it, and is made at the window size.
+    EXPECT_EQ(engine->displayBuffers().AAFramebuffer, 0u);
+    ::ScreenBuffers copy = engine->displayBuffers();
+    engine->getBusyLock();
+    engine->drawResizedScreen(&copy);
+    engine->releaseBusyLock();
+    EXPECT_EQ(copy.AABuffer, engine->displayBuffers().AABuffer);
     EXPECT_EQ(textureWidth(GL_TEXTURE_2D, engine->displayBuffers().AABuffer), 50);
     EXPECT_TRUE(framebufferIsComplete(engine->displayBuffers().AAFramebuffer));
-    EXPECT_EQ(engine->viewportWidth(), 50);
+    EXPECT_TRUE(contains(engine->texturesInUse(), engine->displayBuffers().AABuffer));
+
+    // A new size gives it back; the next down-sample makes it at that size.
+    const GLuint made = engine->displayBuffers().AABuffer;
+    engine->setViewportWidth_height(40, 30);
+    EXPECT_EQ(engine->displayBuffers().AABuffer, 0u);
+    EXPECT_FALSE(contains(engine->texturesInUse(), made));
+    EXPECT_FALSE(contains(engine->framebuffersInUse(), copy.AAFramebuffer));
 }
 
 TEST_F(ScreenBuffers, APerViewEngineSizesItsPreviewSetsAtTheirFirstUse)

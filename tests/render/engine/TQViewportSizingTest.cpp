@@ -35,14 +35,20 @@ TEST_P(ViewportSizing, DecidesOversizeAndTheLayerForm)
 INSTANTIATE_TEST_SUITE_P(
     Windows, ViewportSizing,
     ::testing::Values(
-        // 1920 x 1080 needs an estimated 632 MB.
-        SizingCase{"FullHDIn512MB", 1920, 1080, 1.0, 512, 16384, false, 1920, 1080, true},
-        SizingCase{"FullHDIn1024MB", 1920, 1080, 1.0, 1024, 16384, true, 3840, 2160, true},
-        SizingCase{"FullHDInExactlyTheEstimate", 1920, 1080, 1.0, 632, 16384, false, 1920, 1080, true},
-        SizingCase{"HighDensityNeverOversized", 1920, 1080, 2.0, 0, 16384, false, 1920, 1080, true},
+        // 960 x 540 needs an estimated 158 MB.
+        SizingCase{"SmallWindowIn128MB", 960, 540, 1.0, 128, 16384, false, 960, 540, true},
+        SizingCase{"SmallWindowIn1024MB", 960, 540, 1.0, 1024, 16384, true, 1920, 1080, true},
+        SizingCase{"SmallWindowInExactlyTheEstimate", 960, 540, 1.0, 158, 16384, false, 960, 540, true},
+        SizingCase{"HighDensityNeverOversized", 640, 480, 2.0, 0, 16384, false, 640, 480, true},
         SizingCase{"FractionalDensityNeverOversized", 800, 600, 1.25, 4096, 16384, false, 800, 600, true},
-        SizingCase{"UnreportedMemoryAlwaysOversized", 4000, 3000, 1.0, 0, 16384, true, 8000, 6000, true},
-        SizingCase{"OversizedPastThe3DLimit", 1200, 800, 1.0, 0, 2048, true, 2400, 1600, false},
+        SizingCase{"UnreportedMemoryOversizesASmallWindow", 800, 600, 1.0, 0, 16384, true, 1600, 1200, true},
+        // Twice the size pays only while the doubled frame has at most the
+        // pixels of a 1920 x 1080 one, whatever the memory.
+        SizingCase{"LargestOversizedWindow", 960, 540, 1.0, 0, 16384, true, 1920, 1080, true},
+        SizingCase{"OneRowMoreIsDrawnAsItIs", 960, 541, 1.0, 0, 16384, false, 960, 541, true},
+        SizingCase{"FullHDDrawnAsItIs", 1920, 1080, 1.0, 4096, 16384, false, 1920, 1080, true},
+        SizingCase{"LargeWindowDrawnAsItIs", 4000, 3000, 1.0, 0, 16384, false, 4000, 3000, true},
+        SizingCase{"OversizedPastThe3DLimit", 1100, 400, 1.0, 0, 2048, true, 2200, 800, false},
         SizingCase{"OversizedWithinThe3DLimit", 800, 600, 1.0, 0, 2048, true, 1600, 1200, true},
         SizingCase{"ExactlyThe3DLimitIsTooLarge", 2048, 10, 2.0, 0, 2048, false, 2048, 10, false}),
     [](const auto &info) { return std::string(info.param.name); });
