@@ -17,6 +17,9 @@ struct TQBondOcclusionKind {
     using Bounds = TQBondOcclusionBounds;
     static constexpr unsigned kFewestToCull = 1000000;
     static constexpr unsigned kFewestPrefabsToCull = 100000;
+    // The test of 3 x 10^6 ray-cast bonds costs about a third of drawing
+    // them all; it is given up only well below that.
+    static constexpr double kLeastShareLeftOut = 0.25;
     static constexpr bool kProgramsWriteDepth = false;
 };
 

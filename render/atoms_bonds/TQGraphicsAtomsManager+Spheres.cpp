@@ -216,7 +216,7 @@ bool drawSphereBatchesDepthFirst(const TQGraphicsAtomsManager &manager, const TQ
 bool drawSphereBatchesCulled(const TQGraphicsAtomsManager &manager, const TQGraphicsAtomBuffers &holder,
                              const SpherePass &pass, const std::vector<TQGraphicsAtomRenderRec> &batches)
 {
-    if (pass.transparent || !TQAtomOcclusionCulling::paysFor(TQGraphicsAtomRenderRec::recordsIn(batches)))
+    if (pass.transparent || !pass.culling.paysNow(TQGraphicsAtomRenderRec::recordsIn(batches)))
         return false;
     // The 4.1 path draws from the centres its capture wrote.
     const TQAtomOcclusionBounds::Frame frame =

@@ -277,7 +277,7 @@ bool drawSolidBondsCulled(const SolidBondRuns &runs, const std::vector<TQGraphic
     const unsigned fewest = runs.drawing.strip || runs.drawing.rayCast ? TQBondOcclusionKind::kFewestToCull
                                                                        : TQBondOcclusionKind::kFewestPrefabsToCull;
     if (runs.pass.transparent || !runs.drawing.recordsAsBuilt ||
-        !TQBondOcclusionCulling::paysFor(TQGraphicsBondRenderRec::recordsIn(batches), fewest))
+        !runs.manager.bondOcclusion().paysNow(TQGraphicsBondRenderRec::recordsIn(batches), fewest))
         return false;
     const TQStructure &structure = runs.structure;
     const bool ellipsoids = TQGraphicsBondsManager::usesEllipsoidRadii_modelType(&structure, structure.modelType());

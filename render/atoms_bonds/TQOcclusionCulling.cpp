@@ -142,6 +142,24 @@ bool TQOcclusionCulling<Kind>::paysFor(unsigned records, unsigned fewest)
 }
 
 template <typename Kind>
+bool TQOcclusionCulling<Kind>::paysNow(unsigned records, unsigned fewest)
+{
+    if (!paysFor(records, fewest))
+        return false;
+    if (mode() != Mode::Automatic || m_lastTestedRecords != records || m_lastShareLeftOut >= kLeastShareLeftOut)
+        return true;
+    return ++m_drawsSinceTest > kDrawsBetweenTrials;
+}
+
+template <typename Kind>
+void TQOcclusionCulling<Kind>::noteTest(std::size_t records, std::size_t drawn)
+{
+    m_lastTestedRecords = records;
+    m_lastShareLeftOut = records == 0 ? 0.0 : 1.0 - double(std::min(drawn, records)) / double(records);
+    m_drawsSinceTest = 0;
+}
+
+template <typename Kind>
 void TQOcclusionCulling<Kind>::cleanUp()
 {
     for (int i = 0; i < 2; ++i) {
@@ -233,6 +251,7 @@ bool TQOcclusionCulling<Kind>::drawBatches(std::span<const Batch> batches, GLuin
         // The renderer rasterises the step while the next one is measured.
         glFlush();
     }
+    noteTest(drawnCount, m_drawn);
     // Some megabytes, needed again only by the next frame this big.
     m_hidden = {};
     m_capsules = {};

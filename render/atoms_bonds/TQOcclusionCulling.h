@@ -23,7 +23,8 @@
 // picture is that of the full draw to the bit, ties between equal depths
 // included. It pays only for many records; fewer are drawn whole, and so is
 // any state in which the test could be wrong (no depth test or another
-// comparison, stencil, multisampling, the window's own framebuffer).
+// comparison, stencil, multisampling, the window's own framebuffer), and so
+// are draws after a test that left out too little to pay for itself.
 //
 // Kind names what is culled: its Bounds (the record type `Record`, the
 // per-structure `Frame` and `capsuleOfRecord`, an eye-space capsule that
@@ -31,7 +32,9 @@
 // nearer than it), kFewestToCull, the size of draw from which the test is
 // worth its cost, and kProgramsWriteDepth, whether the programs write the
 // fragments' depth themselves (as a fraction from near to far, whatever the
-// depth range) rather than keep the rasteriser's.
+// depth range) rather than keep the rasteriser's, and kLeastShareLeftOut,
+// the share of a draw the test must leave out to be worth trying on the
+// draws after it.
 template <typename Kind>
 class TQOcclusionCulling
 {
@@ -64,6 +67,20 @@ public:
     // Whether a draw of this many records is worth the test, which pays from
     // `fewest` records.
     static bool paysFor(unsigned records, unsigned fewest = kFewestToCull);
+    // A test that left out less than this share of its records cost more
+    // than it saved.
+    static constexpr double kLeastShareLeftOut = Kind::kLeastShareLeftOut;
+    // Draws drawn whole after such a test before the test is tried again.
+    static constexpr unsigned kDrawsBetweenTrials = 8;
+    // Whether this draw is to be tested: paysFor, then what the last test
+    // left out. After a test that left out too little the draws are drawn
+    // whole, every kDrawsBetweenTrials-th one tested again (the view may have
+    // turned to where more is hidden), and so is any draw of another number
+    // of records (another scene). Forced modes ignore the history.
+    bool paysNow(unsigned records, unsigned fewest = kFewestToCull);
+    // Notes what a test of a draw of `records` drew of them (drawBatches
+    // does, at the end of each).
+    void noteTest(std::size_t records, std::size_t drawn);
 
     // Draws runs of records of one style each, from the buffer named.
     using DrawRuns = std::function<void(std::span<const Batch> runs, GLuint buffer)>;
@@ -127,4 +144,9 @@ private:
     std::array<GLsync, 2> m_pieceFences{};
     int m_nextPieceBuffer = 0;
     std::size_t m_drawn = 0;
+    // What the last test saw: how many records, the share it left out, and
+    // how many draws have been drawn whole since.
+    std::size_t m_lastTestedRecords = 0;
+    double m_lastShareLeftOut = 0.0;
+    unsigned m_drawsSinceTest = 0;
 };
