@@ -91,10 +91,17 @@ void appMenuRemoveAllItems(QMenu *menu)
 
 // The main window selects the structure's folder and shows the structure in
 // its viewer.
-void appMenuShowInMainWindow(TQWindowController &window, const TQLibraryObjectRef &object)
+// Once the window has restored its sidebar's choice, which would otherwise
+// send the structure away again.
+void appMenuShowInMainWindow(const std::shared_ptr<TQWindowController> &window, const TQLibraryObjectRef &object)
 {
-    window.setSelectionForLibraryObject(object);
-    window.showViewerForLibraryObject(object);
+    const std::weak_ptr<TQWindowController> weakWindow = window;
+    window->performAfterStartUp([weakWindow, object] {
+        if (const std::shared_ptr<TQWindowController> shown = weakWindow.lock()) {
+            shown->setSelectionForLibraryObject(object);
+            shown->showViewerForLibraryObject(object);
+        }
+    });
 }
 
 } // namespace
@@ -108,7 +115,7 @@ void TQAppController::learnMoreAboutStructureOfTheDay(QObject *)
     const std::shared_ptr<TQWindowController> window = windowController();
     if (!object || !window)
         return;
-    appMenuShowInMainWindow(*window, object);
+    appMenuShowInMainWindow(window, object);
     closeStructureOfTheDay();
 }
 
@@ -118,7 +125,7 @@ void TQAppController::showRandomStructure(QObject *)
     const TQLibraryObjectRef object = library ? library->randomStructureObject() : nullptr;
     const std::shared_ptr<TQWindowController> window = windowController();
     if (object && window)
-        appMenuShowInMainWindow(*window, object);
+        appMenuShowInMainWindow(window, object);
 }
 
 void TQAppController::reloadLibraries(QObject *)

@@ -204,10 +204,9 @@ void TQWindowController::showViewerForLibraryObject(const TQLibraryObjectRef &ob
     showViewer();
     if (!m_viewerController)
         return;
-    m_viewerController->loadLibraryObject(object);
     // A document that could not be read (its alert says why) leaves the
     // library where the user was, not an empty viewer.
-    if (!viewerWasVisible && m_viewerController->curLibraryObject() != object)
+    if (!m_viewerController->loadLibraryObject(object) && !viewerWasVisible)
         hideViewer(nullptr);
 }
 

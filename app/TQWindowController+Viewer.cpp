@@ -193,8 +193,10 @@ void TQWindowController::slideInLibraryObject_fromDirection(const TQLibraryObjec
     slideRectsForBounds_direction(bounds, direction, &newStart, &oldEnd);
     QLabel *oldPicture = windowPictureView(m_viewerContainerView, view->image(), bounds);
 
-    m_isWaitingForRedraw = true;
+    // The window draws on while the document is read: only a redraw after
+    // the new structure is in the view ends the wait.
     m_viewerController->loadLibraryObject(object);
+    m_isWaitingForRedraw = true;
 
     auto *poll = new QTimer(this);
     poll->setInterval(kSlidePollMs);

@@ -1,6 +1,8 @@
-// One frame of a view at 1920 x 1080: empty, and with 1,000 translucent and
-// opaque render commands, drawn at window size and oversized (twice the size,
-// then down-sampled), as a whole and split by pass. Each measurement waits for
+// One frame of 1920 x 1080 pixels: empty, and with 1,000 translucent and
+// opaque render commands, as a whole and split by pass. The view is 960 x 540,
+// the largest window still drawn oversized: at backing scale 1 it is drawn at
+// twice its size and down-sampled, at backing scale 2 (a high-density screen)
+// it is drawn as it is, with the same number of pixels. Each measurement waits for
 // the GPU (glFinish), so the times are the renderer's, not the queueing.
 // The software renderer's threads follow LP_NUM_THREADS: run once with
 // LP_NUM_THREADS=1 and once without it for one core and all cores.
@@ -23,8 +25,8 @@
 
 namespace {
 
-constexpr int kWidth = 1920;
-constexpr int kHeight = 1080;
+constexpr int kWidth = 960;
+constexpr int kHeight = 540;
 
 // A window of the benchmark's size at the given backing scale, showing
 // plain settings at 10 pixels an Angstrom.
@@ -90,7 +92,8 @@ void BM_FramePass(benchmark::State &state)
 {
     TQBenchApplication::startWithGraphics("tq_bench_Frame");
     const auto pass = Pass(state.range(0));
-    const auto view = frameBenchView(state.range(2) != 0 ? 1.0 : 2.0);
+    const int backingScale = state.range(2) != 0 ? 1 : 2;
+    const auto view = frameBenchView(backingScale);
     const std::shared_ptr<TQGraphicsEngine> engine = view->graphicsEngine();
     auto structure = TQStructure::create();
     structure->setVisible(true);
@@ -115,7 +118,7 @@ void BM_FramePass(benchmark::State &state)
         {Composite, [&] { engine->drawComposite_layers(buffers, engine->peeledLayers()); }},
         {DownSample,
          [&] {
-             glViewport(0, 0, kWidth, kHeight);
+             glViewport(0, 0, kWidth * backingScale, kHeight * backingScale);
              ScreenBuffers set = buffers;
              engine->drawResizedScreen(&set);
              glViewport(0, 0, width, height);

@@ -154,19 +154,22 @@ void TQViewerController::stopMotionForLoad()
         m_graphView->respondToBoundsChanged();
 }
 
-void TQViewerController::loadLibraryObject(const TQLibraryObjectRef &object)
+bool TQViewerController::loadLibraryObject(const TQLibraryObjectRef &object)
 {
     if (!object)
-        return;
+        return false;
     const std::uint64_t request = ++m_loadRequests;
     const QPointer<TQViewerController> self(this);
     ++m_documentsBeingRead;
     std::optional<ImportResult> result = importLibraryObject(object);
     if (!self)
-        return;
+        return result.has_value();
     --m_documentsBeingRead;
-    if (!result || request != m_loadRequests)
-        return;
+    if (!result)
+        return false;
+    // A later request, made while this file was read, is the one shown.
+    if (request != m_loadRequests)
+        return true;
     stopMotionForLoad();
     m_curLibraryObject = object;
     m_structures = result->structures;
@@ -193,6 +196,7 @@ void TQViewerController::loadLibraryObject(const TQLibraryObjectRef &object)
     updateScaleForStructureLoaded();
     if (m_host)
         m_host->resizeInfoPane();
+    return true;
 }
 
 void TQViewerController::applyStereoPreferences()

@@ -109,7 +109,8 @@ public:
     // thread of its own while the window goes on drawing, with a busy
     // indicator when that takes a while; the call returns once it is shown.
     // Of loads asked for while one is read, the last one asked for is shown.
-    void loadLibraryObject(const TQLibraryObjectRef &object);
+    // False when the file could not be read.
+    bool loadLibraryObject(const TQLibraryObjectRef &object);
     void startPresentationAnimationOrRotation();
     void updateScaleForStructureLoaded();
     void updateInspectorForStructure(const std::shared_ptr<TQStructure> &structure);

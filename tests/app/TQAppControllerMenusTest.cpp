@@ -379,7 +379,8 @@ TEST_F(AppMenusTest, StructureOfTheDayReloadsItsOpenWindowAndLearnMoreHandsItToT
 
     const std::shared_ptr<TQWindowController> window = run.window();
     run.controller->learnMoreAboutStructureOfTheDay(nullptr);
-    EXPECT_TRUE(window->isViewerVisible());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->isViewerVisible() && window->viewerController()->curLibraryObject(); },
+                                kMainWindowTimeoutMs));
     EXPECT_EQ(window->viewerController()->curLibraryObject(), second);
     EXPECT_EQ(window->selectedLibraryObject(), library->parentForChildObject(second));
     EXPECT_FALSE(dayWindow->isVisible());
@@ -421,7 +422,9 @@ TEST_F(AppMenusTest, RandomStructureShowsALibraryStructureInTheViewerAndAnEmptyL
     mainWindow->activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(mainWindow));
     QTest::keyClick(mainWindow, Qt::Key_R, Qt::ShiftModifier | Qt::ControlModifier);
-    ASSERT_TRUE(window->isViewerVisible());
+    // Shown once the start-up has restored the sidebar's choice.
+    ASSERT_TRUE(QTest::qWaitFor([&] { return window->isViewerVisible() && window->viewerController()->curLibraryObject(); },
+                                kMainWindowTimeoutMs));
     const TQLibraryObjectRef shown = window->viewerController()->curLibraryObject();
     ASSERT_TRUE(shown);
     EXPECT_TRUE(materials->subtreeIncludes(shown));
