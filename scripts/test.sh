@@ -23,9 +23,10 @@ xvfb-run -a -s "-screen 0 1920x1200x24" \
   ctest --test-dir "$build_dir" --output-on-failure --parallel "$(nproc)" "$@" || status=$?
 
 echo "== Document reader and model under AddressSanitizer and UndefinedBehaviorSanitizer"
-# -O1 with line tables only: quicker to build, and still readable reports.
+# Unoptimised with line tables only: the quickest to build (its tests take
+# seconds either way), and the most readable reports.
 cmake -S "$root" -B "$sanitize_dir" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O1 -g1" \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O0 -g1" -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O0 -g1" \
   -DTQ_SANITIZE=ON -DTQ_READER_TESTS_ONLY=ON -DTQ_BUILD_BENCHMARKS=OFF >/dev/null
 source "$root/scripts/compiler-cache.sh"
 cmake --build "$sanitize_dir" --parallel "$(nproc)"
