@@ -23,20 +23,6 @@ constexpr int kFullScreenTimeoutMs = 60000;
 constexpr double kFullScreenSecondsPerFile = 0.5;
 constexpr int kFullScreenRuns = 3;
 
-TQLibraryObjectRef fullScreenFolderTitled(const TQLibraryObjectList &objects, const QString &title)
-{
-    for (const TQLibraryObjectRef &object : objects) {
-        if (!object || object->isLeaf())
-            continue;
-        if (object->title() == title)
-            return object;
-        const TQLibraryObjectArray children = object->children();
-        if (TQLibraryObjectRef found = fullScreenFolderTitled(children ? *children : TQLibraryObjectList(), title))
-            return found;
-    }
-    return nullptr;
-}
-
 bool fullScreenWindowFillsTheScreen(const QWidget *window)
 {
     return window->size() == window->screen()->geometry().size();
@@ -80,7 +66,7 @@ TEST_P(MainWindowPathTest, FullScreenPresentationsRunThroughAFoldersFilesWhileTh
     // The sidebar restores its choice shortly after the start; the folder is
     // chosen after that.
     ASSERT_TRUE(QTest::qWaitFor([&window] { return firstListedStructure(*window) != nullptr; }, kFullScreenTimeoutMs));
-    const TQLibraryObjectRef folder = fullScreenFolderTitled(window->contents(), QStringLiteral("Highlights"));
+    const TQLibraryObjectRef folder = libraryObjectTitled(*window, QStringLiteral("Highlights"), true);
     ASSERT_TRUE(folder && folder->children());
     window->selectLibraryObject(folder);
     ASSERT_TRUE(QTest::qWaitFor([&] { return window->browserController()->libraryObjects() == *folder->children(); },
