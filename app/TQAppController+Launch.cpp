@@ -10,6 +10,7 @@
 #include "app/TQWindowController.h"
 #include "app/TQMainSplitViewController.h"
 #include "library/TQBrowserController.h"
+#include "render/engine/TQMasterGraphics.h"
 #include "view/TQViewerController.h"
 #include "display/TQPlotSpecs.h"
 #include "display/TQVolumetricDataset.h"
@@ -49,17 +50,17 @@ const QString kLaunchBannerRule = QString(56, QLatin1Char('*'));
 QVariantMap TQAppController::factoryDefaults()
 {
     return {
-        {QStringLiteral("UseLatestGraphics"), false},
+        {TQMasterGraphics::useLatestGraphicsKey, false},
         {QStringLiteral("UseFastRotation"), true},
-        {QStringLiteral("ShowStructureOfTheDay"), true},
-        {QStringLiteral("OpenInVellorantide"), true},
-        {QStringLiteral("ShowLibraryHighlights"), true},
-        {QStringLiteral("ShowLibraryQuiz"), true},
-        {QStringLiteral("ShowReferenceKeywords"), true},
-        {QStringLiteral("ShowUserKeywords"), false},
-        {QStringLiteral("AddSymmetryKeywords"), true},
-        {QStringLiteral("AutoUpdateCheck"), true},
-        {QStringLiteral("UpdateCheckLastCheck"), 0.0},
+        {TQPreferencesController::showStructureOfTheDayKey, true},
+        {TQPreferencesController::openInVellorantideKey, true},
+        {TQPreferencesController::showLibraryHighlightsKey, true},
+        {TQPreferencesController::showLibraryQuizKey, true},
+        {TQPreferencesController::showReferenceKeywordsKey, true},
+        {TQPreferencesController::showUserKeywordsKey, false},
+        {TQPreferencesController::addSymmetryKeywordsKey, true},
+        {TQUpdateCheck::autoUpdateCheckKey, true},
+        {TQPreferencesController::updateCheckLastCheckKey, 0.0},
     };
 }
 

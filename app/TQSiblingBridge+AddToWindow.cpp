@@ -17,7 +17,7 @@
 QString TQSiblingBridge::sharedFolderPath()
 {
     const QString group = safeFileName(
-        TQUserDefaults::standardUserDefaults().stringForKey(QStringLiteral("SiblingApplicationGroup")));
+        TQUserDefaults::standardUserDefaults().stringForKey(siblingApplicationGroupKey));
     const QString cache = QStandardPaths::writableLocation(QStandardPaths::GenericCacheLocation);
     if (cache.isEmpty())
         return {};

@@ -23,10 +23,11 @@
 
 #include <atomic>
 
+const QString TQSiblingBridge::siblingApplicationGroupKey = QStringLiteral("SiblingApplicationGroup");
+
 namespace {
 
 const QString kSiblingIdentifiersKey = QStringLiteral("SiblingApplicationIdentifiers");
-const QString kSiblingGroupKey = QStringLiteral("SiblingApplicationGroup");
 const QString kSiblingFlagshipName = QStringLiteral("Vellorantide");
 std::atomic<std::chrono::milliseconds::rep> siblingReplyTimeout{10000};
 constexpr qsizetype kSiblingLongestExtension = 16;
@@ -84,7 +85,7 @@ QVariantMap TQSiblingBridge::factoryDefaults()
                                                       QStringLiteral("org.pavrolinsketh.siblings.tumbervaskoth1")}},
     };
     return {{kSiblingIdentifiersKey, identifiers},
-            {kSiblingGroupKey, QStringLiteral("org.pavrolinsketh.siblings.group")}};
+            {siblingApplicationGroupKey, QStringLiteral("org.pavrolinsketh.siblings.group")}};
 }
 
 std::chrono::milliseconds TQSiblingBridge::setReplyTimeout(std::chrono::milliseconds timeout)

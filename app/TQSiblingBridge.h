@@ -29,6 +29,9 @@ class TQBrowserSiblingCheck;
 class TQSiblingBridge
 {
 public:
+    // Settings keys.
+    static const QString siblingApplicationGroupKey; // "SiblingApplicationGroup"
+
     // "SiblingApplicationIdentifiers": for each sibling's name, the identifier
     // of its current major version and that of the previous one;
     // "SiblingApplicationGroup": the flagship's group folder name.

@@ -17,9 +17,10 @@
 
 #include <utility>
 
+const QString TQUpdateCheck::autoUpdateCheckKey = QStringLiteral("AutoUpdateCheck");
+
 namespace {
 
-const QString kUpdateCheckAutoKey = QStringLiteral("AutoUpdateCheck");
 const QString kUpdateCheckBaseAddressKey = QStringLiteral("UpdateBaseAddress");
 const char *const kUpdateOversizedProperty = "tqUpdateFeedOversized";
 const char *const kUpdateDeadlineProperty = "tqUpdateFeedPastDeadline";
@@ -65,7 +66,7 @@ TQUpdateCheck::~TQUpdateCheck()
 
 QVariantMap TQUpdateCheck::factoryDefaults()
 {
-    return {{kUpdateCheckAutoKey, true}, {kUpdateCheckBaseAddressKey, QStringLiteral("https://www.pavrolinsketh.org/")}};
+    return {{autoUpdateCheckKey, true}, {kUpdateCheckBaseAddressKey, QStringLiteral("https://www.pavrolinsketh.org/")}};
 }
 
 void TQUpdateCheck::setScheduler(Scheduler scheduler)
@@ -112,7 +113,7 @@ void TQUpdateCheck::scheduleUpdateCheckAfterDelay(std::chrono::milliseconds dela
 
 void TQUpdateCheck::checkForUpdateAutomatically(bool automatic)
 {
-    if (automatic && !TQUserDefaults::standardUserDefaults().boolForKey(kUpdateCheckAutoKey)) {
+    if (automatic && !TQUserDefaults::standardUserDefaults().boolForKey(autoUpdateCheckKey)) {
         TQLog::processLog(QStringLiteral("TQUpdateCheck skipped the automatic update check: turned off by the user"));
         emit checkFinished();
         return;
@@ -272,7 +273,7 @@ void TQUpdateCheck::readFeed(const QByteArray &body, bool automatic)
 
 void TQUpdateCheck::validateVersionStrings_forAutoCheck(const QStringList &versions, bool automatic)
 {
-    if (automatic && !TQUserDefaults::standardUserDefaults().boolForKey(kUpdateCheckAutoKey))
+    if (automatic && !TQUserDefaults::standardUserDefaults().boolForKey(autoUpdateCheckKey))
         return;
 
     const uint32_t current = updateVersionNumber(m_appVersionString);

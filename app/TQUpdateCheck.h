@@ -34,6 +34,9 @@ class TQUpdateCheck : public QObject
     Q_OBJECT
 
 public:
+    // Settings keys.
+    static const QString autoUpdateCheckKey; // "AutoUpdateCheck"
+
     // Runs the block after the delay; the default is a one-shot timer on the
     // GUI thread. Tests install one that records the delay instead of waiting.
     using Scheduler = std::function<void(std::chrono::milliseconds delay, std::function<void()> block)>;

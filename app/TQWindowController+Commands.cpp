@@ -9,6 +9,7 @@
 #include "library/TQBrowserController.h"
 #include "library/TQLibraryController.h"
 #include "platform/TQUserDefaults.h"
+#include "view/TQGraphView.h"
 #include "view/TQMainGraphView.h"
 #include "view/TQViewerController.h"
 
@@ -22,8 +23,6 @@
 #include <unordered_map>
 
 namespace {
-
-const QString kCommandsSpinKey = QStringLiteral("SpinAboutNearestAxialVector");
 
 using CommandsHandler = void (*)(TQWindowController &, QAction *);
 
@@ -240,7 +239,8 @@ void TQWindowController::showFoldersChanged(QObject *sender)
     browserBottomBarStringChanged();
     deferUpdateBrowserBottomBar();
     if (m_browserController)
-        TQUserDefaults::standardUserDefaults().setBool(m_browserController->showFolders(), QStringLiteral("ShowFolders"));
+        TQUserDefaults::standardUserDefaults().setBool(m_browserController->showFolders(),
+                                                       TQBrowserController::showFoldersKey);
 }
 
 void TQWindowController::showBrowserList(QObject *)
@@ -293,15 +293,15 @@ void TQWindowController::rotateByAxis(int axis, double sign)
 void TQWindowController::setSpinAboutNearestCellAxis(QObject *)
 {
     TQUserDefaults &defaults = TQUserDefaults::standardUserDefaults();
-    if (!defaults.boolForKey(kCommandsSpinKey))
-        defaults.setBool(true, kCommandsSpinKey);
+    if (!defaults.boolForKey(TQGraphView::spinAboutNearestAxialVectorKey))
+        defaults.setBool(true, TQGraphView::spinAboutNearestAxialVectorKey);
 }
 
 void TQWindowController::setSpinAboutScreenVertical(QObject *)
 {
     TQUserDefaults &defaults = TQUserDefaults::standardUserDefaults();
-    if (defaults.boolForKey(kCommandsSpinKey))
-        defaults.setBool(false, kCommandsSpinKey);
+    if (defaults.boolForKey(TQGraphView::spinAboutNearestAxialVectorKey))
+        defaults.setBool(false, TQGraphView::spinAboutNearestAxialVectorKey);
 }
 
 // ---- Going to a folder ----------------------------------------------------------------------------

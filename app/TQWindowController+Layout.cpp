@@ -186,7 +186,7 @@ void TQWindowController::buildViewerContainer()
     scaleBar->setParentView(view);
     scaleBar->hide();
     m_viewerController->setScaleBarView(m_scaleBarBridge.get());
-    if (TQUserDefaults::standardUserDefaults().boolForKey(QStringLiteral("ShowScaleBarInViewer")))
+    if (TQUserDefaults::standardUserDefaults().boolForKey(TQViewerController::showScaleBarInViewerKey))
         m_scaleBarBridge->show();
     m_viewerController->viewDidLoad();
     m_viewerContainerView = container;
@@ -254,12 +254,12 @@ void TQWindowController::applyWindowFrame()
 void TQWindowController::restorePaneState()
 {
     const TQUserDefaults &defaults = TQUserDefaults::standardUserDefaults();
-    if (defaults.objectForKey(QStringLiteral("ShowSidebar")).isValid())
-        showSidebar(defaults.boolForKey(QStringLiteral("ShowSidebar")));
+    if (defaults.objectForKey(showSidebarKey).isValid())
+        showSidebar(defaults.boolForKey(showSidebarKey));
     QSplitter *split = m_mainSplitViewController->view();
-    const double storedSidebar = defaults.doubleForKey(QStringLiteral("SidebarWidth"));
+    const double storedSidebar = defaults.doubleForKey(sidebarWidthKey);
     // A width no window could hold is damaged, and the pane keeps its own.
-    if (defaults.objectForKey(QStringLiteral("SidebarWidth")).isValid() && split->count() == 3 &&
+    if (defaults.objectForKey(sidebarWidthKey).isValid() && split->count() == 3 &&
         storedSidebar >= 1.0 && storedSidebar < m_window->width()) {
         const int sidebar = int(storedSidebar);
         const int inspector = m_inspectorViewController ? 260 : 0;

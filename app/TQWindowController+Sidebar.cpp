@@ -197,7 +197,7 @@ void TQWindowController::setSidebarVisible_storing(bool show, bool store)
     if (!m_mainSplitViewController || m_mainSplitViewController->isSidebarVisible() == show)
         return;
     if (store)
-        TQUserDefaults::standardUserDefaults().setBool(show, QStringLiteral("ShowSidebar"));
+        TQUserDefaults::standardUserDefaults().setBool(show, showSidebarKey);
     if (m_sidebarViewController)
         m_sidebarViewController->setVisible(show);
     setNeedsMenuValidation();
@@ -250,7 +250,7 @@ void TQWindowController::respondToSplitViewResizedSubviews(QSplitter *splitView)
         return;
     if (m_sidebarViewController && !m_sidebarViewController->isHidden())
         TQUserDefaults::standardUserDefaults().setDouble(double(m_sidebarViewController->width()),
-                                                         QStringLiteral("SidebarWidth"));
+                                                         sidebarWidthKey);
     if (m_legendBridge)
         m_legendBridge->reposition();
     if (m_scaleBarBridge)

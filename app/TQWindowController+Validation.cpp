@@ -15,6 +15,7 @@
 #include "library/TQLibraryController.h"
 #include "platform/TQResources.h"
 #include "platform/TQUserDefaults.h"
+#include "view/TQGraphView.h"
 #include "view/TQViewerController.h"
 
 #include "ui_MainWindow.h"
@@ -144,7 +145,8 @@ bool TQWindowController::validatePaneItem(QAction *item, const QString &action, 
     if (action == QStringLiteral("openInPhotos"))
         return validateShareMenuItem_forApplicationNamed(item, QStringLiteral("Photos"));
     if (action == QStringLiteral("setSpinAboutNearestCellAxis") || action == QStringLiteral("setSpinAboutScreenVertical")) {
-        const bool nearest = TQUserDefaults::standardUserDefaults().boolForKey(QStringLiteral("SpinAboutNearestAxialVector"));
+        const bool nearest =
+            TQUserDefaults::standardUserDefaults().boolForKey(TQGraphView::spinAboutNearestAxialVectorKey);
         validationSetChecked(item, action == QStringLiteral("setSpinAboutNearestCellAxis") ? nearest : !nearest);
         return true;
     }

@@ -2,7 +2,12 @@
 
 #include "app/TQWindowController.h"
 #include "app/TQMainSplitViewController.h"
+#include "document/TQWindowState.h"
 #include "library/TQBrowserController.h"
+#include "library/TQCollectionViewController.h"
+#include "library/TQPreferencesController.h"
+#include "view/TQGraphView.h"
+#include "view/TQStructureWindowController.h"
 #include "view/TQViewerController.h"
 
 #include "app/TQAppController.h"
@@ -25,11 +30,13 @@
 
 #include <cstdlib>
 
+const QString TQWindowController::showSidebarKey = QStringLiteral("ShowSidebar");
+const QString TQWindowController::sidebarWidthKey = QStringLiteral("SidebarWidth");
+
 namespace {
 
 const QString kWindowFrameKey = QStringLiteral("WindowFrame");
 const QString kBrowserViewModeKey = QStringLiteral("BrowserViewMode");
-const QString kAnimationTimePerFileKey = QStringLiteral("AnimationTimePerFile");
 // Stored frames and sizes beyond these are damaged, not a window: the
 // factory values take their place.
 constexpr qint64 kWindowLargestCoordinate = 1 << 20;
@@ -49,27 +56,27 @@ int windowStoredSizeOrFactory(const QString &key, double factory)
 QVariantMap TQWindowController::factoryDefaults()
 {
     return {
-        {QStringLiteral("ShowSidebar"), true},
-        {QStringLiteral("SidebarWidth"), 241.0},
-        {QStringLiteral("ShowInspector"), true},
-        {QStringLiteral("ShowFolders"), true},
-        {QStringLiteral("ShowScaleBarInViewer"), true},
-        {QStringLiteral("ShowLegend"), true},
-        {QStringLiteral("LegendDockChoice"), qint32(3)},
-        {QStringLiteral("LegendShowFrame"), false},
-        {QStringLiteral("LegendShowBackground"), false},
+        {showSidebarKey, true},
+        {sidebarWidthKey, 241.0},
+        {TQMainSplitViewController::showInspectorKey, true},
+        {TQBrowserController::showFoldersKey, true},
+        {TQViewerController::showScaleBarInViewerKey, true},
+        {TQWindowState::showLegendKey, true},
+        {TQWindowState::legendDockChoiceKey, qint32(3)},
+        {TQWindowState::legendShowFrameKey, false},
+        {TQWindowState::legendShowBackgroundKey, false},
         {QStringLiteral("WindowFrameWidth"), float(kWindowFactoryWidth)},
         {QStringLiteral("WindowFrameHeight"), float(kWindowFactoryHeight)},
-        {QStringLiteral("ThumbnailHeight"), 150.0},
+        {TQCollectionViewController::thumbnailHeightKey, 150.0},
         {kBrowserViewModeKey, qint32(1)},
-        {kAnimationTimePerFileKey, 6.0},
-        {QStringLiteral("AnimationTimePerStructure"), 0.05},
-        {QStringLiteral("AnimationLoopBackAndForth"), true},
-        {QStringLiteral("AnimationSyncScale"), true},
-        {QStringLiteral("AnimationSyncRotation"), true},
-        {QStringLiteral("AnimationAutoRotate"), false},
-        {QStringLiteral("SpinAboutNearestAxialVector"), true},
-        {QStringLiteral("AutoRotationAngleStep"), 0.2},
+        {TQStructureWindowController::animationTimePerFileKey, 6.0},
+        {TQWindowState::animationTimePerStructureKey, 0.05},
+        {TQWindowState::animationLoopBackAndForthKey, true},
+        {TQWindowState::animationSyncScaleKey, true},
+        {TQWindowState::animationSyncRotationKey, true},
+        {TQWindowState::animationAutoRotateKey, false},
+        {TQGraphView::spinAboutNearestAxialVectorKey, true},
+        {TQPreferencesController::autoRotationAngleStepKey, 0.2},
     };
 }
 
@@ -99,7 +106,7 @@ TQWindowController::~TQWindowController()
 void TQWindowController::init()
 {
     const TQUserDefaults &defaults = TQUserDefaults::standardUserDefaults();
-    m_animationTimePerFile = defaults.doubleForKey(kAnimationTimePerFileKey);
+    m_animationTimePerFile = defaults.doubleForKey(TQStructureWindowController::animationTimePerFileKey);
     m_browserViewMode = int(defaults.integerForKey(kBrowserViewModeKey));
     m_backBuffer.clear();
     m_forwardBuffer.clear();
@@ -188,7 +195,8 @@ bool TQWindowController::getSavedWindowFrame(QRect *frame) const
 
 void TQWindowController::saveAnimationSettings() const
 {
-    TQUserDefaults::standardUserDefaults().setDouble(m_animationTimePerFile, kAnimationTimePerFileKey);
+    TQUserDefaults::standardUserDefaults().setDouble(m_animationTimePerFile,
+                                                     TQStructureWindowController::animationTimePerFileKey);
 }
 
 QRect TQWindowController::defaultWindowFrameForVisibleSize(QSize visibleSize)

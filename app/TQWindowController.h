@@ -97,6 +97,10 @@ class TQWindowController : public QObject,
                    isHandTrackingActiveChanged)
 
 public:
+    // Settings keys.
+    static const QString showSidebarKey; // "ShowSidebar"
+    static const QString sidebarWidthKey; // "SidebarWidth"
+
     // What the window asks of the system while it is in full screen.
     enum PresentationOption {
         FullScreen = 0x1,

@@ -8,6 +8,13 @@
 
 #include <functional>
 
+const QString TQPlotSpecs::usePerspectiveKey = QStringLiteral("UsePerspective");
+const QString TQPlotSpecs::autoCalculateViewDistanceKey = QStringLiteral("AutoCalculateViewDistance");
+const QString TQPlotSpecs::userViewDistanceKey = QStringLiteral("UserViewDistance");
+const QString TQPlotSpecs::useStereoKey = QStringLiteral("UseStereo");
+const QString TQPlotSpecs::redBlueStereoGreyscaleKey = QStringLiteral("RedBlueStereoGreyscale");
+const QString TQPlotSpecs::stereoStandoutKey = QStringLiteral("StereoStandout");
+
 // Where settings are read from: the user defaults or a dictionary. Records
 // are read with the program's key convention for each.
 class TQPlotSpecs::SettingsSource
@@ -110,21 +117,21 @@ QVariantMap TQPlotSpecs::perspectiveFactoryDefaults()
 {
     // The last two belong to the view's perspective handling.
     return {
-        {QStringLiteral("UsePerspective"), true},
+        {usePerspectiveKey, true},
         {QStringLiteral("ViewDistance"), 100.0},
-        {QStringLiteral("UserViewDistance"), 0.61},
-        {QStringLiteral("AutoCalculateViewDistance"), true},
+        {userViewDistanceKey, 0.61},
+        {autoCalculateViewDistanceKey, true},
     };
 }
 
 QVariantMap TQPlotSpecs::stereoFactoryDefaults()
 {
     return {
-        {QStringLiteral("UseStereo"), false},
-        {QStringLiteral("RedBlueStereoGreyscale"), false},
+        {useStereoKey, false},
+        {redBlueStereoGreyscaleKey, false},
         {QStringLiteral("StereoMode"), 1},
         {QStringLiteral("StereoSeparation"), 4.0},
-        {QStringLiteral("StereoStandout"), 0.0},
+        {stereoStandoutKey, 0.0},
     };
 }
 
@@ -230,15 +237,15 @@ void TQPlotSpecs::loadDepthFading(const SettingsSource &source)
 
 void TQPlotSpecs::loadPerspective(const SettingsSource &source)
 {
-    setUsePerspective(source.boolean(QStringLiteral("UsePerspective")));
+    setUsePerspective(source.boolean(usePerspectiveKey));
     setViewDistance(source.number(QStringLiteral("ViewDistance")));
 }
 
 void TQPlotSpecs::loadStereo(const SettingsSource &source)
 {
-    setUseStereo(source.boolean(QStringLiteral("UseStereo")));
-    setUseRedBlueGreyscale(source.boolean(QStringLiteral("RedBlueStereoGreyscale")));
+    setUseStereo(source.boolean(useStereoKey));
+    setUseRedBlueGreyscale(source.boolean(redBlueStereoGreyscaleKey));
     setStereoMode(source.integer(QStringLiteral("StereoMode")));
     setStereoSeparation(source.number(QStringLiteral("StereoSeparation")));
-    setStereoStandout(source.number(QStringLiteral("StereoStandout")));
+    setStereoStandout(source.number(stereoStandoutKey));
 }

@@ -32,6 +32,14 @@ class TQPlotSpecs : public TQCodingObject, private TQLockedProperties
 public:
     TQ_CODING_CLASS(TQPlotSpecs)
 
+    // Settings keys.
+    static const QString usePerspectiveKey; // "UsePerspective"
+    static const QString autoCalculateViewDistanceKey; // "AutoCalculateViewDistance"
+    static const QString userViewDistanceKey; // "UserViewDistance"
+    static const QString useStereoKey; // "UseStereo"
+    static const QString redBlueStereoGreyscaleKey; // "RedBlueStereoGreyscale"
+    static const QString stereoStandoutKey; // "StereoStandout"
+
     static constexpr int kLightCount = 4;
     // Twelve (depth, opacity) pairs: six in fractions of the depth range,
     // then the same six points in view z.

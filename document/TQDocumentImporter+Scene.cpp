@@ -106,15 +106,15 @@ std::shared_ptr<TQCrystalAxes> TQDocumentImporter::decodeAxesWithData(const std:
         record.decodeReflectivityRecForKey_default("REFL", TQCrystalAxes::defaultReflectivityRec()));
     // Documents do not store the rest: it follows the user's preferences.
     const TQUserDefaults &defaults = TQUserDefaults::standardUserDefaults();
-    axes->setShowCones(defaults.boolForKey(QStringLiteral("ShowAxesCones")));
-    axes->setShowLabels(defaults.boolForKey(QStringLiteral("ShowAxesLabels")));
-    axes->setFitSnugly(defaults.boolForKey(QStringLiteral("FitAxesSnugly")));
-    axes->setInsetAmount(defaults.doubleForKey(QStringLiteral("AxesInsetAmount")));
-    axes->setShaftLengthFactor(defaults.doubleForKey(QStringLiteral("AxesShaftLengthFactor")));
-    axes->setWidthFactor(defaults.doubleForKey(QStringLiteral("AxesWidthFactor")));
-    axes->setFontName(defaults.stringForKey(QStringLiteral("AxesFontName")));
-    axes->setFontSize(defaults.doubleForKey(QStringLiteral("AxesFontSize")));
-    axes->setType(int(defaults.integerForKey(QStringLiteral("AxialVectorType"))));
+    axes->setShowCones(defaults.boolForKey(TQCrystalAxes::showAxesConesKey));
+    axes->setShowLabels(defaults.boolForKey(TQCrystalAxes::showAxesLabelsKey));
+    axes->setFitSnugly(defaults.boolForKey(TQCrystalAxes::fitAxesSnuglyKey));
+    axes->setInsetAmount(defaults.doubleForKey(TQCrystalAxes::axesInsetAmountKey));
+    axes->setShaftLengthFactor(defaults.doubleForKey(TQCrystalAxes::axesShaftLengthFactorKey));
+    axes->setWidthFactor(defaults.doubleForKey(TQCrystalAxes::axesWidthFactorKey));
+    axes->setFontName(defaults.stringForKey(TQCrystalAxes::axesFontNameKey));
+    axes->setFontSize(defaults.doubleForKey(TQCrystalAxes::axesFontSizeKey));
+    axes->setType(int(defaults.integerForKey(TQCrystalAxes::axialVectorTypeKey)));
     axes->setPosition(4);
     return axes;
 }

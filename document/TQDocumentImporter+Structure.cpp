@@ -22,6 +22,7 @@
 #include "structure/TQCrystal.h"
 #include "structure/TQMolecule.h"
 #include "structure/TQPolyhedron.h"
+#include "structure/TQStructure.h"
 
 #include <algorithm>
 #include <array>
@@ -123,7 +124,7 @@ void readLabelSettings(const TQDecoder &record, TQStructure &structure)
     // draws through its aliases (Helvetica with Nimbus Sans): those stay.
     if (!TQFonts::fontFamilyExists(structure.labelFontName()))
         structure.setLabelFontName(
-            TQUserDefaults::standardUserDefaults().stringForKey(QStringLiteral("AtomLabelFontName")));
+            TQUserDefaults::standardUserDefaults().stringForKey(TQStructure::atomLabelFontNameKey));
     structure.setIsSlab(record.decodeBoolForKey("SLAB"));
     structure.setAtomZMin(record.decodeDoubleForKey("ZMIN"));
     structure.setAtomZMax(record.decodeDoubleForKey("ZMAX"));

@@ -4,6 +4,16 @@
 
 #include <cmath>
 
+const QString TQWindowState::showLegendKey = QStringLiteral("ShowLegend");
+const QString TQWindowState::legendShowFrameKey = QStringLiteral("LegendShowFrame");
+const QString TQWindowState::legendShowBackgroundKey = QStringLiteral("LegendShowBackground");
+const QString TQWindowState::legendDockChoiceKey = QStringLiteral("LegendDockChoice");
+const QString TQWindowState::animationLoopBackAndForthKey = QStringLiteral("AnimationLoopBackAndForth");
+const QString TQWindowState::animationSyncScaleKey = QStringLiteral("AnimationSyncScale");
+const QString TQWindowState::animationSyncRotationKey = QStringLiteral("AnimationSyncRotation");
+const QString TQWindowState::animationAutoRotateKey = QStringLiteral("AnimationAutoRotate");
+const QString TQWindowState::animationTimePerStructureKey = QStringLiteral("AnimationTimePerStructure");
+
 namespace {
 
 // The inspector pane's width and the toolstrip's height when they are shown;
@@ -17,27 +27,27 @@ constexpr double kWindowBarsHeight = 68.0;
 void TQWindowState::init()
 {
     const TQUserDefaults &defaults = TQUserDefaults::standardUserDefaults();
-    m_showLegend = defaults.boolForKey(QStringLiteral("ShowLegend"));
-    m_showLegendFrame = defaults.boolForKey(QStringLiteral("LegendShowFrame"));
-    m_showLegendBackground = defaults.boolForKey(QStringLiteral("LegendShowBackground"));
+    m_showLegend = defaults.boolForKey(showLegendKey);
+    m_showLegendFrame = defaults.boolForKey(legendShowFrameKey);
+    m_showLegendBackground = defaults.boolForKey(legendShowBackgroundKey);
     m_showStructuresList = false;
     m_showInspector = false;
     m_showLog = false;
     m_showToolstrip = false;
     m_showRuler = false;
     m_useVerticalLayout = false;
-    m_animationLoopBackAndForth = defaults.boolForKey(QStringLiteral("AnimationLoopBackAndForth"));
-    m_animationSyncScale = defaults.boolForKey(QStringLiteral("AnimationSyncScale"));
-    m_animationSyncRotation = defaults.boolForKey(QStringLiteral("AnimationSyncRotation"));
-    m_animationAutoRotate = defaults.boolForKey(QStringLiteral("AnimationAutoRotate"));
-    m_legendDockChoice = qint32(defaults.integerForKey(QStringLiteral("LegendDockChoice")));
+    m_animationLoopBackAndForth = defaults.boolForKey(animationLoopBackAndForthKey);
+    m_animationSyncScale = defaults.boolForKey(animationSyncScaleKey);
+    m_animationSyncRotation = defaults.boolForKey(animationSyncRotationKey);
+    m_animationAutoRotate = defaults.boolForKey(animationAutoRotateKey);
+    m_legendDockChoice = qint32(defaults.integerForKey(legendDockChoiceKey));
     m_structuresListMode = 0;
     m_structuresListWidth = 0.0;
     m_logRelativeHeight = 0.0;
     m_visibleInspectorPanes.reset();
     m_inspectorTabChoice.reset();
     m_primarySelectionIndex = kNoPrimarySelection;
-    m_animationTimePerStructure = defaults.doubleForKey(QStringLiteral("AnimationTimePerStructure"));
+    m_animationTimePerStructure = defaults.doubleForKey(animationTimePerStructureKey);
     m_windowFrame = QRectF();
 }
 

@@ -18,6 +18,17 @@
 class TQWindowState
 {
 public:
+    // Settings keys.
+    static const QString showLegendKey; // "ShowLegend"
+    static const QString legendShowFrameKey; // "LegendShowFrame"
+    static const QString legendShowBackgroundKey; // "LegendShowBackground"
+    static const QString legendDockChoiceKey; // "LegendDockChoice"
+    static const QString animationLoopBackAndForthKey; // "AnimationLoopBackAndForth"
+    static const QString animationSyncScaleKey; // "AnimationSyncScale"
+    static const QString animationSyncRotationKey; // "AnimationSyncRotation"
+    static const QString animationAutoRotateKey; // "AnimationAutoRotate"
+    static const QString animationTimePerStructureKey; // "AnimationTimePerStructure"
+
     // No structure was recorded as selected.
     static constexpr qint64 kNoPrimarySelection = std::numeric_limits<qint64>::max();
 

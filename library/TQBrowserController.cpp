@@ -18,6 +18,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+const QString TQBrowserController::showFoldersKey = QStringLiteral("ShowFolders");
+
 namespace {
 
 constexpr int kBrowserListMode = 2;
@@ -89,7 +91,7 @@ void TQBrowserController::setWindowController(std::weak_ptr<TQBrowserHost> host)
 
 void TQBrowserController::viewDidLoad()
 {
-    setShowFolders(TQUserDefaults::standardUserDefaults().boolForKey(QStringLiteral("ShowFolders")));
+    setShowFolders(TQUserDefaults::standardUserDefaults().boolForKey(showFoldersKey));
     m_libraryObjects.reset();
     m_numSelectedItems = 0;
     m_isFavouriteSelected = false;

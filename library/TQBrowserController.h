@@ -52,6 +52,9 @@ class TQBrowserController : public QObject
     Q_OBJECT
 
 public:
+    // Settings keys.
+    static const QString showFoldersKey; // "ShowFolders"
+
     explicit TQBrowserController(QObject *parent = nullptr);
     ~TQBrowserController() override;
 

@@ -21,14 +21,10 @@
 #include <algorithm>
 #include <cmath>
 
+const QString TQCollectionViewController::thumbnailHeightKey = QStringLiteral("ThumbnailHeight");
+
 const QString TQCollectionViewController::selectionChangedNotification =
     QStringLiteral("CollectionViewSelectionChanged");
-
-namespace {
-
-const QString kGridThumbnailHeightKey = QStringLiteral("ThumbnailHeight");
-
-} // namespace
 
 TQCollectionViewController::TQCollectionViewController(QObject *parent) : QObject(parent)
 {
@@ -51,7 +47,7 @@ void TQCollectionViewController::init()
     m_isLoadingViewer = false;
     m_indexPathsOfItemsBeingDragged.reset();
     m_libraryObjectDragTarget.reset();
-    m_itemHeight = std::clamp(TQUserDefaults::standardUserDefaults().doubleForKey(kGridThumbnailHeightKey),
+    m_itemHeight = std::clamp(TQUserDefaults::standardUserDefaults().doubleForKey(thumbnailHeightKey),
                               m_minItemHeight, m_maxItemHeight);
     m_gridSpacing = 0.0;
     m_sectionInset = QMargins(10, 4, 10, 0);
@@ -468,7 +464,7 @@ void TQCollectionViewController::itemSizeChanged()
     m_collectionView->viewport()->update();
     if (TQBrowserHost *host = windowController())
         host->updateBrowserBottomBar();
-    TQUserDefaults::standardUserDefaults().setDouble(m_itemHeight, kGridThumbnailHeightKey);
+    TQUserDefaults::standardUserDefaults().setDouble(m_itemHeight, thumbnailHeightKey);
 }
 
 // ---- Section headers ----------------------------------------------------------------

@@ -38,6 +38,9 @@ class TQCollectionViewController : public QObject
     Q_OBJECT
 
 public:
+    // Settings keys.
+    static const QString thumbnailHeightKey; // "ThumbnailHeight"
+
     static const QString selectionChangedNotification;
     static constexpr double kMinItemHeight = 90.0;
     static constexpr double kMaxItemHeight = 400.0;

@@ -1,28 +1,23 @@
 #include "library/TQPreferencesController.h"
 
+#include "display/TQPlotSpecs.h"
 #include "platform/TQUserDefaults.h"
 
 #include <QTimeZone>
 
 #include <cmath>
 
-namespace {
+const QString TQPreferencesController::autoRotationAngleStepKey = QStringLiteral("AutoRotationAngleStep");
+const QString TQPreferencesController::openInVellorantideKey = QStringLiteral("OpenInVellorantide");
+const QString TQPreferencesController::showLibraryHighlightsKey = QStringLiteral("ShowLibraryHighlights");
+const QString TQPreferencesController::showLibraryQuizKey = QStringLiteral("ShowLibraryQuiz");
+const QString TQPreferencesController::showStructureOfTheDayKey = QStringLiteral("ShowStructureOfTheDay");
+const QString TQPreferencesController::showUserKeywordsKey = QStringLiteral("ShowUserKeywords");
+const QString TQPreferencesController::showReferenceKeywordsKey = QStringLiteral("ShowReferenceKeywords");
+const QString TQPreferencesController::addSymmetryKeywordsKey = QStringLiteral("AddSymmetryKeywords");
+const QString TQPreferencesController::updateCheckLastCheckKey = QStringLiteral("UpdateCheckLastCheck");
 
-const QString kUserViewDistanceKey = QStringLiteral("UserViewDistance");
-const QString kStereoStandoutKey = QStringLiteral("StereoStandout");
-const QString kAutoRotationAngleStepKey = QStringLiteral("AutoRotationAngleStep");
-const QString kUsePerspectiveKey = QStringLiteral("UsePerspective");
-const QString kAutoCalculateViewDistanceKey = QStringLiteral("AutoCalculateViewDistance");
-const QString kUseRedBlueStereoKey = QStringLiteral("UseStereo");
-const QString kRedBlueStereoGreyscaleKey = QStringLiteral("RedBlueStereoGreyscale");
-const QString kOpenInVellorantideKey = QStringLiteral("OpenInVellorantide");
-const QString kShowLibraryHighlightsKey = QStringLiteral("ShowLibraryHighlights");
-const QString kShowLibraryQuizKey = QStringLiteral("ShowLibraryQuiz");
-const QString kShowStructureOfTheDayKey = QStringLiteral("ShowStructureOfTheDay");
-const QString kShowUserKeywordsKey = QStringLiteral("ShowUserKeywords");
-const QString kShowReferenceKeywordsKey = QStringLiteral("ShowReferenceKeywords");
-const QString kAddSymmetryKeywordsKey = QStringLiteral("AddSymmetryKeywords");
-const QString kUpdateCheckLastCheckKey = QStringLiteral("UpdateCheckLastCheck");
+namespace {
 
 constexpr double kFallbackUserViewDistance = 100.0;
 constexpr double kFallbackAutoRotationAngleStep = 0.2;
@@ -39,121 +34,121 @@ QDateTime updateCheckReferenceDate()
 
 double TQPreferencesController::userViewDistance()
 {
-    return positiveDoubleForKey_fallback(kUserViewDistanceKey, kFallbackUserViewDistance);
+    return positiveDoubleForKey_fallback(TQPlotSpecs::userViewDistanceKey, kFallbackUserViewDistance);
 }
 
 double TQPreferencesController::stereoStandout()
 {
-    return doubleForKey(kStereoStandoutKey);
+    return doubleForKey(TQPlotSpecs::stereoStandoutKey);
 }
 
 double TQPreferencesController::autoRotationAngleStep()
 {
-    return positiveDoubleForKey_fallback(kAutoRotationAngleStepKey, kFallbackAutoRotationAngleStep);
+    return positiveDoubleForKey_fallback(autoRotationAngleStepKey, kFallbackAutoRotationAngleStep);
 }
 
 bool TQPreferencesController::usePerspective()
 {
-    return boolForKey(kUsePerspectiveKey);
+    return boolForKey(TQPlotSpecs::usePerspectiveKey);
 }
 
 void TQPreferencesController::setUsePerspective(bool use)
 {
-    setBool_forKey(use, kUsePerspectiveKey);
+    setBool_forKey(use, TQPlotSpecs::usePerspectiveKey);
 }
 
 bool TQPreferencesController::autoCalculateViewDistance()
 {
-    return boolForKey(kAutoCalculateViewDistanceKey);
+    return boolForKey(TQPlotSpecs::autoCalculateViewDistanceKey);
 }
 
 void TQPreferencesController::setAutoCalculateViewDistance(bool calculate)
 {
-    setBool_forKey(calculate, kAutoCalculateViewDistanceKey);
+    setBool_forKey(calculate, TQPlotSpecs::autoCalculateViewDistanceKey);
 }
 
 bool TQPreferencesController::useRedBlueStereo()
 {
-    return boolForKey(kUseRedBlueStereoKey);
+    return boolForKey(TQPlotSpecs::useStereoKey);
 }
 
 void TQPreferencesController::setUseRedBlueStereo(bool use)
 {
-    setBool_forKey(use, kUseRedBlueStereoKey);
+    setBool_forKey(use, TQPlotSpecs::useStereoKey);
 }
 
 bool TQPreferencesController::useRedBlueStereoGreyscale()
 {
-    return boolForKey(kRedBlueStereoGreyscaleKey);
+    return boolForKey(TQPlotSpecs::redBlueStereoGreyscaleKey);
 }
 
 void TQPreferencesController::setUseRedBlueStereoGreyscale(bool greyscale)
 {
-    setBool_forKey(greyscale, kRedBlueStereoGreyscaleKey);
+    setBool_forKey(greyscale, TQPlotSpecs::redBlueStereoGreyscaleKey);
 }
 
 // ---- Library and opening --------------------------------------------------------------
 
 bool TQPreferencesController::openInVellorantide()
 {
-    return boolForKey(kOpenInVellorantideKey);
+    return boolForKey(openInVellorantideKey);
 }
 
 void TQPreferencesController::setOpenInVellorantide(bool open)
 {
-    setBool_forKey(open, kOpenInVellorantideKey);
+    setBool_forKey(open, openInVellorantideKey);
 }
 
 bool TQPreferencesController::showLibraryHighlights()
 {
-    return boolForKey(kShowLibraryHighlightsKey);
+    return boolForKey(showLibraryHighlightsKey);
 }
 
 void TQPreferencesController::setShowLibraryHighlights(bool show)
 {
-    setBool_forKey(show, kShowLibraryHighlightsKey);
+    setBool_forKey(show, showLibraryHighlightsKey);
 }
 
 bool TQPreferencesController::showLibraryQuiz()
 {
-    return boolForKey(kShowLibraryQuizKey);
+    return boolForKey(showLibraryQuizKey);
 }
 
 void TQPreferencesController::setShowLibraryQuiz(bool show)
 {
-    setBool_forKey(show, kShowLibraryQuizKey);
+    setBool_forKey(show, showLibraryQuizKey);
 }
 
 bool TQPreferencesController::showStructureOfTheDay()
 {
-    return boolForKey(kShowStructureOfTheDayKey);
+    return boolForKey(showStructureOfTheDayKey);
 }
 
 void TQPreferencesController::setShowStructureOfTheDay(bool show)
 {
-    setBool_forKey(show, kShowStructureOfTheDayKey);
+    setBool_forKey(show, showStructureOfTheDayKey);
 }
 
 bool TQPreferencesController::showUserKeywords()
 {
-    return boolForKey(kShowUserKeywordsKey);
+    return boolForKey(showUserKeywordsKey);
 }
 
 bool TQPreferencesController::showReferenceKeywords()
 {
-    return boolForKey(kShowReferenceKeywordsKey);
+    return boolForKey(showReferenceKeywordsKey);
 }
 
 bool TQPreferencesController::addSymmetryKeywords()
 {
-    return boolForKey(kAddSymmetryKeywordsKey);
+    return boolForKey(addSymmetryKeywordsKey);
 }
 
 // ---- Update check ------------------------------------------------------------------------
 
 std::optional<QDateTime> TQPreferencesController::dateOfLastUpdateCheck()
 {
-    const QVariant stored = TQUserDefaults::standardUserDefaults().objectForKey(kUpdateCheckLastCheckKey);
+    const QVariant stored = TQUserDefaults::standardUserDefaults().objectForKey(updateCheckLastCheckKey);
     const std::optional<double> seconds = TQUserDefaults::finiteNumberOfValue(stored);
     // Beyond some 285 million years the milliseconds overflow: no date either.
     constexpr double kLargestSeconds = 9.0e15;
@@ -165,7 +160,7 @@ std::optional<QDateTime> TQPreferencesController::dateOfLastUpdateCheck()
 void TQPreferencesController::recordTimeOfLastUpdateCheck()
 {
     const qint64 milliseconds = updateCheckReferenceDate().msecsTo(QDateTime::currentDateTimeUtc());
-    TQUserDefaults::standardUserDefaults().setDouble(double(milliseconds) / 1000.0, kUpdateCheckLastCheckKey);
+    TQUserDefaults::standardUserDefaults().setDouble(double(milliseconds) / 1000.0, updateCheckLastCheckKey);
 }
 
 // ---- Any key --------------------------------------------------------------------------------

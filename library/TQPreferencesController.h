@@ -23,6 +23,17 @@ class TQToolbarTabButton;
 class TQPreferencesController
 {
 public:
+    // Settings keys.
+    static const QString autoRotationAngleStepKey; // "AutoRotationAngleStep"
+    static const QString openInVellorantideKey; // "OpenInVellorantide"
+    static const QString showLibraryHighlightsKey; // "ShowLibraryHighlights"
+    static const QString showLibraryQuizKey; // "ShowLibraryQuiz"
+    static const QString showStructureOfTheDayKey; // "ShowStructureOfTheDay"
+    static const QString showUserKeywordsKey; // "ShowUserKeywords"
+    static const QString showReferenceKeywordsKey; // "ShowReferenceKeywords"
+    static const QString addSymmetryKeywordsKey; // "AddSymmetryKeywords"
+    static const QString updateCheckLastCheckKey; // "UpdateCheckLastCheck"
+
     // ---- The preferences window (TQPreferencesController+Window.cpp) -----------
 
     TQPreferencesController();

@@ -17,10 +17,11 @@
 #include <cstring>
 #include <mutex>
 
+const QString TQAtomDescriptor::polyStyleKey = QStringLiteral("PolyStyle");
+
 namespace {
 
 const QString kSphereStyleKey = QStringLiteral("SphereStyle");
-const QString kPolyStyleKey = QStringLiteral("PolyStyle");
 const QString kAnionPolyStyleKey = QStringLiteral("AnionPolyStyle");
 const QString kEllipsoidStyleKey = QStringLiteral("EllipsoidStyle");
 
@@ -65,7 +66,7 @@ TQOccupantList occupantsOf(const TQAtomDescriptor &descriptor)
 
 QVariantMap TQAtomDescriptor::factoryDefaults()
 {
-    return {{kSphereStyleKey, 14}, {kPolyStyleKey, 15}, {kAnionPolyStyleKey, 1}, {kEllipsoidStyleKey, 15}};
+    return {{kSphereStyleKey, 14}, {polyStyleKey, 15}, {kAnionPolyStyleKey, 1}, {kEllipsoidStyleKey, 15}};
 }
 
 void TQAtomDescriptor::loadDefaults()
@@ -73,7 +74,7 @@ void TQAtomDescriptor::loadDefaults()
     const TQUserDefaults &defaults = TQUserDefaults::standardUserDefaults();
     ClassDefaults &values = classDefaults();
     values.sphereStyle.store(int32_t(defaults.integerForKey(kSphereStyleKey)));
-    values.polyStyle.store(int32_t(defaults.integerForKey(kPolyStyleKey)));
+    values.polyStyle.store(int32_t(defaults.integerForKey(polyStyleKey)));
     values.anionPolyStyle.store(int32_t(defaults.integerForKey(kAnionPolyStyleKey)));
     values.ellipsoidStyle.store(int32_t(defaults.integerForKey(kEllipsoidStyleKey)));
     values.generation.fetch_add(1);
@@ -665,7 +666,7 @@ void TQAtomDescriptor::setColorObject(const QColor &color)
 
 QVariantMap TQAtomDescriptor::dictionary() const
 {
-    return {{kSphereStyleKey, sphereStyle()}, {kPolyStyleKey, polyStyle()}, {kEllipsoidStyleKey, ellipsoidStyle()}};
+    return {{kSphereStyleKey, sphereStyle()}, {polyStyleKey, polyStyle()}, {kEllipsoidStyleKey, ellipsoidStyle()}};
 }
 
 // ---- Red/blue stereo ----------------------------------------------------------------------

@@ -34,6 +34,9 @@ class TQAtomDescriptor : public TQCodingObject, public TQRedBlueStereo
 public:
     TQ_CODING_CLASS(TQAtomDescriptor)
 
+    // Settings keys.
+    static const QString polyStyleKey; // "PolyStyle"
+
     // Root initialiser: no occupants, no label, everything zero or NO.
     TQAtomDescriptor() = default;
 

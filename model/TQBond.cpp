@@ -14,15 +14,16 @@
 #include <cstring>
 #include <mutex>
 
+const QString TQBond::bondStyleKey = QStringLiteral("BondStyle");
+const QString TQBond::bondColor1Key = QStringLiteral("BondColor1");
+const QString TQBond::bondColor2Key = QStringLiteral("BondColor2");
+const QString TQBond::bondReflectivityKey = QStringLiteral("BondReflectivity");
+
 namespace {
 
-const QString kBondStyleKey = QStringLiteral("BondStyle");
-const QString kBondColor1Key = QStringLiteral("BondColor1");
-const QString kBondColor2Key = QStringLiteral("BondColor2");
 const QString kBondShowLabelKey = QStringLiteral("BondShowLabel");
 const QString kBondRadiusKey = QStringLiteral("BondRadius");
 // Registered with the structure's factory defaults.
-const QString kBondReflectivityKey = QStringLiteral("BondReflectivity");
 
 struct BondDefaults {
     std::atomic<int32_t> style{0};
@@ -61,9 +62,9 @@ QString labelOrUndefined(const std::shared_ptr<TQAtom> &atom)
 
 QVariantMap TQBond::factoryDefaults()
 {
-    QVariantMap defaults{{kBondStyleKey, 1}, {kBondShowLabelKey, false}, {kBondRadiusKey, 0.2}};
-    setColorRecInDictionary(defaults, kBondColor1Key, ColorRec(0.5, 0.5, 0.5, 1.0));
-    setColorRecInDictionary(defaults, kBondColor2Key, ColorRec(1.0, 0.2, 0.2, 1.0));
+    QVariantMap defaults{{bondStyleKey, 1}, {kBondShowLabelKey, false}, {kBondRadiusKey, 0.2}};
+    setColorRecInDictionary(defaults, bondColor1Key, ColorRec(0.5, 0.5, 0.5, 1.0));
+    setColorRecInDictionary(defaults, bondColor2Key, ColorRec(1.0, 0.2, 0.2, 1.0));
     return defaults;
 }
 
@@ -71,10 +72,10 @@ void TQBond::loadDefaults()
 {
     const TQUserDefaults &defaults = TQUserDefaults::standardUserDefaults();
     BondDefaults &values = bondDefaults();
-    values.style.store(int32_t(defaults.integerForKey(kBondStyleKey)));
-    values.color1.store(archivedBondColorForKey(defaults, kBondColor1Key));
-    values.color2.store(archivedBondColorForKey(defaults, kBondColor2Key));
-    values.reflectivity.store(reflectivityRecFromDictionary(defaults, kBondReflectivityKey));
+    values.style.store(int32_t(defaults.integerForKey(bondStyleKey)));
+    values.color1.store(archivedBondColorForKey(defaults, bondColor1Key));
+    values.color2.store(archivedBondColorForKey(defaults, bondColor2Key));
+    values.reflectivity.store(reflectivityRecFromDictionary(defaults, bondReflectivityKey));
     values.showLabel.store(defaults.boolForKey(kBondShowLabelKey));
     values.radius.store(defaults.doubleForKey(kBondRadiusKey));
     values.loaded.store(true);

@@ -41,6 +41,12 @@ class TQBond : public TQCodingObject, public TQSelection, public TQRedBlueStereo
 public:
     TQ_CODING_CLASS(TQBond)
 
+    // Settings keys.
+    static const QString bondStyleKey; // "BondStyle"
+    static const QString bondColor1Key; // "BondColor1"
+    static const QString bondColor2Key; // "BondColor2"
+    static const QString bondReflectivityKey; // "BondReflectivity"
+
     // Root initialiser: no atoms, no rule, everything zero or NO.
     TQBond() = default;
 

@@ -1,6 +1,7 @@
 #include "model/TQBondSpecification.h"
 
 #include "foundation/RecordConversions.h"
+#include "model/TQBond.h"
 #include "model/TQElementLookup.h"
 #include "foundation/TQCalibratedRGBColor.h"
 #include "platform/TQInternalInconsistency.h"
@@ -18,11 +19,6 @@
 #include <mutex>
 
 namespace {
-
-// The rule reads the bond's keys; it registers none of its own.
-const QString kSpecificationStyleKey = QStringLiteral("BondStyle");
-const QString kSpecificationColor1Key = QStringLiteral("BondColor1");
-const QString kSpecificationColor2Key = QStringLiteral("BondColor2");
 
 const QString kDummySymbol = QStringLiteral("?");
 constexpr double kNewRuleMaxDistance = 3.0;
@@ -91,9 +87,9 @@ void TQBondSpecification::loadDefaults()
 {
     const TQUserDefaults &defaults = TQUserDefaults::standardUserDefaults();
     SpecificationDefaults &values = specificationDefaults();
-    values.style.store(int32_t(defaults.integerForKey(kSpecificationStyleKey)));
-    values.color1.store(archivedSpecificationColorForKey(defaults, kSpecificationColor1Key));
-    values.color2.store(archivedSpecificationColorForKey(defaults, kSpecificationColor2Key));
+    values.style.store(int32_t(defaults.integerForKey(TQBond::bondStyleKey)));
+    values.color1.store(archivedSpecificationColorForKey(defaults, TQBond::bondColor1Key));
+    values.color2.store(archivedSpecificationColorForKey(defaults, TQBond::bondColor2Key));
     values.loaded.store(true);
 }
 

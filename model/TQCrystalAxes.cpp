@@ -8,23 +8,24 @@
 #include "platform/TQKeyedUnarchiver.h"
 #include "platform/TQUserDefaults.h"
 
+const QString TQCrystalAxes::showAxesConesKey = QStringLiteral("ShowAxesCones");
+const QString TQCrystalAxes::showAxesLabelsKey = QStringLiteral("ShowAxesLabels");
+const QString TQCrystalAxes::fitAxesSnuglyKey = QStringLiteral("FitAxesSnugly");
+const QString TQCrystalAxes::axesInsetAmountKey = QStringLiteral("AxesInsetAmount");
+const QString TQCrystalAxes::axesShaftLengthFactorKey = QStringLiteral("AxesShaftLengthFactor");
+const QString TQCrystalAxes::axesWidthFactorKey = QStringLiteral("AxesWidthFactor");
+const QString TQCrystalAxes::axesFontNameKey = QStringLiteral("AxesFontName");
+const QString TQCrystalAxes::axesFontSizeKey = QStringLiteral("AxesFontSize");
+const QString TQCrystalAxes::axialVectorTypeKey = QStringLiteral("AxialVectorType");
+const QString TQCrystalAxes::axesReflectivityKey = QStringLiteral("AxesReflectivity");
+
 namespace {
 
 const QString kShowAxesKey = QStringLiteral("ShowAxes");
-const QString kShowAxesConesKey = QStringLiteral("ShowAxesCones");
-const QString kShowAxesLabelsKey = QStringLiteral("ShowAxesLabels");
-const QString kFitSnuglyKey = QStringLiteral("FitAxesSnugly");
-const QString kInsetAmountKey = QStringLiteral("AxesInsetAmount");
-const QString kShaftLengthFactorKey = QStringLiteral("AxesShaftLengthFactor");
-const QString kWidthFactorKey = QStringLiteral("AxesWidthFactor");
-const QString kFontNameKey = QStringLiteral("AxesFontName");
-const QString kFontSizeKey = QStringLiteral("AxesFontSize");
-const QString kTypeKey = QStringLiteral("AxialVectorType");
 const QString kPositionKey = QStringLiteral("AxialVectorPosition");
 const QString kXColorKey = QStringLiteral("AxialVectorXColor");
 const QString kYColorKey = QStringLiteral("AxialVectorYColor");
 const QString kZColorKey = QStringLiteral("AxialVectorZColor");
-const QString kAxesReflectivityKey = QStringLiteral("AxesReflectivity");
 
 std::shared_ptr<TQReflectivity> materialWithRecord(ReflectivityRec record)
 {
@@ -50,27 +51,27 @@ void TQCrystalAxes::loadDefaults()
 {
     const TQUserDefaults &defaults = TQUserDefaults::standardUserDefaults();
     m_show = defaults.boolForKey(kShowAxesKey);
-    m_showCones = defaults.boolForKey(kShowAxesConesKey);
-    m_showLabels = defaults.boolForKey(kShowAxesLabelsKey);
-    m_fitSnugly = defaults.boolForKey(kFitSnuglyKey);
-    m_insetAmount = defaults.doubleForKey(kInsetAmountKey);
-    m_shaftLengthFactor = defaults.doubleForKey(kShaftLengthFactorKey);
-    m_widthFactor = defaults.doubleForKey(kWidthFactorKey);
-    setFontName(defaults.stringForKey(kFontNameKey));
-    m_fontSize = defaults.doubleForKey(kFontSizeKey);
-    m_type = int(defaults.integerForKey(kTypeKey));
+    m_showCones = defaults.boolForKey(showAxesConesKey);
+    m_showLabels = defaults.boolForKey(showAxesLabelsKey);
+    m_fitSnugly = defaults.boolForKey(fitAxesSnuglyKey);
+    m_insetAmount = defaults.doubleForKey(axesInsetAmountKey);
+    m_shaftLengthFactor = defaults.doubleForKey(axesShaftLengthFactorKey);
+    m_widthFactor = defaults.doubleForKey(axesWidthFactorKey);
+    setFontName(defaults.stringForKey(axesFontNameKey));
+    m_fontSize = defaults.doubleForKey(axesFontSizeKey);
+    m_type = int(defaults.integerForKey(axialVectorTypeKey));
     m_position = int(defaults.integerForKey(kPositionKey));
     // The records are kept as read: a pass through the colour object would
     // round the components to its 16-bit channels.
     setXColorRec(colorRecFromDefaults(defaults, kXColorKey));
     setYColorRec(colorRecFromDefaults(defaults, kYColorKey));
     setZColorRec(colorRecFromDefaults(defaults, kZColorKey));
-    setReflectivity(materialWithRecord(reflectivityRecFromDictionary(defaults, kAxesReflectivityKey)));
+    setReflectivity(materialWithRecord(reflectivityRecFromDictionary(defaults, axesReflectivityKey)));
 }
 
 ReflectivityRec TQCrystalAxes::defaultReflectivityRec()
 {
-    return reflectivityRecFromDictionary(TQUserDefaults::standardUserDefaults(), kAxesReflectivityKey);
+    return reflectivityRecFromDictionary(TQUserDefaults::standardUserDefaults(), axesReflectivityKey);
 }
 
 void TQCrystalAxes::initWithCrystalAxes(const TQCrystalAxes &axes)
@@ -142,15 +143,15 @@ QVariantMap TQCrystalAxes::factoryDefaults()
 {
     QVariantMap defaults{
         {kShowAxesKey, true},
-        {kShowAxesConesKey, true},
-        {kShowAxesLabelsKey, true},
-        {kFitSnuglyKey, false},
-        {kInsetAmountKey, 0.0},
-        {kShaftLengthFactorKey, 1.0},
-        {kWidthFactorKey, 1.0},
-        {kFontNameKey, QStringLiteral("Verdana")},
-        {kFontSizeKey, 14.0},
-        {kTypeKey, 1},
+        {showAxesConesKey, true},
+        {showAxesLabelsKey, true},
+        {fitAxesSnuglyKey, false},
+        {axesInsetAmountKey, 0.0},
+        {axesShaftLengthFactorKey, 1.0},
+        {axesWidthFactorKey, 1.0},
+        {axesFontNameKey, QStringLiteral("Verdana")},
+        {axesFontSizeKey, 14.0},
+        {axialVectorTypeKey, 1},
         {kPositionKey, 4},
     };
     setColorRecInDictionary(defaults, kXColorKey, ColorRec(1, 0, 0, 1));

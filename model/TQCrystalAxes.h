@@ -23,6 +23,18 @@ class TQCrystalAxes : public TQCodingObject
 public:
     TQ_CODING_CLASS(TQCrystalAxes)
 
+    // Settings keys.
+    static const QString showAxesConesKey; // "ShowAxesCones"
+    static const QString showAxesLabelsKey; // "ShowAxesLabels"
+    static const QString fitAxesSnuglyKey; // "FitAxesSnugly"
+    static const QString axesInsetAmountKey; // "AxesInsetAmount"
+    static const QString axesShaftLengthFactorKey; // "AxesShaftLengthFactor"
+    static const QString axesWidthFactorKey; // "AxesWidthFactor"
+    static const QString axesFontNameKey; // "AxesFontName"
+    static const QString axesFontSizeKey; // "AxesFontSize"
+    static const QString axialVectorTypeKey; // "AxialVectorType"
+    static const QString axesReflectivityKey; // "AxesReflectivity"
+
     // Corners of the view for `position`; 5 is the centre.
     enum Position { TopLeft = 1, TopRight = 2, BottomRight = 3, BottomLeft = 4, Centre = 5 };
 

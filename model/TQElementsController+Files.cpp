@@ -331,8 +331,8 @@ QVariantMap TQElementsController::factoryDefaults()
     const std::optional<TQElementTable> table = arrayWithContentsOfFile_note(path, &note);
     if (!table)
         return {};
-    return {{QStringLiteral("ElementsArray"), archivedDataWithElementTable(*table)},
-            {QStringLiteral("ElementsNote"), note}};
+    return {{elementsArrayKey, archivedDataWithElementTable(*table)},
+            {elementsNoteKey, note}};
 }
 
 QByteArray TQElementsController::archivedDataWithElementTable(const TQElementTable &table)

@@ -3,14 +3,10 @@
 #include "platform/TQLog.h"
 #include "platform/TQUserDefaults.h"
 
+const QString TQElementsController::elementsArrayKey = QStringLiteral("ElementsArray");
+const QString TQElementsController::elementsNoteKey = QStringLiteral("ElementsNote");
+
 const QString TQElementsController::kElementEditedNotification = QStringLiteral("ElementEdited");
-
-namespace {
-
-const QString kElementsArrayKey = QStringLiteral("ElementsArray");
-const QString kElementsNoteKey = QStringLiteral("ElementsNote");
-
-} // namespace
 
 TQElementsController::~TQElementsController()
 {
@@ -205,9 +201,9 @@ std::optional<QHash<QString, QColor>> TQElementsController::dictionaryOfTQColors
 void TQElementsController::loadDefaults()
 {
     TQUserDefaults &defaults = TQUserDefaults::standardUserDefaults();
-    if (!defaults.objectForKey(kElementsArrayKey).isValid())
+    if (!defaults.objectForKey(elementsArrayKey).isValid())
         return;
-    std::optional<TQElementTable> table = elementTableWithArchivedData(defaults.dataForKey(kElementsArrayKey));
+    std::optional<TQElementTable> table = elementTableWithArchivedData(defaults.dataForKey(elementsArrayKey));
     if (!table) {
         // A stored table that cannot be read leaves the current one in place.
         TQLog::processLog(QStringLiteral("TQElementsController could not read the stored element table"));
@@ -215,21 +211,21 @@ void TQElementsController::loadDefaults()
     }
     // Set directly: the look-ups are rebuilt by the caller.
     m_elements.store(std::move(*table));
-    setElementsNote(defaults.stringForKey(kElementsNoteKey));
+    setElementsNote(defaults.stringForKey(elementsNoteKey));
 }
 
 void TQElementsController::recordDefaults() const
 {
     TQUserDefaults &defaults = TQUserDefaults::standardUserDefaults();
-    defaults.setData(archivedDataWithElementTable(elements()), kElementsArrayKey);
-    defaults.setString(elementsNote(), kElementsNoteKey);
+    defaults.setData(archivedDataWithElementTable(elements()), elementsArrayKey);
+    defaults.setString(elementsNote(), elementsNoteKey);
 }
 
 void TQElementsController::revertToFactorySettings()
 {
     TQUserDefaults &defaults = TQUserDefaults::standardUserDefaults();
-    defaults.removeObjectForKey(kElementsArrayKey);
-    defaults.removeObjectForKey(kElementsNoteKey);
+    defaults.removeObjectForKey(elementsArrayKey);
+    defaults.removeObjectForKey(elementsNoteKey);
     defaults.synchronize();
     loadDefaults();
     recordDefaults();

@@ -39,6 +39,10 @@ using TQElementTable = std::vector<std::shared_ptr<TQElement>>;
 class TQElementsController
 {
 public:
+    // Settings keys.
+    static const QString elementsArrayKey; // "ElementsArray"
+    static const QString elementsNoteKey; // "ElementsNote"
+
     // The notice the preferences' table editor posts after changing an entry
     // of `elements`; its object is that TQElement.
     static const QString kElementEditedNotification;

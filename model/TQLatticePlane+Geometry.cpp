@@ -29,14 +29,9 @@ constexpr double kFlatBoxWidening = 0.00005;
 constexpr double kRepeatedVertexTolerance = 0.001;
 constexpr double kMinimumIndex = 0.001;
 
-QString positionModeKey()
-{
-    return QStringLiteral("LatticePlanePositionMode");
-}
-
 int currentPositionMode()
 {
-    return int(TQUserDefaults::standardUserDefaults().integerForKey(positionModeKey()));
+    return int(TQUserDefaults::standardUserDefaults().integerForKey(TQLatticePlane::latticePlanePositionModeKey));
 }
 
 // The double at the start of the text, as a number field reads it: "0.25 A"

@@ -15,6 +15,8 @@
 #include <cmath>
 #include <limits>
 
+const QString TQLatticePlane::latticePlanePositionModeKey = QStringLiteral("LatticePlanePositionMode");
+
 namespace {
 
 // An index as the integer the labels show: truncated, saturated at the int
@@ -102,7 +104,6 @@ namespace {
 const QString kColorKey = QStringLiteral("LatticePlaneColor");
 const QString kIndicesKey = QStringLiteral("LatticePlaneIndices");
 const QString kShowMultipleKey = QStringLiteral("ShowMultipleLatticePlanes");
-const QString kPositionModeKey = QStringLiteral("LatticePlanePositionMode");
 const QString kVertexKeyPrefix = QStringLiteral("fracIntercept");
 
 void logNilPlane()
@@ -183,7 +184,7 @@ void TQLatticePlane::initWithCoder(TQKeyedUnarchiver &coder)
 
 QVariantMap TQLatticePlane::factoryDefaults()
 {
-    QVariantMap defaults{{kShowMultipleKey, false}, {kPositionModeKey, 2}};
+    QVariantMap defaults{{kShowMultipleKey, false}, {latticePlanePositionModeKey, 2}};
     setColorRecInDictionary(defaults, kColorKey, ColorRec(1, 0, 0, 1));
     setVectorRecInDictionary(defaults, kIndicesKey, VectorRec(1, 1, 1));
     return defaults;

@@ -30,6 +30,9 @@ class TQLatticePlane : public TQCodingObject, public TQRedBlueStereo
 public:
     TQ_CODING_CLASS(TQLatticePlane)
 
+    // Settings keys.
+    static const QString latticePlanePositionModeKey; // "LatticePlanePositionMode"
+
     using OpacityVectors = std::vector<std::shared_ptr<TQGraphicsOpacityVector>>;
 
     // The largest polygon a plane can cut from a box.

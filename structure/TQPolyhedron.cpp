@@ -1,6 +1,7 @@
 #include "structure/TQPolyhedron.h"
 
 #include "foundation/RecordCoding.h"
+#include "model/TQAtomDescriptor.h"
 #include "platform/TQKeyedArchiver.h"
 #include "platform/TQKeyedUnarchiver.h"
 #include "platform/TQUserDefaults.h"
@@ -11,13 +12,12 @@
 #include <atomic>
 #include <mutex>
 
-namespace {
+const QString TQPolyhedron::polyFrameStyleKey = QStringLiteral("PolyFrameStyle");
+const QString TQPolyhedron::polyFrameWidthKey = QStringLiteral("PolyFrameWidth");
+const QString TQPolyhedron::polyReflectivityKey = QStringLiteral("PolyReflectivity");
+const QString TQPolyhedron::polyTranslucencyKey = QStringLiteral("PolyTranslucency");
 
-const QString kPolyhedronStyleKey = QStringLiteral("PolyStyle");
-const QString kPolyhedronFrameStyleKey = QStringLiteral("PolyFrameStyle");
-const QString kPolyhedronFrameWidthKey = QStringLiteral("PolyFrameWidth");
-const QString kPolyhedronTranslucencyKey = QStringLiteral("PolyTranslucency");
-const QString kPolyhedronReflectivityKey = QStringLiteral("PolyReflectivity");
+namespace {
 
 struct PolyhedronDefaults {
     std::atomic<bool> loaded{false};
@@ -89,19 +89,22 @@ ColorRec colorOfHost(const std::shared_ptr<TQAtom> &host)
 
 QVariantMap TQPolyhedron::factoryDefaults()
 {
-    return {{kPolyhedronStyleKey, 15}, {kPolyhedronFrameStyleKey, 2}, {kPolyhedronFrameWidthKey, 1.0}, {kPolyhedronTranslucencyKey, 0.75}};
+    return {{TQAtomDescriptor::polyStyleKey, 15},
+            {polyFrameStyleKey, 2},
+            {polyFrameWidthKey, 1.0},
+            {polyTranslucencyKey, 0.75}};
 }
 
 void TQPolyhedron::loadDefaults()
 {
     const TQUserDefaults &defaults = TQUserDefaults::standardUserDefaults();
     PolyhedronDefaults &values = polyhedronDefaults();
-    values.style.store(int32_t(defaults.integerForKey(kPolyhedronStyleKey)));
-    values.frameStyle.store(int32_t(defaults.integerForKey(kPolyhedronFrameStyleKey)));
+    values.style.store(int32_t(defaults.integerForKey(TQAtomDescriptor::polyStyleKey)));
+    values.frameStyle.store(int32_t(defaults.integerForKey(polyFrameStyleKey)));
     // Stored as single-precision numbers.
-    values.frameWidth.store(double(float(defaults.doubleForKey(kPolyhedronFrameWidthKey))));
-    values.translucency.store(double(float(defaults.doubleForKey(kPolyhedronTranslucencyKey))));
-    values.reflectivity.store(reflectivityRecFromDictionary(defaults, kPolyhedronReflectivityKey));
+    values.frameWidth.store(double(float(defaults.doubleForKey(polyFrameWidthKey))));
+    values.translucency.store(double(float(defaults.doubleForKey(polyTranslucencyKey))));
+    values.reflectivity.store(reflectivityRecFromDictionary(defaults, polyReflectivityKey));
     values.loaded.store(true, std::memory_order_release);
 }
 

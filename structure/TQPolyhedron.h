@@ -42,6 +42,12 @@ class TQPolyhedron : public TQCodingObject, public TQSelection, public TQRedBlue
 public:
     TQ_CODING_CLASS(TQPolyhedron)
 
+    // Settings keys.
+    static const QString polyFrameStyleKey; // "PolyFrameStyle"
+    static const QString polyFrameWidthKey; // "PolyFrameWidth"
+    static const QString polyReflectivityKey; // "PolyReflectivity"
+    static const QString polyTranslucencyKey; // "PolyTranslucency"
+
     // Root initialiser: no host, no faces, everything zero.
     TQPolyhedron() = default;
 

@@ -3,11 +3,15 @@
 #include "structure/TQStructure.h"
 
 #include "foundation/RecordCoding.h"
+#include "model/TQBond.h"
 #include "model/TQCrystalAxes.h"
 #include "platform/TQUserDefaults.h"
 #include "display/TQPlotSpecs.h"
 #include "foundation/TQReflectivity.h"
 #include "structure/TQPolyhedron.h"
+
+const QString TQStructure::atomLabelFontNameKey = QStringLiteral("AtomLabelFontName");
+const QString TQStructure::surfaceOpacityKey = QStringLiteral("SurfaceOpacity");
 
 namespace {
 
@@ -15,24 +19,19 @@ const QString kModelTypeKey = QStringLiteral("ModelType");
 const QString kTitlePositionKey = QStringLiteral("TitlePosition");
 
 const QString kDefaultAtomReflectivityKey = QStringLiteral("AtomReflectivity");
-const QString kDefaultBondReflectivityKey = QStringLiteral("BondReflectivity");
-const QString kDefaultPolyReflectivityKey = QStringLiteral("PolyReflectivity");
 const QString kDefaultSurfaceReflectivityKey = QStringLiteral("SurfaceReflectivity");
 const QString kDefaultLatticePlaneReflectivityKey = QStringLiteral("LatticePlaneReflectivity");
-const QString kDefaultAxesReflectivityKey = QStringLiteral("AxesReflectivity");
 
 const QString kShowSurfaceKey = QStringLiteral("ShowSurface");
 const QString kSurfaceTypeKey = QStringLiteral("SurfaceType");
 const QString kSurfaceStyleKey = QStringLiteral("SurfaceStyle");
 const QString kSurfaceProbeRadiusKey = QStringLiteral("SurfaceProbeRadius");
 const QString kUseSurfaceColorKey = QStringLiteral("UseSurfaceColor");
-const QString kSurfaceOpacityKey = QStringLiteral("SurfaceOpacity");
 const QString kSurfaceColorKey = QStringLiteral("SurfaceColor");
 
 const QString kAtomLabelTypeKey = QStringLiteral("AtomLabelType");
 const QString kAtomLabelPositionKey = QStringLiteral("AtomLabelPosition");
 const QString kAtomLabelAutoPositionKey = QStringLiteral("AtomLabelAutoPosition");
-const QString kAtomLabelFontNameKey = QStringLiteral("AtomLabelFontName");
 const QString kAtomLabelFontSizeKey = QStringLiteral("AtomLabelFontSize");
 
 const QString kMinBallAndStickSphereRadiusKey = QStringLiteral("MinBallAndStickSphereRadius");
@@ -48,9 +47,6 @@ const QString kUseEllipsoidsInPolyhedraKey = QStringLiteral("UseEllipsoidsInPoly
 const QString kAllowConcavePolyhedraKey = QStringLiteral("AllowConcavePolyhedra");
 const QString kUseCurvatureShadingForPolyhedraKey = QStringLiteral("UseCurvatureShadingForPolyhedra");
 const QString kMaxPolyhedralOutOfPlaneToleranceKey = QStringLiteral("MaxPolyhedralOutOfPlaneTolerance");
-const QString kPolyFrameStyleKey = QStringLiteral("PolyFrameStyle");
-const QString kPolyFrameWidthKey = QStringLiteral("PolyFrameWidth");
-const QString kPolyTranslucencyKey = QStringLiteral("PolyTranslucency");
 
 const QString kAtomBondLineWidthKey = QStringLiteral("AtomBondLineWidth");
 const QString kLatticePlaneEdgeWidthKey = QStringLiteral("LatticePlaneEdgeWidth");
@@ -101,11 +97,12 @@ QVariantMap TQStructure::reflectanceFactoryDefaults()
 {
     QVariantMap defaults;
     setReflectivityRecInDictionary(defaults, kDefaultAtomReflectivityKey, reflectivityRecMake(0.25, 0.75, 1.0, 30));
-    setReflectivityRecInDictionary(defaults, kDefaultBondReflectivityKey, reflectivityRecMake(0.5, 0.9, 0.5, 30));
-    setReflectivityRecInDictionary(defaults, kDefaultPolyReflectivityKey, reflectivityRecMake(0.5, 0.5, 0.0, 1));
+    setReflectivityRecInDictionary(defaults, TQBond::bondReflectivityKey, reflectivityRecMake(0.5, 0.9, 0.5, 30));
+    setReflectivityRecInDictionary(defaults, TQPolyhedron::polyReflectivityKey, reflectivityRecMake(0.5, 0.5, 0.0, 1));
     setReflectivityRecInDictionary(defaults, kDefaultSurfaceReflectivityKey, reflectivityRecMake(0.5, 0.5, 0.0, 1));
     setReflectivityRecInDictionary(defaults, kDefaultLatticePlaneReflectivityKey, reflectivityRecMake(0.5, 0.5, 0.5, 1));
-    setReflectivityRecInDictionary(defaults, kDefaultAxesReflectivityKey, reflectivityRecMake(0.75, 0.0, 0.5, 1));
+    setReflectivityRecInDictionary(defaults, TQCrystalAxes::axesReflectivityKey,
+                                   reflectivityRecMake(0.75, 0.0, 0.5, 1));
     return defaults;
 }
 
@@ -117,7 +114,7 @@ QVariantMap TQStructure::surfaceFactoryDefaults()
         {kSurfaceStyleKey, 2},
         {kSurfaceProbeRadiusKey, 1.41},
         {kUseSurfaceColorKey, true},
-        {kSurfaceOpacityKey, 0.95},
+        {surfaceOpacityKey, 0.95},
     };
     setColorRecInDictionary(defaults, kSurfaceColorKey, ColorRec(1.0, 1.0, 0.0, 1.0));
     return defaults;
@@ -129,7 +126,7 @@ QVariantMap TQStructure::labelFactoryDefaults()
         {kAtomLabelTypeKey, 1},
         {kAtomLabelPositionKey, 4},
         {kAtomLabelAutoPositionKey, true},
-        {kAtomLabelFontNameKey, QStringLiteral("Helvetica")},
+        {atomLabelFontNameKey, QStringLiteral("Helvetica")},
         {kAtomLabelFontSizeKey, 12.0},
     };
 }
@@ -200,12 +197,12 @@ void TQStructure::loadReflectanceDefaults()
 {
     const StoredSettings stored;
     setAtomReflectivity(stored.material(kDefaultAtomReflectivityKey));
-    setBondReflectivity(stored.material(kDefaultBondReflectivityKey));
-    setPolyReflectivity(stored.material(kDefaultPolyReflectivityKey));
+    setBondReflectivity(stored.material(TQBond::bondReflectivityKey));
+    setPolyReflectivity(stored.material(TQPolyhedron::polyReflectivityKey));
     setSurfReflectivity(stored.material(kDefaultSurfaceReflectivityKey));
     setPlaneReflectivity(stored.material(kDefaultLatticePlaneReflectivityKey));
     if (const auto triad = axes())
-        triad->setReflectivity(stored.material(kDefaultAxesReflectivityKey));
+        triad->setReflectivity(stored.material(TQCrystalAxes::axesReflectivityKey));
 }
 
 void TQStructure::loadSurfaceDefaults()
@@ -221,7 +218,7 @@ void TQStructure::loadSurfaceDefaults()
     ColorRec color = stored.color(kSurfaceColorKey);
     color.alpha = 1.0;
     setSurfaceColorRec(color);
-    setSurfaceOpacity(stored.number(kSurfaceOpacityKey));
+    setSurfaceOpacity(stored.number(surfaceOpacityKey));
 }
 
 void TQStructure::loadLabelDefaults()
@@ -230,7 +227,7 @@ void TQStructure::loadLabelDefaults()
     setAtomLabelType(stored.integer(kAtomLabelTypeKey));
     setAtomLabelPosition(stored.integer(kAtomLabelPositionKey));
     setAtomLabelAutoPosition(stored.boolean(kAtomLabelAutoPositionKey));
-    setLabelFontName(stored.text(kAtomLabelFontNameKey));
+    setLabelFontName(stored.text(atomLabelFontNameKey));
     setLabelFontSize(stored.number(kAtomLabelFontSizeKey));
 }
 
@@ -254,9 +251,9 @@ void TQStructure::loadEllipsoidDefaults()
 void TQStructure::loadPolyhedralDefaults()
 {
     const StoredSettings stored;
-    setPolyFrameStyle(stored.integer(kPolyFrameStyleKey));
-    setPolyFrameWidth(stored.number(kPolyFrameWidthKey));
-    setPolyTranslucency(stored.number(kPolyTranslucencyKey));
+    setPolyFrameStyle(stored.integer(TQPolyhedron::polyFrameStyleKey));
+    setPolyFrameWidth(stored.number(TQPolyhedron::polyFrameWidthKey));
+    setPolyTranslucency(stored.number(TQPolyhedron::polyTranslucencyKey));
     setAllowConcavePolyhedra(stored.boolean(kAllowConcavePolyhedraKey));
     setUseCurvatureShadingForPolyhedra(stored.boolean(kUseCurvatureShadingForPolyhedraKey));
     setMaxPolyhedralOutOfPlaneTolerance(stored.number(kMaxPolyhedralOutOfPlaneToleranceKey));

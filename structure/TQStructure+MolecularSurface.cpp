@@ -614,7 +614,7 @@ TQStructure::datasetForFilledSpace_probeRadius_samplingInterval_boundingBoxMin_m
     dataset->setInputPlotRangeMax(bbMax);
     dataset->setVoxelType(VoxelDataTypeBinary);
     dataset->setDisplayMode(DatasetDisplayModeIsosurfaceColour);
-    dataset->setOpacity(TQUserDefaults::standardUserDefaults().doubleForKey(QStringLiteral("SurfaceOpacity")));
+    dataset->setOpacity(TQUserDefaults::standardUserDefaults().doubleForKey(surfaceOpacityKey));
     dataset->setThreshold(RangeRec{0.5, 1.0});
     return dataset;
 }

@@ -73,6 +73,10 @@ class TQStructure : public TQCodingObject, public TQRedBlueStereo, public std::e
 public:
     TQ_CODING_CLASS(TQStructure)
 
+    // Settings keys.
+    static const QString atomLabelFontNameKey; // "AtomLabelFontName"
+    static const QString surfaceOpacityKey; // "SurfaceOpacity"
+
     // Notices posted with the structure (as `const TQStructure *`) as sender.
     static const QString atomsArrayChangedNotification;     // "StructureAtomsArrayChanged"
     static const QString polyhedraArrayChangedNotification; // "StructurePolyhedraArrayChanged"

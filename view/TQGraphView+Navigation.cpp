@@ -341,7 +341,7 @@ void TQGraphView::startAutoRotation()
     m_rotationTimer = nullptr;
 
     m_spinAxis = VectorRec(0.0, 1.0, 0.0);
-    if (TQUserDefaults::standardUserDefaults().boolForKey(QStringLiteral("SpinAboutNearestAxialVector"))) {
+    if (TQUserDefaults::standardUserDefaults().boolForKey(spinAboutNearestAxialVectorKey)) {
         VectorRec direction;
         if (const std::shared_ptr<TQCrystal> crystal = curCrystal();
             crystal && crystal->findBestLatticeVectorForAutoRotation(&direction))

@@ -25,6 +25,8 @@
 #include <chrono>
 #include <cmath>
 
+const QString TQGraphView::spinAboutNearestAxialVectorKey = QStringLiteral("SpinAboutNearestAxialVector");
+
 namespace {
 
 double graphViewSteadySeconds()

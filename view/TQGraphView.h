@@ -51,6 +51,9 @@ class TQGraphView : public QOpenGLWidget, public TQGraphViewInterface
     Q_PROPERTY(double scale READ scale WRITE setScale NOTIFY scaleChanged)
 
 public:
+    // Settings keys.
+    static const QString spinAboutNearestAxialVectorKey; // "SpinAboutNearestAxialVector"
+
     // Seconds on a steady clock: the frame animation's time keeping.
     using Clock = std::function<double()>;
     using Contents = std::vector<std::shared_ptr<TQStructure>>;

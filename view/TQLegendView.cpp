@@ -1,5 +1,6 @@
 #include "view/TQLegendView.h"
 
+#include "document/TQWindowState.h"
 #include "foundation/ColorRecMath.h"
 #include "foundation/RecordConversions.h"
 #include "foundation/TQFonts.h"
@@ -46,9 +47,9 @@ TQLegendView::~TQLegendView() = default;
 void TQLegendView::awakeFromNib()
 {
     const TQUserDefaults &defaults = TQUserDefaults::standardUserDefaults();
-    m_dockChoice = int(defaults.integerForKey(QStringLiteral("LegendDockChoice")));
-    m_showFrame = defaults.boolForKey(QStringLiteral("LegendShowFrame"));
-    m_fillBackground = defaults.boolForKey(QStringLiteral("LegendShowBackground"));
+    m_dockChoice = int(defaults.integerForKey(TQWindowState::legendDockChoiceKey));
+    m_showFrame = defaults.boolForKey(TQWindowState::legendShowFrameKey);
+    m_fillBackground = defaults.boolForKey(TQWindowState::legendShowBackgroundKey);
     m_legendRows.clear();
     m_legendRowCounts.reset();
     m_saveClick = QPointF();

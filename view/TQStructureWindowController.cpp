@@ -20,6 +20,8 @@
 
 #include <algorithm>
 
+const QString TQStructureWindowController::animationTimePerFileKey = QStringLiteral("AnimationTimePerFile");
+
 namespace {
 
 constexpr double kStructureWindowMaximumWidth = 1200.0;
@@ -306,7 +308,7 @@ void TQStructureWindowController::startPlayingRandomStructures()
     m_randomStructureTimer = new QTimer(this);
     emit isPlayingRandomStructuresChanged(true);
     showRandomStructure(this);
-    double seconds = TQUserDefaults::standardUserDefaults().doubleForKey(QStringLiteral("AnimationTimePerFile"));
+    double seconds = TQUserDefaults::standardUserDefaults().doubleForKey(animationTimePerFileKey);
     if (!(seconds > 0.0))
         seconds = kStructureWindowDefaultSecondsPerFile;
     m_randomStructureTimer->setInterval(int(seconds * 1000.0));

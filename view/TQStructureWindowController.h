@@ -40,6 +40,9 @@ class TQStructureWindowController : public QObject
                    isPlayingRandomStructuresChanged)
 
 public:
+    // Settings keys.
+    static const QString animationTimePerFileKey; // "AnimationTimePerFile"
+
     // Asked for another random structure (the application's
     // showStructureOfTheDay), with the sender of the request.
     using RandomStructureRequest = std::function<void(QObject *sender)>;

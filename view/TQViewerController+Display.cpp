@@ -3,6 +3,7 @@
 #include "view/TQViewerController.h"
 
 #include "display/TQPlotSpecs.h"
+#include "document/TQWindowState.h"
 #include "foundation/MatrixMath.h"
 #include "library/TQLibraryController.h"
 #include "library/TQPreferencesController.h"
@@ -182,12 +183,12 @@ void viewerShowFloatingView(TQViewerFloatingView *view, bool show, const QString
 
 void TQViewerController::showLegend(bool show)
 {
-    viewerShowFloatingView(m_legend, show, QStringLiteral("ShowLegend"));
+    viewerShowFloatingView(m_legend, show, TQWindowState::showLegendKey);
 }
 
 void TQViewerController::showScaleBar(bool show)
 {
-    viewerShowFloatingView(m_scaleBar, show, QStringLiteral("ShowScaleBarInViewer"));
+    viewerShowFloatingView(m_scaleBar, show, showScaleBarInViewerKey);
 }
 
 // ---- Auto-rotation and favourites ---------------------------------------------------------------

@@ -1,5 +1,6 @@
 #include "view/TQViewerController.h"
 
+#include "document/TQWindowState.h"
 #include "foundation/TQFonts.h"
 #include "foundation/TQImageHelpers.h"
 #include "platform/TQUserDefaults.h"
@@ -19,6 +20,8 @@
 #include <QMouseEvent>
 #include <QPalette>
 #include <QTimer>
+
+const QString TQViewerController::showScaleBarInViewerKey = QStringLiteral("ShowScaleBarInViewer");
 
 namespace {
 
@@ -118,10 +121,10 @@ void TQViewerController::viewDidLoad()
     m_fileStrip->setEdgeInset(kViewerFileStripInset);
     m_graphView->awakeFromNib();
     TQUserDefaults &defaults = TQUserDefaults::standardUserDefaults();
-    if (defaults.objectForKey(QStringLiteral("ShowLegend")).isValid())
-        showLegend(defaults.boolForKey(QStringLiteral("ShowLegend")));
-    if (defaults.objectForKey(QStringLiteral("ShowScaleBarInViewer")).isValid())
-        showScaleBar(defaults.boolForKey(QStringLiteral("ShowScaleBarInViewer")));
+    if (defaults.objectForKey(TQWindowState::showLegendKey).isValid())
+        showLegend(defaults.boolForKey(TQWindowState::showLegendKey));
+    if (defaults.objectForKey(showScaleBarInViewerKey).isValid())
+        showScaleBar(defaults.boolForKey(showScaleBarInViewerKey));
     m_frameObservation = TQNotificationObservation(
         TQNotificationCenter::defaultCenter(),
         TQNotificationCenter::defaultCenter().addObserver(

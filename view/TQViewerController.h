@@ -53,6 +53,9 @@ class TQViewerController : public QObject, public TQImageStripDelegate
     Q_PROPERTY(bool useAutoRotation READ useAutoRotation WRITE setUseAutoRotation NOTIFY useAutoRotationChanged)
 
 public:
+    // Settings keys.
+    static const QString showScaleBarInViewerKey; // "ShowScaleBarInViewer"
+
     // The 3-D view the pane is made with.
     enum class GraphViewKind { Main, StructureWindow };
 

@@ -1,6 +1,7 @@
 #include "render/engine/TQGraphicsEngine.h"
 
 #include "platform/TQUserDefaults.h"
+#include "render/engine/TQMasterGraphics.h"
 
 TQGraphicsEngine::PixelFormatProvider &TQGraphicsEngine::pixelFormatProvider()
 {
@@ -18,7 +19,7 @@ TQGraphicsEngine::PixelFormatProvider TQGraphicsEngine::setPixelFormatProvider(P
 std::optional<TQPixelFormat> TQGraphicsEngine::choosePixelFormat(int *profile)
 {
     std::vector<TQPixelFormatAttributes> lists;
-    if (TQUserDefaults::standardUserDefaults().boolForKey(QStringLiteral("UseLatestGraphics")))
+    if (TQUserDefaults::standardUserDefaults().boolForKey(TQMasterGraphics::useLatestGraphicsKey))
         lists.push_back(TQPixelFormatAttributes::listA());
     lists.push_back(TQPixelFormatAttributes::listC());
     lists.push_back(TQPixelFormatAttributes::listB());

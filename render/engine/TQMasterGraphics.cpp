@@ -18,9 +18,9 @@
 
 #include <QOpenGLContext>
 
-namespace {
+const QString TQMasterGraphics::useLatestGraphicsKey = QStringLiteral("UseLatestGraphics");
 
-const QString kUseLatestGraphics = QStringLiteral("UseLatestGraphics");
+namespace {
 
 struct MasterGraphics {
     std::shared_ptr<TQOffscreenGraphicsContext> context;
@@ -120,7 +120,7 @@ int TQMasterGraphics::maxVideoRamAvailable()
 int TQMasterGraphics::applyCompatibilityMode()
 {
     TQUserDefaults &defaults = TQUserDefaults::standardUserDefaults();
-    defaults.setBool(false, kUseLatestGraphics);
+    defaults.setBool(false, useLatestGraphicsKey);
     defaults.synchronize();
 
     int profile = kTQProfileNone;
