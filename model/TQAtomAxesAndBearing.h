@@ -2,7 +2,7 @@
 
 #include "foundation/MatrixMath.h"
 #include "foundation/ValueRecords.h"
-#include "model/TQPropertyLock.h"
+#include "foundation/TQPropertyLock.h"
 
 #include <atomic>
 #include <cstring>

@@ -3,7 +3,7 @@
 #include "foundation/ValueRecords.h"
 #include "model/TQAtomAppearance.h"
 #include "model/TQAtomNaming.h"
-#include "model/TQAtomicProperty.h"
+#include "foundation/TQAtomicProperty.h"
 #include "model/TQRedBlueStereo.h"
 #include "model/TQSharedRecordProperty.h"
 #include "model/TQSiteOccupant.h"

@@ -2,7 +2,7 @@
 
 #include "foundation/ValueRecords.h"
 #include "model/TQAtom.h"
-#include "model/TQAtomicProperty.h"
+#include "foundation/TQAtomicProperty.h"
 #include "model/TQBondAppearance.h"
 #include "model/TQRedBlueStereo.h"
 #include "model/TQSelection.h"

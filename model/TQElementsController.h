@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/TQAtomicProperty.h"
+#include "foundation/TQAtomicProperty.h"
 #include "model/TQElement.h"
 #include "platform/TQNotification.h"
 #include "platform/TQNotificationCenter.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/ValueRecords.h"
-#include "model/TQAtomicProperty.h"
+#include "foundation/TQAtomicProperty.h"
 #include "model/TQRedBlueStereo.h"
 #include "platform/TQCodingObject.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/TQAtomicProperty.h"
+#include "foundation/TQAtomicProperty.h"
 #include "platform/TQCodingObject.h"
 
 #include <QString>

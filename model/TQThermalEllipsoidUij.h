@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/TQAtomicProperty.h"
+#include "foundation/TQAtomicProperty.h"
 #include "model/TQThermalEllipsoid.h"
 
 // Anisotropic displacement in the U_ij form (square angstroms). Uiso follows

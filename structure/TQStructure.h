@@ -4,7 +4,7 @@
 #include "foundation/TQAttributedString.h"
 #include "foundation/TQPasteboardTypes.h"
 #include "foundation/ValueRecords.h"
-#include "model/TQAtomicProperty.h"
+#include "foundation/TQAtomicProperty.h"
 #include "model/TQRedBlueStereo.h"
 #include "platform/TQCodingClass.h"
 #include "platform/TQCodingObject.h"

@@ -1,6 +1,6 @@
 #include "foundation/ValueRecords.h"
 #include "model/TQAtomAxesAndBearing.h"
-#include "model/TQAtomicProperty.h"
+#include "foundation/TQAtomicProperty.h"
 #include "model/TQSharedRecordProperty.h"
 
 #include <gtest/gtest.h>

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <cstdint>
 
-// The lock behind the model's atomic properties: a small table of stripes
+// The lock behind the atomic properties: a small table of stripes
 // picked by the address of the guarded member, so a record (a VectorRec, a
 // MatrixRec), a string or an object reference is read and written whole
 // without costing each object a mutex of its own.

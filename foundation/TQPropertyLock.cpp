@@ -1,4 +1,4 @@
-#include "model/TQPropertyLock.h"
+#include "foundation/TQPropertyLock.h"
 
 #include <thread>
 

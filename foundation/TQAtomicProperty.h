@@ -1,6 +1,6 @@
 #pragma once
 
-#include "model/TQPropertyLock.h"
+#include "foundation/TQPropertyLock.h"
 
 #include <atomic>
 #include <cstdint>
