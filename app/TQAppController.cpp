@@ -32,80 +32,80 @@ std::shared_ptr<TQWindowController> TQAppController::frontWindowController() con
 
 std::shared_ptr<TQLibraryController> TQAppController::libraryController() const
 {
-    return lockedGet(m_libraryController);
+    return m_libraryController.load();
 }
 
 void TQAppController::setLibraryController(std::shared_ptr<TQLibraryController> controller)
 {
-    lockedSet(m_libraryController, std::move(controller));
+    m_libraryController.store(std::move(controller));
 }
 
 std::shared_ptr<TQAboutController> TQAppController::aboutController() const
 {
-    return lockedGet(m_aboutController);
+    return m_aboutController.load();
 }
 
 void TQAppController::setAboutController(std::shared_ptr<TQAboutController> controller)
 {
-    lockedSet(m_aboutController, std::move(controller));
+    m_aboutController.store(std::move(controller));
 }
 
 std::shared_ptr<TQPreferencesController> TQAppController::preferencesController() const
 {
-    return lockedGet(m_preferencesController);
+    return m_preferencesController.load();
 }
 
 void TQAppController::setPreferencesController(std::shared_ptr<TQPreferencesController> controller)
 {
-    lockedSet(m_preferencesController, std::move(controller));
+    m_preferencesController.store(std::move(controller));
 }
 
 std::shared_ptr<TQWindowController> TQAppController::windowController() const
 {
-    return lockedGet(m_windowController);
+    return m_windowController.load();
 }
 
 void TQAppController::setWindowController(std::shared_ptr<TQWindowController> controller)
 {
-    lockedSet(m_windowController, std::move(controller));
+    m_windowController.store(std::move(controller));
 }
 
 QString TQAppController::appVersionString() const
 {
-    return lockedGet(m_appVersionString);
+    return m_appVersionString.load();
 }
 
 void TQAppController::setAppVersionString(const QString &version)
 {
-    lockedSet(m_appVersionString, version);
+    m_appVersionString.store(version);
 }
 
 QString TQAppController::sysVersionString() const
 {
-    return lockedGet(m_sysVersionString);
+    return m_sysVersionString.load();
 }
 
 void TQAppController::setSysVersionString(const QString &version)
 {
-    lockedSet(m_sysVersionString, version);
+    m_sysVersionString.store(version);
 }
 
 QDateTime TQAppController::launchDate() const
 {
-    return lockedGet(m_launchDate);
+    return m_launchDate.load();
 }
 
 void TQAppController::setLaunchDate(const QDateTime &date)
 {
-    lockedSet(m_launchDate, date);
+    m_launchDate.store(date);
 }
 
 std::shared_ptr<TQHandTracker> TQAppController::handTracker() const
 {
-    return lockedGet(m_handTracker);
+    return m_handTracker.load();
 }
 
 void TQAppController::setHandTracker(std::shared_ptr<TQHandTracker> tracker)
 {
-    lockedSet(m_handTracker, std::move(tracker));
+    m_handTracker.store(std::move(tracker));
 }

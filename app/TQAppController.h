@@ -16,13 +16,13 @@
 #include <QVariantMap>
 
 #include "foundation/TQAlerts.h"
+#include "foundation/TQAtomicProperty.h"
 #include "foundation/TQModifierKeys.h"
 #include "handtracking/TQHandTrackerDelegate.h"
 
 #include <atomic>
 #include <functional>
 #include <memory>
-#include <mutex>
 #include <optional>
 
 class QAbstractItemView;
@@ -399,36 +399,22 @@ private:
     void installAlertBox();
     void removeAlertBox();
 
-    template <typename T>
-    T lockedGet(const T &field) const
-    {
-        std::lock_guard lock(m_propertyMutex);
-        return field;
-    }
-    template <typename T>
-    void lockedSet(T &field, T value)
-    {
-        std::lock_guard lock(m_propertyMutex);
-        std::swap(field, value);
-    }
-
     // TQAppController+Menus.cpp
     void connectApplicationMenus();
     void menuWillShow(QMenu *menu);
 
     static std::atomic<TQAppController *> s_appController;
 
-    mutable std::mutex m_propertyMutex;
     TQAlerts::AlertPresenter m_previousAlertPresenter;
     std::function<void()> m_previousBeeper;
-    std::shared_ptr<TQLibraryController> m_libraryController;
-    std::shared_ptr<TQAboutController> m_aboutController;
-    std::shared_ptr<TQPreferencesController> m_preferencesController;
-    std::shared_ptr<TQWindowController> m_windowController;
-    QString m_appVersionString;
-    QString m_sysVersionString;
-    QDateTime m_launchDate;
-    std::shared_ptr<TQHandTracker> m_handTracker;
+    TQAtomicProperty<std::shared_ptr<TQLibraryController>> m_libraryController;
+    TQAtomicProperty<std::shared_ptr<TQAboutController>> m_aboutController;
+    TQAtomicProperty<std::shared_ptr<TQPreferencesController>> m_preferencesController;
+    TQAtomicProperty<std::shared_ptr<TQWindowController>> m_windowController;
+    TQAtomicProperty<QString> m_appVersionString;
+    TQAtomicProperty<QString> m_sysVersionString;
+    TQAtomicProperty<QDateTime> m_launchDate;
+    TQAtomicProperty<std::shared_ptr<TQHandTracker>> m_handTracker;
     std::shared_ptr<TQStructureWindowController> m_structureWindowController;
     UpdateCheckScheduler m_updateCheckScheduler;
     bool m_hasCleanedViewMenu = false;

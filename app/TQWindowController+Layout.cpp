@@ -202,11 +202,8 @@ void TQWindowController::windowDidLoad()
     if (m_setupDone)
         return;
     restorePaneState();
-    {
-        std::lock_guard lock(m_textMutex);
-        m_notesString = TQAttributedString();
-        m_infoString = TQAttributedString();
-    }
+    m_notesString.store(TQAttributedString());
+    m_infoString.store(TQAttributedString());
     if (!TQUserDefaults::standardUserDefaults().boolForKey(TQMainSplitViewController::showInspectorKey) &&
         m_mainSplitViewController->isInspectorVisible())
         m_mainSplitViewController->toggleInspectorWithAnimation(false);

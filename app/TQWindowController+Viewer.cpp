@@ -347,20 +347,14 @@ void TQWindowController::resizeInfoPane()
 
 void TQWindowController::setNotesString(const TQAttributedString &notes)
 {
-    {
-        std::lock_guard lock(m_textMutex);
-        m_notesString = notes;
-    }
+    m_notesString.store(notes);
     if (m_inspectorViewController)
         m_inspectorViewController->showText_inView(notes, m_inspectorViewController->notesView());
 }
 
 void TQWindowController::setInfoString(const TQAttributedString &info)
 {
-    {
-        std::lock_guard lock(m_textMutex);
-        m_infoString = info;
-    }
+    m_infoString.store(info);
     if (m_inspectorViewController)
         m_inspectorViewController->showText_inView(info, m_inspectorViewController->infoView());
 }

@@ -137,14 +137,12 @@ void TQWindowController::setLibraryController(std::shared_ptr<TQLibraryControlle
 
 TQAttributedString TQWindowController::notesString() const
 {
-    std::lock_guard lock(m_textMutex);
-    return m_notesString;
+    return m_notesString.load();
 }
 
 TQAttributedString TQWindowController::infoString() const
 {
-    std::lock_guard lock(m_textMutex);
-    return m_infoString;
+    return m_infoString.load();
 }
 
 // ---- Saving -------------------------------------------------------------------------------------

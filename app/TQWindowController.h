@@ -8,6 +8,7 @@
 #include "library/TQBrowserController.h"
 #include "view/TQViewerController.h"
 #include "app/TQSidebarHost.h"
+#include "foundation/TQAtomicProperty.h"
 #include "foundation/TQAttributedString.h"
 #include "library/TQBrowserHost.h"
 #include "library/TQPopoverController.h"
@@ -36,7 +37,6 @@
 #include <functional>
 
 #include <memory>
-#include <mutex>
 #include <optional>
 
 class QKeyEvent;
@@ -500,9 +500,8 @@ private:
     bool m_handTrackingWasActive = false;
     bool m_toolbarHiddenForFullScreen = false;
     bool m_menuBarHiddenForFullScreen = false;
-    mutable std::mutex m_textMutex;
-    TQAttributedString m_notesString;
-    TQAttributedString m_infoString;
+    TQAtomicProperty<TQAttributedString> m_notesString;
+    TQAtomicProperty<TQAttributedString> m_infoString;
     TQLibraryObjectList m_contents;
     double m_animationTimePerFile = 0.0;
     double m_rotatorAngle = 90.0;

@@ -78,8 +78,8 @@ void TQGradient::optimizeForRedBlueStereo(bool greyscale)
 {
     ColorRec start = startColor();
     ColorRec stop = stopColor();
-    lockedSet(m_saveStartColor, start);
-    lockedSet(m_saveStopColor, stop);
+    m_saveStartColor.store(start);
+    m_saveStopColor.store(stop);
     stereoColorFromColor(start, greyscale);
     stereoColorFromColor(stop, greyscale);
     setStartColor(start);

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/ValueRecords.h"
-#include "foundation/TQLockedProperties.h"
+#include "foundation/TQAtomicProperty.h"
 #include "model/TQRedBlueStereo.h"
 #include "platform/TQCodingObject.h"
 
@@ -13,7 +13,7 @@
 // angle and a style code that the background pass interprets. Held by the
 // scene settings; remapped with the structure's other colours for red/blue
 // stereo.
-class TQGradient : public TQCodingObject, public TQRedBlueStereo, private TQLockedProperties
+class TQGradient : public TQCodingObject, public TQRedBlueStereo
 {
 public:
     TQ_CODING_CLASS(TQGradient)
@@ -46,29 +46,29 @@ public:
     void optimizeForRedBlueStereo(bool greyscale) override;
     void restoreFromRedBlueStereo() override;
 
-    ColorRec startColor() const { return locked(m_startColor); }
-    void setStartColor(ColorRec color) { lockedSet(m_startColor, color); }
-    ColorRec stopColor() const { return locked(m_stopColor); }
-    void setStopColor(ColorRec color) { lockedSet(m_stopColor, color); }
-    double scale() const { return locked(m_scale); }
-    void setScale(double scale) { lockedSet(m_scale, scale); }
-    double angle() const { return locked(m_angle); }
-    void setAngle(double angle) { lockedSet(m_angle, angle); }
-    qint32 style() const { return locked(m_style); }
-    void setStyle(qint32 style) { lockedSet(m_style, style); }
-    ColorRec saveStartColor() const { return locked(m_saveStartColor); }
-    ColorRec saveStopColor() const { return locked(m_saveStopColor); }
+    ColorRec startColor() const { return m_startColor.load(); }
+    void setStartColor(ColorRec color) { m_startColor.store(color); }
+    ColorRec stopColor() const { return m_stopColor.load(); }
+    void setStopColor(ColorRec color) { m_stopColor.store(color); }
+    double scale() const { return m_scale.load(); }
+    void setScale(double scale) { m_scale.store(scale); }
+    double angle() const { return m_angle.load(); }
+    void setAngle(double angle) { m_angle.store(angle); }
+    qint32 style() const { return m_style.load(); }
+    void setStyle(qint32 style) { m_style.store(style); }
+    ColorRec saveStartColor() const { return m_saveStartColor.load(); }
+    ColorRec saveStopColor() const { return m_saveStopColor.load(); }
 
     static bool supportsSecureCoding() { return true; }
     void encodeWithCoder(TQKeyedArchiver &coder) const override;
     void initWithCoder(TQKeyedUnarchiver &coder) override;
 
 private:
-    ColorRec m_saveStartColor{};
-    ColorRec m_saveStopColor{};
-    qint32 m_style{};
-    double m_scale{};
-    double m_angle{};
-    ColorRec m_startColor{};
-    ColorRec m_stopColor{};
+    TQAtomicProperty<ColorRec> m_saveStartColor{};
+    TQAtomicProperty<ColorRec> m_saveStopColor{};
+    TQAtomicProperty<qint32> m_style{};
+    TQAtomicProperty<double> m_scale{};
+    TQAtomicProperty<double> m_angle{};
+    TQAtomicProperty<ColorRec> m_startColor{};
+    TQAtomicProperty<ColorRec> m_stopColor{};
 };

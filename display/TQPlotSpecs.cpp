@@ -21,10 +21,10 @@ void TQPlotSpecs::init()
 {
     setScale(50.0);
     loadDefaults();
-    lockedSet(m_saveDepthBaseUpper, 1.0);
-    lockedSet(m_saveDepthOpacityUpper, 0.0);
-    lockedSet(m_saveDepthBaseLower, 0.0);
-    lockedSet(m_saveDepthOpacityLower, 0.0);
+    m_saveDepthBaseUpper.store(1.0);
+    m_saveDepthOpacityUpper.store(0.0);
+    m_saveDepthBaseLower.store(0.0);
+    m_saveDepthOpacityLower.store(0.0);
 }
 
 void TQPlotSpecs::initWithPlotSpecs(const TQPlotSpecs &other)
@@ -116,10 +116,10 @@ void TQPlotSpecs::setGradientStopColor(const QColor &color)
 
 void TQPlotSpecs::saveDepthProfile()
 {
-    lockedSet(m_saveDepthBaseUpper, depthBaseUpper());
-    lockedSet(m_saveDepthOpacityUpper, depthOpacityUpper());
-    lockedSet(m_saveDepthBaseLower, depthBaseLower());
-    lockedSet(m_saveDepthOpacityLower, depthOpacityLower());
+    m_saveDepthBaseUpper.store(depthBaseUpper());
+    m_saveDepthOpacityUpper.store(depthOpacityUpper());
+    m_saveDepthBaseLower.store(depthBaseLower());
+    m_saveDepthOpacityLower.store(depthOpacityLower());
 }
 
 double TQPlotSpecs::depthZoomAmount() const
@@ -140,8 +140,8 @@ void TQPlotSpecs::setDepthZoomAmount(double amount)
 
     const double baseUpper = std::max(0.0, saveDepthBaseUpper() + shift);
     const double baseLower = std::min(1.0, saveDepthBaseLower() + shift);
-    lockedSet(m_saveDepthBaseUpper, baseUpper);
-    lockedSet(m_saveDepthBaseLower, baseLower);
+    m_saveDepthBaseUpper.store(baseUpper);
+    m_saveDepthBaseLower.store(baseLower);
 
     const double savedOpacityUpper = saveDepthOpacityUpper();
     if (baseUpper > 1.0) {

@@ -2,7 +2,7 @@
 
 #include "foundation/GLMatrix4.h"
 #include "foundation/ValueRecords.h"
-#include "foundation/TQLockedProperties.h"
+#include "foundation/TQAtomicProperty.h"
 #include "platform/TQCodingObject.h"
 #include "display/TQGradient.h"
 
@@ -27,7 +27,7 @@ class TQUserDefaults;
 // them; the engine draws every frame from a copy.
 //
 // Lights are numbered 1 to 4 as in the settings keys.
-class TQPlotSpecs : public TQCodingObject, private TQLockedProperties
+class TQPlotSpecs : public TQCodingObject
 {
 public:
     TQ_CODING_CLASS(TQPlotSpecs)
@@ -104,15 +104,15 @@ public:
 
     // ---- Properties --------------------------------------------------------
 
-    double scale() const { return locked(m_scale); }
-    void setScale(double scale) { lockedSet(m_scale, scale); }
+    double scale() const { return m_scale.load(); }
+    void setScale(double scale) { m_scale.store(scale); }
 
-    bool useSpotlight(int light) const { return locked(m_useSpotlight[lightIndex(light)]); }
-    void setUseSpotlight(int light, bool use) { lockedSet(m_useSpotlight[lightIndex(light)], use); }
-    VectorRec lightDirection(int light) const { return locked(m_lightDirection[lightIndex(light)]); }
-    void setLightDirection(int light, VectorRec direction) { lockedSet(m_lightDirection[lightIndex(light)], direction); }
-    double pointIntensity(int light) const { return locked(m_pointIntensity[lightIndex(light)]); }
-    void setPointIntensity(int light, double intensity) { lockedSet(m_pointIntensity[lightIndex(light)], intensity); }
+    bool useSpotlight(int light) const { return m_useSpotlight[lightIndex(light)].load(); }
+    void setUseSpotlight(int light, bool use) { m_useSpotlight[lightIndex(light)].store(use); }
+    VectorRec lightDirection(int light) const { return m_lightDirection[lightIndex(light)].load(); }
+    void setLightDirection(int light, VectorRec direction) { m_lightDirection[lightIndex(light)].store(direction); }
+    double pointIntensity(int light) const { return m_pointIntensity[lightIndex(light)].load(); }
+    void setPointIntensity(int light, double intensity) { m_pointIntensity[lightIndex(light)].store(intensity); }
 
     bool useSpotlight1() const { return useSpotlight(1); }
     void setUseSpotlight1(bool use) { setUseSpotlight(1, use); }
@@ -139,71 +139,71 @@ public:
     double pointIntensity4() const { return pointIntensity(4); }
     void setPointIntensity4(double intensity) { setPointIntensity(4, intensity); }
 
-    bool useAmbientLighting() const { return locked(m_useAmbientLighting); }
-    void setUseAmbientLighting(bool use) { lockedSet(m_useAmbientLighting, use); }
-    double ambientIntensity() const { return locked(m_ambientIntensity); }
-    void setAmbientIntensity(double intensity) { lockedSet(m_ambientIntensity, intensity); }
+    bool useAmbientLighting() const { return m_useAmbientLighting.load(); }
+    void setUseAmbientLighting(bool use) { m_useAmbientLighting.store(use); }
+    double ambientIntensity() const { return m_ambientIntensity.load(); }
+    void setAmbientIntensity(double intensity) { m_ambientIntensity.store(intensity); }
 
-    bool useDepthFading() const { return locked(m_useDepthFading); }
-    void setUseDepthFading(bool use) { lockedSet(m_useDepthFading, use); }
-    double depthOpacityLower() const { return locked(m_depthOpacityLower); }
-    void setDepthOpacityLower(double opacity) { lockedSet(m_depthOpacityLower, opacity); }
-    double depthOpacityUpper() const { return locked(m_depthOpacityUpper); }
-    void setDepthOpacityUpper(double opacity) { lockedSet(m_depthOpacityUpper, opacity); }
-    double depthBaseLower() const { return locked(m_depthBaseLower); }
-    void setDepthBaseLower(double base) { lockedSet(m_depthBaseLower, base); }
-    double depthBaseUpper() const { return locked(m_depthBaseUpper); }
-    void setDepthBaseUpper(double base) { lockedSet(m_depthBaseUpper, base); }
-    double depthPlateauLower() const { return locked(m_depthPlateauLower); }
-    void setDepthPlateauLower(double plateau) { lockedSet(m_depthPlateauLower, plateau); }
-    double depthPlateauUpper() const { return locked(m_depthPlateauUpper); }
-    void setDepthPlateauUpper(double plateau) { lockedSet(m_depthPlateauUpper, plateau); }
-    double saveDepthBaseUpper() const { return locked(m_saveDepthBaseUpper); }
-    double saveDepthOpacityUpper() const { return locked(m_saveDepthOpacityUpper); }
-    double saveDepthBaseLower() const { return locked(m_saveDepthBaseLower); }
-    double saveDepthOpacityLower() const { return locked(m_saveDepthOpacityLower); }
+    bool useDepthFading() const { return m_useDepthFading.load(); }
+    void setUseDepthFading(bool use) { m_useDepthFading.store(use); }
+    double depthOpacityLower() const { return m_depthOpacityLower.load(); }
+    void setDepthOpacityLower(double opacity) { m_depthOpacityLower.store(opacity); }
+    double depthOpacityUpper() const { return m_depthOpacityUpper.load(); }
+    void setDepthOpacityUpper(double opacity) { m_depthOpacityUpper.store(opacity); }
+    double depthBaseLower() const { return m_depthBaseLower.load(); }
+    void setDepthBaseLower(double base) { m_depthBaseLower.store(base); }
+    double depthBaseUpper() const { return m_depthBaseUpper.load(); }
+    void setDepthBaseUpper(double base) { m_depthBaseUpper.store(base); }
+    double depthPlateauLower() const { return m_depthPlateauLower.load(); }
+    void setDepthPlateauLower(double plateau) { m_depthPlateauLower.store(plateau); }
+    double depthPlateauUpper() const { return m_depthPlateauUpper.load(); }
+    void setDepthPlateauUpper(double plateau) { m_depthPlateauUpper.store(plateau); }
+    double saveDepthBaseUpper() const { return m_saveDepthBaseUpper.load(); }
+    double saveDepthOpacityUpper() const { return m_saveDepthOpacityUpper.load(); }
+    double saveDepthBaseLower() const { return m_saveDepthBaseLower.load(); }
+    double saveDepthOpacityLower() const { return m_saveDepthOpacityLower.load(); }
 
-    bool usePerspective() const { return locked(m_usePerspective); }
-    void setUsePerspective(bool use) { lockedSet(m_usePerspective, use); }
-    double viewDistance() const { return locked(m_viewDistance); }
-    void setViewDistance(double distance) { lockedSet(m_viewDistance, distance); }
+    bool usePerspective() const { return m_usePerspective.load(); }
+    void setUsePerspective(bool use) { m_usePerspective.store(use); }
+    double viewDistance() const { return m_viewDistance.load(); }
+    void setViewDistance(double distance) { m_viewDistance.store(distance); }
 
-    bool useStereo() const { return locked(m_useStereo); }
-    void setUseStereo(bool use) { lockedSet(m_useStereo, use); }
+    bool useStereo() const { return m_useStereo.load(); }
+    void setUseStereo(bool use) { m_useStereo.store(use); }
     // 1 red/blue anaglyph, 2 side-by-side pair.
-    qint32 stereoMode() const { return locked(m_stereoMode); }
-    void setStereoMode(qint32 mode) { lockedSet(m_stereoMode, mode); }
-    bool useRedBlueGreyscale() const { return locked(m_useRedBlueGreyscale); }
-    void setUseRedBlueGreyscale(bool use) { lockedSet(m_useRedBlueGreyscale, use); }
-    double stereoSeparation() const { return locked(m_stereoSeparation); }
-    void setStereoSeparation(double degrees) { lockedSet(m_stereoSeparation, degrees); }
-    double stereoStandout() const { return locked(m_stereoStandout); }
-    void setStereoStandout(double centimetres) { lockedSet(m_stereoStandout, centimetres); }
-    double stereoRotation() const { return locked(m_stereoRotation); }
-    void setStereoRotation(double degrees) { lockedSet(m_stereoRotation, degrees); }
+    qint32 stereoMode() const { return m_stereoMode.load(); }
+    void setStereoMode(qint32 mode) { m_stereoMode.store(mode); }
+    bool useRedBlueGreyscale() const { return m_useRedBlueGreyscale.load(); }
+    void setUseRedBlueGreyscale(bool use) { m_useRedBlueGreyscale.store(use); }
+    double stereoSeparation() const { return m_stereoSeparation.load(); }
+    void setStereoSeparation(double degrees) { m_stereoSeparation.store(degrees); }
+    double stereoStandout() const { return m_stereoStandout.load(); }
+    void setStereoStandout(double centimetres) { m_stereoStandout.store(centimetres); }
+    double stereoRotation() const { return m_stereoRotation.load(); }
+    void setStereoRotation(double degrees) { m_stereoRotation.store(degrees); }
 
-    bool useBackGradient() const { return locked(m_useBackGradient); }
-    void setUseBackGradient(bool use) { lockedSet(m_useBackGradient, use); }
-    std::shared_ptr<TQGradient> backGradient() const { return locked(m_backGradient); }
-    void setBackGradient(std::shared_ptr<TQGradient> gradient) { lockedSet(m_backGradient, std::move(gradient)); }
-    ColorRec backColorRec() const { return locked(m_backColorRec); }
-    void setBackColorRec(ColorRec color) { lockedSet(m_backColorRec, color); }
-    qint32 backPictureLayout() const { return locked(m_backPictureLayout); }
-    void setBackPictureLayout(qint32 layout) { lockedSet(m_backPictureLayout, layout); }
-    std::optional<QByteArray> backPictureData() const { return locked(m_backPictureData); }
-    void setBackPictureData(const std::optional<QByteArray> &data) { lockedSet(m_backPictureData, data); }
-    QImage backPicture() const { return locked(m_backPicture); }
-    void setBackPicture(const QImage &picture) { lockedSet(m_backPicture, picture); }
-    bool showGrid() const { return locked(m_showGrid); }
-    void setShowGrid(bool show) { lockedSet(m_showGrid, show); }
+    bool useBackGradient() const { return m_useBackGradient.load(); }
+    void setUseBackGradient(bool use) { m_useBackGradient.store(use); }
+    std::shared_ptr<TQGradient> backGradient() const { return m_backGradient.load(); }
+    void setBackGradient(std::shared_ptr<TQGradient> gradient) { m_backGradient.store(std::move(gradient)); }
+    ColorRec backColorRec() const { return m_backColorRec.load(); }
+    void setBackColorRec(ColorRec color) { m_backColorRec.store(color); }
+    qint32 backPictureLayout() const { return m_backPictureLayout.load(); }
+    void setBackPictureLayout(qint32 layout) { m_backPictureLayout.store(layout); }
+    std::optional<QByteArray> backPictureData() const { return m_backPictureData.load(); }
+    void setBackPictureData(const std::optional<QByteArray> &data) { m_backPictureData.store(data); }
+    QImage backPicture() const { return m_backPicture.load(); }
+    void setBackPicture(const QImage &picture) { m_backPicture.store(picture); }
+    bool showGrid() const { return m_showGrid.load(); }
+    void setShowGrid(bool show) { m_showGrid.store(show); }
 
-    bool transparent() const { return locked(m_transparent); }
-    void setTransparent(bool transparent) { lockedSet(m_transparent, transparent); }
-    GLMatrix4 projectionMatrix() const { return locked(m_projectionMatrix); }
-    void setProjectionMatrix(const GLMatrix4 &matrix) { lockedSet(m_projectionMatrix, matrix); }
+    bool transparent() const { return m_transparent.load(); }
+    void setTransparent(bool transparent) { m_transparent.store(transparent); }
+    GLMatrix4 projectionMatrix() const { return m_projectionMatrix.load(); }
+    void setProjectionMatrix(const GLMatrix4 &matrix) { m_projectionMatrix.store(matrix); }
     // Half width and half height of the view in Angstrom.
-    QSizeF viewport() const { return locked(m_viewport); }
-    void setViewport(const QSizeF &viewport) { lockedSet(m_viewport, viewport); }
+    QSizeF viewport() const { return m_viewport.load(); }
+    void setViewport(const QSizeF &viewport) { m_viewport.store(viewport); }
 
     // ---- Keyed coding (TQPlotSpecs+Coding.cpp) -------------------------------
 
@@ -226,40 +226,40 @@ private:
 
     QColor gradientColor(ColorRec (TQGradient::*color)() const) const;
 
-    QImage m_backPicture{};
+    TQAtomicProperty<QImage> m_backPicture{};
     std::array<float, kDepthProfileFloats> m_depthProfile{};
-    double m_saveDepthBaseUpper{};
-    double m_saveDepthOpacityUpper{};
-    double m_saveDepthBaseLower{};
-    double m_saveDepthOpacityLower{};
-    std::array<bool, kLightCount> m_useSpotlight{};
-    bool m_useAmbientLighting{};
-    bool m_useDepthFading{};
-    bool m_usePerspective{};
-    bool m_useStereo{};
-    bool m_useRedBlueGreyscale{};
-    bool m_useBackGradient{};
-    bool m_showGrid{};
-    bool m_transparent{};
-    qint32 m_stereoMode{};
-    qint32 m_backPictureLayout{};
-    double m_scale{};
-    std::array<double, kLightCount> m_pointIntensity{};
-    double m_ambientIntensity{};
-    double m_depthOpacityLower{};
-    double m_depthOpacityUpper{};
-    double m_depthBaseLower{};
-    double m_depthBaseUpper{};
-    double m_depthPlateauLower{};
-    double m_depthPlateauUpper{};
-    double m_viewDistance{};
-    double m_stereoSeparation{};
-    double m_stereoStandout{};
-    double m_stereoRotation{};
-    std::shared_ptr<TQGradient> m_backGradient{};
-    std::optional<QByteArray> m_backPictureData{};
-    QSizeF m_viewport{QSizeF(0, 0)};
-    std::array<VectorRec, kLightCount> m_lightDirection{};
-    ColorRec m_backColorRec{};
-    GLMatrix4 m_projectionMatrix{};
+    TQAtomicProperty<double> m_saveDepthBaseUpper{};
+    TQAtomicProperty<double> m_saveDepthOpacityUpper{};
+    TQAtomicProperty<double> m_saveDepthBaseLower{};
+    TQAtomicProperty<double> m_saveDepthOpacityLower{};
+    std::array<TQAtomicProperty<bool>, kLightCount> m_useSpotlight{};
+    TQAtomicProperty<bool> m_useAmbientLighting{};
+    TQAtomicProperty<bool> m_useDepthFading{};
+    TQAtomicProperty<bool> m_usePerspective{};
+    TQAtomicProperty<bool> m_useStereo{};
+    TQAtomicProperty<bool> m_useRedBlueGreyscale{};
+    TQAtomicProperty<bool> m_useBackGradient{};
+    TQAtomicProperty<bool> m_showGrid{};
+    TQAtomicProperty<bool> m_transparent{};
+    TQAtomicProperty<qint32> m_stereoMode{};
+    TQAtomicProperty<qint32> m_backPictureLayout{};
+    TQAtomicProperty<double> m_scale{};
+    std::array<TQAtomicProperty<double>, kLightCount> m_pointIntensity{};
+    TQAtomicProperty<double> m_ambientIntensity{};
+    TQAtomicProperty<double> m_depthOpacityLower{};
+    TQAtomicProperty<double> m_depthOpacityUpper{};
+    TQAtomicProperty<double> m_depthBaseLower{};
+    TQAtomicProperty<double> m_depthBaseUpper{};
+    TQAtomicProperty<double> m_depthPlateauLower{};
+    TQAtomicProperty<double> m_depthPlateauUpper{};
+    TQAtomicProperty<double> m_viewDistance{};
+    TQAtomicProperty<double> m_stereoSeparation{};
+    TQAtomicProperty<double> m_stereoStandout{};
+    TQAtomicProperty<double> m_stereoRotation{};
+    TQAtomicProperty<std::shared_ptr<TQGradient>> m_backGradient{};
+    TQAtomicProperty<std::optional<QByteArray>> m_backPictureData{};
+    TQAtomicProperty<QSizeF> m_viewport{QSizeF(0, 0)};
+    std::array<TQAtomicProperty<VectorRec>, kLightCount> m_lightDirection{};
+    TQAtomicProperty<ColorRec> m_backColorRec{};
+    TQAtomicProperty<GLMatrix4> m_projectionMatrix{};
 };

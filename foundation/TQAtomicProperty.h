@@ -5,6 +5,7 @@
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <optional>
 #include <type_traits>
 #include <utility>
 
@@ -72,12 +73,30 @@ public:
         return read([](const T &reference) { return reference.lock(); });
     }
 
-    void store(T value)
+    // Out of line: inlined with an empty optional, GCC 12 warns of reading
+    // the value that is not there while the two are swapped.
+    [[gnu::noinline]] void store(T value)
     {
         // The old value is released outside the lock (it may free an object).
         {
             TQPropertyLock::Guard guard(this);
             std::swap(m_value, value);
+        }
+    }
+
+    // Reads, changes and stores the value as one step (appending to a list
+    // that other threads append to as well): change(value) gets a copy under
+    // the lock and must take no other lock.
+    template <class Change>
+    void update(Change change)
+    {
+        std::optional<T> released;
+        {
+            TQPropertyLock::Guard guard(this);
+            T changed = m_value;
+            change(changed);
+            std::swap(m_value, changed);
+            released.emplace(std::move(changed));
         }
     }
 
@@ -103,18 +122,26 @@ public:
     T load() const
     {
         Word words[kWordCount];
-        TQPropertyLock::readConsistent(this, [&] {
-            for (std::size_t i = 0; i < kWordCount; ++i)
-                words[i] = m_words[i].load(std::memory_order_relaxed);
-        });
-        T value;
-        std::memcpy(static_cast<void *>(&value), words, sizeof(T));
-        return value;
+        TQPropertyLock::readConsistent(this, [&] { loadWords(words); });
+        return valueOfWords(words);
     }
 
     void store(const T &value)
     {
         TQPropertyLock::Guard guard(this);
+        storeWords(value);
+    }
+
+    // Reads, changes and stores the record as one step (one field of it, say):
+    // change(value) must take no other lock.
+    template <class Change>
+    void update(Change change)
+    {
+        TQPropertyLock::Guard guard(this);
+        Word words[kWordCount];
+        loadWords(words);
+        T value = valueOfWords(words);
+        change(value);
         storeWords(value);
     }
 
@@ -124,6 +151,19 @@ private:
     using Word = std::conditional_t<sizeof(T) % 8 == 0, std::uint64_t,
                                     std::conditional_t<sizeof(T) % 4 == 0, std::uint32_t, std::uint8_t>>;
     static constexpr std::size_t kWordCount = (sizeof(T) + sizeof(Word) - 1) / sizeof(Word);
+
+    void loadWords(Word (&words)[kWordCount]) const
+    {
+        for (std::size_t i = 0; i < kWordCount; ++i)
+            words[i] = m_words[i].load(std::memory_order_relaxed);
+    }
+
+    static T valueOfWords(const Word (&words)[kWordCount])
+    {
+        T value;
+        std::memcpy(static_cast<void *>(&value), words, sizeof(T));
+        return value;
+    }
 
     void storeWords(const T &value)
     {

@@ -1,13 +1,13 @@
 #pragma once
 
 #include "foundation/ValueRecords.h"
-#include "foundation/TQLockedProperties.h"
+#include "foundation/TQAtomicProperty.h"
 
 #include <memory>
 
 // A three-component vector with an opacity: lattice planes hand their
 // vertices and plane centres to the plane and cell renderers as these.
-class TQGraphicsOpacityVector : private TQLockedProperties
+class TQGraphicsOpacityVector
 {
 public:
     // Root initialiser: the zero vector, opacity 0.
@@ -21,12 +21,12 @@ public:
     static std::shared_ptr<TQGraphicsOpacityVector> vectorWithTQColorRec(ColorRec color);
     static std::shared_ptr<TQGraphicsOpacityVector> vectorWithTQColorRec_opacity(ColorRec color, double opacity);
 
-    VectorRec vec() const { return locked(m_vec); }
-    void setVec(VectorRec vector) { lockedSet(m_vec, vector); }
-    double opacity() const { return locked(m_opacity); }
-    void setOpacity(double opacity) { lockedSet(m_opacity, opacity); }
+    VectorRec vec() const { return m_vec.load(); }
+    void setVec(VectorRec vector) { m_vec.store(vector); }
+    double opacity() const { return m_opacity.load(); }
+    void setOpacity(double opacity) { m_opacity.store(opacity); }
 
 private:
-    VectorRec m_vec{};
-    double m_opacity{};
+    TQAtomicProperty<VectorRec> m_vec{};
+    TQAtomicProperty<double> m_opacity{};
 };

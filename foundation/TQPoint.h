@@ -1,11 +1,11 @@
 #pragma once
 
+#include "foundation/TQAtomicProperty.h"
 #include "foundation/ValueRecords.h"
 #include "platform/TQCodingObject.h"
 
 #include <QString>
 
-#include <atomic>
 #include <memory>
 
 // One point of three doubles boxed as an object, for collections of points
@@ -55,7 +55,7 @@ public:
     void initWithCoder(TQKeyedUnarchiver &coder) override;
 
 private:
-    std::atomic<double> m_x{0.0};
-    std::atomic<double> m_y{0.0};
-    std::atomic<double> m_z{0.0};
+    TQAtomicProperty<double> m_x{0.0};
+    TQAtomicProperty<double> m_y{0.0};
+    TQAtomicProperty<double> m_z{0.0};
 };

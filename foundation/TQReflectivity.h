@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/ValueRecords.h"
-#include "foundation/TQLockedProperties.h"
+#include "foundation/TQAtomicProperty.h"
 #include "platform/TQCodingObject.h"
 
 #include <memory>
@@ -10,7 +10,7 @@
 // specular focus (exponent). Structures hold one each for atoms, bonds,
 // polyhedra, lattice planes and the surface; the crystal axes hold one.
 // Documents and the user defaults carry the same values as a ReflectivityRec.
-class TQReflectivity : public TQCodingObject, private TQLockedProperties
+class TQReflectivity : public TQCodingObject
 {
 public:
     TQ_CODING_CLASS(TQReflectivity)
@@ -35,22 +35,22 @@ public:
     // The record of a material that may be missing: all zero without one.
     static ReflectivityRec reflectivityRecOf(const TQReflectivity *material);
 
-    double ambient() const { return locked(m_ambient); }
-    void setAmbient(double ambient) { lockedSet(m_ambient, ambient); }
-    double diffuse() const { return locked(m_diffuse); }
-    void setDiffuse(double diffuse) { lockedSet(m_diffuse, diffuse); }
-    double specular() const { return locked(m_specular); }
-    void setSpecular(double specular) { lockedSet(m_specular, specular); }
-    qint64 focus() const { return locked(m_focus); }
-    void setFocus(qint64 focus) { lockedSet(m_focus, focus); }
+    double ambient() const { return m_ambient.load(); }
+    void setAmbient(double ambient) { m_ambient.store(ambient); }
+    double diffuse() const { return m_diffuse.load(); }
+    void setDiffuse(double diffuse) { m_diffuse.store(diffuse); }
+    double specular() const { return m_specular.load(); }
+    void setSpecular(double specular) { m_specular.store(specular); }
+    qint64 focus() const { return m_focus.load(); }
+    void setFocus(qint64 focus) { m_focus.store(focus); }
 
     static bool supportsSecureCoding() { return true; }
     void encodeWithCoder(TQKeyedArchiver &coder) const override;
     void initWithCoder(TQKeyedUnarchiver &coder) override;
 
 private:
-    double m_ambient{};
-    double m_diffuse{};
-    double m_specular{};
-    qint64 m_focus{};
+    TQAtomicProperty<double> m_ambient{};
+    TQAtomicProperty<double> m_diffuse{};
+    TQAtomicProperty<double> m_specular{};
+    TQAtomicProperty<qint64> m_focus{};
 };

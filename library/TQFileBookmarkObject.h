@@ -3,7 +3,7 @@
 #include "library/TQLibraryObject.h"
 #include "platform/TQCodingClass.h"
 #include "platform/TQCodingObject.h"
-#include "foundation/TQLockedProperties.h"
+#include "foundation/TQAtomicProperty.h"
 
 #include <QByteArray>
 #include <QDateTime>
@@ -21,7 +21,7 @@ using TQFileBookmarkObjectList = std::vector<TQFileBookmarkObjectRef>;
 
 // The stored form of a library entry outside the library folder: its title,
 // the bookmark of its file, and for a folder the stored forms of its children.
-class TQFileBookmarkObject : public TQCodingObject, public TQLockedProperties
+class TQFileBookmarkObject : public TQCodingObject
 {
 public:
     TQ_CODING_CLASS(TQFileBookmarkObject)
@@ -52,12 +52,12 @@ public:
     static QByteArray dataForImage(const QImage &image);
     static std::optional<QDateTime> modificationDateWithURL(const QUrl &url);
 
-    QString title() const { return TQLockedProperties::locked(m_title); }
-    void setTitle(const QString &value) { lockedSet(m_title, value); }
-    std::optional<TQFileBookmarkObjectList> children() const { return TQLockedProperties::locked(m_children); }
-    void setChildren(const std::optional<TQFileBookmarkObjectList> &value) { lockedSet(m_children, value); }
-    std::optional<QByteArray> bookmark() const { return TQLockedProperties::locked(m_bookmark); }
-    void setBookmark(const std::optional<QByteArray> &value) { lockedSet(m_bookmark, value); }
+    QString title() const { return m_title.load(); }
+    void setTitle(const QString &value) { m_title.store(value); }
+    std::optional<TQFileBookmarkObjectList> children() const { return m_children.load(); }
+    void setChildren(const std::optional<TQFileBookmarkObjectList> &value) { m_children.store(value); }
+    std::optional<QByteArray> bookmark() const { return m_bookmark.load(); }
+    void setBookmark(const std::optional<QByteArray> &value) { m_bookmark.store(value); }
 
     // Deep stored lists are refused: no user folder is nested this far.
     static constexpr int kMaximumDepth = 64;
@@ -68,7 +68,7 @@ private:
     TQLibraryObjectRef folderObject(const TQFileBookmarkObjectList &children) const;
     TQLibraryObjectRef fileObject(const QByteArray &bookmark) const;
 
-    QString m_title;
-    std::optional<TQFileBookmarkObjectList> m_children;
-    std::optional<QByteArray> m_bookmark;
+    TQAtomicProperty<QString> m_title;
+    TQAtomicProperty<std::optional<TQFileBookmarkObjectList>> m_children;
+    TQAtomicProperty<std::optional<QByteArray>> m_bookmark;
 };

@@ -175,11 +175,12 @@ TQLibraryObjectRef TQLibraryController::libraryObjectWithPath_inArray(const QStr
 
 // ---- Loading ---------------------------------------------------------------------------
 
-void TQLibraryController::loadPathCollection(TQLibraryObjectRef &field, const QString &title, const QString &pathsKey,
-                                             const QString &bookmarksKey, bool skipMissingFiles)
+void TQLibraryController::loadPathCollection(TQAtomicProperty<TQLibraryObjectRef> &field, const QString &title,
+                                             const QString &pathsKey, const QString &bookmarksKey,
+                                             bool skipMissingFiles)
 {
     const TQLibraryObjectRef folder = collectionFolderNamed(title);
-    setLockedField(field, folder);
+    field.store(folder);
     if (!folder)
         return;
     TQUserDefaults &defaults = TQUserDefaults::standardUserDefaults();

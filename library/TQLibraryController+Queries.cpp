@@ -106,14 +106,10 @@ TQLibraryObjectRef TQLibraryController::parentForChildObject(const TQLibraryObje
 
 TQLibraryObjectList TQLibraryController::listOfChemicalFormulae()
 {
-    {
-        std::lock_guard lock(m_fieldMutex);
-        if (m_arrayOfChemicalFormulae)
-            return *m_arrayOfChemicalFormulae;
-    }
+    if (std::optional<TQLibraryObjectList> cached = m_arrayOfChemicalFormulae.load())
+        return *cached;
     TQLibraryObjectList list = listOfChemicalFormulaeInParentObject(materialsFiles());
-    std::lock_guard lock(m_fieldMutex);
-    m_arrayOfChemicalFormulae = list;
+    m_arrayOfChemicalFormulae.store(list);
     return list;
 }
 

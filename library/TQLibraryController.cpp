@@ -122,20 +122,7 @@ void TQLibraryController::postFinishedLoading()
 
 void TQLibraryController::clearListCaches()
 {
-    std::lock_guard lock(m_fieldMutex);
-    m_arrayOfChemicalFormulae.reset();
-}
-
-TQLibraryObjectRef TQLibraryController::lockedField(const TQLibraryObjectRef &field) const
-{
-    std::lock_guard lock(m_fieldMutex);
-    return field;
-}
-
-void TQLibraryController::setLockedField(TQLibraryObjectRef &field, const TQLibraryObjectRef &object)
-{
-    std::lock_guard lock(m_fieldMutex);
-    field = object;
+    m_arrayOfChemicalFormulae.store(std::nullopt);
 }
 
 QImage TQLibraryController::folderImageForTitle(const QString &title) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "foundation/TQAtomicProperty.h"
 #include "library/TQFolderListing.h"
 #include "library/TQLibraryObject.h"
 
@@ -147,26 +148,24 @@ public:
 
     // ---- Folder fields (atomic) --------------------------------------------------
 
-    TQLibraryObjectRef rootObject() const { return lockedField(m_rootObject); }
-    void setRootObject(const TQLibraryObjectRef &object) { setLockedField(m_rootObject, object); }
-    TQLibraryObjectRef materialsFiles() const { return lockedField(m_materialsFiles); }
-    void setMaterialsFiles(const TQLibraryObjectRef &object) { setLockedField(m_materialsFiles, object); }
-    TQLibraryObjectRef mineralsFiles() const { return lockedField(m_mineralsFiles); }
-    void setMineralsFiles(const TQLibraryObjectRef &object) { setLockedField(m_mineralsFiles, object); }
-    TQLibraryObjectRef favouriteFiles() const { return lockedField(m_favouriteFiles); }
-    void setFavouriteFiles(const TQLibraryObjectRef &object) { setLockedField(m_favouriteFiles, object); }
-    TQLibraryObjectRef userFiles() const { return lockedField(m_userFiles); }
-    void setUserFiles(const TQLibraryObjectRef &object) { setLockedField(m_userFiles, object); }
-    TQLibraryObjectRef recentFiles() const { return lockedField(m_recentFiles); }
-    void setRecentFiles(const TQLibraryObjectRef &object) { setLockedField(m_recentFiles, object); }
-    TQLibraryObjectRef quizFiles() const { return lockedField(m_quizFiles); }
-    void setQuizFiles(const TQLibraryObjectRef &object) { setLockedField(m_quizFiles, object); }
+    TQLibraryObjectRef rootObject() const { return m_rootObject.load(); }
+    void setRootObject(const TQLibraryObjectRef &object) { m_rootObject.store(object); }
+    TQLibraryObjectRef materialsFiles() const { return m_materialsFiles.load(); }
+    void setMaterialsFiles(const TQLibraryObjectRef &object) { m_materialsFiles.store(object); }
+    TQLibraryObjectRef mineralsFiles() const { return m_mineralsFiles.load(); }
+    void setMineralsFiles(const TQLibraryObjectRef &object) { m_mineralsFiles.store(object); }
+    TQLibraryObjectRef favouriteFiles() const { return m_favouriteFiles.load(); }
+    void setFavouriteFiles(const TQLibraryObjectRef &object) { m_favouriteFiles.store(object); }
+    TQLibraryObjectRef userFiles() const { return m_userFiles.load(); }
+    void setUserFiles(const TQLibraryObjectRef &object) { m_userFiles.store(object); }
+    TQLibraryObjectRef recentFiles() const { return m_recentFiles.load(); }
+    void setRecentFiles(const TQLibraryObjectRef &object) { m_recentFiles.store(object); }
+    TQLibraryObjectRef quizFiles() const { return m_quizFiles.load(); }
+    void setQuizFiles(const TQLibraryObjectRef &object) { m_quizFiles.store(object); }
 
     static constexpr qsizetype kMaximumRecentCount = 30;
 
 private:
-    TQLibraryObjectRef lockedField(const TQLibraryObjectRef &field) const;
-    void setLockedField(TQLibraryObjectRef &field, const TQLibraryObjectRef &object);
     void clearListCaches();
     void setFolderIcons(const TQLibraryObjectList &topFolders) const;
     QImage folderImageForTitle(const QString &title) const;
@@ -181,7 +180,7 @@ private:
                                                  const TQLibraryObjectRef &materials) const;
     QString libraryFolderPrefix() const;
     // Collections: the loads, saves and store-on-change.
-    void loadPathCollection(TQLibraryObjectRef &field, const QString &title, const QString &pathsKey,
+    void loadPathCollection(TQAtomicProperty<TQLibraryObjectRef> &field, const QString &title, const QString &pathsKey,
                             const QString &bookmarksKey, bool skipMissingFiles);
     void savePaths(const TQLibraryObjectRef &folder, const QString &key) const;
     void saveBookmarks(const TQLibraryObjectRef &folder, const QString &key) const;
@@ -190,17 +189,16 @@ private:
     static void synchronizeDefaults();
     TQLibraryObjectRef collectionFolderNamed(const QString &title) const;
 
-    mutable std::mutex m_fieldMutex;
-    std::optional<TQLibraryObjectList> m_arrayOfChemicalFormulae;
+    TQAtomicProperty<std::optional<TQLibraryObjectList>> m_arrayOfChemicalFormulae;
     QString m_structuresFolderName;
     QHash<QString, QImage> m_folderImagesDict;
-    TQLibraryObjectRef m_rootObject;
-    TQLibraryObjectRef m_materialsFiles;
-    TQLibraryObjectRef m_mineralsFiles;
-    TQLibraryObjectRef m_favouriteFiles;
-    TQLibraryObjectRef m_userFiles;
-    TQLibraryObjectRef m_recentFiles;
-    TQLibraryObjectRef m_quizFiles;
+    TQAtomicProperty<TQLibraryObjectRef> m_rootObject;
+    TQAtomicProperty<TQLibraryObjectRef> m_materialsFiles;
+    TQAtomicProperty<TQLibraryObjectRef> m_mineralsFiles;
+    TQAtomicProperty<TQLibraryObjectRef> m_favouriteFiles;
+    TQAtomicProperty<TQLibraryObjectRef> m_userFiles;
+    TQAtomicProperty<TQLibraryObjectRef> m_recentFiles;
+    TQAtomicProperty<TQLibraryObjectRef> m_quizFiles;
 
     std::mutex m_backgroundMutex;
     std::thread m_backgroundTask;

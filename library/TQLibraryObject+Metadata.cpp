@@ -147,35 +147,32 @@ void TQLibraryObject::loadFromFile(const QUrl &url, bool loadMetadata, bool load
 
 void TQLibraryObject::storePreviews(const LoadedPreviews &previews)
 {
-    // The thumbnail is composed before the lock is taken, so the group is
-    // stored in one step.
+    // The thumbnail is composed before any of the group is stored.
     std::optional<QImage> thumbnail;
     if (previews.images && isLeaf())
         thumbnail = thumbnailOfPreviews(*previews.images);
-    std::lock_guard lock(propertyMutex());
-    m_useAnimation = previews.useAnimation;
-    m_images = previews.images;
-    m_animationTimePerFrame = previews.animationTimePerFrame;
-    m_animationLoopBackAndForth = previews.animationLoopBackAndForth;
+    m_useAnimation.store(previews.useAnimation);
+    m_images.store(previews.images);
+    m_animationTimePerFrame.store(previews.animationTimePerFrame);
+    m_animationLoopBackAndForth.store(previews.animationLoopBackAndForth);
     if (thumbnail)
-        m_image = *thumbnail;
+        m_image.store(*thumbnail);
 }
 
 void TQLibraryObject::storeMetadata(const LoadedMetadata &metadata)
 {
-    std::lock_guard lock(propertyMutex());
-    m_notes = metadata.notes;
-    m_keywords = metadata.keywords;
-    m_formulaeDictionaries = metadata.formulaeDictionaries;
-    m_containsCrystal = metadata.containsCrystal;
-    m_containsMolecule = metadata.containsMolecule;
+    m_notes.store(metadata.notes);
+    m_keywords.store(metadata.keywords);
+    m_formulaeDictionaries.store(metadata.formulaeDictionaries);
+    m_containsCrystal.store(metadata.containsCrystal);
+    m_containsMolecule.store(metadata.containsMolecule);
     if (metadata.isMultiStructure)
-        m_isMultiStructure = true;
-    m_formulaString = metadata.formulaString;
+        m_isMultiStructure.store(true);
+    m_formulaString.store(metadata.formulaString);
     if (metadata.containsCrystal) {
-        m_spaceGroupString = metadata.spaceGroupString;
-        m_density = metadata.density;
-        m_volume = metadata.volume;
+        m_spaceGroupString.store(metadata.spaceGroupString);
+        m_density.store(metadata.density);
+        m_volume.store(metadata.volume);
     }
 }
 

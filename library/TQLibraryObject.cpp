@@ -88,30 +88,29 @@ void TQLibraryObject::init()
 
 void TQLibraryObject::setup()
 {
-    std::lock_guard lock(propertyMutex());
-    m_locked = true;
-    m_containsCrystal = false;
-    m_containsMolecule = false;
-    m_isMultiStructure = false;
-    m_animationLoopBackAndForth = true;
-    m_useAnimation = false;
-    m_title = QStringLiteral("Untitled");
-    m_titleForFormulaIndex.reset();
-    m_titleForNameIndex.reset();
-    m_fileURL = QUrl();
-    m_image = QImage();
-    m_images.reset();
-    m_children.reset();
-    m_countOfDescendants = 0;
-    m_formulaString.reset();
-    m_spaceGroupString.reset();
-    m_density = 0.0;
-    m_volume = 0.0;
-    m_notes.reset();
-    m_keywords.reset();
-    m_formulaeDictionaries.reset();
-    m_animationTimePerFrame = 0.1;
-    m_unresolvedBookmark.reset();
+    m_locked.store(true);
+    m_containsCrystal.store(false);
+    m_containsMolecule.store(false);
+    m_isMultiStructure.store(false);
+    m_animationLoopBackAndForth.store(true);
+    m_useAnimation.store(false);
+    m_title.store(QStringLiteral("Untitled"));
+    m_titleForFormulaIndex.store({});
+    m_titleForNameIndex.store({});
+    m_fileURL.store(QUrl());
+    m_image.store(QImage());
+    m_images.store({});
+    m_children.store({});
+    m_countOfDescendants.store(0);
+    m_formulaString.store({});
+    m_spaceGroupString.store({});
+    m_density.store(0.0);
+    m_volume.store(0.0);
+    m_notes.store({});
+    m_keywords.store({});
+    m_formulaeDictionaries.store({});
+    m_animationTimePerFrame.store(0.1);
+    m_unresolvedBookmark.store({});
 }
 
 void TQLibraryObject::initWithFileURL(const QUrl &url)
@@ -220,29 +219,33 @@ void TQLibraryObject::setChildren(const std::optional<TQLibraryObjectList> &valu
     setChildren(value ? immutableList(*value) : nullptr);
 }
 
-// Adding and removing read and replace the array in one step under the lock,
-// so two changes made at once do not lose one another.
+// Adding and removing read and replace the array in one step, so two changes
+// made at once do not lose one another.
 void TQLibraryObject::addChildObjects(const TQLibraryObjectList &objects)
 {
     if (objects.empty())
         return;
-    std::lock_guard lock(propertyMutex());
-    TQLibraryObjectList combined = m_children ? *m_children : TQLibraryObjectList();
-    combined.insert(combined.end(), objects.begin(), objects.end());
-    m_children = immutableList(std::move(combined));
+    m_children.update([&objects](TQLibraryObjectArray &children) {
+        TQLibraryObjectList combined = children ? *children : TQLibraryObjectList();
+        combined.insert(combined.end(), objects.begin(), objects.end());
+        children = immutableList(std::move(combined));
+    });
 }
 
 void TQLibraryObject::removeChildObjects(const TQLibraryObjectList &objects)
 {
-    std::lock_guard lock(propertyMutex());
-    if (!m_children || objects.empty())
+    if (objects.empty())
         return;
-    TQLibraryObjectList kept;
-    for (const TQLibraryObjectRef &child : *m_children) {
-        if (std::find(objects.begin(), objects.end(), child) == objects.end())
-            kept.push_back(child);
-    }
-    m_children = immutableList(std::move(kept));
+    m_children.update([&objects](TQLibraryObjectArray &children) {
+        if (!children)
+            return;
+        TQLibraryObjectList kept;
+        for (const TQLibraryObjectRef &child : *children) {
+            if (std::find(objects.begin(), objects.end(), child) == objects.end())
+                kept.push_back(child);
+        }
+        children = immutableList(std::move(kept));
+    });
 }
 
 TQLibraryObjectArray TQLibraryObject::directories() const

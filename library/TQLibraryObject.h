@@ -1,7 +1,7 @@
 #pragma once
 
 #include "foundation/TQAttributedString.h"
-#include "foundation/TQLockedProperties.h"
+#include "foundation/TQAtomicProperty.h"
 #include "foundation/TQPasteboardTypes.h"
 #include "platform/TQCodingClass.h"
 #include "platform/TQCodingObject.h"
@@ -38,10 +38,9 @@ using TQLibraryObjectArray = std::shared_ptr<const TQLibraryObjectList>;
 // volume, and the file's previews.
 //
 // The metadata and previews are loaded on background threads while the
-// interface reads them; every field is read and written whole under the
-// object's own lock, and no operation calls out while holding it.
+// interface reads them; every field is read and written whole
+// (TQAtomicProperty), and no operation calls out while holding its lock.
 class TQLibraryObject : public TQCodingObject,
-                        public TQLockedProperties,
                         public std::enable_shared_from_this<TQLibraryObject>
 {
 public:
@@ -211,64 +210,64 @@ public:
 
     // ---- Fields --------------------------------------------------------------
 
-    bool locked() const { return TQLockedProperties::locked(m_locked); }
-    void setLocked(bool value) { lockedSet(m_locked, value); }
-    bool containsCrystal() const { return TQLockedProperties::locked(m_containsCrystal); }
-    void setContainsCrystal(bool value) { lockedSet(m_containsCrystal, value); }
-    bool containsMolecule() const { return TQLockedProperties::locked(m_containsMolecule); }
-    void setContainsMolecule(bool value) { lockedSet(m_containsMolecule, value); }
-    bool isMultiStructure() const { return TQLockedProperties::locked(m_isMultiStructure); }
-    void setIsMultiStructure(bool value) { lockedSet(m_isMultiStructure, value); }
-    bool animationLoopBackAndForth() const { return TQLockedProperties::locked(m_animationLoopBackAndForth); }
-    void setAnimationLoopBackAndForth(bool value) { lockedSet(m_animationLoopBackAndForth, value); }
-    bool useAnimation() const { return TQLockedProperties::locked(m_useAnimation); }
-    void setUseAnimation(bool value) { lockedSet(m_useAnimation, value); }
-    QString title() const { return TQLockedProperties::locked(m_title); }
-    void setTitle(const QString &value) { lockedSet(m_title, value); }
-    std::optional<QString> titleForFormulaIndex() const { return TQLockedProperties::locked(m_titleForFormulaIndex); }
-    void setTitleForFormulaIndex(const std::optional<QString> &value) { lockedSet(m_titleForFormulaIndex, value); }
-    std::optional<QString> titleForNameIndex() const { return TQLockedProperties::locked(m_titleForNameIndex); }
-    void setTitleForNameIndex(const std::optional<QString> &value) { lockedSet(m_titleForNameIndex, value); }
+    bool locked() const { return m_locked.load(); }
+    void setLocked(bool value) { m_locked.store(value); }
+    bool containsCrystal() const { return m_containsCrystal.load(); }
+    void setContainsCrystal(bool value) { m_containsCrystal.store(value); }
+    bool containsMolecule() const { return m_containsMolecule.load(); }
+    void setContainsMolecule(bool value) { m_containsMolecule.store(value); }
+    bool isMultiStructure() const { return m_isMultiStructure.load(); }
+    void setIsMultiStructure(bool value) { m_isMultiStructure.store(value); }
+    bool animationLoopBackAndForth() const { return m_animationLoopBackAndForth.load(); }
+    void setAnimationLoopBackAndForth(bool value) { m_animationLoopBackAndForth.store(value); }
+    bool useAnimation() const { return m_useAnimation.load(); }
+    void setUseAnimation(bool value) { m_useAnimation.store(value); }
+    QString title() const { return m_title.load(); }
+    void setTitle(const QString &value) { m_title.store(value); }
+    std::optional<QString> titleForFormulaIndex() const { return m_titleForFormulaIndex.load(); }
+    void setTitleForFormulaIndex(const std::optional<QString> &value) { m_titleForFormulaIndex.store(value); }
+    std::optional<QString> titleForNameIndex() const { return m_titleForNameIndex.load(); }
+    void setTitleForNameIndex(const std::optional<QString> &value) { m_titleForNameIndex.store(value); }
     // An empty URL is no URL.
-    QUrl fileURL() const { return TQLockedProperties::locked(m_fileURL); }
-    void setFileURL(const QUrl &value) { lockedSet(m_fileURL, value); }
+    QUrl fileURL() const { return m_fileURL.load(); }
+    void setFileURL(const QUrl &value) { m_fileURL.store(value); }
     // A null image is no image.
-    QImage image() const { return TQLockedProperties::locked(m_image); }
-    void setImage(const QImage &value) { lockedSet(m_image, value); }
-    std::optional<QList<QImage>> images() const { return TQLockedProperties::locked(m_images); }
-    void setImages(const std::optional<QList<QImage>> &value) { lockedSet(m_images, value); }
-    TQLibraryObjectArray children() const { return TQLockedProperties::locked(m_children); }
-    void setChildren(TQLibraryObjectArray value) { lockedSet(m_children, std::move(value)); }
+    QImage image() const { return m_image.load(); }
+    void setImage(const QImage &value) { m_image.store(value); }
+    std::optional<QList<QImage>> images() const { return m_images.load(); }
+    void setImages(const std::optional<QList<QImage>> &value) { m_images.store(value); }
+    TQLibraryObjectArray children() const { return m_children.load(); }
+    void setChildren(TQLibraryObjectArray value) { m_children.store(std::move(value)); }
     void setChildren(const std::optional<TQLibraryObjectList> &value);
-    qint64 countOfDescendants() const { return TQLockedProperties::locked(m_countOfDescendants); }
-    void setCountOfDescendants(qint64 value) { lockedSet(m_countOfDescendants, value); }
-    std::optional<QString> formulaString() const { return TQLockedProperties::locked(m_formulaString); }
-    void setFormulaString(const std::optional<QString> &value) { lockedSet(m_formulaString, value); }
-    std::optional<QString> spaceGroupString() const { return TQLockedProperties::locked(m_spaceGroupString); }
-    void setSpaceGroupString(const std::optional<QString> &value) { lockedSet(m_spaceGroupString, value); }
-    double density() const { return TQLockedProperties::locked(m_density); }
-    void setDensity(double value) { lockedSet(m_density, value); }
-    double volume() const { return TQLockedProperties::locked(m_volume); }
-    void setVolume(double value) { lockedSet(m_volume, value); }
-    std::optional<TQAttributedString> notes() const { return TQLockedProperties::locked(m_notes); }
-    void setNotes(const std::optional<TQAttributedString> &value) { lockedSet(m_notes, value); }
-    std::optional<QStringList> keywords() const { return TQLockedProperties::locked(m_keywords); }
-    void setKeywords(const std::optional<QStringList> &value) { lockedSet(m_keywords, value); }
+    qint64 countOfDescendants() const { return m_countOfDescendants.load(); }
+    void setCountOfDescendants(qint64 value) { m_countOfDescendants.store(value); }
+    std::optional<QString> formulaString() const { return m_formulaString.load(); }
+    void setFormulaString(const std::optional<QString> &value) { m_formulaString.store(value); }
+    std::optional<QString> spaceGroupString() const { return m_spaceGroupString.load(); }
+    void setSpaceGroupString(const std::optional<QString> &value) { m_spaceGroupString.store(value); }
+    double density() const { return m_density.load(); }
+    void setDensity(double value) { m_density.store(value); }
+    double volume() const { return m_volume.load(); }
+    void setVolume(double value) { m_volume.store(value); }
+    std::optional<TQAttributedString> notes() const { return m_notes.load(); }
+    void setNotes(const std::optional<TQAttributedString> &value) { m_notes.store(value); }
+    std::optional<QStringList> keywords() const { return m_keywords.load(); }
+    void setKeywords(const std::optional<QStringList> &value) { m_keywords.store(value); }
     std::optional<QList<TQFormulaDictionary>> formulaeDictionaries() const
     {
-        return TQLockedProperties::locked(m_formulaeDictionaries);
+        return m_formulaeDictionaries.load();
     }
     void setFormulaeDictionaries(const std::optional<QList<TQFormulaDictionary>> &value)
     {
-        lockedSet(m_formulaeDictionaries, value);
+        m_formulaeDictionaries.store(value);
     }
-    double animationTimePerFrame() const { return TQLockedProperties::locked(m_animationTimePerFrame); }
-    void setAnimationTimePerFrame(double value) { lockedSet(m_animationTimePerFrame, value); }
+    double animationTimePerFrame() const { return m_animationTimePerFrame.load(); }
+    void setAnimationTimePerFrame(double value) { m_animationTimePerFrame.store(value); }
     // The stored bookmark of a user's file that could not be found (an
     // unmounted disc, a renamed folder): the entry is kept, shown as
     // unavailable, and stored again as it was until the user removes it.
-    std::optional<QByteArray> unresolvedBookmark() const { return TQLockedProperties::locked(m_unresolvedBookmark); }
-    void setUnresolvedBookmark(const std::optional<QByteArray> &value) { lockedSet(m_unresolvedBookmark, value); }
+    std::optional<QByteArray> unresolvedBookmark() const { return m_unresolvedBookmark.load(); }
+    void setUnresolvedBookmark(const std::optional<QByteArray> &value) { m_unresolvedBookmark.store(value); }
     bool isUnavailable() const { return unresolvedBookmark().has_value(); }
 
 private:
@@ -288,27 +287,27 @@ private:
     void storePreviews(const LoadedPreviews &previews);
     void storeMetadata(const LoadedMetadata &metadata);
 
-    bool m_locked = false;
-    bool m_containsCrystal = false;
-    bool m_containsMolecule = false;
-    bool m_isMultiStructure = false;
-    bool m_animationLoopBackAndForth = false;
-    bool m_useAnimation = false;
-    QString m_title;
-    std::optional<QString> m_titleForFormulaIndex;
-    std::optional<QString> m_titleForNameIndex;
-    QUrl m_fileURL;
-    QImage m_image;
-    std::optional<QList<QImage>> m_images;
-    TQLibraryObjectArray m_children;
-    qint64 m_countOfDescendants = 0;
-    std::optional<QString> m_formulaString;
-    std::optional<QString> m_spaceGroupString;
-    double m_density = 0.0;
-    double m_volume = 0.0;
-    std::optional<TQAttributedString> m_notes;
-    std::optional<QStringList> m_keywords;
-    std::optional<QList<TQFormulaDictionary>> m_formulaeDictionaries;
-    double m_animationTimePerFrame = 0.0;
-    std::optional<QByteArray> m_unresolvedBookmark;
+    TQAtomicProperty<bool> m_locked{false};
+    TQAtomicProperty<bool> m_containsCrystal{false};
+    TQAtomicProperty<bool> m_containsMolecule{false};
+    TQAtomicProperty<bool> m_isMultiStructure{false};
+    TQAtomicProperty<bool> m_animationLoopBackAndForth{false};
+    TQAtomicProperty<bool> m_useAnimation{false};
+    TQAtomicProperty<QString> m_title;
+    TQAtomicProperty<std::optional<QString>> m_titleForFormulaIndex;
+    TQAtomicProperty<std::optional<QString>> m_titleForNameIndex;
+    TQAtomicProperty<QUrl> m_fileURL;
+    TQAtomicProperty<QImage> m_image;
+    TQAtomicProperty<std::optional<QList<QImage>>> m_images;
+    TQAtomicProperty<TQLibraryObjectArray> m_children;
+    TQAtomicProperty<qint64> m_countOfDescendants{0};
+    TQAtomicProperty<std::optional<QString>> m_formulaString;
+    TQAtomicProperty<std::optional<QString>> m_spaceGroupString;
+    TQAtomicProperty<double> m_density{0.0};
+    TQAtomicProperty<double> m_volume{0.0};
+    TQAtomicProperty<std::optional<TQAttributedString>> m_notes;
+    TQAtomicProperty<std::optional<QStringList>> m_keywords;
+    TQAtomicProperty<std::optional<QList<TQFormulaDictionary>>> m_formulaeDictionaries;
+    TQAtomicProperty<double> m_animationTimePerFrame{0.0};
+    TQAtomicProperty<std::optional<QByteArray>> m_unresolvedBookmark;
 };

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "foundation/TQLockedProperties.h"
+#include "foundation/TQAtomicProperty.h"
 #include "foundation/TQPoint.h"
 #include "foundation/ValueRecords.h"
 
@@ -8,7 +8,7 @@
 
 // A point with a colour and a normal. Archived as the point's "x", "y", "z",
 // then "colorRec" and "normal" in the record coding.
-class TQColorPoint : public TQPoint, public TQLockedProperties
+class TQColorPoint : public TQPoint
 {
 public:
     TQ_CODING_CLASS(TQColorPoint)
@@ -25,16 +25,16 @@ public:
     void initWithColorPoint(const std::shared_ptr<const TQColorPoint> &other);
     std::shared_ptr<TQPoint> copyWithZone() const override;
 
-    ColorRec colorRec() const { return locked(m_colorRec); }
-    void setColorRec(ColorRec color) { lockedSet(m_colorRec, color); }
-    VectorRec normal() const { return locked(m_normal); }
-    void setNormal(VectorRec normal) { lockedSet(m_normal, normal); }
+    ColorRec colorRec() const { return m_colorRec.load(); }
+    void setColorRec(ColorRec color) { m_colorRec.store(color); }
+    VectorRec normal() const { return m_normal.load(); }
+    void setNormal(VectorRec normal) { m_normal.store(normal); }
 
     static bool supportsSecureCoding() { return true; }
     void encodeWithCoder(TQKeyedArchiver &coder) const override;
     void initWithCoder(TQKeyedUnarchiver &coder) override;
 
 private:
-    ColorRec m_colorRec;
-    VectorRec m_normal;
+    TQAtomicProperty<ColorRec> m_colorRec;
+    TQAtomicProperty<VectorRec> m_normal;
 };

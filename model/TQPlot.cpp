@@ -114,7 +114,6 @@ void TQPlot::assignFrom(const TQPlot &source)
 {
     if (&source == this)
         return;
-    std::scoped_lock lock(propertyMutex(), source.propertyMutex());
     m_title = source.m_title;
     m_selected = source.m_selected;
     m_visible = source.m_visible;

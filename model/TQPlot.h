@@ -1,7 +1,7 @@
 #pragma once
 
 #include "platform/TQCodingClass.h"
-#include "foundation/TQLockedProperties.h"
+#include "foundation/TQAtomicProperty.h"
 #include "foundation/TQPasteboardTypes.h"
 #include "platform/TQCodingObject.h"
 
@@ -20,7 +20,7 @@ class QMimeData;
 
 // An x-y data series with its display settings, its own private pasteboard
 // type and a plain-text export of a stretch of the series. Every property is
-// read and written whole under the object's lock.
+// read and written whole (TQAtomicProperty).
 //
 // A colour is absent when invalid; the title is absent when null; points and
 // labels are absent (std::nullopt) until set, which differs from empty.
@@ -31,7 +31,7 @@ class QMimeData;
 // "fillFromBaseline", "opacity", "points" (an array of [x, y] pairs) and
 // "labels" (an array of strings). A "points" or "labels" entry of any other
 // kind fails the decode.
-class TQPlot : public TQCodingObject, public TQLockedProperties
+class TQPlot : public TQCodingObject
 {
 public:
     TQ_CODING_CLASS(TQPlot)
@@ -59,34 +59,34 @@ public:
     void initWithPlot(const std::shared_ptr<const TQPlot> &other);
     std::shared_ptr<TQPlot> copyWithZone() const;
 
-    QString title() const { return locked(m_title); }
-    void setTitle(const QString &title) { lockedSet(m_title, title); }
-    bool selected() const { return locked(m_selected); }
-    void setSelected(bool selected) { lockedSet(m_selected, selected); }
-    bool visible() const { return locked(m_visible); }
-    void setVisible(bool visible) { lockedSet(m_visible, visible); }
-    QColor color() const { return locked(m_color); }
-    void setColor(const QColor &color) { lockedSet(m_color, color); }
-    int32_t lineStyle() const { return locked(m_lineStyle); }
-    void setLineStyle(int32_t style) { lockedSet(m_lineStyle, style); }
-    int32_t markerStyle() const { return locked(m_markerStyle); }
-    void setMarkerStyle(int32_t style) { lockedSet(m_markerStyle, style); }
-    double lineWidth() const { return locked(m_lineWidth); }
-    void setLineWidth(double width) { lockedSet(m_lineWidth, width); }
-    double markerSize() const { return locked(m_markerSize); }
-    void setMarkerSize(double size) { lockedSet(m_markerSize, size); }
-    bool useShadow() const { return locked(m_useShadow); }
-    void setUseShadow(bool useShadow) { lockedSet(m_useShadow, useShadow); }
-    bool fillFromZero() const { return locked(m_fillFromZero); }
-    void setFillFromZero(bool fill) { lockedSet(m_fillFromZero, fill); }
-    bool fillFromBaseline() const { return locked(m_fillFromBaseline); }
-    void setFillFromBaseline(bool fill) { lockedSet(m_fillFromBaseline, fill); }
-    double opacity() const { return locked(m_opacity); }
-    void setOpacity(double opacity) { lockedSet(m_opacity, opacity); }
-    std::optional<QList<QPointF>> points() const { return locked(m_points); }
-    void setPoints(std::optional<QList<QPointF>> points) { lockedSet(m_points, std::move(points)); }
-    std::optional<QStringList> labels() const { return locked(m_labels); }
-    void setLabels(std::optional<QStringList> labels) { lockedSet(m_labels, std::move(labels)); }
+    QString title() const { return m_title.load(); }
+    void setTitle(const QString &title) { m_title.store(title); }
+    bool selected() const { return m_selected.load(); }
+    void setSelected(bool selected) { m_selected.store(selected); }
+    bool visible() const { return m_visible.load(); }
+    void setVisible(bool visible) { m_visible.store(visible); }
+    QColor color() const { return m_color.load(); }
+    void setColor(const QColor &color) { m_color.store(color); }
+    int32_t lineStyle() const { return m_lineStyle.load(); }
+    void setLineStyle(int32_t style) { m_lineStyle.store(style); }
+    int32_t markerStyle() const { return m_markerStyle.load(); }
+    void setMarkerStyle(int32_t style) { m_markerStyle.store(style); }
+    double lineWidth() const { return m_lineWidth.load(); }
+    void setLineWidth(double width) { m_lineWidth.store(width); }
+    double markerSize() const { return m_markerSize.load(); }
+    void setMarkerSize(double size) { m_markerSize.store(size); }
+    bool useShadow() const { return m_useShadow.load(); }
+    void setUseShadow(bool useShadow) { m_useShadow.store(useShadow); }
+    bool fillFromZero() const { return m_fillFromZero.load(); }
+    void setFillFromZero(bool fill) { m_fillFromZero.store(fill); }
+    bool fillFromBaseline() const { return m_fillFromBaseline.load(); }
+    void setFillFromBaseline(bool fill) { m_fillFromBaseline.store(fill); }
+    double opacity() const { return m_opacity.load(); }
+    void setOpacity(double opacity) { m_opacity.store(opacity); }
+    std::optional<QList<QPointF>> points() const { return m_points.load(); }
+    void setPoints(std::optional<QList<QPointF>> points) { m_points.store(std::move(points)); }
+    std::optional<QStringList> labels() const { return m_labels.load(); }
+    void setLabels(std::optional<QStringList> labels) { m_labels.store(std::move(labels)); }
 
     // The points themselves.
     std::optional<QList<QPointF>> pointsToPlot() const { return points(); }
@@ -134,18 +134,18 @@ private:
     void assignFrom(const TQPlot &source);
 
 
-    QString m_title;
-    bool m_selected = false;
-    bool m_visible = false;
-    QColor m_color;
-    int32_t m_lineStyle = 0;
-    int32_t m_markerStyle = 0;
-    double m_lineWidth = 0.0;
-    double m_markerSize = 0.0;
-    bool m_useShadow = false;
-    bool m_fillFromZero = false;
-    bool m_fillFromBaseline = false;
-    double m_opacity = 0.0;
-    std::optional<QList<QPointF>> m_points;
-    std::optional<QStringList> m_labels;
+    TQAtomicProperty<QString> m_title;
+    TQAtomicProperty<bool> m_selected{false};
+    TQAtomicProperty<bool> m_visible{false};
+    TQAtomicProperty<QColor> m_color;
+    TQAtomicProperty<int32_t> m_lineStyle{0};
+    TQAtomicProperty<int32_t> m_markerStyle{0};
+    TQAtomicProperty<double> m_lineWidth{0.0};
+    TQAtomicProperty<double> m_markerSize{0.0};
+    TQAtomicProperty<bool> m_useShadow{false};
+    TQAtomicProperty<bool> m_fillFromZero{false};
+    TQAtomicProperty<bool> m_fillFromBaseline{false};
+    TQAtomicProperty<double> m_opacity{0.0};
+    TQAtomicProperty<std::optional<QList<QPointF>>> m_points;
+    TQAtomicProperty<std::optional<QStringList>> m_labels;
 };

@@ -83,12 +83,11 @@ void TQPlotLabel::assignFrom(const TQPlotLabel &source)
 {
     if (&source == this)
         return;
-    std::scoped_lock lock(propertyMutex(), source.propertyMutex());
     m_x = source.m_x;
     m_y = source.m_y;
     m_pt = source.m_pt;
     m_text = source.m_text;
-    m_aText.reset();
+    m_aText.store({});
     m_showArrowhead = source.m_showArrowhead;
     m_useOutline = source.m_useOutline;
     m_useFrame = source.m_useFrame;

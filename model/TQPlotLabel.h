@@ -3,7 +3,7 @@
 #include "foundation/TQAttributedString.h"
 #include "foundation/TQShadow.h"
 #include "platform/TQCodingClass.h"
-#include "foundation/TQLockedProperties.h"
+#include "foundation/TQAtomicProperty.h"
 #include "platform/TQCodingObject.h"
 
 #include <QColor>
@@ -37,7 +37,7 @@ class QPainterPath;
 // object, null without one) and "rect.x", "rect.y", "rect.width",
 // "rect.height". Decoding sets the shared label colour and leaves `aText`
 // absent.
-class TQPlotLabel : public TQCodingObject, public TQLockedProperties
+class TQPlotLabel : public TQCodingObject
 {
 public:
     TQ_CODING_CLASS(TQPlotLabel)
@@ -68,31 +68,31 @@ public:
     void initWithPlotLabel(const std::shared_ptr<const TQPlotLabel> &other);
     std::shared_ptr<TQPlotLabel> copyWithZone() const;
 
-    double x() const { return locked(m_x); }
-    void setX(double x) { lockedSet(m_x, x); }
-    double y() const { return locked(m_y); }
-    void setY(double y) { lockedSet(m_y, y); }
-    QPointF pt() const { return locked(m_pt); }
-    void setPt(const QPointF &point) { lockedSet(m_pt, point); }
+    double x() const { return m_x.load(); }
+    void setX(double x) { m_x.store(x); }
+    double y() const { return m_y.load(); }
+    void setY(double y) { m_y.store(y); }
+    QPointF pt() const { return m_pt.load(); }
+    void setPt(const QPointF &point) { m_pt.store(point); }
     // The tagged text; null when there is none.
-    QString text() const { return locked(m_text); }
-    void setText(const QString &text) { lockedSet(m_text, text); }
-    std::optional<TQAttributedString> aText() const { return locked(m_aText); }
-    void setAText(std::optional<TQAttributedString> text) { lockedSet(m_aText, std::move(text)); }
-    bool showArrowhead() const { return locked(m_showArrowhead); }
-    void setShowArrowhead(bool show) { lockedSet(m_showArrowhead, show); }
-    bool useOutline() const { return locked(m_useOutline); }
-    void setUseOutline(bool use) { lockedSet(m_useOutline, use); }
-    bool useFrame() const { return locked(m_useFrame); }
-    void setUseFrame(bool use) { lockedSet(m_useFrame, use); }
-    bool useShadow() const { return locked(m_useShadow); }
-    void setUseShadow(bool use) { lockedSet(m_useShadow, use); }
-    bool rotateText() const { return locked(m_rotateText); }
-    void setRotateText(bool rotate) { lockedSet(m_rotateText, rotate); }
-    int32_t alignment() const { return locked(m_alignment); }
-    void setAlignment(int32_t alignment) { lockedSet(m_alignment, alignment); }
-    QRectF rect() const { return locked(m_rect); }
-    void setRect(const QRectF &rect) { lockedSet(m_rect, rect); }
+    QString text() const { return m_text.load(); }
+    void setText(const QString &text) { m_text.store(text); }
+    std::optional<TQAttributedString> aText() const { return m_aText.load(); }
+    void setAText(std::optional<TQAttributedString> text) { m_aText.store(std::move(text)); }
+    bool showArrowhead() const { return m_showArrowhead.load(); }
+    void setShowArrowhead(bool show) { m_showArrowhead.store(show); }
+    bool useOutline() const { return m_useOutline.load(); }
+    void setUseOutline(bool use) { m_useOutline.store(use); }
+    bool useFrame() const { return m_useFrame.load(); }
+    void setUseFrame(bool use) { m_useFrame.store(use); }
+    bool useShadow() const { return m_useShadow.load(); }
+    void setUseShadow(bool use) { m_useShadow.store(use); }
+    bool rotateText() const { return m_rotateText.load(); }
+    void setRotateText(bool rotate) { m_rotateText.store(rotate); }
+    int32_t alignment() const { return m_alignment.load(); }
+    void setAlignment(int32_t alignment) { m_alignment.store(alignment); }
+    QRectF rect() const { return m_rect.load(); }
+    void setRect(const QRectF &rect) { m_rect.store(rect); }
 
     // ---- Shared by all labels ----------------------------------------------
 
@@ -149,16 +149,16 @@ private:
     static double pointSizeOfFont(const QFont &font);
 
 
-    double m_x = 0.0;
-    double m_y = 0.0;
-    QPointF m_pt;
-    QString m_text;
-    std::optional<TQAttributedString> m_aText;
-    bool m_showArrowhead = false;
-    bool m_useOutline = false;
-    bool m_useFrame = false;
-    bool m_useShadow = false;
-    bool m_rotateText = false;
-    int32_t m_alignment = 0;
-    QRectF m_rect;
+    TQAtomicProperty<double> m_x{0.0};
+    TQAtomicProperty<double> m_y{0.0};
+    TQAtomicProperty<QPointF> m_pt;
+    TQAtomicProperty<QString> m_text;
+    TQAtomicProperty<std::optional<TQAttributedString>> m_aText;
+    TQAtomicProperty<bool> m_showArrowhead{false};
+    TQAtomicProperty<bool> m_useOutline{false};
+    TQAtomicProperty<bool> m_useFrame{false};
+    TQAtomicProperty<bool> m_useShadow{false};
+    TQAtomicProperty<bool> m_rotateText{false};
+    TQAtomicProperty<int32_t> m_alignment{0};
+    TQAtomicProperty<QRectF> m_rect;
 };

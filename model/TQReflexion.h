@@ -1,10 +1,10 @@
 #pragma once
 
+#include "foundation/TQAtomicProperty.h"
 #include "platform/TQCodingObject.h"
 
 #include <QString>
 
-#include <atomic>
 #include <cstdint>
 #include <memory>
 
@@ -68,13 +68,13 @@ private:
     void assignFrom(const TQReflexion &source);
     uint32_t hklSortKey() const;
 
-    std::atomic<int32_t> m_h{0};
-    std::atomic<int32_t> m_k{0};
-    std::atomic<int32_t> m_l{0};
-    std::atomic<int32_t> m_multiplicity{0};
-    std::atomic<double> m_dSpacing{0.0};
-    std::atomic<double> m_fReal{0.0};
-    std::atomic<double> m_fImag{0.0};
-    std::atomic<double> m_fMod{0.0};
-    std::atomic<double> m_phaseAngle{0.0};
+    TQAtomicProperty<int32_t> m_h{0};
+    TQAtomicProperty<int32_t> m_k{0};
+    TQAtomicProperty<int32_t> m_l{0};
+    TQAtomicProperty<int32_t> m_multiplicity{0};
+    TQAtomicProperty<double> m_dSpacing{0.0};
+    TQAtomicProperty<double> m_fReal{0.0};
+    TQAtomicProperty<double> m_fImag{0.0};
+    TQAtomicProperty<double> m_fMod{0.0};
+    TQAtomicProperty<double> m_phaseAngle{0.0};
 };

@@ -16,12 +16,9 @@ std::shared_ptr<TQSphericalTriangle> TQSphericalTriangle::createWithCentre_verte
 void TQSphericalTriangle::initWithCentre_vertexA_vertexB_vertexC_colorRec(VectorRec centre, VectorRec a, VectorRec b,
                                                                            VectorRec c, ColorRec color)
 {
-    std::lock_guard lock(propertyMutex());
-    m_sphereCen = centre;
-    m_ptA = a;
-    m_ptB = b;
-    m_ptC = c;
-    m_colorRec = color;
+    m_sphereCen.store(centre);
+    m_corners.store(Corners{a, b, c});
+    m_colorRec.store(color);
 }
 
 void TQSphericalTriangle::initWithSphericalTriangle(const std::shared_ptr<const TQSphericalTriangle> &other)
@@ -40,13 +37,6 @@ std::shared_ptr<TQSphericalTriangle> TQSphericalTriangle::copyWithZone() const
     const Corners vertices = corners();
     return createWithCentre_vertexA_vertexB_vertexC_colorRec(sphereCen(), vertices.a, vertices.b, vertices.c,
                                                              colorRec());
-}
-
-
-TQSphericalTriangle::Corners TQSphericalTriangle::corners() const
-{
-    std::lock_guard lock(propertyMutex());
-    return {m_ptA, m_ptB, m_ptC};
 }
 
 VectorRec TQSphericalTriangle::centroid() const

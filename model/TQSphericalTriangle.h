@@ -1,14 +1,15 @@
 #pragma once
 
 #include "foundation/ValueRecords.h"
-#include "foundation/TQLockedProperties.h"
+#include "foundation/TQAtomicProperty.h"
 #include "platform/TQCodingObject.h"
 
 #include <memory>
 
 // A triangle of three points on a sphere, with the sphere's centre and a
-// colour. Each record is read and written whole under the object's lock.
-class TQSphericalTriangle : public TQCodingObject, public TQLockedProperties
+// colour. Each record is read and written whole (TQAtomicProperty); the
+// three corners are one record, so they are read and changed together.
+class TQSphericalTriangle : public TQCodingObject
 {
 public:
     TQ_CODING_CLASS(TQSphericalTriangle)
@@ -25,16 +26,16 @@ public:
     void initWithSphericalTriangle(const std::shared_ptr<const TQSphericalTriangle> &other);
     std::shared_ptr<TQSphericalTriangle> copyWithZone() const;
 
-    VectorRec sphereCen() const { return locked(m_sphereCen); }
-    void setSphereCen(VectorRec centre) { lockedSet(m_sphereCen, centre); }
-    VectorRec ptA() const { return locked(m_ptA); }
-    void setPtA(VectorRec point) { lockedSet(m_ptA, point); }
-    VectorRec ptB() const { return locked(m_ptB); }
-    void setPtB(VectorRec point) { lockedSet(m_ptB, point); }
-    VectorRec ptC() const { return locked(m_ptC); }
-    void setPtC(VectorRec point) { lockedSet(m_ptC, point); }
-    ColorRec colorRec() const { return locked(m_colorRec); }
-    void setColorRec(ColorRec color) { lockedSet(m_colorRec, color); }
+    VectorRec sphereCen() const { return m_sphereCen.load(); }
+    void setSphereCen(VectorRec centre) { m_sphereCen.store(centre); }
+    VectorRec ptA() const { return m_corners.load().a; }
+    void setPtA(VectorRec point) { m_corners.update([&point](Corners &corners) { corners.a = point; }); }
+    VectorRec ptB() const { return m_corners.load().b; }
+    void setPtB(VectorRec point) { m_corners.update([&point](Corners &corners) { corners.b = point; }); }
+    VectorRec ptC() const { return m_corners.load().c; }
+    void setPtC(VectorRec point) { m_corners.update([&point](Corners &corners) { corners.c = point; }); }
+    ColorRec colorRec() const { return m_colorRec.load(); }
+    void setColorRec(ColorRec color) { m_colorRec.store(color); }
 
     VectorRec centroid() const;
     // The unit normal of A, B, C turned so that it never points to negative z
@@ -49,11 +50,9 @@ private:
     struct Corners {
         VectorRec a, b, c;
     };
-    Corners corners() const;
+    Corners corners() const { return m_corners.load(); }
 
-    VectorRec m_sphereCen;
-    VectorRec m_ptA;
-    VectorRec m_ptB;
-    VectorRec m_ptC;
-    ColorRec m_colorRec;
+    TQAtomicProperty<VectorRec> m_sphereCen;
+    TQAtomicProperty<Corners> m_corners;
+    TQAtomicProperty<ColorRec> m_colorRec;
 };

@@ -175,9 +175,10 @@ void TQSymmetryOperator::setSymmetryForAxis_withString(int axis, const QString &
     if (row.x == 0 && row.y == 0 && row.z == 0)
         row.xyz[axis] = 1;
 
-    std::lock_guard guard(m_lock);
-    m_rot.row[axis] = row;
-    m_trans.xyz[axis] = translation;
+    m_record.update([axis, &row, translation](::SymmetryOperatorRec &record) {
+        record.rot.row[axis] = row;
+        record.trans.xyz[axis] = translation;
+    });
 }
 
 QString TQSymmetryOperator::stringForAxis(int axis) const

@@ -128,26 +128,22 @@ void TQSymmetryOperator::clear()
 
 IntMatrixRec TQSymmetryOperator::rot() const
 {
-    std::lock_guard guard(m_lock);
-    return m_rot;
+    return m_record.load().rot;
 }
 
 void TQSymmetryOperator::setRot(const IntMatrixRec &rotation)
 {
-    std::lock_guard guard(m_lock);
-    m_rot = rotation;
+    m_record.update([&rotation](::SymmetryOperatorRec &record) { record.rot = rotation; });
 }
 
 VectorRec TQSymmetryOperator::trans() const
 {
-    std::lock_guard guard(m_lock);
-    return m_trans;
+    return m_record.load().trans;
 }
 
 void TQSymmetryOperator::setTrans(const VectorRec &translation)
 {
-    std::lock_guard guard(m_lock);
-    m_trans = translation;
+    m_record.update([&translation](::SymmetryOperatorRec &record) { record.trans = translation; });
 }
 
 ::SymmetryOperatorRec TQSymmetryOperator::SymmetryOperatorRec() const
@@ -157,15 +153,12 @@ void TQSymmetryOperator::setTrans(const VectorRec &translation)
 
 ::SymmetryOperatorRec TQSymmetryOperator::record() const
 {
-    std::lock_guard guard(m_lock);
-    return {m_rot, m_trans};
+    return m_record.load();
 }
 
 void TQSymmetryOperator::setRecord(const ::SymmetryOperatorRec &record)
 {
-    std::lock_guard guard(m_lock);
-    m_rot = record.rot;
-    m_trans = record.trans;
+    m_record.store(record);
 }
 
 ::SymmetryOperatorRec TQSymmetryOperator::recordOf(const std::shared_ptr<const TQSymmetryOperator> &other)
@@ -206,18 +199,19 @@ std::shared_ptr<TQSymmetryOperator> TQSymmetryOperator::applyOperator(
 
 void TQSymmetryOperator::addTranslation(const VectorRec &shift)
 {
-    std::lock_guard guard(m_lock);
-    for (int axis = 0; axis < 3; ++axis) {
-        double component = shift.xyz[axis];
-        if (component > 1.0 || component < 0.0)
-            component -= std::floor(component);
-        double sum = m_trans.xyz[axis] + component;
-        if (sum > 0.99999)
-            sum -= 1.0;
-        else if (sum < -0.00001)
-            sum += 1.0;
-        m_trans.xyz[axis] = sum;
-    }
+    m_record.update([&shift](::SymmetryOperatorRec &record) {
+        for (int axis = 0; axis < 3; ++axis) {
+            double component = shift.xyz[axis];
+            if (component > 1.0 || component < 0.0)
+                component -= std::floor(component);
+            double sum = record.trans.xyz[axis] + component;
+            if (sum > 0.99999)
+                sum -= 1.0;
+            else if (sum < -0.00001)
+                sum += 1.0;
+            record.trans.xyz[axis] = sum;
+        }
+    });
 }
 
 std::shared_ptr<TQSymmetryOperator> TQSymmetryOperator::inverse() const
@@ -234,9 +228,10 @@ std::shared_ptr<TQSymmetryOperator> TQSymmetryOperator::inverse() const
 
 void TQSymmetryOperator::tidyTranslations()
 {
-    std::lock_guard guard(m_lock);
-    for (double &component : m_trans.xyz)
-        component = nearestTidyFraction(component);
+    m_record.update([](::SymmetryOperatorRec &record) {
+        for (double &component : record.trans.xyz)
+            component = nearestTidyFraction(component);
+    });
 }
 
 bool TQSymmetryOperator::isIdentityOperator() const

@@ -1,12 +1,12 @@
 #pragma once
 
+#include "foundation/TQAtomicProperty.h"
 #include "foundation/ValueRecords.h"
 #include "platform/TQCodingObject.h"
 
 #include <QString>
 
 #include <memory>
-#include <mutex>
 
 // One symmetry operation of a crystal's space group: an integer rotation
 // (row-major, new coordinate i = sum over j of rot[i][j] * x[j]) followed by a
@@ -17,8 +17,8 @@
 // forms: fixed-width columns of seven characters per axis, comma-delimited
 // text, and display text with fraction glyphs.
 //
-// rot and trans are each read and written whole under the object's lock, so a
-// reader on another thread never sees half of a record.
+// rot and trans are one record, read and written whole (TQAtomicProperty), so
+// a reader on another thread never sees half of an operation.
 class TQSymmetryOperator : public TQCodingObject
 {
 public:
@@ -109,7 +109,5 @@ private:
     void setRecord(const ::SymmetryOperatorRec &record);
     static ::SymmetryOperatorRec recordOf(const std::shared_ptr<const TQSymmetryOperator> &other);
 
-    mutable std::mutex m_lock;
-    IntMatrixRec m_rot;
-    VectorRec m_trans;
+    TQAtomicProperty<::SymmetryOperatorRec> m_record;
 };

@@ -5,8 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QList>
 #include <QString>
 
+#include <algorithm>
 #include <atomic>
 #include <cmath>
 #include <cstring>
@@ -122,6 +124,35 @@ TEST(TQAtomicPropertyTest, LockedValueReadsNeverSeeHalfAWrite)
                               const QString read = text.load();
                               return read.isEmpty() || read.count(read.front()) == read.size();
                           });
+}
+
+// Changes read, made and stored as one step lose none of one another, for a
+// record read without the lock and for a value copied under it alike.
+TEST(TQAtomicPropertyTest, ChangesMadeAtOnceOnManyThreadsAreAllKept)
+{
+    static constexpr int kThreads = 4;
+    static constexpr int kChangesPerThread = 2000;
+    TQAtomicProperty<VectorRec> counts;
+    TQAtomicProperty<QList<int>> list;
+    std::vector<std::thread> threads;
+    for (int t = 0; t < kThreads; ++t) {
+        threads.emplace_back([&, t] {
+            for (int i = 0; i < kChangesPerThread; ++i) {
+                counts.update([t](VectorRec &record) { record.xyz[t % 3] += 1.0; });
+                list.update([t, i](QList<int> &values) { values.append(t * kChangesPerThread + i); });
+            }
+        });
+    }
+    for (std::thread &thread : threads)
+        thread.join();
+    const VectorRec total = counts.load();
+    EXPECT_EQ(total.x + total.y + total.z, double(kThreads * kChangesPerThread));
+    EXPECT_EQ(total.x, double(2 * kChangesPerThread)) << "threads 0 and 3";
+    QList<int> values = list.load();
+    std::sort(values.begin(), values.end());
+    ASSERT_EQ(values.size(), kThreads * kChangesPerThread);
+    for (int n = 0; n < values.size(); ++n)
+        ASSERT_EQ(values[n], n);
 }
 
 TEST(TQAtomicPropertyTest, WeakReferenceLocksInPlaceWhileReplaced)
