@@ -2,10 +2,10 @@
 
 #include "display/TQPointCloudScanner.h"
 #include "platform/TQLog.h"
+#include "platform/TQMemoryGuard.h"
 
 #include <algorithm>
 #include <cmath>
-#include <new>
 
 namespace {
 
@@ -169,9 +169,7 @@ TQPointCloudRecords TQPointCloudRecords::fromImages(const QList<QImage> &images)
                                             static_cast<long long>(kMaximumImagePoints)));
         return records;
     }
-    try {
-        records.m_points.reserve(std::size_t(nx * ny * nz * kFloatsPerPoint));
-    } catch (const std::bad_alloc &) {
+    if (!TQMemoryGuard::attempt([&] { records.m_points.reserve(std::size_t(nx * ny * nz * kFloatsPerPoint)); })) {
         TQLog::processLog(QStringLiteral("Image stack: not enough memory for its points; nothing loaded"));
         return records;
     }

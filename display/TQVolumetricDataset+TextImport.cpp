@@ -13,7 +13,6 @@
 
 #include <cmath>
 #include <limits>
-#include <new>
 
 namespace {
 
@@ -225,7 +224,7 @@ std::optional<std::vector<double>> TQVolumetricDataset::importDataFromCubeFile_n
     // Values are collected as they are read, so a short file never costs the
     // memory its header asks for.
     std::vector<double> values;
-    try {
+    const bool collected = TQMemoryGuard::attempt([&] {
         for (qsizetype line = qsizetype(*atoms) + 6; line < lines->size() && int64_t(values.size()) < expected; ++line) {
             for (QStringView token : textTokens((*lines)[line])) {
                 if (int64_t(values.size()) == expected)
@@ -233,9 +232,9 @@ std::optional<std::vector<double>> TQVolumetricDataset::importDataFromCubeFile_n
                 values.push_back(textDouble(token).value_or(0.0));
             }
         }
-    } catch (const std::bad_alloc &) {
+    });
+    if (!collected)
         return std::nullopt;
-    }
     if (int64_t(values.size()) < expected) {
         refuseTextFile(QString::asprintf("the cube file ends after %lld of its %lld values", (long long)values.size(),
                                          (long long)expected));
@@ -270,7 +269,7 @@ std::optional<std::vector<double>> TQVolumetricDataset::importDataFromLines_numH
     std::vector<double> values;
     int64_t position = 0;
     int32_t i = 0, j = 0, k = 0;
-    try {
+    const bool collected = TQMemoryGuard::attempt([&] {
         for (qsizetype line = headerLines + 1; line < lines.size() && position < total; ++line) {
             const std::vector<QStringView> tokens = textTokens(lines[line]);
             std::vector<std::optional<double>> numbers;
@@ -296,9 +295,9 @@ std::optional<std::vector<double>> TQVolumetricDataset::importDataFromLines_numH
                 }
             }
         }
-    } catch (const std::bad_alloc &) {
+    });
+    if (!collected)
         return std::nullopt;
-    }
     if (int64_t(values.size()) < expected) {
         TQAlerts::showAlertWithMessageText_infoText(
             QStringLiteral("Missing points detected in dataset"),

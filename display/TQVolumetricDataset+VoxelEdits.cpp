@@ -7,9 +7,9 @@
 #include "model/TQLatticePlane.h"
 #include "platform/TQConcurrent.h"
 #include "platform/TQLog.h"
+#include "platform/TQMemoryGuard.h"
 
 #include <cmath>
-#include <new>
 
 namespace {
 
@@ -83,14 +83,13 @@ bool TQVolumetricDataset::createPeriodicVoxels()
                                             counts.x, counts.y, counts.z));
         return false;
     }
-    std::vector<VoxelRec> voxels;
-    try {
-        voxels.resize(size_t(total));
-    } catch (const std::bad_alloc &) {
+    std::optional<std::vector<VoxelRec>> room = TQMemoryGuard::allocate<VoxelRec>(size_t(total));
+    if (!room) {
         TQLog::processLog(QString::asprintf("TQVolumetricDataset could not allocate a voxel grid of %d x %d x %d",
                                             counts.x, counts.y, counts.z));
         return false;
     }
+    std::vector<VoxelRec> voxels = std::move(*room);
     const IntVectorRec n = m_numInputData;
     const double *input = m_inputData.data();
     VoxelRec *out = voxels.data();

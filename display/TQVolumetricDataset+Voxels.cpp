@@ -2,9 +2,9 @@
 
 #include "foundation/MatrixMath.h"
 #include "model/TQLatticePlane.h"
+#include "platform/TQMemoryGuard.h"
 
 #include <cmath>
-#include <new>
 
 namespace {
 
@@ -49,24 +49,24 @@ std::optional<std::vector<double>> TQVolumetricDataset::resampleInputWithDimensi
     const IntVectorRec target(nx, ny, nz);
     if (inputGridCount() == 0 || nx <= 0 || ny <= 0 || nz <= 0 || gridPointCount(target) < 0)
         return std::nullopt;
-    try {
+    // A grid between passes can outgrow both ends (x grows before y shrinks).
+    IntVectorRec between = m_numInputData;
+    for (int axis = 0; axis < 3; ++axis) {
+        between.xyz[axis] = target.xyz[axis];
+        if (gridPointCount(between) < 0)
+            return std::nullopt;
+    }
+    return TQMemoryGuard::attempt([&] {
         std::vector<double> values = m_inputData;
         IntVectorRec dimensions = m_numInputData;
         for (int axis = 0; axis < 3; ++axis) {
             if (target.xyz[axis] == dimensions.xyz[axis])
                 continue;
-            IntVectorRec next = dimensions;
-            next.xyz[axis] = target.xyz[axis];
-            // A grid between passes can outgrow both ends (x grows before y shrinks).
-            if (gridPointCount(next) < 0)
-                return std::nullopt;
             values = resampleAlongAxis(values, dimensions, axis, target.xyz[axis]);
             dimensions.xyz[axis] = target.xyz[axis];
         }
         return values;
-    } catch (const std::bad_alloc &) {
-        return std::nullopt;
-    }
+    });
 }
 
 void TQVolumetricDataset::deselectAllVoxels()

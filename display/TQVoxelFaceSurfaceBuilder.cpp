@@ -3,6 +3,7 @@
 #include "foundation/TQAlerts.h"
 #include "platform/TQConcurrent.h"
 #include "platform/TQMainThread.h"
+#include "platform/TQMemoryGuard.h"
 
 #include <algorithm>
 #include <cmath>
@@ -74,19 +75,20 @@ std::optional<TQVoxelFaceMesh> TQVoxelFaceSurfaceBuilder::generateSurfaceAtThres
 {
     if (!inputIsConsistent())
         return std::nullopt;
-    try {
+    std::optional<TQVoxelFaceMesh> surface = TQMemoryGuard::attempt([&] {
         prepareBuild(thresholdMin, thresholdMax);
         generateSurfacePoints();
         generateSurfaceMesh();
         smoothSurfaceVertices();
         generateSurfaceNormals();
         return completeSurface();
-    } catch (const std::bad_alloc &) {
+    });
+    if (!surface) {
         m_work.reset();
         m_slabFaces.clear();
         raiseOutOfMemoryAlert();
-        return std::nullopt;
     }
+    return surface;
 }
 
 bool TQVoxelFaceSurfaceBuilder::inputIsConsistent() const

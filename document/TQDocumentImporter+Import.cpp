@@ -8,12 +8,12 @@
 #include "foundation/TQAlerts.h"
 #include "platform/TQLog.h"
 #include "platform/TQMainThread.h"
+#include "platform/TQMemoryGuard.h"
 #include "structure/TQStructure.h"
 
 #include <algorithm>
 #include <cstring>
 #include <limits>
-#include <new>
 #include <stdexcept>
 
 namespace {
@@ -33,8 +33,8 @@ std::optional<QByteArrayView> payloadOf(const TQDecoder::TagMap &map, const QStr
 bool TQDocumentImporter::importData()
 {
     try {
-        return importDocument();
-    } catch (const std::bad_alloc &) {
+        if (const std::optional<bool> imported = TQMemoryGuard::attempt([this] { return importDocument(); }))
+            return *imported;
         abandonImport(TQReadOnlyFile::Failure::NoMemory, QStringLiteral("not enough memory"));
     } catch (const std::exception &exception) {
         abandonImport(TQReadOnlyFile::Failure::Unreadable, QString::fromLocal8Bit(exception.what()));

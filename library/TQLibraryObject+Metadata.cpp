@@ -3,10 +3,10 @@
 
 #include "document/TQFileImporter.h"
 #include "platform/TQLog.h"
+#include "platform/TQMemoryGuard.h"
 #include "platform/TQNotificationCenter.h"
 #include "structure/TQStructure.h"
 
-#include <new>
 #include <stdexcept>
 
 struct TQLibraryObject::LoadedPreviews {
@@ -85,9 +85,8 @@ void TQLibraryObject::loadMetadata_andPreview_withGraphView(bool loadMetadata, b
     // document that cannot be read keeps the fields it had, as an unreadable
     // file does.
     try {
-        loadFromFile(url, loadMetadata || graphView != nullptr, loadPreview);
-    } catch (const std::bad_alloc &) {
-        TQLog::processLog(QStringLiteral("TQLibraryObject: not enough memory to read %1").arg(url.fileName()));
+        if (!TQMemoryGuard::attempt([&] { loadFromFile(url, loadMetadata || graphView != nullptr, loadPreview); }))
+            TQLog::processLog(QStringLiteral("TQLibraryObject: not enough memory to read %1").arg(url.fileName()));
     } catch (const std::exception &exception) {
         TQLog::processLog(QStringLiteral("TQLibraryObject cannot read %1: %2")
                               .arg(url.fileName(), QString::fromLocal8Bit(exception.what())));

@@ -1,6 +1,7 @@
 #include "platform/TQConcurrent.h"
 
 #include "platform/TQMainThread.h"
+#include "platform/TQMemoryGuard.h"
 
 #include <QCoreApplication>
 #include <QThreadPool>
@@ -11,7 +12,6 @@
 #include <exception>
 #include <memory>
 #include <mutex>
-#include <new>
 
 namespace {
 
@@ -107,11 +107,10 @@ void TQConcurrent::concurrentFor_afterCallerRuns(std::size_t count, const std::f
     // A helper that cannot be started (no memory for its task) leaves its
     // share to the others and the caller: the loop still finishes, and the
     // state its tasks refer to outlives them.
-    try {
+    TQMemoryGuard::attempt([&] {
         for (int task = 0; task < tasks; ++task)
             pool->start([state] { state->work(); });
-    } catch (const std::bad_alloc &) {
-    }
+    });
     std::exception_ptr callerFailure;
     if (callerWork) {
         try {

@@ -35,9 +35,5 @@ std::optional<QByteArray> TQMemoryGuard::allocateBytes(std::size_t size)
     // A QByteArray holds at most half the address space.
     if (!fits(size, 1) || size > std::size_t(std::numeric_limits<qsizetype>::max() / 2))
         return std::nullopt;
-    try {
-        return QByteArray(qsizetype(size), Qt::Uninitialized);
-    } catch (const std::bad_alloc &) {
-        return std::nullopt;
-    }
+    return attempt([size] { return QByteArray(qsizetype(size), Qt::Uninitialized); });
 }

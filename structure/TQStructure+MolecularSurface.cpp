@@ -10,6 +10,7 @@
 #include "platform/TQConcurrent.h"
 #include "platform/TQLog.h"
 #include "platform/TQMainThread.h"
+#include "platform/TQMemoryGuard.h"
 #include "platform/TQNotificationCenter.h"
 #include "platform/TQUserDefaults.h"
 
@@ -17,7 +18,6 @@
 #include <atomic>
 #include <cmath>
 #include <limits>
-#include <new>
 
 namespace {
 
@@ -174,13 +174,12 @@ void cropSurfaceGrid(std::vector<double> &grid, IntVectorRec &counts, VectorRec 
             hi[axis] += 2;
     }
     const IntVectorRec cropped(hi[0] - lo[0] + 1, hi[1] - lo[1] + 1, hi[2] - lo[2] + 1);
-    std::vector<double> block;
-    try {
-        block.resize(size_t(gridPointCount(cropped)));
-    } catch (const std::bad_alloc &) {
+    std::optional<std::vector<double>> room = TQMemoryGuard::allocate<double>(size_t(gridPointCount(cropped)));
+    if (!room) {
         TQLog::processLog(QStringLiteral("malloc() failed at -datasetForProbeRadius:..."));
         return;
     }
+    std::vector<double> block = std::move(*room);
     size_t out = 0;
     for (int32_t i = lo[0]; i <= hi[0]; ++i)
         for (int32_t j = lo[1]; j <= hi[1]; ++j)
@@ -335,11 +334,8 @@ bool carveSurfaceProbeShellByDistance(const TQStructure &structure, const std::v
     if (!surfaceOrientationKeepsDistances(orientation))
         return false;
     std::vector<double> distance;
-    try {
-        distance.assign(result.size(), std::numeric_limits<double>::infinity());
-    } catch (const std::bad_alloc &) {
+    if (!TQMemoryGuard::attempt([&] { distance.assign(result.size(), std::numeric_limits<double>::infinity()); }))
         return false;
-    }
     const SurfaceAtomBins bins(atoms, probe);
     const VectorRec step = TQStructure::surfaceGridStepForBoundingBoxMin_max_counts(bbMin, bbMax, counts);
     TQConcurrent::concurrentFor(shell.size(), [&](size_t n) {
@@ -566,7 +562,7 @@ TQStructure::datasetForFilledSpace_probeRadius_samplingInterval_boundingBoxMin_m
     sortSurfaceAtomsByGridBlock(atoms, bbMin, bbMax);
 
     std::vector<double> result;
-    try {
+    const bool built = TQMemoryGuard::attempt([&] {
         result.assign(total, background);
         auto fill = [&](std::vector<double> &grid, VectorRec centre, double radius, double value, bool bounded) {
             if (periodic && !bounded)
@@ -601,7 +597,8 @@ TQStructure::datasetForFilledSpace_probeRadius_samplingInterval_boundingBoxMin_m
                 fill(result, atoms[n].fractionalPosition, atoms[n].radius, inside, true);
             });
         }
-    } catch (const std::bad_alloc &) {
+    });
+    if (!built) {
         TQLog::processLog(QString::asprintf("TQStructure could not allocate a surface grid of %d x %d x %d points",
                                             counts.x, counts.y, counts.z));
         return nullptr;
@@ -637,7 +634,7 @@ TQStructure::visualizeAperiodicSurfaceForFilledSpace_probeRadius_selectedAtomsOn
     VectorRec bbMin(9.99e99, 9.99e99, 9.99e99);
     VectorRec bbMax(-9.99e99, -9.99e99, -9.99e99);
     std::vector<SurfaceAtom> atoms;
-    try {
+    const bool gathered = TQMemoryGuard::attempt([&] {
         for (const std::shared_ptr<TQAtom> &atom : *visible) {
             if (selectedAtomsOnly && !atom->selected())
                 continue;
@@ -662,24 +659,24 @@ TQStructure::visualizeAperiodicSurfaceForFilledSpace_probeRadius_selectedAtomsOn
             bbMax = VectorRec(std::max(bbMax.x, p.x + half.x), std::max(bbMax.y, p.y + half.y),
                               std::max(bbMax.z, p.z + half.z));
         }
-    } catch (const std::bad_alloc &) {
+    });
+    if (!gathered)
         return nullptr;
-    }
     if (atoms.empty())
         return nullptr;
     auto dataset = datasetForFilledSpace_probeRadius_samplingInterval_boundingBoxMin_max_atomCentres_count(
         filledSpace, probe, samplingInterval, bbMin, bbMax, std::move(atoms));
     if (!dataset)
         return nullptr;
-    try {
+    const bool voxelled = TQMemoryGuard::attempt([&] {
         const std::vector<double> &grid = dataset->inputData();
         std::vector<VoxelRec> voxels(grid.size());
         for (size_t n = 0; n < grid.size(); ++n)
             voxels[n] = VoxelRec{float(grid[n]), 1, 0, {0, 0}};
         dataset->setVoxels(std::move(voxels));
-    } catch (const std::bad_alloc &) {
+    });
+    if (!voxelled)
         return nullptr;
-    }
     dataset->setNumVoxels(dataset->numInputData());
     dataset->setThreshold(RangeRec{0.5, 1.0});
     dataset->createGraphicsSurface();

@@ -11,6 +11,7 @@
 #include "library/TQPreferencesController.h"
 #include "model/TQAtomDescriptor.h"
 #include "platform/TQLog.h"
+#include "platform/TQMemoryGuard.h"
 #include "structure/TQStructure.h"
 #include "view/TQImageStripView.h"
 #include "view/TQMainGraphView.h"
@@ -23,7 +24,6 @@
 #include <QTimer>
 
 #include <algorithm>
-#include <new>
 #include <stdexcept>
 
 namespace {
@@ -58,7 +58,7 @@ std::optional<TQViewerController::ImportResult> TQViewerController::readDocument
                                                                                      ImportOutcome &outcome)
 {
     // Runs on a worker thread; the importer, and all it read, is let go here.
-    try {
+    const auto readDocument = [&url, &outcome]() -> std::optional<ImportResult> {
         const std::shared_ptr<TQFileImporter> importer = TQFileImporter::importerForURL_readFailure(url, &outcome.failure);
         if (!importer)
             return std::nullopt;
@@ -80,7 +80,10 @@ std::optional<TQViewerController::ImportResult> TQViewerController::readDocument
         }
         result.winState = importer->winState() ? importer->winState() : TQWindowState::create();
         return result;
-    } catch (const std::bad_alloc &) {
+    };
+    try {
+        if (std::optional<std::optional<ImportResult>> imported = TQMemoryGuard::attempt(readDocument))
+            return std::move(*imported);
         outcome.failure = TQReadOnlyFile::Failure::NoMemory;
     } catch (const std::exception &exception) {
         TQLog::processLog(QStringLiteral("TQViewerController cannot read %1: %2")

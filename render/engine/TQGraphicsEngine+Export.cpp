@@ -8,6 +8,7 @@
 #include "foundation/TQAlerts.h"
 #include "model/TQCrystalAxes.h"
 #include "platform/TQLog.h"
+#include "platform/TQMemoryGuard.h"
 #include "render/engine/TQExportTiling.h"
 #include "render/engine/TQGraphViewInterface.h"
 #include "render/scene/TQGraphicsUnitCellManager.h"
@@ -20,7 +21,6 @@
 #include <climits>
 #include <cmath>
 #include <cstring>
-#include <new>
 
 namespace {
 
@@ -174,14 +174,13 @@ void TQGraphicsEngine::rebuildDrawListsForExport(std::shared_ptr<TQStructure> *p
 void TQGraphicsEngine::drawExportTiles_plan_primary_bitmap(const TQExportTiling &plan,
                                                           const std::shared_ptr<TQStructure> &primary, QImage &bitmap)
 {
-    std::vector<unsigned char> tile;
-    try {
-        tile.resize(size_t(plan.tileBytes()));
-    } catch (const std::bad_alloc &) {
+    std::optional<std::vector<unsigned char>> room = TQMemoryGuard::allocate<unsigned char>(size_t(plan.tileBytes()));
+    if (!room) {
         TQLog::processLog(QStringLiteral("TQGraphicsEngine could not set aside the pixels of an export tile"));
         bitmap.fill(Qt::transparent);
         return;
     }
+    std::vector<unsigned char> tile = std::move(*room);
     const size_t tileRowBytes = size_t(plan.tileWidth) * 4;
     m_ABufferLayers = ScreenBuffers::kPeelLayers;
     m_exportDivisions = {plan.columns, plan.rows};

@@ -13,6 +13,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <limits>
+#include <new>
+#include <stdexcept>
+#include <vector>
 
 namespace {
 
@@ -54,6 +57,23 @@ TEST(TQMemoryGuard, WhatTheSystemCannotGiveIsNoneNotAnException)
             std::exit(refused && given ? 0 : 1);
         },
         ::testing::ExitedWithCode(0), "");
+}
+
+// Work that runs out of memory part way gives none (or false) and leaves no
+// exception behind; any other failure is not taken for want of memory.
+TEST(TQMemoryGuard, WorkThatRunsOutOfMemoryIsReportedAsAValue)
+{
+    EXPECT_FALSE(TQMemoryGuard::attempt([]() -> int { throw std::bad_alloc(); }).has_value());
+    EXPECT_FALSE(TQMemoryGuard::attempt([] {
+        std::vector<double> beyond;
+        beyond.reserve(beyond.max_size() + 1);
+    }));
+    EXPECT_EQ(TQMemoryGuard::attempt([] { return std::vector<int>(3, 7); }).value_or(std::vector<int>()),
+              std::vector<int>(3, 7));
+    bool ran = false;
+    EXPECT_TRUE(TQMemoryGuard::attempt([&ran] { ran = true; }));
+    EXPECT_TRUE(ran);
+    EXPECT_THROW(TQMemoryGuard::attempt([] { throw std::runtime_error("unreadable"); }), std::runtime_error);
 }
 
 TEST(TQReadOnlyFile, ReadsAnyStretchAndRefusesWhatTheRuleDoesNotAllow)
