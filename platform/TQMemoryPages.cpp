@@ -19,22 +19,13 @@ constexpr int MADV_POPULATE_WRITE = 23;
 // so later ranges do not ask again.
 std::atomic<bool> memoryPagesPopulateKnown{true};
 
-std::uintptr_t memoryPagesPageSize()
-{
-    static const std::uintptr_t pageSize = [] {
-        const long reported = sysconf(_SC_PAGESIZE);
-        return reported > 0 ? std::uintptr_t(reported) : std::uintptr_t(4096);
-    }();
-    return pageSize;
-}
-
 } // namespace
 
 bool TQMemoryPages::populateForWriting(void *memory, std::size_t bytes)
 {
     if (memory == nullptr || bytes == 0 || !memoryPagesPopulateKnown.load(std::memory_order_relaxed))
         return false;
-    const std::uintptr_t page = memoryPagesPageSize();
+    const std::uintptr_t page = pageSize();
     const auto start = reinterpret_cast<std::uintptr_t>(memory);
     const std::uintptr_t first = start / page * page;
     const std::uintptr_t end = (start + bytes + page - 1) / page * page;
@@ -43,6 +34,15 @@ bool TQMemoryPages::populateForWriting(void *memory, std::size_t bytes)
     if (errno == EINVAL)
         memoryPagesPopulateKnown.store(false, std::memory_order_relaxed);
     return false;
+}
+
+std::size_t TQMemoryPages::pageSize()
+{
+    static const std::size_t size = [] {
+        const long reported = sysconf(_SC_PAGESIZE);
+        return reported > 0 ? std::size_t(reported) : std::size_t(4096);
+    }();
+    return size;
 }
 
 bool TQMemoryPages::populateConcurrently(void *memory, std::size_t bytes)

@@ -19,4 +19,6 @@ public:
     static bool populateForWriting(void *memory, std::size_t bytes);
     // The same on all cores, a megabyte a task.
     static bool populateConcurrently(void *memory, std::size_t bytes);
+    // The system's page size in bytes.
+    static std::size_t pageSize();
 };

@@ -8,14 +8,13 @@
 #include <vector>
 
 #include <sys/mman.h>
-#include <unistd.h>
 
 namespace {
 
 // Pages of the mapping that are resident.
 std::size_t residentPages(void *mapping, std::size_t bytes)
 {
-    const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
+    const std::size_t page = TQMemoryPages::pageSize();
     std::vector<unsigned char> resident((bytes + page - 1) / page);
     if (mincore(mapping, bytes, resident.data()) != 0)
         return 0;
@@ -29,7 +28,7 @@ std::size_t residentPages(void *mapping, std::size_t bytes)
 // kept, every page of the range comes in, the pages beyond it stay out.
 TEST(TQMemoryPages, PopulatingARangeKeepsWhatItsPagesHoldAndBringsInOnlyThem)
 {
-    const std::size_t page = std::size_t(sysconf(_SC_PAGESIZE));
+    const std::size_t page = TQMemoryPages::pageSize();
     const std::size_t pages = 1024; // four megabytes: more than one task
     const std::size_t bytes = pages * page;
     auto *mapping = static_cast<unsigned char *>(
