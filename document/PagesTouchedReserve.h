@@ -1,6 +1,7 @@
 #pragma once
 
 #include "platform/TQConcurrent.h"
+#include "platform/TQMemoryPages.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -13,14 +14,17 @@
 // order does not stop at a page fault every few kilobytes. Small reservations
 // are made as usual, and at most maximumTouched bytes are touched: a count
 // read from a file is a hint that the file may overstate.
-// Zeroes raw memory on all cores, a megabyte a task.
+// Brings in the pages of raw memory on all cores, a megabyte a task, what
+// they hold left unspecified: where the system cannot bring them in at once,
+// they are written over with zeros.
 inline void touchPagesConcurrently(void *memory, std::size_t bytes)
 {
     constexpr std::size_t kBytesPerTask = std::size_t(1) << 20;
     auto *room = static_cast<unsigned char *>(memory);
     const std::size_t tasks = TQConcurrent::chunkCount(bytes, kBytesPerTask);
     TQConcurrent::concurrentForEvenChunks(bytes, tasks, [room](std::size_t, std::size_t begin, std::size_t end) {
-        std::memset(room + begin, 0, end - begin);
+        if (!TQMemoryPages::populateForWriting(room + begin, end - begin))
+            std::memset(room + begin, 0, end - begin);
     });
 }
 

@@ -1,6 +1,7 @@
 #include "document/TQElementArena.h"
 
 #include "platform/TQInternalInconsistency.h"
+#include "platform/TQMemoryPages.h"
 
 #include <QString>
 
@@ -62,6 +63,22 @@ struct TQElementArena::ThreadCursor {
     std::uint64_t generation = 0;
     Slab *slab = nullptr;
     char *next = nullptr;
+    // The slab's pages are brought in a run at a time ahead of the objects,
+    // not one fault at a time, and a slab left partly filled holds little
+    // more than its objects.
+    char *populatedEnd = nullptr;
+
+    static constexpr std::size_t kPopulatedRun = std::size_t(128) << 10;
+
+    void populateThrough(const char *objectEnd)
+    {
+        if (objectEnd <= populatedEnd)
+            return;
+        char *const from = std::max(populatedEnd, next);
+        char *const runEnd = std::min(slab->end(), from + kPopulatedRun);
+        TQMemoryPages::populateForWriting(from, std::size_t(runEnd - from));
+        populatedEnd = runEnd;
+    }
 };
 
 TQElementArena::TQElementArena() : m_generation(elementArenaGenerations.fetch_add(1, std::memory_order_relaxed)) {}
@@ -103,7 +120,9 @@ void *TQElementArena::allocate(std::size_t bytes)
     if (!cursor.slab || std::size_t(cursor.slab->end() - cursor.next) < size) {
         cursor.slab = newSlab();
         cursor.next = cursor.slab->begin();
+        cursor.populatedEnd = cursor.next;
     }
+    cursor.populateThrough(cursor.next + size);
     void *object = cursor.next;
     cursor.next += size;
     cursor.slab->holds.fetch_add(1, std::memory_order_relaxed);

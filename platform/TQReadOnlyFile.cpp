@@ -2,6 +2,7 @@
 
 #include "platform/TQConcurrent.h"
 #include "platform/TQMemoryGuard.h"
+#include "platform/TQMemoryPages.h"
 
 #include <QFile>
 
@@ -136,12 +137,14 @@ std::optional<QByteArray> TQReadOnlyFile::read(qint64 offset, qint64 length, Fai
     if (length < 2 * kConcurrentReadStretch) {
         whole = readInto(offset, buffer, length);
     } else {
-        // Each stretch also takes the first touch of its new pages.
+        // Each stretch also brings in its new pages, in one request rather
+        // than a fault a page as the system copies into them.
         const std::size_t stretches =
             TQConcurrent::evenChunkCount(std::size_t(length), std::size_t(kConcurrentReadStretch), 64);
         std::vector<char> complete(stretches, 0);
         TQConcurrent::concurrentForEvenChunks(std::size_t(length), stretches,
                                               [&](std::size_t stretch, std::size_t begin, std::size_t end) {
+            TQMemoryPages::populateForWriting(buffer + begin, end - begin);
             complete[stretch] = readInto(offset + qint64(begin), buffer + begin, qint64(end - begin));
         });
         whole = std::find(complete.begin(), complete.end(), 0) == complete.end();

@@ -7,6 +7,7 @@
 #include "model/TQAtom.h"
 #include "model/TQSite.h"
 #include "platform/TQConcurrent.h"
+#include "platform/TQMemoryPages.h"
 #include "render/atoms_bonds/TQGraphicsAtomBuffers.h"
 #include "structure/TQStructure.h"
 
@@ -190,6 +191,8 @@ void TQGraphicsAtomsManager::writeSingleColoredAtomRecords(std::span<const std::
 
     const std::size_t count = std::min(atoms.size(), records.size());
     const auto writeChunk = [&](std::size_t, std::size_t begin, std::size_t end) {
+        // A store of our own memory is fresh: its pages come in at once.
+        TQMemoryPages::populateForWriting(records.data() + begin, (end - begin) * sizeof(AtomInstanceRec));
         RecordsSiteMemo sites;
         for (std::size_t i = begin; i < end; ++i) {
             const TQAtom *atom = atoms[i].get();

@@ -10,6 +10,7 @@
 #include "model/TQSite.h"
 #include "platform/TQConcurrent.h"
 #include "platform/TQLog.h"
+#include "platform/TQMemoryPages.h"
 #include "render/atoms_bonds/TQGraphicsAtomsManager.h"
 #include "render/atoms_bonds/TQRecentBondEnds.h"
 #include "render/engine/cards/TQGraphicsBondCard.h"
@@ -639,6 +640,15 @@ struct BondsOfCards {
     }
 };
 
+// The pages of a chunk's records brought in at once before they are written
+// (a store of our own memory is fresh).
+template <typename Record>
+void bondPopulateRun(std::span<Record> records, std::size_t begin, std::size_t end)
+{
+    if (begin < end)
+        TQMemoryPages::populateForWriting(records.data() + begin, (end - begin) * sizeof(Record));
+}
+
 template <typename Source>
 void bondWriteRecordsOf(const Source &bonds, TQStructure &structure, std::span<BondInstanceRec> records,
                         std::span<BondOutlineInstanceRec> outlines)
@@ -677,6 +687,8 @@ void bondWriteRecordsOf(const Source &bonds, TQStructure &structure, std::span<B
         // differ from the count.
         const std::size_t recordsEnd = std::min(chunkStarts[chunk + 1].records, records.size());
         const std::size_t outlinesEnd = std::min(chunkStarts[chunk + 1].outlines, outlines.size());
+        bondPopulateRun(records, at.records, recordsEnd);
+        bondPopulateRun(outlines, at.outlines, outlinesEnd);
         for (std::size_t i = begin; i < end; ++i) {
             if (!bonds.has(i))
                 continue;

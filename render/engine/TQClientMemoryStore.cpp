@@ -1,6 +1,7 @@
 #include "render/engine/TQClientMemoryStore.h"
 
 #include "platform/TQLog.h"
+#include "platform/TQMemoryPages.h"
 #include "render/engine/TQGraphicsEngine.h"
 
 #include <QOpenGLContext>
@@ -8,20 +9,10 @@
 #include <atomic>
 
 #include <sys/mman.h>
-#include <unistd.h>
 
 namespace {
 
 std::atomic<bool> clientMemoryStoresEnabled{true};
-
-std::size_t clientMemoryPageSize()
-{
-    static const std::size_t pageSize = [] {
-        const long reported = sysconf(_SC_PAGESIZE);
-        return reported > 0 ? std::size_t(reported) : std::size_t(4096);
-    }();
-    return pageSize;
-}
 
 } // namespace
 
@@ -77,7 +68,7 @@ bool TQClientMemoryStore::contextHasExtension()
 
 TQClientMemoryStore::PagesPointer TQClientMemoryStore::allocatePages(std::size_t bytes)
 {
-    const std::size_t page = clientMemoryPageSize();
+    const std::size_t page = TQMemoryPages::pageSize();
     auto pages = std::make_unique<Pages>();
     const std::size_t rounded = (bytes + page - 1) / page * page;
     void *const data = mmap(nullptr, rounded, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);

@@ -2,6 +2,7 @@
 
 #include "platform/TQConcurrent.h"
 #include "platform/TQInternalInconsistency.h"
+#include "platform/TQMemoryPages.h"
 
 #include <QThreadPool>
 
@@ -72,6 +73,8 @@ TQGraphicsBondCardArray TQGraphicsBondCardArray::madeInParts(std::span<const std
     try {
         TQConcurrent::concurrentFor(counts.size(), [&](std::size_t part) {
             TQGraphicsBondCard *first = made.m_cards + offsets[part];
+            // The part's new pages come in at once, not a fault a page.
+            TQMemoryPages::populateForWriting(first, counts[part] * sizeof(TQGraphicsBondCard));
             Placer placer(first, counts[part]);
             try {
                 makePart(part, placer);
