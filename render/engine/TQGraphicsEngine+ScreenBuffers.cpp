@@ -160,6 +160,8 @@ void TQGraphicsEngine::preparePeelTargets(ScreenBuffers *buffers)
 {
     if (buffers->holdsPeelTargets())
         return;
+    // Peeling starts from the opaque image's depth.
+    prepareDepthTarget(buffers);
     const bool currentForm = m_useArrayTextures;
     m_useArrayTextures = buffers->peelLayersInOneArray;
     allocateTransparencyBuffers_width_height(buffers, int(buffers->size[0]), int(buffers->size[1]));
@@ -185,15 +187,34 @@ void TQGraphicsEngine::allocateIntermediateBuffer_width_height(ScreenBuffers *bu
     glBindFramebuffer(GL_FRAMEBUFFER, buffers->IntermediateFramebuffer);
     specifyColourTexture(buffers->IntermediateBuffer, width, height);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, buffers->IntermediateBuffer, 0);
-    if (buffers->IntermediateDepthRenderbuffer == 0)
-        generateTextures_count(&buffers->IntermediateDepthRenderbuffer, 1);
-    specifyDepthTexture(buffers->IntermediateDepthRenderbuffer, width, height);
-    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, buffers->IntermediateDepthRenderbuffer,
-                           0);
     drawToColourAttachmentZeroOnly();
     checkFrameBufferObject();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // The display's depth waits for its first opaque pass (after the import a
+    // document's first frame follows, not before it); the other sets draw
+    // whenever they are sized.
+    if (buffers != &m_displayBuffers || buffers->IntermediateDepthRenderbuffer != 0)
+        specifyDepthTarget_width_height(buffers, width, height);
+}
+
+void TQGraphicsEngine::specifyDepthTarget_width_height(ScreenBuffers *buffers, int width, int height)
+{
+    if (buffers->IntermediateDepthRenderbuffer == 0)
+        generateTextures_count(&buffers->IntermediateDepthRenderbuffer, 1);
+    specifyDepthTexture(buffers->IntermediateDepthRenderbuffer, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, buffers->IntermediateFramebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, buffers->IntermediateDepthRenderbuffer,
+                           0);
+    checkFrameBufferObject();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
     attachDepthTargetToOutput(*buffers);
+}
+
+void TQGraphicsEngine::prepareDepthTarget(ScreenBuffers *buffers)
+{
+    if (buffers->IntermediateDepthRenderbuffer != 0 || buffers->IntermediateFramebuffer == 0)
+        return;
+    specifyDepthTarget_width_height(buffers, int(buffers->size[0]), int(buffers->size[1]));
 }
 
 void TQGraphicsEngine::attachDepthTargetToOutput(const ScreenBuffers &buffers)

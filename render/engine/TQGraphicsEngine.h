@@ -345,8 +345,11 @@ public:
     // Makes the peel targets of a set about to peel, at its size and form.
     void preparePeelTargets(ScreenBuffers *buffers);
     // The opaque image and its depth, which the output shares (a preview set's
-    // output has no depth).
+    // output has no depth). The display set makes its depth at its first
+    // opaque pass or peel (prepareDepthTarget), and resizes it from then on.
     void allocateIntermediateBuffer_width_height(ScreenBuffers *buffers, int width, int height);
+    void prepareDepthTarget(ScreenBuffers *buffers);
+    void specifyDepthTarget_width_height(ScreenBuffers *buffers, int width, int height);
     static void attachDepthTargetToOutput(const ScreenBuffers &buffers);
     void allocateBackgroundBuffer_width_height(ScreenBuffers *buffers, int width, int height);
     void allocateOutputBuffer_width_height(ScreenBuffers *buffers, int width, int height);

@@ -118,11 +118,17 @@ TEST_F(ScreenBuffers, AViewportSizeAllocatesTheDisplayTargetsAndThePeelItsOwn)
 }
 
 // The output holds no depth of its own: it draws over the composite with the
-// opaque image's, which follows the viewport with the other targets.
-TEST_F(ScreenBuffers, TheOutputDrawsWithTheOpaqueImagesDepthAtEverySize)
+// opaque image's, made by the first opaque pass (a document's first frame
+// comes after its import) and following the viewport from then on.
+TEST_F(ScreenBuffers, TheOutputDrawsWithTheOpaqueImagesDepthMadeByTheFirstOpaquePass)
 {
+    master.engine()->compileShaderPrograms();
     TQGLErrorWatch watch;
     engine->setViewportWidth_height(40, 30);
+    EXPECT_EQ(engine->displayBuffers().IntermediateDepthRenderbuffer, 0u);
+    engine->getBusyLock();
+    engine->drawOpaqueObjectsWithScreenBuffers(engine->displayBuffers());
+    engine->releaseBusyLock();
     const GLuint depth = engine->displayBuffers().IntermediateDepthRenderbuffer;
     ASSERT_NE(depth, 0u);
     EXPECT_TRUE(contains(engine->texturesInUse(), depth));
