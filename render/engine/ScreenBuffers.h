@@ -22,10 +22,10 @@ struct ScreenBuffers {
     std::array<std::uint32_t, 2> ABufferMinDepthFBO{};
     std::uint32_t IntermediateBuffer = 0;
     std::uint32_t IntermediateFramebuffer = 0;
+    // The opaque image's depth texture, which the output's framebuffer shares.
     std::uint32_t IntermediateDepthRenderbuffer = 0;
     std::uint32_t OutputBuffer = 0;
     std::uint32_t OutputFramebuffer = 0;
-    std::uint32_t OutputDepthRenderbuffer = 0;
     std::uint32_t BackgroundTexture = 0;
     std::uint32_t BackgroundFramebuffer = 0;
     std::uint32_t AABuffer = 0;

@@ -2,13 +2,18 @@
 
 #include "render/engine/TQGraphicsEngine.h"
 
+void TQGraphicsDeferredProtoShader::compileStageFiles()
+{
+    if (m_stagesCompiled)
+        return;
+    m_stagesCompiled = true;
+    for (const Stage &stage : m_stageFiles)
+        m_shaderStages.push_back(
+            TQGraphicsEngine::compileStageFile_withPrelude_shaderType(stage.path, m_prelude + stage.defines, stage.type));
+}
+
 GLuint TQGraphicsDeferredProtoShader::compile()
 {
-    if (!m_stagesCompiled) {
-        m_stagesCompiled = true;
-        for (const Stage &stage : m_stageFiles)
-            m_shaderStages.push_back(
-                TQGraphicsEngine::compileStageFile_withPrelude_shaderType(stage.path, m_prelude + stage.defines, stage.type));
-    }
+    compileStageFiles();
     return TQGraphicsProtoShader::compile();
 }

@@ -5,8 +5,10 @@
 #include <QString>
 
 // A catalogue entry whose stage files are compiled only when a program of it
-// is first linked, for programs that many frames never use: start-up does not
-// pay for them. The prelude of the catalogue's profile is kept with the entry.
+// is first linked: start-up compiles nothing, and a view pays only for the
+// programs its frames draw with. The prelude of the catalogue's profile is
+// kept with the entry. A stage that does not compile is logged then, with the
+// compiler's info log, as the link that needed it fails.
 class TQGraphicsDeferredProtoShader : public TQGraphicsProtoShader
 {
 public:
@@ -27,6 +29,9 @@ public:
     // Compiles the stages in the current context on the first call (once: a
     // stage that fails stays failed), then links as any entry does.
     GLuint compile() override;
+
+protected:
+    void compileStageFiles();
 
 private:
     QByteArray m_prelude;

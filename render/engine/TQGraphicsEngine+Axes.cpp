@@ -74,8 +74,8 @@ void TQGraphicsEngine::drawAxesForStructure_withViewport(const std::shared_ptr<T
             return;
         viewport = {viewport[0] / double(m_exportDivisions[0]), viewport[1] / double(m_exportDivisions[1])};
     }
-    if (axes->showCones() != m_axesShowCones || axes->shaftLengthFactor() != m_axesShaftLengthFactor ||
-        axes->widthFactor() != m_axesWidthFactor) {
+    if (m_AxesVAO == 0 || axes->showCones() != m_axesShowCones ||
+        axes->shaftLengthFactor() != m_axesShaftLengthFactor || axes->widthFactor() != m_axesWidthFactor) {
         m_axesShowCones = axes->showCones();
         m_axesShaftLengthFactor = axes->shaftLengthFactor();
         m_axesWidthFactor = axes->widthFactor();
@@ -87,8 +87,6 @@ void TQGraphicsEngine::drawAxesForStructure_withViewport(const std::shared_ptr<T
     VectorRec centre;
     const GLMatrix4 projection =
         axialProjectionWithScale_plotCentre_forStructure_inViewPortSize(&scale, &centre, structure, viewport);
-    // The arrows write depth into whatever target is bound.
-    m_outputDepthClearedFramebuffer = 0;
     drawAxesArrowsWithProjection(*structure, projection, scale, centre);
 }
 
@@ -131,7 +129,7 @@ void TQGraphicsEngine::drawAxisLabelsForStructure_withViewport(const std::shared
             return;
         viewport = {viewport[0] / double(m_exportDivisions[0]), viewport[1] / double(m_exportDivisions[1])};
     }
-    if (axes->fontName() != m_axesFontName || axes->fontSize() != m_axesFontSize) {
+    if (m_axisLabelTexture == 0 || axes->fontName() != m_axesFontName || axes->fontSize() != m_axesFontSize) {
         m_axesFontName = axes->fontName();
         m_axesFontSize = axes->fontSize();
         generateAxisLabelTexture();
@@ -139,7 +137,7 @@ void TQGraphicsEngine::drawAxisLabelsForStructure_withViewport(const std::shared
     }
 
     checkGLError();
-    m_outputDepthClearedFramebuffer = 0;
+    prepareUnitCellGeometry();
     glBindVertexArray(m_unitCellVAO);
     glDisable(GL_CULL_FACE);
     const GLuint program = setActiveShaderProgram(QStringLiteral("axisLabelShader"));

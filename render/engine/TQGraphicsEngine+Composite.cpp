@@ -95,13 +95,13 @@ void TQGraphicsEngine::drawComposite_layers(ScreenBuffers buffers, int layers)
     if (unitCellDrawsOverPicture()) {
         glClear(GL_DEPTH_BUFFER_BIT);
         drawUnitCellFramesOverPicture();
-        m_outputDepthClearedFramebuffer = 0;
     }
     glDisable(GL_BLEND);
     if (!buffers.isPreview) {
         // Also what the tiled export draws its corner axes over.
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, buffers.OutputFramebuffer);
-        clearOutputDepthOfFramebuffer(buffers.OutputFramebuffer);
+        // The output's depth is the opaque image's: it holds the opaque pass.
+        glClear(GL_DEPTH_BUFFER_BIT);
         drawAxesOnTop(true);
     }
     glBindVertexArray(0);
@@ -110,15 +110,6 @@ void TQGraphicsEngine::drawComposite_layers(ScreenBuffers buffers, int layers)
 bool TQGraphicsEngine::unitCellDrawsOverPicture() const
 {
     return m_unitCellManager && m_unitCellManager->drawsOverPicture();
-}
-
-void TQGraphicsEngine::clearOutputDepthOfFramebuffer(GLuint framebuffer)
-{
-    // Only the cell over the picture and the axes on top write this depth.
-    if (m_keepsUnchangedTargets && framebuffer != 0 && m_outputDepthClearedFramebuffer == framebuffer)
-        return;
-    glClear(GL_DEPTH_BUFFER_BIT);
-    m_outputDepthClearedFramebuffer = framebuffer;
 }
 
 void TQGraphicsEngine::drawResizedScreen(ScreenBuffers *buffers)

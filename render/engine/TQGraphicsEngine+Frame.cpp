@@ -122,7 +122,6 @@ void TQGraphicsEngine::setKeepsUnchangedTargets(bool keeps)
 {
     m_keepsUnchangedTargets = keeps;
     m_keptBackgroundFill.reset();
-    m_outputDepthClearedFramebuffer = 0;
 }
 
 GLuint TQGraphicsEngine::windowFramebuffer() const

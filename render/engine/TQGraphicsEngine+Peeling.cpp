@@ -85,6 +85,8 @@ void TQGraphicsEngine::bindEyeTextureUnits(const ScreenBuffers &buffers)
 
 void TQGraphicsEngine::drawOpaqueObjectsWithScreenBuffers(ScreenBuffers buffers)
 {
+    if (ScreenBuffers *own = ownSetHoldingTargetsOf(buffers); own != &buffers)
+        prepareDepthTarget(own);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, buffers.IntermediateFramebuffer);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClearDepth(1.0);

@@ -1,5 +1,5 @@
-// The fixed geometry every engine builds once: full-screen quads, the unit
-// cube with its corner letters, the axes arrow and the axis letters.
+// The fixed geometry of an engine: full-screen quads, the unit cube with its
+// corner letters, the axes arrow and the axis letters.
 #include "render/engine/TQGraphicsEngine.h"
 
 #include "foundation/TQFonts.h"
@@ -86,25 +86,64 @@ void uploadLetterTexture(const QImage &bitmap)
                  rows.constBits());
 }
 
+template <class Prefab>
+const std::shared_ptr<Prefab> &madeOnFirstUse(std::shared_ptr<Prefab> &prefab)
+{
+    if (!prefab)
+        prefab = Prefab::create();
+    return prefab;
+}
+
 } // namespace
 
+// Every frame draws with the full-screen quads. The rest waits for its first
+// use: the preview meshes for a style preview, the arrow and letters for a
+// structure that shows its axes, so an empty view builds none of them (nor
+// loads a font).
 void TQGraphicsEngine::initPrefabs()
 {
     checkGLError();
-    m_graphicsSphere = TQGraphicsSphere::create();
-    checkGLError();
-    m_graphicsCylinder = TQGraphicsCylinder::create();
-    checkGLError();
-    m_graphicsPolyhedron = TQGraphicsPolyhedron::create();
-    checkGLError();
     generateFullScreenPrimitives();
     checkGLError();
-    generateUnitCell();
-    checkGLError();
-    generateAxes();
-    checkGLError();
-    generateAxisLabelTexture();
-    checkGLError();
+}
+
+const std::shared_ptr<TQGraphicsSphere> &TQGraphicsEngine::previewSphere()
+{
+    return madeOnFirstUse(m_graphicsSphere);
+}
+
+const std::shared_ptr<TQGraphicsCylinder> &TQGraphicsEngine::previewCylinder()
+{
+    return madeOnFirstUse(m_graphicsCylinder);
+}
+
+const std::shared_ptr<TQGraphicsPolyhedron> &TQGraphicsEngine::previewPolyhedron()
+{
+    return madeOnFirstUse(m_graphicsPolyhedron);
+}
+
+void TQGraphicsEngine::prepareAxisArrow()
+{
+    if (m_AxesVAO == 0)
+        generateAxes();
+}
+
+void TQGraphicsEngine::prepareAxisLetters()
+{
+    if (m_axisLabelTexture == 0)
+        generateAxisLabelTexture();
+}
+
+void TQGraphicsEngine::prepareUnitCellGeometry()
+{
+    if (m_unitCellVAO == 0)
+        generateUnitCell();
+}
+
+void TQGraphicsEngine::prepareUnitCellLetters()
+{
+    if (m_unitCellLabelTexture == 0)
+        generateUnitCellLetters();
 }
 
 int TQGraphicsEngine::maximumTextureSize()
@@ -162,7 +201,11 @@ void TQGraphicsEngine::generateUnitCell()
     uploadBuffer(GL_ELEMENT_ARRAY_BUFFER, m_unitCellElementBuffer, kCubeEdges);
     uploadBuffer(GL_ELEMENT_ARRAY_BUFFER, m_unitCellFaceElementBuffer, kCubeFaces);
     uploadBuffer(GL_ARRAY_BUFFER, m_unitCellLabelElementBuffer, kCellLetterAnchors);
+    glBindVertexArray(0);
+}
 
+void TQGraphicsEngine::generateUnitCellLetters()
+{
     generateTextures_count(&m_unitCellLabelTexture, 1);
     glBindTexture(GL_TEXTURE_2D, m_unitCellLabelTexture);
 
@@ -212,7 +255,6 @@ void TQGraphicsEngine::generateUnitCell()
 
     glBindTexture(GL_TEXTURE_2D, m_unitCellLabelTexture);
     uploadLetterTexture(rgbaBitmapImageRefForImage(image));
-    glBindVertexArray(0);
 }
 
 void TQGraphicsEngine::generateAxes()

@@ -189,7 +189,7 @@ QImage TQGraphicsEngine::imageForAtom_withReflectivity_spotlightVectors_spotligh
     const TQAtomDescriptor &atom, ReflectivityRec reflectivity, const std::array<VectorRec, 4> &spotlightVectors,
     const std::array<double, 4> &spotlightIntensities, double ambientIntensity, QSizeF size)
 {
-    if (refusePreviewInsideLockedSection("an atom preview") || !m_atomsManager || !m_graphicsSphere)
+    if (refusePreviewInsideLockedSection("an atom preview") || !m_atomsManager || !previewSphere())
         return QImage();
     return drawStylePreviewWithSize_plotSpecs_drawing(size, previewPlotSpecs()->copy(), [&](QSizeF drawn) {
         const ScreenBuffers &buffers = m_previewBuffers;
@@ -197,7 +197,7 @@ QImage TQGraphicsEngine::imageForAtom_withReflectivity_spotlightVectors_spotligh
         const QString programName = m_atomsManager->shaderForSphereStyle(style);
         const auto drawSphere = [&](const TQAtomDescriptor &shown) {
             const GLuint program = setActiveShaderProgram(programName);
-            m_graphicsSphere
+            previewSphere()
                 ->drawSingleSphereWithShader_atom_material_spotlightVectors_spotlightIntensities_ambientIntensity_radius_offset_previewSize_overrideProjectionMatrix_overrideOrientationMatrix(
                     program, &shown, reflectivity, spotlightVectors, spotlightIntensities, ambientIntensity, 1.4f,
                     {0.0f, 0.0f, 0.0f}, drawn, true, true);
@@ -210,7 +210,7 @@ QImage TQGraphicsEngine::imageForAtom_withReflectivity_spotlightVectors_spotligh
         beginTransparentFrame_layer(buffers, 0);
         if (!programName.isEmpty() && style == Steps::kTranslucentSphereStyle) {
             // Drawn through the blank atom so the caller's atom keeps its colour.
-            const std::shared_ptr<TQAtom> translucent = m_graphicsSphere->dummyAtom();
+            const std::shared_ptr<TQAtom> translucent = previewSphere()->dummyAtom();
             translucent->setSphereStyle(style);
             translucent->setColor(Steps::withAlpha(atom.color(), 0.75));
             drawSphere(*translucent);
@@ -227,26 +227,26 @@ void TQGraphicsEngine::drawSphereForAtom_radius_offset_transparent_size(const TQ
 {
     const int style = atom.sphereStyle();
     const QString programName = m_atomsManager ? m_atomsManager->shaderForSphereStyle(style) : QString();
-    if (programName.isEmpty() || !m_graphicsSphere)
+    if (programName.isEmpty() || !previewSphere())
         return;
     GLuint program = setActiveShaderProgram(programName);
     if (transparent == (style == Steps::kTranslucentSphereStyle)) {
         const TQAtomDescriptor *shown = &atom;
         if (transparent) {
-            const std::shared_ptr<TQAtom> translucent = m_graphicsSphere->dummyAtom();
+            const std::shared_ptr<TQAtom> translucent = previewSphere()->dummyAtom();
             translucent->setSphereStyle(style);
             translucent->setColor(Steps::withAlpha(atom.color(), std::min(atom.color().alpha, 0.75)));
             shown = translucent.get();
         }
         Steps::bindTexture(GL_TEXTURE0 + Steps::kDepthUnit, m_previewBuffers.ABufferMinDepthTexture[0]);
-        m_graphicsSphere
+        previewSphere()
             ->drawSingleSphereWithShader_atom_material_spotlightVectors_spotlightIntensities_ambientIntensity_radius_offset_previewSize_overrideProjectionMatrix_overrideOrientationMatrix(
                 program, shown, Steps::kMaterial, Steps::lightDirections(), Steps::kLightIntensities, 1.0, radius,
                 offset, size, true, true);
     }
     if ((style == 4 || style == 5) && !transparent) {
         program = setActiveShaderProgram(QStringLiteral("ellipsoidEquatorShader"));
-        m_graphicsSphere->drawSingleEquatorsWithShader_style_sphere_color_radius_offset_previewSize(
+        previewSphere()->drawSingleEquatorsWithShader_style_sphere_color_radius_offset_previewSize(
             program, style == 4 ? 5 : 9, true, atom.color(), radius, offset, size);
     }
 }
@@ -258,7 +258,7 @@ QImage TQGraphicsEngine::imageForEllipsoidWithStyle_sphere_color_reflectivity_si
                                                                                    ReflectivityRec reflectivity,
                                                                                    QSizeF size)
 {
-    if (refusePreviewInsideLockedSection("an ellipsoid preview") || !m_atomsManager || !m_graphicsSphere)
+    if (refusePreviewInsideLockedSection("an ellipsoid preview") || !m_atomsManager || !previewSphere())
         return QImage();
     return drawStylePreviewWithSize_plotSpecs_drawing(size, previewPlotSpecs(), [&](QSizeF drawn) {
         const ScreenBuffers &buffers = m_previewBuffers;
@@ -272,7 +272,7 @@ QImage TQGraphicsEngine::imageForEllipsoidWithStyle_sphere_color_reflectivity_si
         const auto drawTranslucentBody = [&] {
             const GLuint program = setActiveShaderProgram(m_atomsManager->shaderForEllipsoidStyle(style));
             Steps::setDepthMinima(program);
-            m_graphicsSphere->drawSingleEllipsoidWithShader_style_sphere_color_material_radius_offset_previewSize(
+            previewSphere()->drawSingleEllipsoidWithShader_style_sphere_color_material_radius_offset_previewSize(
                 program, style, sphere, Steps::withAlpha(color, 0.5), reflectivity, 1.0f, {0.0f, 0.0f, 0.0f}, drawn);
         };
         beginTransparentFrame_layer(buffers, 0);
@@ -290,7 +290,7 @@ void TQGraphicsEngine::drawEllipsoidWithStyle_sphere_color_material_radius_offse
     int style, bool sphere, ColorRec color, ReflectivityRec material, float radius, std::array<float, 3> offset,
     bool transparent, QSizeF size)
 {
-    if (!m_atomsManager || !m_graphicsSphere)
+    if (!m_atomsManager || !previewSphere())
         return;
     if (backingScaleFactor() > 1.0f) {
         offset[0] *= 0.5f;
@@ -302,24 +302,24 @@ void TQGraphicsEngine::drawEllipsoidWithStyle_sphere_color_material_radius_offse
     if (ellipsoidStyleIsTransparent(style) == transparent) {
         if (transparent)
             Steps::setDepthMinima(program);
-        m_graphicsSphere->drawSingleEllipsoidWithShader_style_sphere_color_material_radius_offset_previewSize(
+        previewSphere()->drawSingleEllipsoidWithShader_style_sphere_color_material_radius_offset_previewSize(
             program, style, sphere, bodyColour, material, radius, offset, size);
     }
     if (!transparent) {
         if (ellipsoidStyleHasAxes(style)) {
             program = setActiveShaderProgram(QStringLiteral("ellipsoidAxesShader"));
-            m_graphicsSphere->drawSingleEllipsoidAxesWithShader_style_sphere_radius_offset_previewSize(
+            previewSphere()->drawSingleEllipsoidAxesWithShader_style_sphere_radius_offset_previewSize(
                 program, style, sphere, radius, offset, size);
         }
         if (ellipsoidStyleHasEquators(style)) {
             program = setActiveShaderProgram(QStringLiteral("ellipsoidEquatorShader"));
-            m_graphicsSphere->drawSingleEquatorsWithShader_style_sphere_color_radius_offset_previewSize(
+            previewSphere()->drawSingleEquatorsWithShader_style_sphere_color_radius_offset_previewSize(
                 program, style, sphere, bodyColour, radius, offset, size);
         }
     }
     if (TQGraphicsAtomsManager::doesEllipsoidStyleHaveOutline(style)) {
         program = setActiveShaderProgram(QStringLiteral("ellipsoidOutlineShader"));
-        m_graphicsSphere->drawSingleEllipsoidOutlineWithShader_style_sphere_color_radius_offset_previewSize(
+        previewSphere()->drawSingleEllipsoidOutlineWithShader_style_sphere_color_radius_offset_previewSize(
             program, style, sphere, bodyColour, radius, offset, size);
     }
 }

@@ -47,7 +47,7 @@ QImage TQGraphicsEngine::imageForBondWithStyle_color1_color2_reflectivity_size(i
                                                                                ReflectivityRec /*reflectivity*/,
                                                                                QSizeF size)
 {
-    if (refusePreviewInsideLockedSection("a bond preview") || !m_graphicsCylinder || !m_graphicsSphere)
+    if (refusePreviewInsideLockedSection("a bond preview") || !previewCylinder() || !previewSphere())
         return QImage();
     return drawStylePreviewWithSize_plotSpecs_drawing(size, previewPlotSpecs(), [&](QSizeF drawn) {
         const ScreenBuffers &buffers = m_previewBuffers;
@@ -59,18 +59,18 @@ QImage TQGraphicsEngine::imageForBondWithStyle_color1_color2_reflectivity_size(i
             const bool filled = bondPreviewIsDottedFilled(style);
             const GLuint program = setActiveShaderProgram(filled ? QStringLiteral("atomFilledShader")
                                                                  : QStringLiteral("atomRenderedShader"));
-            m_graphicsSphere->dottedBondPreviewWithShader_style_color_material_previewSize(
+            previewSphere()->dottedBondPreviewWithShader_style_color_material_previewSize(
                 program, filled ? 6 : 14, color1, TQStylePreviewSteps::kMaterial, drawn);
         } else {
             const GLuint program = setActiveShaderProgram(bondPreviewProgramForStyle(style));
-            m_graphicsCylinder->drawBondPreviewWithShader_style_colorOne_colorTwo_material_previewSize(
+            previewCylinder()->drawBondPreviewWithShader_style_colorOne_colorTwo_material_previewSize(
                 program, style, color1, color2, TQStylePreviewSteps::kMaterial, drawn);
             if (!TQGraphicsCylinder::isLineStyle(style) && TQGraphicsBondsManager::isBondStylePlain(style)) {
                 const GLuint outline = setActiveShaderProgram(QStringLiteral("bondOutlinePreviewShader"));
                 if (const GLint location = glGetUniformLocation(outline, "screenSize"); location != -1)
                     glUniform2f(location, float(drawn.width()), float(drawn.height()));
                 for (float offset : bondPreviewOutlineOffsets(style))
-                    m_graphicsCylinder->drawBondOutlinesWithShader_style_verticalOffset(outline, style, offset);
+                    previewCylinder()->drawBondOutlinesWithShader_style_verticalOffset(outline, style, offset);
             }
         }
         beginTransparency(buffers);
@@ -83,9 +83,9 @@ QImage TQGraphicsEngine::imageForBondWithStyle_color1_color2_reflectivity_size(i
 
 void TQGraphicsEngine::drawPolyPreviewStickBondsWithColor_size(ColorRec color, QSizeF size)
 {
-    if (!m_graphicsCylinder)
+    if (!previewCylinder())
         return;
     const GLuint program = setActiveShaderProgram(bondPreviewProgramForStyle(kStickBondStyle));
-    m_graphicsCylinder->drawPolyPreviewBondsWithShader_style_colorOne_colorTwo_material_previewSize(
+    previewCylinder()->drawPolyPreviewBondsWithShader_style_colorOne_colorTwo_material_previewSize(
         program, kStickBondStyle, color, color, TQStylePreviewSteps::kMaterial, size);
 }

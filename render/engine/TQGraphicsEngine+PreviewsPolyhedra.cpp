@@ -22,7 +22,7 @@ using Steps = TQStylePreviewSteps;
 QImage TQGraphicsEngine::imageForPolyhedronWithAtom_reflectivity_size_useEllipsoid_frameStyle(
     const TQAtomDescriptor &atom, ReflectivityRec reflectivity, QSizeF size, bool useEllipsoid, int32_t frameStyle)
 {
-    if (refusePreviewInsideLockedSection("a polyhedron preview") || !m_graphicsPolyhedron)
+    if (refusePreviewInsideLockedSection("a polyhedron preview") || !previewPolyhedron())
         return QImage();
     const std::shared_ptr<TQPlotSpecs> plotSpecs = previewPlotSpecs();
     // The preview settings keep it switched off from now on.
@@ -96,7 +96,7 @@ void TQGraphicsEngine::drawPolyhedronForStyle_color_reflectivity_size_frameStyle
                                                                                  ReflectivityRec reflectivity,
                                                                                  QSizeF size, int frameStyle)
 {
-    if (style == 1 || style == 2 || style == 7 || style == 12 || !m_graphicsPolyhedron)
+    if (style == 1 || style == 2 || style == 7 || style == 12 || !previewPolyhedron())
         return;
     const QString programName = TQGraphicsPolyhedraManager::shaderForPolyStyle(style);
     if (programName.isEmpty())
@@ -105,14 +105,14 @@ void TQGraphicsEngine::drawPolyhedronForStyle_color_reflectivity_size_frameStyle
     GLuint program = setActiveShaderProgram(programName);
     Steps::bindTexture(GL_TEXTURE0 + Steps::kDepthUnit, m_previewBuffers.ABufferMinDepthTexture[0]);
     Steps::setDepthMinima(program);
-    m_graphicsPolyhedron->drawTetrahedronWithStyle_color_material_shader_previewSize_graphicsEngine(
+    previewPolyhedron()->drawTetrahedronWithStyle_color_material_shader_previewSize_graphicsEngine(
         style, Steps::withAlpha(color, translucent ? 0.75 : 1.0), reflectivity, program, size, *this);
 
     program = setActiveShaderProgram(QStringLiteral("polyPreviewOutlineShader"));
     Steps::setDepthMinima(program);
     if (const GLint location = glGetUniformLocation(program, "edgeHiliteStyle"); location != -1)
         glUniform1i(location, frameStyle);
-    m_graphicsPolyhedron->drawTetrahedronWithStyle_color_material_shader_previewSize_graphicsEngine(
+    previewPolyhedron()->drawTetrahedronWithStyle_color_material_shader_previewSize_graphicsEngine(
         style, Steps::withAlpha(color, translucent ? 0.9 : 1.0), reflectivity, program, size, *this);
 }
 

@@ -72,7 +72,6 @@ void TQGraphicsEngine::initialiseTexturesAndBuffers(ScreenBuffers *buffers)
     buffers->IntermediateFramebuffer = 0;
     buffers->OutputBuffer = 0;
     buffers->OutputFramebuffer = 0;
-    buffers->OutputDepthRenderbuffer = 0;
     buffers->BackgroundTexture = 0;
     buffers->BackgroundFramebuffer = 0;
     buffers->Ready = false;
@@ -161,6 +160,8 @@ void TQGraphicsEngine::preparePeelTargets(ScreenBuffers *buffers)
 {
     if (buffers->holdsPeelTargets())
         return;
+    // Peeling starts from the opaque image's depth.
+    prepareDepthTarget(buffers);
     const bool currentForm = m_useArrayTextures;
     m_useArrayTextures = buffers->peelLayersInOneArray;
     allocateTransparencyBuffers_width_height(buffers, int(buffers->size[0]), int(buffers->size[1]));
@@ -183,15 +184,49 @@ void TQGraphicsEngine::allocateIntermediateBuffer_width_height(ScreenBuffers *bu
         generateFrameBuffers_count(&buffers->IntermediateFramebuffer, 1);
     if (buffers->IntermediateBuffer == 0)
         generateTextures_count(&buffers->IntermediateBuffer, 1);
-    if (buffers->IntermediateDepthRenderbuffer == 0)
-        generateTextures_count(&buffers->IntermediateDepthRenderbuffer, 1);
     glBindFramebuffer(GL_FRAMEBUFFER, buffers->IntermediateFramebuffer);
     specifyColourTexture(buffers->IntermediateBuffer, width, height);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, buffers->IntermediateBuffer, 0);
+    drawToColourAttachmentZeroOnly();
+    checkFrameBufferObject();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    // The display's depth waits for its first opaque pass (after the import a
+    // document's first frame follows, not before it); the other sets draw
+    // whenever they are sized.
+    if (buffers != &m_displayBuffers || buffers->IntermediateDepthRenderbuffer != 0)
+        specifyDepthTarget_width_height(buffers, width, height);
+}
+
+void TQGraphicsEngine::specifyDepthTarget_width_height(ScreenBuffers *buffers, int width, int height)
+{
+    if (buffers->IntermediateDepthRenderbuffer == 0)
+        generateTextures_count(&buffers->IntermediateDepthRenderbuffer, 1);
     specifyDepthTexture(buffers->IntermediateDepthRenderbuffer, width, height);
+    glBindFramebuffer(GL_FRAMEBUFFER, buffers->IntermediateFramebuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, buffers->IntermediateDepthRenderbuffer,
                            0);
-    drawToColourAttachmentZeroOnly();
+    checkFrameBufferObject();
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    attachDepthTargetToOutput(*buffers);
+}
+
+void TQGraphicsEngine::prepareDepthTarget(ScreenBuffers *buffers)
+{
+    if (buffers->IntermediateDepthRenderbuffer != 0 || buffers->IntermediateFramebuffer == 0)
+        return;
+    specifyDepthTarget_width_height(buffers, int(buffers->size[0]), int(buffers->size[1]));
+}
+
+void TQGraphicsEngine::attachDepthTargetToOutput(const ScreenBuffers &buffers)
+{
+    // What draws over the composite (the cell over the picture, the axes on
+    // top) clears and reuses the opaque image's depth: the opaque pass is done
+    // with it by then, and a depth of the output's own would cost as much again.
+    if (buffers.isPreview || buffers.OutputFramebuffer == 0 || buffers.IntermediateDepthRenderbuffer == 0)
+        return;
+    glBindFramebuffer(GL_FRAMEBUFFER, buffers.OutputFramebuffer);
+    glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, buffers.IntermediateDepthRenderbuffer,
+                           0);
     checkFrameBufferObject();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
@@ -219,25 +254,15 @@ void TQGraphicsEngine::allocateOutputBuffer_width_height(ScreenBuffers *buffers,
 {
     if (buffers->OutputFramebuffer == 0)
         generateFrameBuffers_count(&buffers->OutputFramebuffer, 1);
-    if (m_outputDepthClearedFramebuffer == buffers->OutputFramebuffer)
-        m_outputDepthClearedFramebuffer = 0;
     if (buffers->OutputBuffer == 0)
         generateTextures_count(&buffers->OutputBuffer, 1);
     glBindFramebuffer(GL_FRAMEBUFFER, buffers->OutputFramebuffer);
     specifyColourTexture(buffers->OutputBuffer, width, height);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, buffers->OutputBuffer, 0);
-    if (!buffers->isPreview) {
-        checkGLError();
-        if (buffers->OutputDepthRenderbuffer == 0)
-            generateRenderBuffers_count(&buffers->OutputDepthRenderbuffer, 1);
-        glBindRenderbuffer(GL_RENDERBUFFER, buffers->OutputDepthRenderbuffer);
-        glRenderbufferStorage(GL_RENDERBUFFER, GL_DEPTH_COMPONENT24, width, height);
-        glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_RENDERBUFFER,
-                                  buffers->OutputDepthRenderbuffer);
-    }
     drawToColourAttachmentZeroOnly();
     checkFrameBufferObject();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    attachDepthTargetToOutput(*buffers);
 }
 
 void TQGraphicsEngine::allocateAABuffer_width_height(ScreenBuffers *buffers, int width, int height)

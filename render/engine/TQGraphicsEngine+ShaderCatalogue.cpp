@@ -275,9 +275,9 @@ void compileProfileEntry(TQGraphicsEngine &engine, const ProfileEntry &entry)
     }
 }
 
-// A sphere style's form for the opaque call is compiled now. Its form for the
-// peeled layers, which a scene without translucency never draws, and the two
-// forms that draw many spheres depth first are compiled when first linked.
+// A sphere style's forms: the opaque call's, the peeled layers' (which a scene
+// without translucency never draws) and the two that draw many spheres depth
+// first. Like every entry, each is compiled when first linked.
 void compileSphereStyleForms(TQGraphicsEngine &engine, const QString &style, const QString &vertex)
 {
     const QString geometry = QStringLiteral("atomShader");

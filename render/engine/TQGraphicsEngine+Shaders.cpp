@@ -59,12 +59,22 @@ void storeCatalogueEntry(const QString &name, std::shared_ptr<TQGraphicsProtoSha
     slot = std::move(entry);
 }
 
-std::vector<TQGraphicsDeferredProtoShader::Stage>
-vertexGeometryFragmentStages(const QString &vertex, const QString &geometry, const QString &fragment)
+using CatalogueStage = TQGraphicsDeferredProtoShader::Stage;
+
+std::vector<CatalogueStage> vertexGeometryFragmentStages(const QString &vertex, const QString &geometry,
+                                                         const QString &fragment)
 {
     return {stageNamed(vertex, QStringLiteral("vert"), GL_VERTEX_SHADER),
             stageNamed(geometry, QStringLiteral("geom"), GL_GEOMETRY_SHADER),
             stageNamed(fragment, QStringLiteral("frag"), GL_FRAGMENT_SHADER)};
+}
+
+// A named stage of the given file extension; nothing for a null name.
+void addNamedStage(std::vector<CatalogueStage> &stages, const QString &stageName, const QString &extension,
+                   GLenum type)
+{
+    if (!stageName.isNull())
+        stages.push_back(stageNamed(stageName, extension, type));
 }
 
 } // namespace
@@ -108,26 +118,18 @@ GLuint TQGraphicsEngine::compileStageFile_withPrelude_shaderType(const QString &
 
 void TQGraphicsEngine::compileShaderSource(const QString &name)
 {
-    std::vector<GLuint> stages;
+    std::vector<CatalogueStage> stages;
     for (const auto &[extension, shaderType] : m_shaderExtensions) {
         const QString path = stagePath(name, extension);
         if (QFileInfo::exists(path))
-            stages.push_back(loadShaderProgram_shaderType(path, shaderType));
+            stages.push_back({path, shaderType, {}});
     }
     if (stages.empty()) {
         TQLog::processLog(QStringLiteral("Source code for shader '%1' does not exist!").arg(name));
         return;
     }
-    storeCatalogueEntry(name, std::make_shared<TQGraphicsProtoShader>(std::move(stages)));
-}
-
-void TQGraphicsEngine::addStageFile(std::vector<GLuint> &stages, const QString &stageName, const QString &extension)
-{
-    if (stageName.isNull())
-        return;
-    const TQGraphicsDeferredProtoShader::Stage stage = stageNamed(stageName, extension, m_shaderExtensions.at(extension));
-    stages.push_back(
-        compileStageFile_withPrelude_shaderType(stage.path, m_shaderConstants.toUtf8() + stage.defines, stage.type));
+    storeCatalogueEntry(name,
+                        std::make_shared<TQGraphicsDeferredProtoShader>(m_shaderConstants.toUtf8(), std::move(stages)));
 }
 
 void TQGraphicsEngine::
@@ -135,24 +137,23 @@ void TQGraphicsEngine::
         const QString &vertex, const QString &tessControl, const QString &tessEval, const QString &geometry,
         const QString &fragment, const QString &name)
 {
-    std::vector<GLuint> stages;
-    addStageFile(stages, vertex, QStringLiteral("vert"));
-    addStageFile(stages, tessControl, QStringLiteral("tcnt"));
-    addStageFile(stages, tessEval, QStringLiteral("tevl"));
-    addStageFile(stages, geometry, QStringLiteral("geom"));
-    addStageFile(stages, fragment, QStringLiteral("frag"));
-    storeCatalogueEntry(name, std::make_shared<TQGraphicsProtoShader>(std::move(stages)));
+    std::vector<CatalogueStage> stages;
+    for (const auto &[stageName, extension] : {std::pair{vertex, QStringLiteral("vert")},
+                                               std::pair{tessControl, QStringLiteral("tcnt")},
+                                               std::pair{tessEval, QStringLiteral("tevl")},
+                                               std::pair{geometry, QStringLiteral("geom")},
+                                               std::pair{fragment, QStringLiteral("frag")}})
+        addNamedStage(stages, stageName, extension, m_shaderExtensions.at(extension));
+    storeCatalogueEntry(name,
+                        std::make_shared<TQGraphicsDeferredProtoShader>(m_shaderConstants.toUtf8(), std::move(stages)));
 }
 
 void TQGraphicsEngine::compileShaderSourceFromVertexShader_GeometryShader_FragmentShader_withName_defines(
     const QString &vertex, const QString &geometry, const QString &fragment, const QString &name,
     const QByteArray &defines)
 {
-    const QByteArray prelude = m_shaderConstants.toUtf8() + defines;
-    std::vector<GLuint> stages;
-    for (const TQGraphicsDeferredProtoShader::Stage &stage : vertexGeometryFragmentStages(vertex, geometry, fragment))
-        stages.push_back(compileStageFile_withPrelude_shaderType(stage.path, prelude + stage.defines, stage.type));
-    storeCatalogueEntry(name, std::make_shared<TQGraphicsProtoShader>(std::move(stages)));
+    deferShaderSourceFromVertexShader_GeometryShader_FragmentShader_withName_defines(vertex, geometry, fragment, name,
+                                                                                   defines);
 }
 
 void TQGraphicsEngine::deferShaderSourceFromVertexShader_GeometryShader_FragmentShader_withName(
@@ -178,7 +179,7 @@ void TQGraphicsEngine::deferShaderSourceFromVertexShader_FragmentShader_withName
                                                                                         const QString &name,
                                                                                         const QByteArray &defines)
 {
-    std::vector<TQGraphicsDeferredProtoShader::Stage> stages{
+    std::vector<CatalogueStage> stages{
         stageNamed(vertex, QStringLiteral("vert"), GL_VERTEX_SHADER),
         stageNamed(fragment, QStringLiteral("frag"), GL_FRAGMENT_SHADER)};
     storeCatalogueEntry(name, std::make_shared<TQGraphicsDeferredProtoShader>(m_shaderConstants.toUtf8() + defines,
@@ -187,14 +188,14 @@ void TQGraphicsEngine::deferShaderSourceFromVertexShader_FragmentShader_withName
 
 void TQGraphicsEngine::compileTFShader_withVaryings_count(const QString &name, const char *const *varyings, int count)
 {
-    std::vector<GLuint> stages;
-    addStageFile(stages, name, QStringLiteral("vert"));
+    std::vector<CatalogueStage> stages{stageNamed(name, QStringLiteral("vert"), GL_VERTEX_SHADER)};
     if (QFileInfo::exists(stagePath(name, QStringLiteral("geom"))))
-        addStageFile(stages, name, QStringLiteral("geom"));
+        stages.push_back(stageNamed(name, QStringLiteral("geom"), GL_GEOMETRY_SHADER));
     std::vector<QByteArray> names;
     for (int index = 0; index < count; ++index)
         names.emplace_back(varyings[index]);
-    storeCatalogueEntry(name, std::make_shared<TQGraphicsProtoTFShader>(std::move(stages), std::move(names)));
+    storeCatalogueEntry(name, std::make_shared<TQGraphicsProtoTFShader>(m_shaderConstants.toUtf8(), std::move(stages),
+                                                                         std::move(names)));
 }
 
 GLuint TQGraphicsEngine::setActiveShaderProgram(const QString &name)

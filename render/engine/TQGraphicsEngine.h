@@ -240,7 +240,10 @@ public:
     static ShaderCatalogue &shaderPrograms();
 
     // Fills the catalogue for the process's profile (nothing when it is not
-    // empty), under the busy lock.
+    // empty), under the busy lock. Every entry compiles its stage files when
+    // an engine first links a program of it (on that engine's GL thread): a
+    // view pays only for the programs it draws with, and a stage that does not
+    // compile is logged, with the compiler's info log, at that link.
     void compileShaderPrograms();
     // An entry from every stage file present for the name; logs and makes no
     // entry when there is none.
@@ -341,7 +344,13 @@ public:
     void sizeTransparencyBuffers_width_height(ScreenBuffers *buffers, int width, int height);
     // Makes the peel targets of a set about to peel, at its size and form.
     void preparePeelTargets(ScreenBuffers *buffers);
+    // The opaque image and its depth, which the output shares (a preview set's
+    // output has no depth). The display set makes its depth at its first
+    // opaque pass or peel (prepareDepthTarget), and resizes it from then on.
     void allocateIntermediateBuffer_width_height(ScreenBuffers *buffers, int width, int height);
+    void prepareDepthTarget(ScreenBuffers *buffers);
+    void specifyDepthTarget_width_height(ScreenBuffers *buffers, int width, int height);
+    static void attachDepthTargetToOutput(const ScreenBuffers &buffers);
     void allocateBackgroundBuffer_width_height(ScreenBuffers *buffers, int width, int height);
     void allocateOutputBuffer_width_height(ScreenBuffers *buffers, int width, int height);
     void allocateAABuffer_width_height(ScreenBuffers *buffers, int width, int height);
@@ -537,7 +546,16 @@ public:
     void generateAxes();
     void generateFullScreenPrimitives();
     void generateUnitCell();
+    void generateUnitCellLetters();
     void generateAxisLabelTexture();
+    void prepareAxisArrow();
+    void prepareAxisLetters();
+    void prepareUnitCellGeometry();
+    void prepareUnitCellLetters();
+    // The style previews' meshes, made at the first preview that draws one.
+    const std::shared_ptr<TQGraphicsSphere> &previewSphere();
+    const std::shared_ptr<TQGraphicsCylinder> &previewCylinder();
+    const std::shared_ptr<TQGraphicsPolyhedron> &previewPolyhedron();
     // The image redrawn at the view's backing scale into an RGBA bitmap
     // (premultiplied alpha), ready for upload.
     QImage rgbaBitmapImageRefForImage(const QImage &image) const;
@@ -547,15 +565,17 @@ public:
     static int maximumTextureSize();
     GLuint DSVAO() const { return m_DSVAO; }
     GLuint TTSVAO() const { return m_TTSVAO; }
-    GLuint axesVAO() const { return m_AxesVAO; }
-    GLuint axesVertices() const { return m_AxesVertices; }
-    GLuint axesElements() const { return m_AxesElements; }
-    GLuint unitCellVAO() const { return m_unitCellVAO; }
-    GLuint unitCellLabelTexture() const { return m_unitCellLabelTexture; }
-    GLuint unitCellLabelTexCoordBuffer() const { return m_unitCellLabelTexCoordBuffer; }
-    GLuint axisLabelTexture() const { return m_axisLabelTexture; }
-    GLuint axisTexCoordsXYZ() const { return m_axisTexCoordsXYZ; }
-    GLuint axisTexCoordsABC() const { return m_axisTexCoordsABC; }
+    // The fixed geometry below is made at its first use (these accessors
+    // included), with the engine's context current.
+    GLuint axesVAO() { prepareAxisArrow(); return m_AxesVAO; }
+    GLuint axesVertices() { prepareAxisArrow(); return m_AxesVertices; }
+    GLuint axesElements() { prepareAxisArrow(); return m_AxesElements; }
+    GLuint unitCellVAO() { prepareUnitCellGeometry(); return m_unitCellVAO; }
+    GLuint unitCellLabelTexture() { prepareUnitCellLetters(); return m_unitCellLabelTexture; }
+    GLuint unitCellLabelTexCoordBuffer() { prepareUnitCellLetters(); return m_unitCellLabelTexCoordBuffer; }
+    GLuint axisLabelTexture() { prepareAxisLetters(); return m_axisLabelTexture; }
+    GLuint axisTexCoordsXYZ() { prepareAxisLetters(); return m_axisTexCoordsXYZ; }
+    GLuint axisTexCoordsABC() { prepareAxisLetters(); return m_axisTexCoordsABC; }
 
     // --- Render commands ----------------------------------------------------------
 
@@ -760,7 +780,6 @@ private:
     void finishBackgroundRecordWrites();
     void destroyVertexArray(GLuint name);
     void destroyFramebuffer(GLuint name);
-    void addStageFile(std::vector<GLuint> &stages, const QString &stageName, const QString &extension);
     std::shared_ptr<TQGraphicsShader> linkCatalogueEntry(const QString &name);
     void compileProfileSpecificPrograms();
     void compileProgramsOfBothProfiles();
@@ -935,14 +954,9 @@ private:
     void applyBackgroundUniforms(GLuint program, const TQBackgroundUniforms &uniforms);
     void drawBackgroundProgramWithUniforms(const TQBackgroundUniforms &uniforms);
     bool unitCellDrawsOverPicture() const;
-    // Clears the depth of the bound output framebuffer unless it is known to
-    // be clear already.
-    void clearOutputDepthOfFramebuffer(GLuint framebuffer);
     // What the view's background target holds from an earlier frame, while
     // nothing else has drawn into it.
     std::optional<TQBackgroundFill> m_keptBackgroundFill;
-    // The output framebuffer whose depth is known to be all cleared.
-    GLuint m_outputDepthClearedFramebuffer = 0;
     bool m_keepsUnchangedTargets = true;
     std::uint64_t m_backgroundFills = 0;
     void drawAxesArrowsWithProjection(const TQStructure &structure, const GLMatrix4 &projection, double scale,

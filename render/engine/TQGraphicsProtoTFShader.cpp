@@ -2,5 +2,6 @@
 
 GLuint TQGraphicsProtoTFShader::compile()
 {
+    compileStageFiles();
     return linkStages(m_shaderStages, m_varyings);
 }

@@ -1,19 +1,18 @@
 #pragma once
 
-#include "render/engine/TQGraphicsProtoShader.h"
+#include "render/engine/TQGraphicsDeferredProtoShader.h"
 
 #include <QByteArray>
 
 #include <vector>
 
-// A transform-feedback catalogue entry: its stages and the output names,
-// captured interleaved in this order.
-class TQGraphicsProtoTFShader : public TQGraphicsProtoShader
+// A transform-feedback catalogue entry: its stage files, compiled at the first
+// link, and the output names, captured interleaved in this order.
+class TQGraphicsProtoTFShader : public TQGraphicsDeferredProtoShader
 {
 public:
-    TQGraphicsProtoTFShader() = default;
-    TQGraphicsProtoTFShader(std::vector<GLuint> stages, std::vector<QByteArray> varyings)
-        : TQGraphicsProtoShader(std::move(stages)), m_varyings(std::move(varyings))
+    TQGraphicsProtoTFShader(QByteArray prelude, std::vector<Stage> stages, std::vector<QByteArray> varyings)
+        : TQGraphicsDeferredProtoShader(std::move(prelude), std::move(stages)), m_varyings(std::move(varyings))
     {
     }
 

@@ -62,20 +62,34 @@ TEST_P(ShaderCatalogue, AnEntryWithoutStageFilesIsLoggedAndLeftOut)
 
     const auto axes = entry(QStringLiteral("axesShader"));
     ASSERT_NE(axes, nullptr);
+    TestGraphView view(master->context());
+    auto engine = TQGraphicsEngine::createWithGraphView_profile(&view, GetParam());
+    EXPECT_NE(engine->setActiveShaderProgram(QStringLiteral("axesShader")), 0u);
     ASSERT_EQ(axes->shaderStages().size(), 2u);
     EXPECT_NE(axes->shaderStages()[0], 0u);
     EXPECT_NE(axes->shaderStages()[1], 0u);
 }
 
+// Start-up compiles no stage: an entry compiles its files at the first link of
+// a program of it, and whatever fails is reported then, as it would have been
+// at start-up.
+TEST_P(ShaderCatalogue, StagesAreCompiledAtTheFirstLinkOfTheirProgram)
+{
+    for (const auto &[name, catalogued] : TQGraphicsEngine::shaderPrograms())
+        EXPECT_TRUE(catalogued->shaderStages().empty()) << qPrintable(name);
+    EXPECT_FALSE(log.contains(QStringLiteral("Null source for shader %1").arg(folder.stagePath("backgroundShader.frag"))));
+
+    TestGraphView view(master->context());
+    auto engine = TQGraphicsEngine::createWithGraphView_profile(&view, GetParam());
+    EXPECT_NE(engine->setActiveShaderProgram(QStringLiteral("axesShader")), 0u);
+    EXPECT_EQ(entry(QStringLiteral("axesShader"))->shaderStages().size(), 2u);
+    EXPECT_TRUE(entry(QStringLiteral("backgroundShader"))->shaderStages().empty()) << "only what is linked";
+}
+
 TEST_P(ShaderCatalogue, AMissingStageOfACompositeEntryIsZeroAndItsLinkFailsEveryTime)
 {
-    EXPECT_TRUE(log.contains(QStringLiteral("Null source for shader %1").arg(folder.stagePath("backgroundShader.frag"))));
     const auto background = entry(QStringLiteral("backgroundShader"));
     ASSERT_NE(background, nullptr);
-    ASSERT_EQ(background->shaderStages().size(), 2u);
-    EXPECT_NE(background->shaderStages()[0], 0u);
-    EXPECT_EQ(background->shaderStages()[1], 0u);
-
     TestGraphView view(master->context());
     auto engine = TQGraphicsEngine::createWithGraphView_profile(&view, GetParam());
     log.clear();
@@ -83,6 +97,11 @@ TEST_P(ShaderCatalogue, AMissingStageOfACompositeEntryIsZeroAndItsLinkFailsEvery
         EXPECT_EQ(engine->setActiveShaderProgram(QStringLiteral("backgroundShader")), 0u);
         EXPECT_EQ(engine->currentShaderProgram(), 0u);
     }
+    EXPECT_EQ(log.lines().count(QStringLiteral("Null source for shader %1").arg(folder.stagePath("backgroundShader.frag"))),
+              1)
+        << "the files are read once";
+    // The failed link gave the stage that did compile back.
+    EXPECT_EQ(background->shaderStages(), (std::vector<GLuint>{0, 0}));
     EXPECT_EQ(log.lines().count(QStringLiteral("Program linking failed")), 2);
     EXPECT_EQ(log.lines().count(QStringLiteral("Failed to compile shader Program: backgroundShader")), 2);
     EXPECT_TRUE(engine->localShaderPrograms().empty());
@@ -93,6 +112,9 @@ TEST_P(ShaderCatalogue, AMissingStageOfACompositeEntryIsZeroAndItsLinkFailsEvery
 
 TEST_P(ShaderCatalogue, AStageThatDoesNotCompileIsLoggedWithItsInfoLog)
 {
+    TestGraphView view(master->context());
+    auto engine = TQGraphicsEngine::createWithGraphView_profile(&view, GetParam());
+    EXPECT_EQ(engine->setActiveShaderProgram(QStringLiteral("axisLabelShader")), 0u);
     const QStringList lines = log.lines();
     const qsizetype failure =
         lines.indexOf(QStringLiteral("Shader compilation failed for %1").arg(folder.stagePath("axisLabelShader.frag")));
@@ -125,12 +147,13 @@ TEST_P(ShaderCatalogue, TheLabelProgramIsTheCompositeOfItsProfile)
 {
     const auto label = entry(QStringLiteral("atomLabelShader"));
     ASSERT_NE(label, nullptr);
+    TestGraphView view(master->context());
+    auto engine = TQGraphicsEngine::createWithGraphView_profile(&view, GetParam());
+    const GLuint program = engine->setActiveShaderProgram(QStringLiteral("atomLabelShader"));
     if (GetParam() == kTQProfile320Core) {
         // vertex "atomLabelShader320", geometry and fragment "atomLabelShader"
         ASSERT_EQ(label->shaderStages().size(), 3u);
-        TestGraphView view(master->context());
-        auto engine = TQGraphicsEngine::createWithGraphView_profile(&view, GetParam());
-        EXPECT_NE(engine->setActiveShaderProgram(QStringLiteral("atomLabelShader")), 0u);
+        EXPECT_NE(program, 0u);
     } else {
         // its own files: "atomLabelShader.geom" and ".frag" (no .vert of that name)
         EXPECT_EQ(label->shaderStages().size(), 2u);
@@ -140,13 +163,16 @@ TEST_P(ShaderCatalogue, TheLabelProgramIsTheCompositeOfItsProfile)
 TEST_P(ShaderCatalogue, EachEngineLinksItsOwnProgramFromTheSharedStages)
 {
     const auto axes = entry(QStringLiteral("axesShader"));
-    const std::vector<GLuint> stagesBefore = axes->shaderStages();
     const std::size_t entriesBefore = TQGraphicsEngine::shaderPrograms().size();
 
     TestGraphView firstView(master->context());
     TestGraphView secondView(master->context());
     auto first = TQGraphicsEngine::createWithGraphView_profile(&firstView, GetParam());
     auto second = TQGraphicsEngine::createWithGraphView_profile(&secondView, GetParam());
+    ASSERT_NE(TQGraphicsEngine::createWithGraphView_profile(&firstView, GetParam())
+                  ->setActiveShaderProgram(QStringLiteral("axesShader")),
+              0u);
+    const std::vector<GLuint> stagesBefore = axes->shaderStages();
     log.clear();
     master->engine()->compileShaderPrograms();
     EXPECT_TRUE(log.lines().isEmpty()) << "nothing is compiled again";

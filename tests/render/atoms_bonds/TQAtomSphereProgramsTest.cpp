@@ -73,9 +73,9 @@ TEST_P(AtomSpherePrograms, EveryStageCompilesAndEveryProgramLinks)
     EXPECT_TRUE(log.lines().isEmpty()) << qPrintable(log.lines().join(QLatin1Char('\n')));
 }
 
-// Each sphere style has two forms: the opaque call's, compiled with the
-// catalogue and without the peel look-up, and the peeled layers', with it,
-// compiled only when a view first links it.
+// Each sphere style has two forms: the opaque call's, without the peel
+// look-up, and the peeled layers', with it; each is compiled only when a view
+// first links it.
 TEST_P(AtomSpherePrograms, TheOpaqueFormHasNoPeelLookUpAndThePeeledFormIsCompiledOnFirstUse)
 {
     ScopedMasterEngine master(GetParam());
@@ -89,10 +89,10 @@ TEST_P(AtomSpherePrograms, TheOpaqueFormHasNoPeelLookUpAndThePeeledFormIsCompile
         EXPECT_FALSE(peeled->stagesCompiled()) << qPrintable(style);
         const auto opaque = catalogueEntry(TQGraphicsEngine::opaqueCallFormOf(style));
         ASSERT_NE(opaque, nullptr) << qPrintable(style);
-        EXPECT_EQ(opaque->shaderStages().size(), 3u) << qPrintable(style);
 
         const GLuint opaqueProgram = engine->setActiveShaderProgram(TQGraphicsEngine::opaqueCallFormOf(style));
         ASSERT_NE(opaqueProgram, 0u) << qPrintable(style);
+        EXPECT_EQ(opaque->shaderStages().size(), 3u) << qPrintable(style);
         EXPECT_EQ(glGetUniformLocation(opaqueProgram, "depthMinima"), -1) << qPrintable(style);
         EXPECT_EQ(glGetUniformLocation(opaqueProgram, "isTransparent"), -1) << qPrintable(style);
         EXPECT_FALSE(peeled->stagesCompiled()) << qPrintable(style);

@@ -55,15 +55,16 @@ TEST_P(EllipsoidProgramsAtStartUp, NoStageFailsToCompileAndEveryEllipsoidProgram
     ScopedMasterEngine master(GetParam());
     ASSERT_NE(master.engine(), nullptr);
     master.engine()->compileShaderPrograms();
-    const QStringList failures = linesStartingWith(log.lines(), QStringLiteral("Shader compilation failed for"));
-    EXPECT_TRUE(failures.isEmpty()) << qPrintable(failures.join(QLatin1Char('\n')));
 
+    // Stages compile at the first link of their program.
     TestGraphView view(master.context());
     auto engine = TQGraphicsEngine::createWithGraphView_profile(&view, GetParam());
     ASSERT_NE(engine, nullptr);
     log.clear();
     for (const QString &program : kEllipsoidPrograms)
         EXPECT_NE(engine->setActiveShaderProgram(program), 0u) << qPrintable(program);
+    const QStringList failures = linesStartingWith(log.lines(), QStringLiteral("Shader compilation failed for"));
+    EXPECT_TRUE(failures.isEmpty()) << qPrintable(failures.join(QLatin1Char('\n')));
     EXPECT_FALSE(log.contains(QStringLiteral("Program linking failed"))) << qPrintable(log.lines().join('\n'));
 }
 
@@ -72,6 +73,8 @@ TEST_P(EllipsoidProgramsAtStartUp, TessellationStagesBelongOnlyToThe41Path)
     ScopedMasterEngine master(GetParam());
     ASSERT_NE(master.engine(), nullptr);
     master.engine()->compileShaderPrograms();
+    for (const QString &program : kEllipsoidPrograms)
+        master.engine()->setActiveShaderProgram(program);
     for (const QString &program : kEllipsoidPrograms) {
         const std::vector<GLenum> kinds = stageKindsOf(program);
         ASSERT_FALSE(kinds.empty()) << qPrintable(program);

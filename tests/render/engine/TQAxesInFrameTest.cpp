@@ -206,4 +206,22 @@ TEST_P(AxesInFrame, KeptOutputDepthGivesTheWindowsOfFramesThatClearIt)
     engine->setKeepsUnchangedTargets(true);
 }
 
+// An empty view makes no arrow, letters or programs for them: the first frame
+// with axes makes them all, and its window is the one the same frame gives
+// once everything exists.
+TEST_P(AxesInFrame, AxesFirstDrawnAfterEmptyFramesLookAsInLaterFrames)
+{
+    TQGLErrorWatch watch;
+    for (int frame = 0; frame < 2; ++frame)
+        ASSERT_TRUE(engine->drawWithPlotSpecs_structures_updateScreen_needsFullRedraw(*plotSpecs, {}, true, true));
+    const std::vector<unsigned char> empty = axesWindowBytes(*view);
+
+    structure->setOriMat(axesTurn(1, 40.0));
+    drawFrame();
+    const std::vector<unsigned char> first = axesWindowBytes(*view);
+    drawFrame();
+    EXPECT_TRUE(axesWindowBytes(*view) == first);
+    EXPECT_NE(first, empty);
+}
+
 } // namespace

@@ -1,6 +1,6 @@
-// The fixed geometry every view's engine builds when it is made: the
-// full-screen quads, the unit cube and its letters, the axis letters, and
-// images redrawn at the screen's density, in both drawing paths.
+// The fixed geometry of a view's engine: the full-screen quads (made with the
+// engine), the unit cube and its letters, the axis letters (made at their
+// first use), and images redrawn at the screen's density, in both drawing paths.
 #include "EnginePassTestSupport.h"
 
 #include "../TQGLErrorWatch.h"

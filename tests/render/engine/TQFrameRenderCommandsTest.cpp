@@ -224,7 +224,9 @@ TEST_P(FrameRenderCommands, PeelTargetsWaitForAFrameThatPeelsAndLeaveThePictureA
 {
     TQGLErrorWatch watch;
     const ScreenBuffers &buffers = frame.engine()->displayBuffers();
-    const std::size_t opaqueTextures = frame.engine()->texturesInUse().size();
+    // An opaque frame adds the depth its first opaque pass makes, no more.
+    const std::size_t opaqueTextures =
+        frame.engine()->texturesInUse().size() + (buffers.IntermediateDepthRenderbuffer == 0 ? 1 : 0);
     frame.queueWalls({{0.0f, kGreyWall}});
     ASSERT_TRUE(frame.draw());
     EXPECT_EQ(frame.engine()->peelLayersDrawn(), 0);
@@ -265,7 +267,8 @@ TEST_P(FrameRenderCommands, IdleOrHiddenPeelLayersAreGivenBackAndMadeAgainForThe
     TQGLErrorWatch watch;
     const std::shared_ptr<TQGraphicsEngine> engine = frame.engine();
     const ScreenBuffers &buffers = engine->displayBuffers();
-    const std::size_t opaqueTextures = engine->texturesInUse().size();
+    const std::size_t opaqueTextures =
+        engine->texturesInUse().size() + (buffers.IntermediateDepthRenderbuffer == 0 ? 1 : 0);
     frame.queueWalls(kLayeredWalls);
     ASSERT_TRUE(frame.draw());
     ASSERT_TRUE(buffers.holdsPeelTargets());

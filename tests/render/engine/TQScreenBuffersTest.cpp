@@ -19,6 +19,21 @@ bool framebufferIsComplete(GLuint framebuffer)
     return complete;
 }
 
+// The texture a framebuffer draws its depth into; 0 for none.
+GLuint depthTextureOf(GLuint framebuffer)
+{
+    glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
+    GLint type = GL_NONE;
+    glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_FRAMEBUFFER_ATTACHMENT_OBJECT_TYPE,
+                                          &type);
+    GLint name = 0;
+    if (type == GL_TEXTURE)
+        glGetFramebufferAttachmentParameteriv(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT,
+                                              GL_FRAMEBUFFER_ATTACHMENT_OBJECT_NAME, &name);
+    glBindFramebuffer(GL_FRAMEBUFFER, 0);
+    return GLuint(name);
+}
+
 GLint textureWidth(GLenum target, GLuint texture)
 {
     GLint width = 0;
@@ -95,8 +110,36 @@ TEST_F(ScreenBuffers, AViewportSizeAllocatesTheDisplayTargetsAndThePeelItsOwn)
         EXPECT_TRUE(contains(engine->framebuffersInUse(), framebuffer));
         EXPECT_TRUE(framebufferIsComplete(framebuffer)) << framebuffer;
     }
-    EXPECT_NE(set.OutputDepthRenderbuffer, 0u);
+    // The output draws over the composite with the opaque image's depth.
+    EXPECT_NE(set.IntermediateDepthRenderbuffer, 0u);
+    EXPECT_EQ(depthTextureOf(set.IntermediateFramebuffer), set.IntermediateDepthRenderbuffer);
+    EXPECT_EQ(depthTextureOf(set.OutputFramebuffer), set.IntermediateDepthRenderbuffer);
     EXPECT_EQ(textureWidth(GL_TEXTURE_2D, set.OutputBuffer), 64);
+}
+
+// The output holds no depth of its own: it draws over the composite with the
+// opaque image's, made by the first opaque pass (a document's first frame
+// comes after its import) and following the viewport from then on.
+TEST_F(ScreenBuffers, TheOutputDrawsWithTheOpaqueImagesDepthMadeByTheFirstOpaquePass)
+{
+    master.engine()->compileShaderPrograms();
+    TQGLErrorWatch watch;
+    engine->setViewportWidth_height(40, 30);
+    EXPECT_EQ(engine->displayBuffers().IntermediateDepthRenderbuffer, 0u);
+    engine->getBusyLock();
+    engine->drawOpaqueObjectsWithScreenBuffers(engine->displayBuffers());
+    engine->releaseBusyLock();
+    const GLuint depth = engine->displayBuffers().IntermediateDepthRenderbuffer;
+    ASSERT_NE(depth, 0u);
+    EXPECT_TRUE(contains(engine->texturesInUse(), depth));
+    for (const int width : {40, 56}) {
+        engine->setViewportWidth_height(unsigned(width), 30);
+        EXPECT_EQ(engine->displayBuffers().IntermediateDepthRenderbuffer, depth);
+        EXPECT_EQ(textureWidth(GL_TEXTURE_2D, depth), width);
+        EXPECT_EQ(depthTextureOf(engine->displayBuffers().IntermediateFramebuffer), depth);
+        EXPECT_EQ(depthTextureOf(engine->displayBuffers().OutputFramebuffer), depth);
+        EXPECT_TRUE(framebufferIsComplete(engine->displayBuffers().OutputFramebuffer));
+    }
 }
 
 TEST_F(ScreenBuffers, AnUnchangedSizeAllocatesNothing)
@@ -229,7 +272,8 @@ TEST_F(ScreenBuffers, APerViewEngineSizesItsPreviewSetsAtTheirFirstUse)
     EXPECT_TRUE(thumbnails.isPreview);
     EXPECT_FALSE(thumbnails.transparentBackground);
     EXPECT_EQ(thumbnails.size, (std::array<std::uint32_t, 2>{640, 480}));
-    EXPECT_EQ(thumbnails.OutputDepthRenderbuffer, 0u);
+    EXPECT_NE(depthTextureOf(thumbnails.IntermediateFramebuffer), 0u);
+    EXPECT_EQ(depthTextureOf(thumbnails.OutputFramebuffer), 0u);
     EXPECT_TRUE(framebufferIsComplete(thumbnails.OutputFramebuffer));
 
     const ::ScreenBuffers styles = engine->previewBuffers();

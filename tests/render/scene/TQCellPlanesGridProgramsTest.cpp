@@ -48,6 +48,7 @@ TEST_P(CellPlanesGridPrograms, TheCellsTubeLinesTessellateOnlyOnThe41Path)
     ScopedMasterEngine master(GetParam());
     ASSERT_NE(master.engine(), nullptr);
     master.engine()->compileShaderPrograms();
+    ASSERT_NE(master.engine()->setActiveShaderProgram(QStringLiteral("unitCell3DLineShader")), 0u);
     const auto entry = TQGraphicsEngine::shaderPrograms().find(QStringLiteral("unitCell3DLineShader"));
     ASSERT_NE(entry, TQGraphicsEngine::shaderPrograms().end());
     const std::vector<GLuint> &stages = entry->second->shaderStages();
