@@ -879,25 +879,25 @@ public:
 
     // -- Drawing by model type --
     //
-    // Queues one frame's content with the sink of the view
-    // (TQStructureDrawSink::sinkForView) and records what picking may find in
-    // visibleObjects. Nothing is queued without a sink.
+    // Queues one frame's content into the sink it is handed (the scene of
+    // the view being drawn) and records what picking may find in
+    // visibleObjects.
 
-    virtual void drawInView(TQDrawingView *view);
+    virtual void drawInView(TQStructureDrawSink &sink);
     // As drawInView, recording nothing (visibleObjects stays as it was).
-    void drawPreviewInView(TQDrawingView *view);
+    void drawPreviewInView(TQStructureDrawSink &sink);
     // Nothing while a preview is drawn.
     void addVisibleObject(std::shared_ptr<TQSelection> object);
     void calculateMinBallRadius();
     // max(minBSSphereRadius, radius x bsSphereRadiusFrac).
     double ballRadiusForAtom(const TQAtom &atom) const;
-    void drawBallAndStickModelInView(TQDrawingView *view);
-    void drawSpaceFillingModelInView(TQDrawingView *view);
-    void drawPolyhedralModelInView(TQDrawingView *view);
-    void drawWireFrameModelInView(TQDrawingView *view);
-    void drawStickModelInView(TQDrawingView *view);
-    void drawThermalEllipsoidModelInView(TQDrawingView *view);
-    void drawAtomVectorsInView(TQDrawingView *view);
+    void drawBallAndStickModelInView(TQStructureDrawSink &sink);
+    void drawSpaceFillingModelInView(TQStructureDrawSink &sink);
+    void drawPolyhedralModelInView(TQStructureDrawSink &sink);
+    void drawWireFrameModelInView(TQStructureDrawSink &sink);
+    void drawStickModelInView(TQStructureDrawSink &sink);
+    void drawThermalEllipsoidModelInView(TQStructureDrawSink &sink);
+    void drawAtomVectorsInView(TQStructureDrawSink &sink);
     // Surface and datasets in the view: the molecular surface (built once per
     // invalidation), then every dataset, completed when it needs it and
     // queued when visible (TQStructure+SurfaceDrawing.cpp).
@@ -918,8 +918,8 @@ public:
     // A surface build inside the frame gave nothing: the setting goes off
     // and the alert is shown once the frame has ended.
     void surfaceBuildFailed();
-    void drawBallAndStickSphereForAtom_inView(const std::shared_ptr<TQAtom> &atom, TQDrawingView *view);
-    void drawThermalEllipsoidForAtom_inView(const std::shared_ptr<TQAtom> &atom, TQDrawingView *view);
+    void drawBallAndStickSphereForAtom_inView(const std::shared_ptr<TQAtom> &atom, TQStructureDrawSink &sink);
+    void drawThermalEllipsoidForAtom_inView(const std::shared_ptr<TQAtom> &atom, TQStructureDrawSink &sink);
     // 2 when either atom's polyStyle is 12, else 1 when either is 7, else -1.
     static int polyBondStyleThicknessIndexForAtom1_andAtom2(const TQAtom *atom1, const TQAtom *atom2);
 

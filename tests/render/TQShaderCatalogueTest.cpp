@@ -6,6 +6,7 @@
 #include "render/engine/TQGraphicsProtoTFShader.h"
 #include "render/engine/TQGraphicsShader.h"
 #include "render/engine/TQTransformFeedbackVaryings.h"
+#include "render/frame/TQViewScene.h"
 
 #include <gtest/gtest.h>
 
@@ -77,7 +78,7 @@ TEST_P(ShaderCatalogue, AMissingStageOfACompositeEntryIsZeroAndItsLinkFailsEvery
     EXPECT_EQ(background->shaderStages()[1], 0u);
 
     TestGraphView view(master->context());
-    auto engine = TQGraphicsEngine::createWithGraphView_profile(&view, GetParam());
+    auto engine = TQViewScene::createEngineWithGraphView_profile(&view, GetParam());
     log.clear();
     for (int attempt = 0; attempt < 2; ++attempt) {
         EXPECT_EQ(engine->setActiveShaderProgram(QStringLiteral("backgroundShader")), 0u);
@@ -129,7 +130,7 @@ TEST_P(ShaderCatalogue, TheLabelProgramIsTheCompositeOfItsProfile)
         // vertex "atomLabelShader320", geometry and fragment "atomLabelShader"
         ASSERT_EQ(label->shaderStages().size(), 3u);
         TestGraphView view(master->context());
-        auto engine = TQGraphicsEngine::createWithGraphView_profile(&view, GetParam());
+        auto engine = TQViewScene::createEngineWithGraphView_profile(&view, GetParam());
         EXPECT_NE(engine->setActiveShaderProgram(QStringLiteral("atomLabelShader")), 0u);
     } else {
         // its own files: "atomLabelShader.geom" and ".frag" (no .vert of that name)
@@ -145,8 +146,8 @@ TEST_P(ShaderCatalogue, EachEngineLinksItsOwnProgramFromTheSharedStages)
 
     TestGraphView firstView(master->context());
     TestGraphView secondView(master->context());
-    auto first = TQGraphicsEngine::createWithGraphView_profile(&firstView, GetParam());
-    auto second = TQGraphicsEngine::createWithGraphView_profile(&secondView, GetParam());
+    auto first = TQViewScene::createEngineWithGraphView_profile(&firstView, GetParam());
+    auto second = TQViewScene::createEngineWithGraphView_profile(&secondView, GetParam());
     log.clear();
     master->engine()->compileShaderPrograms();
     EXPECT_TRUE(log.lines().isEmpty()) << "nothing is compiled again";
@@ -170,7 +171,7 @@ TEST_P(ShaderCatalogue, EachEngineLinksItsOwnProgramFromTheSharedStages)
 TEST_P(ShaderCatalogue, ANameOutsideTheCatalogueAnswersZeroEachTime)
 {
     TestGraphView view(master->context());
-    auto engine = TQGraphicsEngine::createWithGraphView_profile(&view, GetParam());
+    auto engine = TQViewScene::createEngineWithGraphView_profile(&view, GetParam());
     log.clear();
     EXPECT_EQ(engine->setActiveShaderProgram(QStringLiteral("noSuchShader")), 0u);
     EXPECT_EQ(engine->setActiveShaderProgram(QStringLiteral("noSuchShader")), 0u);
