@@ -272,7 +272,7 @@ class StructureFrame
 {
 public:
     StructureFrame(TQStructure &structure, TQStructureDrawSink &sink)
-        : m_structure(structure), m_sink(sink), m_recording(!structure.drawingPreview())
+        : m_structure(structure), m_sink(sink), m_recording(sink.recordsPicking())
     {
     }
 
@@ -705,7 +705,7 @@ void TQStructure::drawInView(TQStructureDrawSink &sink)
         sink.generateOrthoDepthProfileForStructure(*this);
     if (!atoms())
         return;
-    if (!drawingPreview()) {
+    if (sink.recordsPicking()) {
         m_visibleObjects.clear();
         setVisibleObjectsAreSorted(false);
         // Room for every atom and bond at once, not grown by copies.
@@ -741,18 +741,9 @@ void TQStructure::drawInView(TQStructureDrawSink &sink)
     drawSurfaceAndDatasetsWithSink(sink);
 }
 
-void TQStructure::drawPreviewInView(TQStructureDrawSink &sink)
-{
-    if (!visible())
-        return;
-    setDrawingPreview(true);
-    drawInView(sink);
-    setDrawingPreview(false);
-}
-
 void TQStructure::addVisibleObject(std::shared_ptr<TQSelection> object)
 {
-    if (drawingPreview() || !object)
+    if (!object)
         return;
     m_visibleObjects.addOnItsOwn(std::move(object));
 }

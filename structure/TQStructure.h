@@ -764,10 +764,6 @@ public:
     // builder. None of it is archived; only minBallRadius, plotBounds and the
     // surface's points and orientation are copied.
 
-    // Set while the structure draws a preview image: nothing drawn then is
-    // recorded for picking.
-    bool drawingPreview() const { return m_drawingPreview.load(); }
-    void setDrawingPreview(bool drawing) { m_drawingPreview.store(drawing); }
     // The smallest ball-and-stick ball radius over the atoms (9999999 without
     // atoms); bondRadius and stickRadius scale it.
     double minBallRadius() const { return m_minBallRadius.load(); }
@@ -880,13 +876,12 @@ public:
     // -- Drawing by model type --
     //
     // Queues one frame's content into the sink it is handed (the scene of
-    // the view being drawn) and records what picking may find in
-    // visibleObjects.
+    // the view being drawn) and, when the sink asks for it
+    // (TQStructureDrawSink::recordsPicking), records what picking may find in
+    // visibleObjects; otherwise visibleObjects stays as it was.
 
     virtual void drawInView(TQStructureDrawSink &sink);
-    // As drawInView, recording nothing (visibleObjects stays as it was).
-    void drawPreviewInView(TQStructureDrawSink &sink);
-    // Nothing while a preview is drawn.
+    // Nothing for a null object.
     void addVisibleObject(std::shared_ptr<TQSelection> object);
     void calculateMinBallRadius();
     // max(minBSSphereRadius, radius x bsSphereRadiusFrac).
@@ -1097,7 +1092,6 @@ private:
     void encodeSettingsWithCoder(TQKeyedArchiver &coder) const;
     void decodeSettingsWithCoder(TQKeyedUnarchiver &coder);
 
-    TQAtomicProperty<bool> m_drawingPreview;
     TQAtomicProperty<double> m_minBallRadius;
     TQAtomicProperty<std::shared_ptr<const TQBondIndex>> m_cachedBondsToSearch;
     TQAtomicProperty<std::shared_ptr<const std::vector<VectorRec>>> m_surfacePoints;

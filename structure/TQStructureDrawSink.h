@@ -28,6 +28,11 @@ class TQStructureDrawSink
 public:
     virtual ~TQStructureDrawSink() = default;
 
+    // Whether a structure records what picking may find (its visibleObjects)
+    // while it queues into this sink: a view's frame does; a thumbnail, which
+    // draws the same structures into a picture of its own, does not.
+    virtual bool recordsPicking() const { return true; }
+
     virtual void drawAtom_forStructure(const std::shared_ptr<TQAtom> &atom, TQStructure &structure) = 0;
     virtual void drawEllipsoidForAtom_inStructure(const std::shared_ptr<TQAtom> &atom, TQStructure &structure) = 0;
     virtual void drawAtomLabelForAtom_inStructure(const std::shared_ptr<TQAtom> &atom, TQStructure &structure) = 0;

@@ -64,6 +64,11 @@ public:
                                             TQStructure &structure) override;
     void drawSurfacePoints_forStructure(const std::shared_ptr<const std::vector<VectorRec>> &points,
                                         TQStructure &structure);
+    // On (the default) structures record what picking may find while they
+    // queue into the scene; a thumbnail drawn with the view's scene turns it
+    // off for its own queuing.
+    bool recordsPicking() const override { return m_recordsPicking; }
+    void setRecordsPicking(bool records) { m_recordsPicking = records; }
     // The engine maps its depth-fading profile onto the structure.
     void generateOrthoDepthProfileForStructure(TQStructure &structure) override;
     // The dataset's drawing side is completed with the engine.
@@ -116,5 +121,6 @@ private:
 
     TQGraphicsEngine &m_engine;
     TQSceneManagerList m_sceneManagers;
+    bool m_recordsPicking = true;
     std::array<std::shared_ptr<TQSceneIntake>, TQSceneIntake::kKinds> m_sceneIntakes{};
 };

@@ -79,14 +79,17 @@ QByteArray TQGraphicsEngine::thumbnailJPEGForStructures_plotSpecs_screenSize(
     setLabelScale({k, k});
     clearDrawLists();
     std::shared_ptr<TQStructure> mainStructure;
+    // The view's picking lists stay as the view's last frame left them.
+    m_scene->setRecordsPicking(false);
     for (const std::shared_ptr<TQStructure> &structure : structures) {
         if (!structure)
             continue;
         m_scene->clearLabelsForStructure(*structure);
-        structure->drawPreviewInView(*m_scene);
+        structure->drawInView(*m_scene);
         if (structure->plotSpecs() == plotSpecs)
             mainStructure = structure;
     }
+    m_scene->setRecordsPicking(true);
     if (settings->scale() != 0.0)
         settings->setScale(settings->scale() * k);
     else if (mainStructure && mainStructure->maxDim() > 0.0)

@@ -491,11 +491,12 @@ TEST_F(TQStructureDrawingTest, PreviewsLeaveThePickingListAlone)
     auto added = atomWithRadius(1.0);
     structure->setAtoms(makeObjectArray<TQAtom>({atom, added}));
     sink().clear();
-    structure->drawPreviewInView(sink());
+    sink().recordsPickingList = false;
+    structure->drawInView(sink());
     EXPECT_EQ(sink().callsOfKind(DrawKind::Atom).size(), 2u) << "the preview draws everything";
     EXPECT_EQ(structure->visibleObjects().size(), 1u);
     EXPECT_TRUE(structure->visibleObjectsAreSorted());
-    EXPECT_FALSE(structure->drawingPreview());
+    sink().recordsPickingList = true;
 
     draw();
     EXPECT_EQ(structure->visibleObjects().size(), 2u);

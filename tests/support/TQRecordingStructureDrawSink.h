@@ -131,6 +131,10 @@ public:
     // profile the culls read, as the engine would).
     std::function<void(TQStructure &)> onDepthProfile;
 
+    bool recordsPicking() const override { return recordsPickingList; }
+    // Off: the structures drawn into this sink leave their picking lists alone.
+    bool recordsPickingList = true;
+
 private:
     static double plotRadiusOf(const std::shared_ptr<TQAtom> &atom) { return atom ? atom->plotRadius() : 0.0; }
     static double radiusOf(const std::shared_ptr<TQBond> &bond) { return bond ? bond->radius() : 0.0; }
