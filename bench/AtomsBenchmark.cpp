@@ -34,6 +34,7 @@
 #include "render/atoms_bonds/TQGraphicsAtomsManager.h"
 #include "render/engine/TQGraphicsEngine.h"
 #include "render/engine/TQSceneManager.h"
+#include "render/frame/TQViewScene.h"
 #include "structure/TQModelType.h"
 #include "structure/TQMolecule.h"
 #include "structure/TQStructureArrays.h"
@@ -162,7 +163,7 @@ class CardsProbe final : public TQMolecule
 {
 public:
     StageProbe *probe = nullptr;
-    void drawInView(TQDrawingView *) override
+    void drawInView(TQStructureDrawSink &) override
     {
         if (probe)
             probe->marks["cards"] = Instant::now();
@@ -255,7 +256,7 @@ Span atomsPassesAlone(TQGraphicsEngine &engine)
     glDepthMask(GL_TRUE);
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     const Instant start = Instant::afterGPU();
-    TQGraphicsAtomsManager &atoms = *engine.atomsManager();
+    TQGraphicsAtomsManager &atoms = *TQViewScene::ofEngine(engine)->atomsManager();
     atoms.drawForTransformFeedbackWithGraphicsEngine(engine);
     glBindTransformFeedback(GL_TRANSFORM_FEEDBACK, 0);
     atoms.drawOpaqueWithGraphicsEngine(engine);
@@ -302,7 +303,7 @@ void BM_AtomsFrame(benchmark::State &state)
 
             // A first frame: the molecule's atoms are built anew.
             engine->getBusyLock();
-            engine->atomsManager()->releaseStructure(*grid.molecule);
+            TQViewScene::ofEngine(*engine)->atomsManager()->releaseStructure(*grid.molecule);
             engine->releaseBusyLock();
             grid.molecule->setOriMat(matrixIdentity());
             probe->marks.clear();

@@ -19,6 +19,7 @@
 #include "render/scene/TQGraphicsLatticePlaneManager.h"
 #include "render/scene/TQGraphicsUnitCellBuffers.h"
 #include "render/scene/TQGraphicsUnitCellManager.h"
+#include "render/frame/TQViewScene.h"
 #include "structure/TQCrystal.h"
 #include "structure/TQStructureArrays.h"
 
@@ -102,12 +103,12 @@ std::shared_ptr<TQCrystal> cellBlockCrystal(const std::shared_ptr<TQPlotSpecs> &
 void reportScene(benchmark::State &state, TQGraphicsEngine &engine)
 {
     state.counters["frames/s"] = benchmark::Counter(double(state.iterations()), benchmark::Counter::kIsRate);
-    state.counters["cell uploads"] = engine.unitCellManager()->geometryUploads();
-    state.counters["plane uploads"] = engine.latticePlaneManager()->geometryUploads();
-    if (!engine.latticePlaneManager()->allBuffers().empty())
-        state.counters["plane indices"] = engine.latticePlaneManager()->allBuffers().front()->total();
-    if (!engine.unitCellManager()->allBuffers().empty())
-        state.counters["edge vertices"] = engine.unitCellManager()->allBuffers().front()->total();
+    state.counters["cell uploads"] = TQViewScene::ofEngine(engine)->unitCellManager()->geometryUploads();
+    state.counters["plane uploads"] = TQViewScene::ofEngine(engine)->latticePlaneManager()->geometryUploads();
+    if (!TQViewScene::ofEngine(engine)->latticePlaneManager()->allBuffers().empty())
+        state.counters["plane indices"] = TQViewScene::ofEngine(engine)->latticePlaneManager()->allBuffers().front()->total();
+    if (!TQViewScene::ofEngine(engine)->unitCellManager()->allBuffers().empty())
+        state.counters["edge vertices"] = TQViewScene::ofEngine(engine)->unitCellManager()->allBuffers().front()->total();
     state.counters["RSS MB"] = double(TQBenchApplication::residentBytes()) / (1024.0 * 1024.0);
 }
 
@@ -123,8 +124,8 @@ void BM_CellAndPlanesFirstFrame(benchmark::State &state)
     for (auto _ : state) {
         state.PauseTiming();
         engine->getBusyLock();
-        engine->clearUnitCellForStructure(*crystal);
-        engine->clearLatticePlanesForStructure(*crystal);
+        engine->scene()->clearUnitCellForStructure(*crystal);
+        engine->scene()->clearLatticePlanesForStructure(*crystal);
         engine->releaseBusyLock();
         state.ResumeTiming();
         engine->drawWithPlotSpecs_structures_updateScreen_needsFullRedraw(*plotSpecs, {crystal}, true, true);

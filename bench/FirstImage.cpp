@@ -39,6 +39,7 @@
 #include "render/atoms_bonds/TQGraphicsAtomsManager.h"
 #include "render/atoms_bonds/TQGraphicsBondsManager.h"
 #include "render/engine/TQGraphicsEngine.h"
+#include "render/frame/TQViewScene.h"
 #include "structure/TQStructure.h"
 #include "structure/TQStructureArrays.h"
 
@@ -226,8 +227,8 @@ void showFirstImageDocument(TQBenchGraphView &view, const FirstImageDocument &do
 // What the last culled draws drew (0 where a draw was not culled).
 void printFirstImageCulledDraws(TQGraphicsEngine &engine)
 {
-    const std::size_t spheres = engine.atomsManager() ? engine.atomsManager()->atomOcclusion().drawn() : 0;
-    const std::size_t bonds = engine.bondsManager() ? engine.bondsManager()->bondOcclusion().drawn() : 0;
+    const std::size_t spheres = TQViewScene::ofEngine(engine)->atomsManager() ? TQViewScene::ofEngine(engine)->atomsManager()->atomOcclusion().drawn() : 0;
+    const std::size_t bonds = TQViewScene::ofEngine(engine)->bondsManager() ? TQViewScene::ofEngine(engine)->bondsManager()->bondOcclusion().drawn() : 0;
     std::printf("  culled draws: %zu spheres, %zu bonds drawn\n", spheres, bonds);
 }
 

@@ -15,6 +15,7 @@
 #include "model/TQAtom.h"
 #include "render/engine/TQGraphicsEngine.h"
 #include "render/scene/TQGraphicsPolyhedraManager.h"
+#include "render/frame/TQViewScene.h"
 #include "structure/TQMolecule.h"
 #include "structure/TQPolyhedron.h"
 
@@ -129,7 +130,7 @@ struct PolyhedraBenchScene {
 
     void queueAndProcess()
     {
-        const auto manager = engine->polyhedraManager();
+        const auto manager = TQViewScene::ofEngine(*engine)->polyhedraManager();
         manager->clearDrawList();
         for (const auto &polyhedron : polyhedra)
             manager->drawPolyhedron_forStructure(polyhedron, *molecule);
@@ -163,14 +164,14 @@ void BM_PolyhedraFirstFrame(benchmark::State &state)
     scene.engine->getBusyLock();
     for (auto _ : state) {
         state.PauseTiming();
-        scene.engine->polyhedraManager()->clearDrawListsForPreviews();
+        TQViewScene::ofEngine(*scene.engine)->polyhedraManager()->clearDrawListsForPreviews();
         scene.engine->deleteGLObjects();
         glFinish();
         state.ResumeTiming();
         scene.queueAndProcess();
         scene.drawPasses();
     }
-    state.counters["prefabs"] = double(scene.engine->polyhedraManager()->allBuffers().size());
+    state.counters["prefabs"] = double(TQViewScene::ofEngine(*scene.engine)->polyhedraManager()->allBuffers().size());
     scene.engine->releaseBusyLock();
 }
 BENCHMARK(BM_PolyhedraFirstFrame)->UseRealTime()->Unit(benchmark::kMillisecond);
@@ -188,7 +189,7 @@ void BM_PolyhedraRotationFrame(benchmark::State &state)
         scene.molecule->setGLMatrices(turnAboutY(angle), turnAboutY(angle));
         scene.drawPasses();
     }
-    state.counters["prefabs"] = double(scene.engine->polyhedraManager()->allBuffers().size());
+    state.counters["prefabs"] = double(TQViewScene::ofEngine(*scene.engine)->polyhedraManager()->allBuffers().size());
     scene.engine->releaseBusyLock();
 }
 BENCHMARK(BM_PolyhedraRotationFrame)->UseRealTime()->Unit(benchmark::kMillisecond);

@@ -6,19 +6,16 @@
 #include "model/TQUnitCellFrame.h"
 #include "structure/TQStructureDrawSink.h"
 
-void TQCrystal::drawInView(TQDrawingView *view)
+void TQCrystal::drawInView(TQStructureDrawSink &sink)
 {
-    const std::shared_ptr<TQStructureDrawSink> sink = TQStructureDrawSink::sinkForView(view);
-    if (sink) {
-        if (const TQLatticePlaneArrayRef planes = latticePlanes()) {
-            for (const std::shared_ptr<TQLatticePlane> &plane : *planes) {
-                if (plane && plane->visible())
-                    sink->drawLatticePlane_forStructure(plane, *this);
-            }
+    if (const TQLatticePlaneArrayRef planes = latticePlanes()) {
+        for (const std::shared_ptr<TQLatticePlane> &plane : *planes) {
+            if (plane && plane->visible())
+                sink.drawLatticePlane_forStructure(plane, *this);
         }
     }
-    TQStructure::drawInView(view);
+    TQStructure::drawInView(sink);
     const std::shared_ptr<TQUnitCellFrame> frame = cellFrame();
-    if (sink && frame && frame->show())
-        sink->drawUnitCellForStructure(*this);
+    if (frame && frame->show())
+        sink.drawUnitCellForStructure(*this);
 }

@@ -250,7 +250,7 @@ public:
     // visible voxels); NO, the centre untouched, when none has a visible voxel.
     bool hasVisibleDatasetsCentredAt(VectorRec &centre) const;
     // The visible lattice planes, the structure, then the shown cell frame.
-    void drawInView(TQDrawingView *view) override;
+    void drawInView(TQStructureDrawSink &sink) override;
 
     // ---- Picking and lattice directions of the view (TQCrystal+Picking.cpp,
     // TQCrystal+ViewSide.cpp) ---------------------------------------------------

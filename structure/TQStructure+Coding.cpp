@@ -184,7 +184,6 @@ void TQStructure::initWithCoder(TQKeyedUnarchiver &coder)
     m_isObservingAtoms.store(false);
     m_isObservingBonds.store(false);
     m_isObservingPolyhedra.store(false);
-    setDrawingPreview(false);
     setSurfacePoints(nullptr);
 
     setMinBallRadius(coder.decodeDoubleForKey(QStringLiteral("minBallRadius")));

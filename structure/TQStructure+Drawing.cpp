@@ -272,7 +272,7 @@ class StructureFrame
 {
 public:
     StructureFrame(TQStructure &structure, TQStructureDrawSink &sink)
-        : m_structure(structure), m_sink(sink), m_recording(!structure.drawingPreview())
+        : m_structure(structure), m_sink(sink), m_recording(sink.recordsPicking())
     {
     }
 
@@ -695,20 +695,17 @@ private:
 
 // ---- Frame entry ---------------------------------------------------------------------------
 
-void TQStructure::drawInView(TQDrawingView *view)
+void TQStructure::drawInView(TQStructureDrawSink &sink)
 {
     if (!visible())
         return;
     updateGLMatrices();
-    const std::shared_ptr<TQStructureDrawSink> sink = TQStructureDrawSink::sinkForView(view);
-    if (!sink)
-        return;
     const std::shared_ptr<TQPlotSpecs> settings = plotSpecs();
     if (settings && settings->useDepthFading())
-        sink->generateOrthoDepthProfileForStructure(*this);
+        sink.generateOrthoDepthProfileForStructure(*this);
     if (!atoms())
         return;
-    if (!drawingPreview()) {
+    if (sink.recordsPicking()) {
         m_visibleObjects.clear();
         setVisibleObjectsAreSorted(false);
         // Room for every atom and bond at once, not grown by copies.
@@ -719,43 +716,34 @@ void TQStructure::drawInView(TQDrawingView *view)
     calculateMinBallRadius();
     switch (modelType()) {
     case kBallAndStickModel:
-        drawBallAndStickModelInView(view);
+        drawBallAndStickModelInView(sink);
         break;
     case kSpaceFillingModel:
-        drawSpaceFillingModelInView(view);
+        drawSpaceFillingModelInView(sink);
         break;
     case kPolyhedralModel:
-        drawPolyhedralModelInView(view);
+        drawPolyhedralModelInView(sink);
         break;
     case kWireFrameModel:
-        drawWireFrameModelInView(view);
+        drawWireFrameModelInView(sink);
         break;
     case kStickModel:
-        drawStickModelInView(view);
+        drawStickModelInView(sink);
         break;
     case kThermalEllipsoidModel:
-        drawThermalEllipsoidModelInView(view);
+        drawThermalEllipsoidModelInView(sink);
         break;
     default:
         TQLog::processLog(QString::asprintf("unrecognized model type '%d'", int(modelType())));
         break;
     }
-    drawAtomVectorsInView(view);
-    drawSurfaceAndDatasetsWithSink(*sink);
-}
-
-void TQStructure::drawPreviewInView(TQDrawingView *view)
-{
-    if (!visible())
-        return;
-    setDrawingPreview(true);
-    drawInView(view);
-    setDrawingPreview(false);
+    drawAtomVectorsInView(sink);
+    drawSurfaceAndDatasetsWithSink(sink);
 }
 
 void TQStructure::addVisibleObject(std::shared_ptr<TQSelection> object)
 {
-    if (drawingPreview() || !object)
+    if (!object)
         return;
     m_visibleObjects.addOnItsOwn(std::move(object));
 }
@@ -811,58 +799,56 @@ int TQStructure::polyBondStyleThicknessIndexForAtom1_andAtom2(const TQAtom *atom
 
 namespace {
 
-// Runs one step of the frame with the view's sink; nothing without one.
-template <typename Step> void withFrame(TQStructure &structure, TQDrawingView *view, const Step &step)
+// Runs one step of the frame with the sink it is handed.
+template <typename Step> void withFrame(TQStructure &structure, TQStructureDrawSink &sink, const Step &step)
 {
-    if (const std::shared_ptr<TQStructureDrawSink> sink = TQStructureDrawSink::sinkForView(view)) {
-        StructureFrame frame(structure, *sink);
-        step(frame);
-    }
+    StructureFrame frame(structure, sink);
+    step(frame);
 }
 
 } // namespace
 
-void TQStructure::drawBallAndStickModelInView(TQDrawingView *view)
+void TQStructure::drawBallAndStickModelInView(TQStructureDrawSink &sink)
 {
-    withFrame(*this, view, [](StructureFrame &frame) { frame.ballAndStickModel(); });
+    withFrame(*this, sink, [](StructureFrame &frame) { frame.ballAndStickModel(); });
 }
 
-void TQStructure::drawSpaceFillingModelInView(TQDrawingView *view)
+void TQStructure::drawSpaceFillingModelInView(TQStructureDrawSink &sink)
 {
-    withFrame(*this, view, [](StructureFrame &frame) { frame.spaceFillingModel(); });
+    withFrame(*this, sink, [](StructureFrame &frame) { frame.spaceFillingModel(); });
 }
 
-void TQStructure::drawPolyhedralModelInView(TQDrawingView *view)
+void TQStructure::drawPolyhedralModelInView(TQStructureDrawSink &sink)
 {
-    withFrame(*this, view, [](StructureFrame &frame) { frame.polyhedralModel(); });
+    withFrame(*this, sink, [](StructureFrame &frame) { frame.polyhedralModel(); });
 }
 
-void TQStructure::drawWireFrameModelInView(TQDrawingView *view)
+void TQStructure::drawWireFrameModelInView(TQStructureDrawSink &sink)
 {
-    withFrame(*this, view, [](StructureFrame &frame) { frame.wireFrameModel(); });
+    withFrame(*this, sink, [](StructureFrame &frame) { frame.wireFrameModel(); });
 }
 
-void TQStructure::drawStickModelInView(TQDrawingView *view)
+void TQStructure::drawStickModelInView(TQStructureDrawSink &sink)
 {
-    withFrame(*this, view, [](StructureFrame &frame) { frame.stickModel(); });
+    withFrame(*this, sink, [](StructureFrame &frame) { frame.stickModel(); });
 }
 
-void TQStructure::drawThermalEllipsoidModelInView(TQDrawingView *view)
+void TQStructure::drawThermalEllipsoidModelInView(TQStructureDrawSink &sink)
 {
-    withFrame(*this, view, [](StructureFrame &frame) { frame.thermalEllipsoidModel(); });
+    withFrame(*this, sink, [](StructureFrame &frame) { frame.thermalEllipsoidModel(); });
 }
 
-void TQStructure::drawAtomVectorsInView(TQDrawingView *view)
+void TQStructure::drawAtomVectorsInView(TQStructureDrawSink &sink)
 {
-    withFrame(*this, view, [](StructureFrame &frame) { frame.atomVectors(); });
+    withFrame(*this, sink, [](StructureFrame &frame) { frame.atomVectors(); });
 }
 
-void TQStructure::drawBallAndStickSphereForAtom_inView(const std::shared_ptr<TQAtom> &atom, TQDrawingView *view)
+void TQStructure::drawBallAndStickSphereForAtom_inView(const std::shared_ptr<TQAtom> &atom, TQStructureDrawSink &sink)
 {
-    withFrame(*this, view, [&atom](StructureFrame &frame) { frame.ballAndStickSphere(atom); });
+    withFrame(*this, sink, [&atom](StructureFrame &frame) { frame.ballAndStickSphere(atom); });
 }
 
-void TQStructure::drawThermalEllipsoidForAtom_inView(const std::shared_ptr<TQAtom> &atom, TQDrawingView *view)
+void TQStructure::drawThermalEllipsoidForAtom_inView(const std::shared_ptr<TQAtom> &atom, TQStructureDrawSink &sink)
 {
-    withFrame(*this, view, [&atom](StructureFrame &frame) { frame.thermalEllipsoid(atom); });
+    withFrame(*this, sink, [&atom](StructureFrame &frame) { frame.thermalEllipsoid(atom); });
 }

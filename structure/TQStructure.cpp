@@ -110,7 +110,6 @@ void TQStructure::init()
     m_isObservingPolyhedra.store(false);
     makeOverbarFont();
 
-    setDrawingPreview(false);
     setMinBallRadius(0.0);
     clearCachedBondsToSearch();
     setSurfacePoints(nullptr);
@@ -206,7 +205,6 @@ void TQStructure::copyContentsOfStructure(const TQStructure &source)
     if (const auto points = source.surfacePoints())
         setSurfacePoints(std::make_shared<const std::vector<VectorRec>>(*points));
     setSurfaceDataset(copyOf(source.surfaceDataset()));
-    setDrawingPreview(false);
 
     setName(source.name() + QStringLiteral(" copy"));
     setNotes(source.notes());

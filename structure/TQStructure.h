@@ -768,10 +768,6 @@ public:
     // builder. None of it is archived; only minBallRadius, plotBounds and the
     // surface's points and orientation are copied.
 
-    // Set while the structure draws a preview image: nothing drawn then is
-    // recorded for picking.
-    bool drawingPreview() const { return m_drawingPreview.load(); }
-    void setDrawingPreview(bool drawing) { m_drawingPreview.store(drawing); }
     // The smallest ball-and-stick ball radius over the atoms (9999999 without
     // atoms); bondRadius and stickRadius scale it.
     double minBallRadius() const { return m_minBallRadius.load(); }
@@ -883,25 +879,24 @@ public:
 
     // -- Drawing by model type --
     //
-    // Queues one frame's content with the sink of the view
-    // (TQStructureDrawSink::sinkForView) and records what picking may find in
-    // visibleObjects. Nothing is queued without a sink.
+    // Queues one frame's content into the sink it is handed (the scene of
+    // the view being drawn) and, when the sink asks for it
+    // (TQStructureDrawSink::recordsPicking), records what picking may find in
+    // visibleObjects; otherwise visibleObjects stays as it was.
 
-    virtual void drawInView(TQDrawingView *view);
-    // As drawInView, recording nothing (visibleObjects stays as it was).
-    void drawPreviewInView(TQDrawingView *view);
-    // Nothing while a preview is drawn.
+    virtual void drawInView(TQStructureDrawSink &sink);
+    // Nothing for a null object.
     void addVisibleObject(std::shared_ptr<TQSelection> object);
     void calculateMinBallRadius();
     // max(minBSSphereRadius, radius x bsSphereRadiusFrac).
     double ballRadiusForAtom(const TQAtom &atom) const;
-    void drawBallAndStickModelInView(TQDrawingView *view);
-    void drawSpaceFillingModelInView(TQDrawingView *view);
-    void drawPolyhedralModelInView(TQDrawingView *view);
-    void drawWireFrameModelInView(TQDrawingView *view);
-    void drawStickModelInView(TQDrawingView *view);
-    void drawThermalEllipsoidModelInView(TQDrawingView *view);
-    void drawAtomVectorsInView(TQDrawingView *view);
+    void drawBallAndStickModelInView(TQStructureDrawSink &sink);
+    void drawSpaceFillingModelInView(TQStructureDrawSink &sink);
+    void drawPolyhedralModelInView(TQStructureDrawSink &sink);
+    void drawWireFrameModelInView(TQStructureDrawSink &sink);
+    void drawStickModelInView(TQStructureDrawSink &sink);
+    void drawThermalEllipsoidModelInView(TQStructureDrawSink &sink);
+    void drawAtomVectorsInView(TQStructureDrawSink &sink);
     // Surface and datasets in the view: the molecular surface (built once per
     // invalidation), then every dataset, completed when it needs it and
     // queued when visible (TQStructure+SurfaceDrawing.cpp).
@@ -922,8 +917,8 @@ public:
     // A surface build inside the frame gave nothing: the setting goes off
     // and the alert is shown once the frame has ended.
     void surfaceBuildFailed();
-    void drawBallAndStickSphereForAtom_inView(const std::shared_ptr<TQAtom> &atom, TQDrawingView *view);
-    void drawThermalEllipsoidForAtom_inView(const std::shared_ptr<TQAtom> &atom, TQDrawingView *view);
+    void drawBallAndStickSphereForAtom_inView(const std::shared_ptr<TQAtom> &atom, TQStructureDrawSink &sink);
+    void drawThermalEllipsoidForAtom_inView(const std::shared_ptr<TQAtom> &atom, TQStructureDrawSink &sink);
     // 2 when either atom's polyStyle is 12, else 1 when either is 7, else -1.
     static int polyBondStyleThicknessIndexForAtom1_andAtom2(const TQAtom *atom1, const TQAtom *atom2);
 
@@ -1101,7 +1096,6 @@ private:
     void encodeSettingsWithCoder(TQKeyedArchiver &coder) const;
     void decodeSettingsWithCoder(TQKeyedUnarchiver &coder);
 
-    TQAtomicProperty<bool> m_drawingPreview;
     TQAtomicProperty<double> m_minBallRadius;
     TQAtomicProperty<std::shared_ptr<const TQBondIndex>> m_cachedBondsToSearch;
     TQAtomicProperty<std::shared_ptr<const std::vector<VectorRec>>> m_surfacePoints;

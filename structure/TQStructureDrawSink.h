@@ -9,17 +9,16 @@
 class TQAtom;
 class TQAtomVector;
 class TQBond;
-class TQDrawingView;
 class TQLatticePlane;
 class TQPolyhedron;
 class TQStructure;
 class TQVolumetricDataset;
 
 // Where a structure queues what it shows in a full replot. The core has no
-// OpenGL: the renderer implements this interface (the graph view's engine is
-// the sink of that view) and installs a resolver once at start-up, so the
-// choice of what to draw (model types, styles, culls) stays with the
-// structure and is tested with a recording sink and no context.
+// OpenGL: the renderer implements this interface (the scene a view's engine
+// draws is the sink it hands each structure), so the choice of what to draw
+// (model types, styles, culls) stays with the structure and is tested with a
+// recording sink and no context.
 //
 // Every call runs on the GUI thread inside the engine's frame. The structure
 // is passed by reference; a sink that keys state by structure takes
@@ -28,6 +27,11 @@ class TQStructureDrawSink
 {
 public:
     virtual ~TQStructureDrawSink() = default;
+
+    // Whether a structure records what picking may find (its visibleObjects)
+    // while it queues into this sink: a view's frame does; a thumbnail, which
+    // draws the same structures into a picture of its own, does not.
+    virtual bool recordsPicking() const { return true; }
 
     virtual void drawAtom_forStructure(const std::shared_ptr<TQAtom> &atom, TQStructure &structure) = 0;
     virtual void drawEllipsoidForAtom_inStructure(const std::shared_ptr<TQAtom> &atom, TQStructure &structure) = 0;
@@ -59,20 +63,4 @@ public:
     virtual void drawVolumetricDataset_forStructure(const std::shared_ptr<TQVolumetricDataset> &dataset,
                                                     TQStructure &structure) = 0;
 
-    // The sink of a view: asks the installed resolver; null when none is
-    // installed (tools, headless tests without one) or the view has no sink.
-    static std::shared_ptr<TQStructureDrawSink> sinkForView(TQDrawingView *view);
-};
-
-// Finds the sink of a view; the renderer installs one.
-class TQStructureDrawSinkResolver
-{
-public:
-    virtual ~TQStructureDrawSinkResolver() = default;
-    virtual std::shared_ptr<TQStructureDrawSink> sinkForView(TQDrawingView *view) = 0;
-
-    static std::shared_ptr<TQStructureDrawSinkResolver> installedResolver();
-    // Installs the resolver (null removes it) and returns the one it replaces.
-    static std::shared_ptr<TQStructureDrawSinkResolver>
-    installResolver(std::shared_ptr<TQStructureDrawSinkResolver> resolver);
 };

@@ -9,6 +9,7 @@
 #include "render/engine/TQMasterGraphics.h"
 #include "render/engine/TQPixelFormatAttributes.h"
 #include "render/scene/TQGraphicsLatticePlaneManager.h"
+#include "render/frame/TQViewScene.h"
 #include "structure/TQCrystal.h"
 #include "structure/TQStructure.h"
 #include "view/GraphViewContentFit.h"
@@ -86,7 +87,7 @@ void TQGraphView::initializeGL()
     connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, &TQGraphView::tearDownEngine,
             Qt::UniqueConnection);
     m_context = std::make_shared<TQGraphViewContext>(this);
-    m_engine = TQGraphicsEngine::createWithGraphView_profile(this, m_glProfile);
+    m_engine = TQViewScene::createEngineWithGraphView_profile(this, m_glProfile);
     m_hasDrawnFrame = false;
     m_turnOnlyFrames.noteSceneChange();
 }
@@ -435,7 +436,7 @@ bool TQGraphView::prepareTurnOnlyFrame(const Contents &visible)
     if (!m_turnOnlyFrames.beginFrame(visible, *m_plotSpecs))
         return false;
     // Lattice-plane polygons are cut in view coordinates when they are built.
-    const auto planes = m_engine->latticePlaneManager();
+    const auto planes = TQViewScene::ofEngine(*m_engine)->latticePlaneManager();
     if (planes && planes->hasItemsToRedraw())
         return false;
     for (const std::shared_ptr<TQStructure> &structure : visible) {

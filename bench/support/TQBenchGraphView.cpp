@@ -7,6 +7,7 @@
 #include "render/engine/TQGraphicsEngine.h"
 #include "render/engine/TQMasterGraphics.h"
 #include "render/engine/TQOffscreenGraphicsContext.h"
+#include "render/frame/TQViewScene.h"
 #include "structure/TQStructure.h"
 #include "view/GraphViewGeometry.h"
 
@@ -21,7 +22,7 @@ TQBenchGraphView::TQBenchGraphView(QSize pixelSize, double backingScale)
     , m_backingScale(backingScale)
 {
     m_context->makeCurrent();
-    m_engine = TQGraphicsEngine::createWithGraphView_profile(
+    m_engine = TQViewScene::createEngineWithGraphView_profile(
         this, TQGraphicsEngine::use320Profile() ? kTQProfile320Core : kTQProfile410Core);
     if (pixelSize.isEmpty())
         return;

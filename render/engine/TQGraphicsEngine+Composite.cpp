@@ -1,6 +1,6 @@
 #include "render/engine/TQGraphicsEngine.h"
 
-#include "render/scene/TQGraphicsUnitCellManager.h"
+#include "render/engine/TQFrameScene.h"
 
 #include <array>
 
@@ -109,7 +109,7 @@ void TQGraphicsEngine::drawComposite_layers(ScreenBuffers buffers, int layers)
 
 bool TQGraphicsEngine::unitCellDrawsOverPicture() const
 {
-    return m_unitCellManager && m_unitCellManager->drawsOverPicture();
+    return m_scene->unitCellDrawsOverPicture();
 }
 
 void TQGraphicsEngine::drawResizedScreen(ScreenBuffers *buffers)

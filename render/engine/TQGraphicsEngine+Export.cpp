@@ -11,8 +11,7 @@
 #include "platform/TQMemoryGuard.h"
 #include "render/engine/TQExportTiling.h"
 #include "render/engine/TQGraphViewInterface.h"
-#include "render/scene/TQGraphicsUnitCellManager.h"
-#include "render/scene/TQGraphicsVolumeManager.h"
+#include "render/engine/TQFrameScene.h"
 #include "structure/TQStructure.h"
 
 #include <QPainter>
@@ -116,10 +115,8 @@ QImage TQGraphicsEngine::imageForExportWithMagnification_transparency(float magn
     rebuildDrawListsForExport(&primary);
 
     m_projectionMatrixScale = {double(plan->columns), double(plan->rows)};
-    if (m_volumeManager) {
-        m_volumeManager->setViewport({double(plan->tileWidth), double(plan->tileHeight)});
-        m_volumeManager->setViewportScale({magnification, magnification});
-    }
+    m_scene->setVolumeViewport({double(plan->tileWidth), double(plan->tileHeight)});
+    m_scene->setVolumeViewportScale({magnification, magnification});
     setLabelScale({double(float(plan->columns) / magnification), double(float(plan->rows) / magnification)});
     drawExportTiles_plan_primary_bitmap(*plan, primary, bitmap);
 
@@ -131,16 +128,13 @@ QImage TQGraphicsEngine::imageForExportWithMagnification_transparency(float magn
     m_imageHeight = viewHeight;
     glViewport(keptGLViewport[0], keptGLViewport[1], keptGLViewport[2], keptGLViewport[3]);
     m_isExportingGraphics = false;
-    if (m_volumeManager) {
-        m_volumeManager->setViewport(viewport());
-        m_volumeManager->setViewportScale({1.0, 1.0});
-    }
+    m_scene->setVolumeViewport(viewport());
+    m_scene->setVolumeViewportScale({1.0, 1.0});
     setLabelScale({1.0, 1.0});
     for (const std::shared_ptr<TQStructure> &structure : m_allStructures)
         if (structure)
-            clearLabelsForStructure(*structure);
-    if (m_unitCellManager)
-        m_unitCellManager->regenerateLabelsWithGraphicsEngine(*this);
+            m_scene->clearLabelsForStructure(*structure);
+    m_scene->regenerateUnitCellLabels();
     setActivePlotSpecs(keptPlotSpecs);
     releaseAllTextureUnits();
     releaseBusyLock();
@@ -155,20 +149,19 @@ void TQGraphicsEngine::rebuildDrawListsForExport(std::shared_ptr<TQStructure> *p
 {
     // Every list is queued again, so the labels are rebuilt at the
     // magnification set for the export.
-    m_sceneManagers.clearDrawLists();
+    sceneManagers().clearDrawLists();
     for (const std::shared_ptr<TQStructure> &structure : m_allStructures) {
         if (!structure)
             continue;
         if (structure->isPrimarySelection())
             *primary = structure;
-        clearLabelsForStructure(*structure);
+        m_scene->clearLabelsForStructure(*structure);
         if (structure->visible())
-            structure->drawInView(m_graphView);
+            structure->drawInView(*m_scene);
     }
-    m_sceneManagers.processDrawListsWithGraphicsEngine(*this);
+    sceneManagers().processDrawListsWithGraphicsEngine(*this);
     checkGLError();
-    if (m_unitCellManager)
-        m_unitCellManager->regenerateLabelsWithGraphicsEngine(*this);
+    m_scene->regenerateUnitCellLabels();
 }
 
 void TQGraphicsEngine::drawExportTiles_plan_primary_bitmap(const TQExportTiling &plan,

@@ -1,6 +1,7 @@
 #include "render/engine/TQGraphicsEngine.h"
 
 #include "display/TQPlotSpecs.h"
+#include "render/engine/TQFrameScene.h"
 #include "render/engine/TQGraphViewInterface.h"
 #include "render/engine/cards/TQGraphicsStructureCard.h"
 #include "structure/TQStructure.h"
@@ -27,8 +28,8 @@ bool TQGraphicsEngine::drawWithPlotSpecs_structures_updateScreen_needsFullRedraw
         return false;
     // Nothing queued to redraw (the first frame after a clear) needs a replot
     // too, and so do draw lists that an export or a preview filled since.
-    const bool drawListsHoldLastFrame = m_drawListClearsOfLastReplot == m_sceneManagers.drawListClears();
-    const bool fullReplot = needsFullRedraw || !m_sceneManagers.hasItemsToRedraw() || !drawListsHoldLastFrame;
+    const bool drawListsHoldLastFrame = m_drawListClearsOfLastReplot == sceneManagers().drawListClears();
+    const bool fullReplot = needsFullRedraw || !sceneManagers().hasItemsToRedraw() || !drawListsHoldLastFrame;
 
     getBusyLock();
     m_displayPeeledInFrame = false;
@@ -48,7 +49,7 @@ bool TQGraphicsEngine::drawWithPlotSpecs_structures_updateScreen_needsFullRedraw
 
     if (fullReplot) {
         plotAllStructures();
-        m_drawListClearsOfLastReplot = m_sceneManagers.drawListClears();
+        m_drawListClearsOfLastReplot = sceneManagers().drawListClears();
         ++m_fullReplots;
     } else
         updateMatricesOfVisibleStructures();
@@ -158,9 +159,9 @@ void TQGraphicsEngine::plotAllStructures()
             structure->optimizeForRedBlueStereo(greyscale);
             m_redBlueRemappedStructures.push_back(structure);
         }
-        structure->drawInView(m_graphView);
+        structure->drawInView(*m_scene);
     }
-    m_sceneManagers.processDrawListsWithGraphicsEngine(*this);
+    sceneManagers().processDrawListsWithGraphicsEngine(*this);
     checkGLError();
 }
 
@@ -175,7 +176,7 @@ void TQGraphicsEngine::restoreRedBlueRemappedStructures()
 
 void TQGraphicsEngine::clearDrawLists()
 {
-    m_sceneManagers.clearDrawLists();
+    sceneManagers().clearDrawLists();
     clearRenderRequests();
     compareStructures();
 }
@@ -190,7 +191,7 @@ void TQGraphicsEngine::compareStructures()
         if (stored != m_structureCards.end() && stored->second->isEqual(*card))
             continue;
         if (stored != m_structureCards.end())
-            m_sceneManagers.releaseStructure(*structure);
+            sceneManagers().releaseStructure(*structure);
         m_structureCards[structure] = std::move(card);
     }
     for (auto entry = m_structureCards.begin(); entry != m_structureCards.end();) {
@@ -201,7 +202,7 @@ void TQGraphicsEngine::compareStructures()
         }
         // A structure gone for good took its managers' entries with it.
         if (structure)
-            m_sceneManagers.releaseStructure(*structure);
+            sceneManagers().releaseStructure(*structure);
         entry = m_structureCards.erase(entry);
     }
 }
@@ -215,7 +216,7 @@ void TQGraphicsEngine::drawAllObjectsWithBuffers_viewportSize(ScreenBuffers buff
         generateDepthProfileForPlotSpecs(*plotSpecs);
     bindEyeTextureUnits(buffers);
     if (!use320Profile()) {
-        m_sceneManagers.drawForTransformFeedbackWithGraphicsEngine(*this);
+        sceneManagers().drawForTransformFeedbackWithGraphicsEngine(*this);
         glBindTransformFeedback(GL_TRANSFORM_FEEDBACK, 0);
         glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, 0);
     }

@@ -1,5 +1,7 @@
 #include "render/engine/TQGraphicsEngine.h"
 
+#include "render/engine/TQFrameScene.h"
+
 #include "display/TQPlotSpecs.h"
 #include "render/engine/TQGraphicsRenderCommand.h"
 
@@ -97,7 +99,7 @@ void TQGraphicsEngine::drawOpaqueObjectsWithScreenBuffers(ScreenBuffers buffers)
         plotSpecs->setTransparent(false);
     checkGLError();
 
-    m_sceneManagers.drawOpaqueWithGraphicsEngine(*this);
+    sceneManagers().drawOpaqueWithGraphicsEngine(*this);
     drawAxesOnTop(false);
     if (!m_allStructures.empty())
         drawExtraElementsWithStructure_transparent(m_allStructures.front(), false);
@@ -165,12 +167,12 @@ bool TQGraphicsEngine::frameHasTranslucentContent() const
     const bool translucentCommand =
         std::any_of(m_renderCommands.begin(), m_renderCommands.end(),
                     [](const std::shared_ptr<TQGraphicsRenderCommand> &command) { return command->isTranslucent(); });
-    return translucentCommand || m_sceneManagers.hasTranslucentContent();
+    return translucentCommand || m_scene->sceneManagers().hasTranslucentContent();
 }
 
 void TQGraphicsEngine::drawTransparentLayer(int layer)
 {
-    m_sceneManagers.drawTransparentLayer_withGraphicsEngine(layer, *this);
+    sceneManagers().drawTransparentLayer_withGraphicsEngine(layer, *this);
     if (!m_allStructures.empty())
         drawExtraElementsWithStructure_transparent(m_allStructures.front(), true);
 }

@@ -8,10 +8,10 @@
 #include "platform/TQLog.h"
 #include "render/atoms_bonds/TQGraphicsAtomsManager.h"
 #include "render/engine/TQBusyLock.h"
+#include "render/engine/TQFrameScene.h"
 #include "render/engine/TQFramebufferImage.h"
 #include "render/engine/TQGraphicsSphere.h"
 #include "render/engine/TQStylePreviewSteps.h"
-#include "render/scene/TQGraphicsUnitCellManager.h"
 
 #include <QColor>
 
@@ -155,9 +155,9 @@ void TQGraphicsEngine::finishPreviewWithSize(QSizeF size, QSizeF drawnSize)
 {
     // A style picture shows its one item: the view's cell frames, which the
     // composite draws over its picture, stay out.
-    std::shared_ptr<TQGraphicsUnitCellManager> cells = std::exchange(m_unitCellManager, nullptr);
+    std::shared_ptr<TQFrameScene> scene = std::exchange(m_scene, std::make_shared<TQFrameScene>(*this));
     drawComposite_layers(m_previewBuffers, kPreviewLayers);
-    m_unitCellManager = std::move(cells);
+    m_scene = std::move(scene);
     checkGLError();
     glViewport(0, 0, GLsizei(size.width()), GLsizei(size.height()));
     const std::array<float, 2> texCoords = {float((drawnSize.width() - 1.0) / kStyleTargetSize),
@@ -189,12 +189,12 @@ QImage TQGraphicsEngine::imageForAtom_withReflectivity_spotlightVectors_spotligh
     const TQAtomDescriptor &atom, ReflectivityRec reflectivity, const std::array<VectorRec, 4> &spotlightVectors,
     const std::array<double, 4> &spotlightIntensities, double ambientIntensity, QSizeF size)
 {
-    if (refusePreviewInsideLockedSection("an atom preview") || !m_atomsManager || !previewSphere())
+    if (refusePreviewInsideLockedSection("an atom preview") || !m_scene->sceneIntakeForKind(TQSceneIntake::Kind::Atoms) || !previewSphere())
         return QImage();
     return drawStylePreviewWithSize_plotSpecs_drawing(size, previewPlotSpecs()->copy(), [&](QSizeF drawn) {
         const ScreenBuffers &buffers = m_previewBuffers;
         const int style = atom.sphereStyle();
-        const QString programName = m_atomsManager->shaderForSphereStyle(style);
+        const QString programName = m_scene->sphereProgramForStyle(style);
         const auto drawSphere = [&](const TQAtomDescriptor &shown) {
             const GLuint program = setActiveShaderProgram(programName);
             previewSphere()
@@ -226,7 +226,7 @@ void TQGraphicsEngine::drawSphereForAtom_radius_offset_transparent_size(const TQ
                                                                         bool transparent, QSizeF size)
 {
     const int style = atom.sphereStyle();
-    const QString programName = m_atomsManager ? m_atomsManager->shaderForSphereStyle(style) : QString();
+    const QString programName = m_scene->sphereProgramForStyle(style);
     if (programName.isEmpty() || !previewSphere())
         return;
     GLuint program = setActiveShaderProgram(programName);
@@ -258,7 +258,7 @@ QImage TQGraphicsEngine::imageForEllipsoidWithStyle_sphere_color_reflectivity_si
                                                                                    ReflectivityRec reflectivity,
                                                                                    QSizeF size)
 {
-    if (refusePreviewInsideLockedSection("an ellipsoid preview") || !m_atomsManager || !previewSphere())
+    if (refusePreviewInsideLockedSection("an ellipsoid preview") || !m_scene->sceneIntakeForKind(TQSceneIntake::Kind::Atoms) || !previewSphere())
         return QImage();
     return drawStylePreviewWithSize_plotSpecs_drawing(size, previewPlotSpecs(), [&](QSizeF drawn) {
         const ScreenBuffers &buffers = m_previewBuffers;
@@ -270,7 +270,7 @@ QImage TQGraphicsEngine::imageForEllipsoidWithStyle_sphere_color_reflectivity_si
         beginTransparency(buffers);
         const bool translucent = ellipsoidStyleIsTransparent(style);
         const auto drawTranslucentBody = [&] {
-            const GLuint program = setActiveShaderProgram(m_atomsManager->shaderForEllipsoidStyle(style));
+            const GLuint program = setActiveShaderProgram(m_scene->ellipsoidProgramForStyle(style));
             Steps::setDepthMinima(program);
             previewSphere()->drawSingleEllipsoidWithShader_style_sphere_color_material_radius_offset_previewSize(
                 program, style, sphere, Steps::withAlpha(color, 0.5), reflectivity, 1.0f, {0.0f, 0.0f, 0.0f}, drawn);
@@ -290,7 +290,7 @@ void TQGraphicsEngine::drawEllipsoidWithStyle_sphere_color_material_radius_offse
     int style, bool sphere, ColorRec color, ReflectivityRec material, float radius, std::array<float, 3> offset,
     bool transparent, QSizeF size)
 {
-    if (!m_atomsManager || !previewSphere())
+    if (!m_scene->sceneIntakeForKind(TQSceneIntake::Kind::Atoms) || !previewSphere())
         return;
     if (backingScaleFactor() > 1.0f) {
         offset[0] *= 0.5f;
@@ -298,7 +298,7 @@ void TQGraphicsEngine::drawEllipsoidWithStyle_sphere_color_material_radius_offse
     }
     // An opaque body is drawn opaque whatever the colour's alpha says.
     const ColorRec bodyColour = transparent ? color : Steps::withAlpha(color, 1.0);
-    GLuint program = setActiveShaderProgram(m_atomsManager->shaderForEllipsoidStyle(style));
+    GLuint program = setActiveShaderProgram(m_scene->ellipsoidProgramForStyle(style));
     if (ellipsoidStyleIsTransparent(style) == transparent) {
         if (transparent)
             Steps::setDepthMinima(program);

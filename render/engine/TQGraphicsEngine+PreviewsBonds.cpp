@@ -3,6 +3,7 @@
 #include "render/engine/TQGraphicsEngine.h"
 
 #include "render/atoms_bonds/TQGraphicsBondsManager.h"
+#include "render/engine/TQFrameScene.h"
 #include "render/engine/TQGraphicsCylinder.h"
 #include "render/engine/TQGraphicsSphere.h"
 #include "render/engine/TQStylePreviewSteps.h"
@@ -36,10 +37,8 @@ std::vector<float> bondPreviewOutlineOffsets(int style)
 
 QString TQGraphicsEngine::bondPreviewProgramForStyle(int style) const
 {
-    if (!m_bondsManager)
-        return QString();
-    return TQGraphicsCylinder::isLineStyle(style) ? m_bondsManager->wireShaderForBondStyle(style)
-                                                  : m_bondsManager->shaderForBondStyle(style);
+    return TQGraphicsCylinder::isLineStyle(style) ? m_scene->wireBondProgramForStyle(style)
+                                                  : m_scene->bondProgramForStyle(style);
 }
 
 QImage TQGraphicsEngine::imageForBondWithStyle_color1_color2_reflectivity_size(int32_t style, ColorRec color1,

@@ -4,17 +4,10 @@
 #include "render/engine/TQGraphicsEngine.h"
 
 #include "display/TQPlotSpecs.h"
-#include "render/atoms_bonds/TQGraphicsAtomsManager.h"
-#include "render/atoms_bonds/TQGraphicsBondsManager.h"
 #include "render/engine/TQBusyLock.h"
+#include "render/engine/TQFrameScene.h"
 #include "render/engine/TQFramebufferImage.h"
 #include "render/engine/TQGraphViewInterface.h"
-#include "render/scene/TQGraphicsGrid.h"
-#include "render/scene/TQGraphicsLatticePlaneManager.h"
-#include "render/scene/TQGraphicsPolyhedraManager.h"
-#include "render/scene/TQGraphicsSurfaceManager.h"
-#include "render/scene/TQGraphicsUnitCellManager.h"
-#include "render/scene/TQGraphicsVolumeManager.h"
 #include "structure/TQStructure.h"
 
 #include <QBuffer>
@@ -86,29 +79,30 @@ QByteArray TQGraphicsEngine::thumbnailJPEGForStructures_plotSpecs_screenSize(
     setLabelScale({k, k});
     clearDrawLists();
     std::shared_ptr<TQStructure> mainStructure;
+    // The view's picking lists stay as the view's last frame left them.
+    m_scene->setRecordsPicking(false);
     for (const std::shared_ptr<TQStructure> &structure : structures) {
         if (!structure)
             continue;
-        clearLabelsForStructure(*structure);
-        structure->drawPreviewInView(m_graphView);
+        m_scene->clearLabelsForStructure(*structure);
+        structure->drawInView(*m_scene);
         if (structure->plotSpecs() == plotSpecs)
             mainStructure = structure;
     }
+    m_scene->setRecordsPicking(true);
     if (settings->scale() != 0.0)
         settings->setScale(settings->scale() * k);
     else if (mainStructure && mainStructure->maxDim() > 0.0)
         settings->setScale(kThumbnailHeight / mainStructure->maxDim());
 
-    if (m_unitCellManager)
-        m_unitCellManager->regenerateLabelsWithGraphicsEngine(*this);
-    m_sceneManagers.processDrawListsWithGraphicsEngine(*this);
+    m_scene->regenerateUnitCellLabels();
+    sceneManagers().processDrawListsWithGraphicsEngine(*this);
     checkGLError();
 
     setLabelScale({1.0, 1.0});
     glViewport(0, 0, kThumbnailWidth, kThumbnailHeight);
-    if (mainStructure && m_gridManager)
-        m_gridManager->updateGridWithGraphicsEngine_maxDim_usePerspective(*this, mainStructure->maxDim(),
-                                                                           settings->usePerspective());
+    if (mainStructure)
+        m_scene->updateGrid_maxDim_usePerspective(mainStructure->maxDim(), settings->usePerspective());
     const std::array<double, 2> keptViewport = viewport();
     setEngineViewport({double(kThumbnailWidth), double(kThumbnailHeight)});
     m_ABufferLayers = ScreenBuffers::kPeelLayers;
@@ -116,7 +110,7 @@ QByteArray TQGraphicsEngine::thumbnailJPEGForStructures_plotSpecs_screenSize(
     setEngineViewport(keptViewport);
 
     clearPreviewDrawLists();
-    m_sceneManagers.clearDrawLists();
+    sceneManagers().clearDrawLists();
     m_allStructures = keptStructures;
 
     const QImage picture =
@@ -127,11 +121,10 @@ QByteArray TQGraphicsEngine::thumbnailJPEGForStructures_plotSpecs_screenSize(
     m_viewportWidth = m_imageWidth = keptWidth;
     m_viewportHeight = m_imageHeight = keptHeight;
     glViewport(0, 0, viewportWidth(), viewportHeight());
-    if (m_unitCellManager)
-        m_unitCellManager->regenerateLabelsWithGraphicsEngine(*this);
+    m_scene->regenerateUnitCellLabels();
     for (const std::shared_ptr<TQStructure> &structure : structures)
         if (structure)
-            clearLabelsForStructure(*structure);
+            m_scene->clearLabelsForStructure(*structure);
     glFlush();
     setActivePlotSpecs(keptPlotSpecs);
     releaseAllTextureUnits();
@@ -151,23 +144,12 @@ double TQGraphicsEngine::thumbnailScaleForScreenSize_backingScale(QSizeF screen,
 
 void TQGraphicsEngine::clearPreviewDrawLists()
 {
-    if (m_atomsManager)
-        m_atomsManager->clearDrawListsForPreviews();
-    if (m_bondsManager)
-        m_bondsManager->clearDrawListsForPreviews();
-    if (m_polyManager)
-        m_polyManager->clearDrawListsForPreviews();
-    if (m_latticePlaneManager)
-        m_latticePlaneManager->clearDrawListsForPreviews();
+    m_scene->clearPreviewDrawLists();
 }
 
 void TQGraphicsEngine::fullTidyPreviewManagers()
 {
-    clearPreviewDrawLists();
-    if (m_unitCellManager)
-        m_unitCellManager->clearAllBuffers();
-    if (m_surfaceManager)
-        m_surfaceManager->clearDrawLists();
+    m_scene->fullTidyPreviewManagers();
 }
 
 void TQGraphicsEngine::setEngineViewport(std::array<double, 2> size)
@@ -176,6 +158,5 @@ void TQGraphicsEngine::setEngineViewport(std::array<double, 2> size)
         std::lock_guard guard(m_propertyMutex);
         m_viewport = size;
     }
-    if (m_volumeManager)
-        m_volumeManager->setViewport(size);
+    m_scene->setVolumeViewport(size);
 }

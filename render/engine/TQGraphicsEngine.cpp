@@ -6,6 +6,7 @@
 #include "platform/TQResources.h"
 #include "render/engine/TQBusyLock.h"
 #include "render/engine/TQClientMemoryStore.h"
+#include "render/engine/TQFrameScene.h"
 #include "render/engine/TQGraphViewInterface.h"
 #include "render/engine/TQGraphicsContext.h"
 
@@ -33,7 +34,8 @@ TQGraphicsEngine::~TQGraphicsEngine()
         return;
     TQMainThread::runBlockOnMainThread([this] {
         if (m_context->makeCurrent()) {
-            finishBackgroundRecordWrites();
+            if (m_scene)
+                m_scene->finishBackgroundRecordWrites();
             deleteEverythingInUse();
         }
     });
@@ -135,13 +137,19 @@ void TQGraphicsEngine::initWithGraphView_profile(TQGraphViewInterface *graphView
     getBusyLock();
     setUpPerViewGLState();
     initPrefabs();
-    installAtomsManager();
-    installBondsManager();
-    // Polyhedra and surface renderers
-    installPolyhedraAndSurfaceManagers();
-    createCellPlaneAndGridManagers();
-    installVolumeManager();
+    m_scene = std::make_shared<TQFrameScene>(*this);
     releaseBusyLock();
+}
+
+void TQGraphicsEngine::setScene(std::shared_ptr<TQFrameScene> scene)
+{
+    m_scene = scene ? std::move(scene) : std::make_shared<TQFrameScene>(*this);
+    syncVolumeManagerViewport();
+}
+
+TQSceneManagerList &TQGraphicsEngine::sceneManagers()
+{
+    return m_scene->sceneManagers();
 }
 
 void TQGraphicsEngine::applyPerViewDefaults(TQGraphViewInterface *graphView)

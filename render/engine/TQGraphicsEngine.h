@@ -8,9 +8,6 @@
 #include "render/engine/ScreenBuffers.h"
 #include "render/engine/TQBackgroundFill.h"
 #include "render/engine/TQPixelFormat.h"
-#include "render/engine/TQSceneIntake.h"
-#include "render/engine/TQSceneManagerList.h"
-#include "structure/TQStructureDrawSink.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -35,14 +32,11 @@ class TQBond;
 class TQLatticePlane;
 class TQPolyhedron;
 class TQVolumetricDataset;
-class TQGraphicsAtomsManager;
-class TQGraphicsBondsManager;
 class TQGraphicsContext;
 class TQExportTiling;
+class TQFrameScene;
+class TQSceneManagerList;
 class TQGraphicsCylinder;
-class TQGraphicsGrid;
-class TQGraphicsLatticePlaneManager;
-class TQGraphicsPolyhedraManager;
 class TQGraphicsPolyhedron;
 class TQGraphicsProtoShader;
 class TQGraphicsRenderCommand;
@@ -51,9 +45,6 @@ class TQGraphicsShader;
 class TQGraphicsSphere;
 class TQGraphicsStructureCard;
 class TQClientMemoryStore;
-class TQGraphicsSurfaceManager;
-class TQGraphicsUnitCellManager;
-class TQGraphicsVolumeManager;
 class TQGraphViewInterface;
 class TQPlotSpecs;
 class TQStructure;
@@ -72,7 +63,6 @@ class TQStructure;
 // GUI thread waiting for the lock. Background work hands its drawing to the
 // GUI thread (TQMainThread::runBlockOnMainThread) before it takes the lock.
 class TQGraphicsEngine : public std::enable_shared_from_this<TQGraphicsEngine>,
-                         public TQStructureDrawSink,
                          public TQPreviewImageSource
 {
 public:
@@ -418,8 +408,6 @@ public:
 
     // --- Opaque pass, depth peeling and composite ------------------------------
 
-    // The scene managers in frame order; every pass walks them.
-    TQSceneManagerList &sceneManagers() { return m_sceneManagers; }
     void drawOpaqueObjectsWithScreenBuffers(ScreenBuffers buffers);
     void beginOpaque(ScreenBuffers buffers);
     // Peels the translucent elements into ABufferLayers layers, nearest first.
@@ -442,59 +430,23 @@ public:
     // Unit 6: the background; unit 7: the previous layer's depth.
     void bindEyeTextureUnits(const ScreenBuffers &buffers);
 
-    // --- Draw facade ------------------------------------------------------------
+    // --- Scene ----------------------------------------------------------------
     //
-    // The engine is its view's TQStructureDrawSink: structures queue through
-    // these operations, which hand each element to the manager of its kind.
+    // The scene the frames draw: its managers are walked by every pass, and
+    // structures queue into it. An engine starts with an empty one.
 
-    // The manager that takes a kind of element; null (the kind takes nothing)
-    // until its manager exists.
-    void setSceneIntake_forKind(std::shared_ptr<TQSceneIntake> intake, TQSceneIntake::Kind kind);
-    std::shared_ptr<TQSceneIntake> sceneIntakeForKind(TQSceneIntake::Kind kind) const;
+    void setScene(std::shared_ptr<TQFrameScene> scene);
+    const std::shared_ptr<TQFrameScene> &scene() const { return m_scene; }
+    TQSceneManagerList &sceneManagers();
 
-    void drawAtom_forStructure(const std::shared_ptr<TQAtom> &atom, TQStructure &structure) override;
-    void drawEllipsoidForAtom_inStructure(const std::shared_ptr<TQAtom> &atom, TQStructure &structure) override;
-    void drawAtomLabelForAtom_inStructure(const std::shared_ptr<TQAtom> &atom, TQStructure &structure) override;
-    void drawAtomVector_forStructure(const std::shared_ptr<TQAtomVector> &vector, TQStructure &structure) override;
-    void drawElbowJointAtAtom_withBond_forStructure(const std::shared_ptr<TQAtom> &atom,
-                                                    const std::shared_ptr<TQBond> &bond, TQStructure &structure) override;
-    void drawBond_forStructure(const std::shared_ptr<TQBond> &bond, TQStructure &structure) override;
-    void drawAtoms_forStructure(const TQAtomArrayRef &list, std::span<const uint32_t> places,
-                                TQStructure &structure) override;
-    void drawBonds_forStructure(const TQBondArrayRef &list, std::span<const uint32_t> places,
-                                TQStructure &structure) override;
-    void drawWireBond_forStructure(const std::shared_ptr<TQBond> &bond, TQStructure &structure) override;
-    void drawPolyhedron_forStructure(const std::shared_ptr<TQPolyhedron> &polyhedron, TQStructure &structure) override;
-    void drawUnitCellForStructure(TQStructure &structure) override;
-    void drawLatticePlane_forStructure(const std::shared_ptr<TQLatticePlane> &plane, TQStructure &structure) override;
-    void drawVolumetricDataset_forStructure(const std::shared_ptr<TQVolumetricDataset> &dataset,
-                                            TQStructure &structure) override;
-    void drawSurfacePoints_forStructure(const std::shared_ptr<const std::vector<VectorRec>> &points,
-                                        TQStructure &structure);
-    // Atoms are found again by the atoms manager's change detection.
-    void updateAtom_inStructure(const std::shared_ptr<TQAtom> &atom, TQStructure &structure);
-    void clearLabelsForStructure(TQStructure &structure);
-    // Also forgets the structure's atom labels.
-    void clearAtomsForStructure(TQStructure &structure);
-    // Also forgets the structure's bond labels.
-    void clearBondsForStructure(TQStructure &structure);
-    void clearVectorsForStructure(TQStructure &structure);
-    void clearPolyhedraForStructure(TQStructure &structure);
-    void clearLatticePlanesForStructure(TQStructure &structure);
-    void clearSurfacesForStructure(TQStructure &structure);
-    void clearUnitCellForStructure(TQStructure &structure);
     // --- Volumes ------------------------------------------------------------------
 
-    // Makes the view's volume renderer, lists it among the scene managers and
-    // makes it the intake of volumetric datasets (once).
-    void installVolumeManager();
-    const std::shared_ptr<TQGraphicsVolumeManager> &volumeManager() const { return m_volumeManager; }
     // The volume renderer's viewport follows the view's.
     void syncVolumeManagerViewport();
     // Datasets build their drawing sides as GPU volumes (the renderer's start-up).
     static void installGraphicsVolumeBuilder();
     // Hands this engine to a dataset whose drawing side waits for completion.
-    void completeVolumeOfDataset(TQVolumetricDataset &dataset) override;
+    void completeVolumeOfDataset(TQVolumetricDataset &dataset);
     // --- Background and grid -------------------------------------------------------
 
     // The first pass of an eye: the set's background target gets the frame's
@@ -731,42 +683,17 @@ public:
     // frame settings and the structure's own; the structure's copy follows its
     // own fading settings, which its depth culls read. Nothing before the
     // first frame.
-    void generateOrthoDepthProfileForStructure(TQStructure &structure) override;
+    void generateOrthoDepthProfileForStructure(TQStructure &structure);
     const std::array<std::array<float, 2>, 12> &depthProfile() const { return m_depthProfile; }
 
-    // --- Atoms manager ---------------------------------------------------------------
+    // --- Unit cell and grid passes ---------------------------------------------------
 
-    // Makes this engine's atoms manager, lists it first among the scene
-    // managers and hands it the atom kind of queued element (atoms,
-    // ellipsoids, labels, vectors and elbow joints).
-    void installAtomsManager();
-    std::shared_ptr<TQGraphicsAtomsManager> atomsManager() const { return m_atomsManager; }
-    // The bonds manager, listed right after the atoms manager, with the bond
-    // kind (solid, wire and dotted bonds and their labels).
-    void installBondsManager();
-    std::shared_ptr<TQGraphicsBondsManager> bondsManager() const { return m_bondsManager; }
-
-    // --- Polyhedra and surface renderers -------------------------------------------
-
-    // Makes this engine's polyhedra and surface managers, lists them among the
-    // scene managers and hands them their kinds of queued element.
-    void installPolyhedraAndSurfaceManagers();
-    std::shared_ptr<TQGraphicsPolyhedraManager> polyhedraManager() const { return m_polyManager; }
-    std::shared_ptr<TQGraphicsSurfaceManager> surfaceManager() const { return m_surfaceManager; }
-
-    // --- Unit cell, lattice planes and background grid -------------------------------
-
-    // Makes the view's unit-cell and lattice-plane managers (listed as scene
-    // managers and as the intake of their kinds) and its grid.
-    void createCellPlaneAndGridManagers();
-    // After compositing, over the picture: the cell frames without overlap correction.
+    // After compositing, over the picture: the scene's cell frames without
+    // overlap correction.
     void drawUnitCellFramesOverPicture();
-    // The grid pass: the grid rebuilt for the frame's scale and projection, and
-    // drawn when the frame shows it.
+    // The grid pass: the scene's grid rebuilt for the frame's scale and
+    // projection, and drawn when the frame shows it.
     void updateAndDrawGrid();
-    std::shared_ptr<TQGraphicsUnitCellManager> unitCellManager() const { return m_unitCellManager; }
-    std::shared_ptr<TQGraphicsLatticePlaneManager> latticePlaneManager() const { return m_latticePlaneManager; }
-    std::shared_ptr<TQGraphicsGrid> gridManager() const { return m_gridManager; }
 
 private:
     static PixelFormatProvider &pixelFormatProvider();
@@ -775,9 +702,6 @@ private:
     void applyPerViewDefaults(TQGraphViewInterface *graphView);
     void setUpPerViewGLState();
     void deleteEverythingInUse();
-    // Waits for record writes still running on worker threads: they write
-    // into stores that the tear-down deletes.
-    void finishBackgroundRecordWrites();
     void destroyVertexArray(GLuint name);
     void destroyFramebuffer(GLuint name);
     std::shared_ptr<TQGraphicsShader> linkCatalogueEntry(const QString &name);
@@ -843,14 +767,6 @@ private:
     int m_imageHeight = 0;
     int m_bufferWidth = 0;
     int m_bufferHeight = 0;
-    std::shared_ptr<TQGraphicsAtomsManager> m_atomsManager;
-    std::shared_ptr<TQGraphicsBondsManager> m_bondsManager;
-    std::shared_ptr<TQGraphicsPolyhedraManager> m_polyManager;
-    std::shared_ptr<TQGraphicsUnitCellManager> m_unitCellManager;
-    std::shared_ptr<TQGraphicsGrid> m_gridManager;
-    std::shared_ptr<TQGraphicsLatticePlaneManager> m_latticePlaneManager;
-    std::shared_ptr<TQGraphicsVolumeManager> m_volumeManager;
-    std::shared_ptr<TQGraphicsSurfaceManager> m_surfaceManager;
     std::array<int, 2> m_maxViewportSize{};
     std::array<double, 2> m_projectionMatrixOffset{};
     std::array<double, 2> m_projectionMatrixScale{};
@@ -934,13 +850,8 @@ private:
     void rebuildDrawListsForExport(std::shared_ptr<TQStructure> *primary);
     std::vector<DeferredPreview> m_deferredPreviews;
 
-    // Opaque pass, depth peeling and composite
-    TQSceneManagerList m_sceneManagers;
-
-    // Draw facade
-    std::array<std::shared_ptr<TQSceneIntake>, TQSceneIntake::kKinds> m_sceneIntakes{};
-    template <typename Forward>
-    void forwardTo(TQSceneIntake::Kind kind, Forward forward) const;
+    // The scene the frames draw (never null once the engine is made).
+    std::shared_ptr<TQFrameScene> m_scene;
 
     // Render commands
     void drawRenderCommandsWithProjection_transparent(const GLMatrix4 &projection, bool transparent);

@@ -8,7 +8,6 @@
 #include "platform/TQLog.h"
 #include "platform/TQUserDefaults.h"
 #include "display/TQVolumetricDataset.h"
-#include "render/engine/TQGraphViewDrawSinkResolver.h"
 #include "render/engine/TQGraphicsEngine.h"
 #include "render/engine/TQGraphicsProtoShader.h"
 #include "render/engine/TQEngineRenderCommandSink.h"
@@ -92,7 +91,6 @@ bool TQMasterGraphics::createMasterGraphicsEngine()
     master().engine->compileShaderPrograms();
     TQModelGraphics::install(std::make_shared<TQModelGraphicsGL>());
     TQRenderCommandSink::installSink(std::make_shared<TQEngineRenderCommandSink>());
-    TQStructureDrawSinkResolver::installResolver(std::make_shared<TQGraphViewDrawSinkResolver>());
     TQGraphicsEngine::installGraphicsVolumeBuilder();
     return true;
 }
@@ -145,7 +143,6 @@ void TQMasterGraphics::releaseMasterGraphics()
     TQGraphicsEngine::shaderPrograms().clear();
     TQModelGraphics::install(nullptr);
     TQRenderCommandSink::installSink(nullptr);
-    TQStructureDrawSinkResolver::installResolver(nullptr);
     TQVolumetricDataset::setGraphicsVolumeBuilder(nullptr);
     graphics.engine.reset();
     graphics.context.reset();

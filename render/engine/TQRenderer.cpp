@@ -1,6 +1,7 @@
 #include "render/engine/TQRenderer.h"
 
 #include "platform/TQLog.h"
+#include "render/engine/TQFrameScene.h"
 #include "render/engine/TQGraphViewInterface.h"
 #include "render/engine/TQGraphicsEngine.h"
 #include "render/engine/TQGraphicsRenderCommand.h"
@@ -211,28 +212,28 @@ void TQRenderer::drawAtom_forStructure_inView(const std::shared_ptr<TQAtom> &ato
                                               TQDrawingView *view)
 {
     if (const std::shared_ptr<TQGraphicsEngine> engine = engineForView(view))
-        engine->drawAtom_forStructure(atom, structure);
+        engine->scene()->drawAtom_forStructure(atom, structure);
 }
 
 void TQRenderer::drawBond_forStructure_inView(const std::shared_ptr<TQBond> &bond, TQStructure &structure,
                                               TQDrawingView *view)
 {
     if (const std::shared_ptr<TQGraphicsEngine> engine = engineForView(view))
-        engine->drawBond_forStructure(bond, structure);
+        engine->scene()->drawBond_forStructure(bond, structure);
 }
 
 void TQRenderer::drawWireBond_forStructure_inView(const std::shared_ptr<TQBond> &bond, TQStructure &structure,
                                                   TQDrawingView *view)
 {
     if (const std::shared_ptr<TQGraphicsEngine> engine = engineForView(view))
-        engine->drawWireBond_forStructure(bond, structure);
+        engine->scene()->drawWireBond_forStructure(bond, structure);
 }
 
 void TQRenderer::drawPolyhedron_forStructure_inView(const std::shared_ptr<TQPolyhedron> &polyhedron,
                                                     TQStructure &structure, TQDrawingView *view)
 {
     if (const std::shared_ptr<TQGraphicsEngine> engine = engineForView(view))
-        engine->drawPolyhedron_forStructure(polyhedron, structure);
+        engine->scene()->drawPolyhedron_forStructure(polyhedron, structure);
 }
 
 void TQRenderer::clearDepthBuffer()

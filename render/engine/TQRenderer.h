@@ -62,7 +62,7 @@ public:
     static void renderDiscInView_centre_normal_radius_color_reflectivity(TQDrawingView *view, VectorRec centre,
                                                                          VectorRec normal, float radius,
                                                                          ColorRec color, ReflectivityRec reflectivity);
-    // Hand the item to the view engine's draw facade, as the structure's own
+    // Hand the item to the draw-sink relay of the view engine's scene, as the structure's own
     // drawing does.
     static void drawAtom_forStructure_inView(const std::shared_ptr<TQAtom> &atom, TQStructure &structure,
                                              TQDrawingView *view);

@@ -16,12 +16,12 @@ class TQPolyhedron;
 class TQStructure;
 class TQVolumetricDataset;
 
-// The intake side of a scene manager: what the engine's draw facade hands on
+// The intake side of a scene manager: what the scene's draw-sink relay hands on
 // while structures queue their elements in a full replot, and what it asks to
 // forget for a structure. A manager takes one kind of element and overrides
-// the operations of its kind; the rest do nothing. The engine keeps one
-// intake per kind (TQGraphicsEngine::setSceneIntake_forKind) and forwards each
-// facade operation to the intake of its kind only, so a kind whose manager is
+// the operations of its kind; the rest do nothing. The scene keeps one
+// intake per kind (TQFrameScene::setSceneIntake_forKind) and forwards each
+// relayed operation to the intake of its kind only, so a kind whose manager is
 // not there simply takes nothing.
 class TQSceneIntake
 {

@@ -9,8 +9,8 @@ class TQStructure;
 // (TQSceneManagerList) in a fixed order:
 //
 //   intake       a full replot empties the draw lists (clearDrawLists), then
-//                the structures queue their elements through the engine's
-//                draw facade, into the manager's own typed lists;
+//                the structures queue their elements through the scene's
+//                draw-sink relay (TQFrameScene), into the manager's own typed lists;
 //   process      queued cards become GPU buffers, rebuilt only where a card
 //                changed (processDrawListsWithGraphicsEngine);
 //   feedback     4.1 path only: the transform-feedback pass that captures

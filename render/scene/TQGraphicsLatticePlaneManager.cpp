@@ -247,7 +247,7 @@ bool TQGraphicsLatticePlaneManager::hasTranslucentContent() const
 
 void TQGraphicsLatticePlaneManager::drawTransparentLayer_withGraphicsEngine(int /*layer*/, TQGraphicsEngine &engine)
 {
-    drawLatticePlanesWithGraphicsEngine_volumeManager(engine, engine.volumeManager().get());
+    drawLatticePlanesWithGraphicsEngine_volumeManager(engine, m_volumeManager.lock().get());
 }
 
 bool TQGraphicsLatticePlaneManager::sliceDatasets_forStructure_slices_flat(

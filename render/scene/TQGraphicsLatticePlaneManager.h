@@ -63,6 +63,8 @@ public:
     // The planes draw only in the transparent layers.
     void drawOpaqueWithGraphicsEngine(TQGraphicsEngine &) override {}
     void drawTransparentLayer_withGraphicsEngine(int layer, TQGraphicsEngine &engine) override;
+    // The view's volume renderer, whose datasets the planes slice.
+    void setVolumeManager(std::weak_ptr<const TQGraphicsVolumeManager> volumes) { m_volumeManager = std::move(volumes); }
     void drawLatticePlanesWithGraphicsEngine_volumeManager(TQGraphicsEngine &engine,
                                                           const TQGraphicsVolumeManager *volumeManager);
     // Lit planes (GL_TRIANGLE_FAN) or their outlines (any other mode).
@@ -110,5 +112,6 @@ private:
     std::map<StructureKey, QueuedPlanes> m_currentPlanes;
     std::map<StructureKey, std::shared_ptr<TQGraphicsLatticePlaneBuffers>> m_buffersByStructure;
     std::vector<std::shared_ptr<TQGraphicsLatticePlaneBuffers>> m_allBuffers;
+    std::weak_ptr<const TQGraphicsVolumeManager> m_volumeManager;
     int m_geometryUploads = 0;
 };

@@ -2,6 +2,7 @@
 
 #include "platform/TQInternalInconsistency.h"
 #include "render/engine/TQBusyLock.h"
+#include "render/frame/TQViewScene.h"
 
 #include <gtest/gtest.h>
 
@@ -92,8 +93,8 @@ protected:
     void SetUp() override
     {
         ASSERT_FALSE(TQBusyLock::sharedLock().isHeld());
-        first = TQGraphicsEngine::createWithGraphView_profile(&firstView, kTQProfile410Core);
-        second = TQGraphicsEngine::createWithGraphView_profile(&secondView, kTQProfile410Core);
+        first = TQViewScene::createEngineWithGraphView_profile(&firstView, kTQProfile410Core);
+        second = TQViewScene::createEngineWithGraphView_profile(&secondView, kTQProfile410Core);
     }
     void TearDown() override
     {

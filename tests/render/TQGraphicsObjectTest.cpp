@@ -1,6 +1,7 @@
 #include "TQRenderTestSupport.h"
 
 #include "render/engine/TQGraphicsObject.h"
+#include "render/frame/TQViewScene.h"
 
 #include <gtest/gtest.h>
 
@@ -40,7 +41,7 @@ private:
 class GraphicsObjects : public ::testing::Test
 {
 protected:
-    void SetUp() override { engine = TQGraphicsEngine::createWithGraphView_profile(&view, kTQProfile410Core); }
+    void SetUp() override { engine = TQViewScene::createEngineWithGraphView_profile(&view, kTQProfile410Core); }
 
     TestGraphView view{nullptr};
     std::shared_ptr<TQGraphicsEngine> engine;

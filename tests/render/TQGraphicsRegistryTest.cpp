@@ -1,4 +1,5 @@
 #include "TQRenderTestSupport.h"
+#include "render/frame/TQViewScene.h"
 
 #include <gtest/gtest.h>
 
@@ -11,7 +12,7 @@ class GraphicsRegistry : public ::testing::Test
 protected:
     void SetUp() override
     {
-        engine = TQGraphicsEngine::createWithGraphView_profile(&view, kTQProfile410Core);
+        engine = TQViewScene::createEngineWithGraphView_profile(&view, kTQProfile410Core);
         engine->getBusyLock();
     }
     void TearDown() override { engine->releaseBusyLock(); }
@@ -132,7 +133,7 @@ TEST(GraphicsEngineTearDown, DeletesEveryNameStillInUse)
     TestGraphView view{nullptr};
     GLuint buffer = 0, texture = 0;
     {
-        auto engine = TQGraphicsEngine::createWithGraphView_profile(&view, kTQProfile410Core);
+        auto engine = TQViewScene::createEngineWithGraphView_profile(&view, kTQProfile410Core);
         engine->getBusyLock();
         engine->generateBuffers_count(&buffer, 1);
         engine->generateTextures_count(&texture, 1);

@@ -7,6 +7,7 @@
 #include "platform/TQUserDefaults.h"
 #include "render/engine/TQGraphicsProtoTFShader.h"
 #include "render/engine/TQRendererInfo.h"
+#include "render/frame/TQViewScene.h"
 
 #include <gtest/gtest.h>
 
@@ -101,7 +102,7 @@ TEST_F(MasterGraphicsStartup, RunsOnce)
     log.clear();
 
     TestGraphView view(context);
-    auto viewEngine = TQGraphicsEngine::createWithGraphView_profile(&view, kTQProfile410Core);
+    auto viewEngine = TQViewScene::createEngineWithGraphView_profile(&view, kTQProfile410Core);
     ASSERT_TRUE(TQMasterGraphics::createMasterGraphicsEngine());
     EXPECT_EQ(TQMasterGraphics::masterContext(), context);
     EXPECT_EQ(TQMasterGraphics::masterGraphicsEngine(), engine);

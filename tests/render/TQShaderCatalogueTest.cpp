@@ -6,6 +6,7 @@
 #include "render/engine/TQGraphicsProtoTFShader.h"
 #include "render/engine/TQGraphicsShader.h"
 #include "render/engine/TQTransformFeedbackVaryings.h"
+#include "render/frame/TQViewScene.h"
 
 #include <gtest/gtest.h>
 
@@ -63,7 +64,7 @@ TEST_P(ShaderCatalogue, AnEntryWithoutStageFilesIsLoggedAndLeftOut)
     const auto axes = entry(QStringLiteral("axesShader"));
     ASSERT_NE(axes, nullptr);
     TestGraphView view(master->context());
-    auto engine = TQGraphicsEngine::createWithGraphView_profile(&view, GetParam());
+    auto engine = TQViewScene::createEngineWithGraphView_profile(&view, GetParam());
     EXPECT_NE(engine->setActiveShaderProgram(QStringLiteral("axesShader")), 0u);
     ASSERT_EQ(axes->shaderStages().size(), 2u);
     EXPECT_NE(axes->shaderStages()[0], 0u);
@@ -80,7 +81,7 @@ TEST_P(ShaderCatalogue, StagesAreCompiledAtTheFirstLinkOfTheirProgram)
     EXPECT_FALSE(log.contains(QStringLiteral("Null source for shader %1").arg(folder.stagePath("backgroundShader.frag"))));
 
     TestGraphView view(master->context());
-    auto engine = TQGraphicsEngine::createWithGraphView_profile(&view, GetParam());
+    auto engine = TQViewScene::createEngineWithGraphView_profile(&view, GetParam());
     EXPECT_NE(engine->setActiveShaderProgram(QStringLiteral("axesShader")), 0u);
     EXPECT_EQ(entry(QStringLiteral("axesShader"))->shaderStages().size(), 2u);
     EXPECT_TRUE(entry(QStringLiteral("backgroundShader"))->shaderStages().empty()) << "only what is linked";
@@ -91,7 +92,7 @@ TEST_P(ShaderCatalogue, AMissingStageOfACompositeEntryIsZeroAndItsLinkFailsEvery
     const auto background = entry(QStringLiteral("backgroundShader"));
     ASSERT_NE(background, nullptr);
     TestGraphView view(master->context());
-    auto engine = TQGraphicsEngine::createWithGraphView_profile(&view, GetParam());
+    auto engine = TQViewScene::createEngineWithGraphView_profile(&view, GetParam());
     log.clear();
     for (int attempt = 0; attempt < 2; ++attempt) {
         EXPECT_EQ(engine->setActiveShaderProgram(QStringLiteral("backgroundShader")), 0u);
@@ -113,7 +114,7 @@ TEST_P(ShaderCatalogue, AMissingStageOfACompositeEntryIsZeroAndItsLinkFailsEvery
 TEST_P(ShaderCatalogue, AStageThatDoesNotCompileIsLoggedWithItsInfoLog)
 {
     TestGraphView view(master->context());
-    auto engine = TQGraphicsEngine::createWithGraphView_profile(&view, GetParam());
+    auto engine = TQViewScene::createEngineWithGraphView_profile(&view, GetParam());
     EXPECT_EQ(engine->setActiveShaderProgram(QStringLiteral("axisLabelShader")), 0u);
     const QStringList lines = log.lines();
     const qsizetype failure =
@@ -148,7 +149,7 @@ TEST_P(ShaderCatalogue, TheLabelProgramIsTheCompositeOfItsProfile)
     const auto label = entry(QStringLiteral("atomLabelShader"));
     ASSERT_NE(label, nullptr);
     TestGraphView view(master->context());
-    auto engine = TQGraphicsEngine::createWithGraphView_profile(&view, GetParam());
+    auto engine = TQViewScene::createEngineWithGraphView_profile(&view, GetParam());
     const GLuint program = engine->setActiveShaderProgram(QStringLiteral("atomLabelShader"));
     if (GetParam() == kTQProfile320Core) {
         // vertex "atomLabelShader320", geometry and fragment "atomLabelShader"
@@ -167,9 +168,9 @@ TEST_P(ShaderCatalogue, EachEngineLinksItsOwnProgramFromTheSharedStages)
 
     TestGraphView firstView(master->context());
     TestGraphView secondView(master->context());
-    auto first = TQGraphicsEngine::createWithGraphView_profile(&firstView, GetParam());
-    auto second = TQGraphicsEngine::createWithGraphView_profile(&secondView, GetParam());
-    ASSERT_NE(TQGraphicsEngine::createWithGraphView_profile(&firstView, GetParam())
+    auto first = TQViewScene::createEngineWithGraphView_profile(&firstView, GetParam());
+    auto second = TQViewScene::createEngineWithGraphView_profile(&secondView, GetParam());
+    ASSERT_NE(TQViewScene::createEngineWithGraphView_profile(&firstView, GetParam())
                   ->setActiveShaderProgram(QStringLiteral("axesShader")),
               0u);
     const std::vector<GLuint> stagesBefore = axes->shaderStages();
@@ -196,7 +197,7 @@ TEST_P(ShaderCatalogue, EachEngineLinksItsOwnProgramFromTheSharedStages)
 TEST_P(ShaderCatalogue, ANameOutsideTheCatalogueAnswersZeroEachTime)
 {
     TestGraphView view(master->context());
-    auto engine = TQGraphicsEngine::createWithGraphView_profile(&view, GetParam());
+    auto engine = TQViewScene::createEngineWithGraphView_profile(&view, GetParam());
     log.clear();
     EXPECT_EQ(engine->setActiveShaderProgram(QStringLiteral("noSuchShader")), 0u);
     EXPECT_EQ(engine->setActiveShaderProgram(QStringLiteral("noSuchShader")), 0u);

@@ -2,6 +2,7 @@
 
 #include "display/TQPlotSpecs.h"
 #include "render/engine/TQPixelFormatAttributes.h"
+#include "render/frame/TQViewScene.h"
 
 #include <QOpenGLContext>
 
@@ -41,7 +42,7 @@ TQTestGraphView::~TQTestGraphView()
 
 void TQTestGraphView::createEngine()
 {
-    m_engine = TQGraphicsEngine::createWithGraphView_profile(this, 0);
+    m_engine = TQViewScene::createEngineWithGraphView_profile(this, 0);
     m_engine->setViewportWidth_height(unsigned(m_width), unsigned(m_height));
 }
 

@@ -23,7 +23,7 @@ protected:
     void SetUp() override
     {
         TQCrystalTestEnvironment::SetUp();
-        recorder = std::make_unique<TQScopedRecordingStructureDrawSink>();
+        recorder = std::make_shared<TQRecordingStructureDrawSink>();
         structure = TQStructure::create();
         structure->setBsSphereRadiusFrac(0.5);
         structure->setMinBSSphereRadius(0.2);
@@ -40,7 +40,7 @@ protected:
         TQCrystalTestEnvironment::TearDown();
     }
 
-    TQRecordingStructureDrawSink &sink() { return *recorder->sink; }
+    TQRecordingStructureDrawSink &sink() { return *recorder; }
 
     static std::shared_ptr<TQAtom> atomWithRadius(double radius, double z = 0.0, bool visible = true)
     {
@@ -68,10 +68,9 @@ protected:
         return false;
     }
 
-    void draw() { structure->drawInView(&view); }
+    void draw() { structure->drawInView(*recorder); }
 
-    std::unique_ptr<TQScopedRecordingStructureDrawSink> recorder;
-    TQStructureDrawTestView view;
+    std::shared_ptr<TQRecordingStructureDrawSink> recorder;
     std::shared_ptr<TQStructure> structure;
 };
 
@@ -94,16 +93,6 @@ TEST_F(TQStructureDrawingTest, AHiddenStructureQueuesNothingAndAnEmptyOneOnlyRef
     EXPECT_EQ(sink().calls[0].kind, DrawKind::DepthProfile);
     EXPECT_TRUE(structure->visibleObjects().empty());
     EXPECT_EQ(structure->minBallRadius(), 9999999.0);
-}
-
-TEST_F(TQStructureDrawingTest, WithoutASinkNothingIsQueuedOrRecorded)
-{
-    recorder.reset();
-    auto atom = atomWithRadius(1.0);
-    structure->setAtoms(makeObjectArray<TQAtom>({atom}));
-    structure->setModelType(1);
-    draw();
-    EXPECT_TRUE(structure->visibleObjects().empty());
 }
 
 TEST_F(TQStructureDrawingTest, AnUnknownModelTypeLogsAndQueuesOnlyTheVectors)
@@ -502,11 +491,12 @@ TEST_F(TQStructureDrawingTest, PreviewsLeaveThePickingListAlone)
     auto added = atomWithRadius(1.0);
     structure->setAtoms(makeObjectArray<TQAtom>({atom, added}));
     sink().clear();
-    structure->drawPreviewInView(&view);
+    sink().recordsPickingList = false;
+    structure->drawInView(sink());
     EXPECT_EQ(sink().callsOfKind(DrawKind::Atom).size(), 2u) << "the preview draws everything";
     EXPECT_EQ(structure->visibleObjects().size(), 1u);
     EXPECT_TRUE(structure->visibleObjectsAreSorted());
-    EXPECT_FALSE(structure->drawingPreview());
+    sink().recordsPickingList = true;
 
     draw();
     EXPECT_EQ(structure->visibleObjects().size(), 2u);
@@ -525,7 +515,7 @@ TEST_F(TQStructureDrawingTest, ACrystalQueuesItsVisiblePlanesAndShownCellAroundT
     crystal->setAtoms(makeObjectArray<TQAtom>({}));
     crystal->cellFrame()->setShow(true);
     TQTestLogCapture log;
-    crystal->drawInView(&view);
+    crystal->drawInView(sink());
     ASSERT_EQ(sink().calls.size(), 2u);
     EXPECT_EQ(sink().calls[0].kind, DrawKind::LatticePlane);
     EXPECT_EQ(sink().calls[0].item, shownPlane.get());
@@ -534,7 +524,7 @@ TEST_F(TQStructureDrawingTest, ACrystalQueuesItsVisiblePlanesAndShownCellAroundT
 
     sink().clear();
     crystal->cellFrame()->setShow(false);
-    crystal->drawInView(&view);
+    crystal->drawInView(sink());
     EXPECT_TRUE(sink().callsOfKind(DrawKind::UnitCell).empty());
 }
 

@@ -33,7 +33,7 @@ protected:
     void SetUp() override
     {
         TQCrystalTestEnvironment::SetUp();
-        recorder = std::make_unique<TQScopedRecordingStructureDrawSink>();
+        recorder = std::make_shared<TQRecordingStructureDrawSink>();
         previousPresenter = TQAlerts::setAlertPresenter(
             [this](const QString &message, const std::optional<QString> &) { alerts.append(message); });
         structure = TQStructure::create();
@@ -49,11 +49,10 @@ protected:
         TQCrystalTestEnvironment::TearDown();
     }
 
-    TQRecordingStructureDrawSink &sink() { return *recorder->sink; }
-    void draw() { structure->drawInView(&view); }
+    TQRecordingStructureDrawSink &sink() { return *recorder; }
+    void draw() { structure->drawInView(*recorder); }
 
-    std::unique_ptr<TQScopedRecordingStructureDrawSink> recorder;
-    TQStructureDrawTestView view;
+    std::shared_ptr<TQRecordingStructureDrawSink> recorder;
     std::shared_ptr<TQStructure> structure;
     QStringList alerts;
     TQAlerts::AlertPresenter previousPresenter;

@@ -131,6 +131,10 @@ public:
     // profile the culls read, as the engine would).
     std::function<void(TQStructure &)> onDepthProfile;
 
+    bool recordsPicking() const override { return recordsPickingList; }
+    // Off: the structures drawn into this sink leave their picking lists alone.
+    bool recordsPickingList = true;
+
 private:
     static double plotRadiusOf(const std::shared_ptr<TQAtom> &atom) { return atom ? atom->plotRadius() : 0.0; }
     static double radiusOf(const std::shared_ptr<TQBond> &bond) { return bond ? bond->radius() : 0.0; }
@@ -139,50 +143,4 @@ private:
     {
         calls.push_back({.kind = kind, .item = item, .structure = &structure, .radius = radius});
     }
-};
-
-// A view for the structure's drawing calls; it answers a fixed scale.
-class TQStructureDrawTestView : public TQDrawingView
-{
-public:
-    double scale() const override { return 50.0; }
-};
-
-// Resolves every view to one sink, or only the given view when one is named.
-class TQRecordingStructureDrawSinkResolver : public TQStructureDrawSinkResolver
-{
-public:
-    TQRecordingStructureDrawSinkResolver(std::shared_ptr<TQStructureDrawSink> sink, TQDrawingView *onlyView)
-        : m_sink(std::move(sink)), m_onlyView(onlyView)
-    {
-    }
-    std::shared_ptr<TQStructureDrawSink> sinkForView(TQDrawingView *view) override
-    {
-        return m_onlyView == nullptr || view == m_onlyView ? m_sink : nullptr;
-    }
-
-private:
-    std::shared_ptr<TQStructureDrawSink> m_sink;
-    TQDrawingView *m_onlyView;
-};
-
-// Installs a resolver to a recording sink for its own lifetime, then puts
-// back whatever resolver was installed before.
-class TQScopedRecordingStructureDrawSink
-{
-public:
-    explicit TQScopedRecordingStructureDrawSink(TQDrawingView *onlyView = nullptr)
-        : sink(std::make_shared<TQRecordingStructureDrawSink>()),
-          m_previous(TQStructureDrawSinkResolver::installResolver(
-              std::make_shared<TQRecordingStructureDrawSinkResolver>(sink, onlyView)))
-    {
-    }
-    ~TQScopedRecordingStructureDrawSink() { TQStructureDrawSinkResolver::installResolver(std::move(m_previous)); }
-    TQScopedRecordingStructureDrawSink(const TQScopedRecordingStructureDrawSink &) = delete;
-    TQScopedRecordingStructureDrawSink &operator=(const TQScopedRecordingStructureDrawSink &) = delete;
-
-    std::shared_ptr<TQRecordingStructureDrawSink> sink;
-
-private:
-    std::shared_ptr<TQStructureDrawSinkResolver> m_previous;
 };

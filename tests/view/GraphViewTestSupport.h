@@ -16,7 +16,6 @@
 #include "platform/TQLog.h"
 #include "platform/TQNotificationCenter.h"
 #include "platform/TQUserDefaults.h"
-#include "render/engine/TQGraphViewDrawSinkResolver.h"
 #include "render/engine/TQGraphicsEngine.h"
 #include "render/engine/TQGraphicsProtoShader.h"
 #include "render/engine/TQOffscreenGraphicsContext.h"
@@ -69,13 +68,10 @@ public:
             m_engine = TQGraphicsEngine::createMasterWithGLProfile_context_textureRAM(profile, m_context, 0);
         if (m_engine)
             m_engine->compileShaderPrograms();
-        m_previousResolver =
-            TQStructureDrawSinkResolver::installResolver(std::make_shared<TQGraphViewDrawSinkResolver>());
     }
     ~GraphViewGLEnvironment()
     {
         TQModifierKeys::setOverride(std::nullopt);
-        TQStructureDrawSinkResolver::installResolver(m_previousResolver);
         if (m_context && m_context->makeCurrent()) {
             for (const auto &[name, entry] : TQGraphicsEngine::shaderPrograms())
                 entry->deleteStages();
@@ -98,7 +94,6 @@ private:
     TQGraphicsEngine::PixelFormatProvider m_previousProvider;
     std::shared_ptr<TQOffscreenGraphicsContext> m_context;
     std::shared_ptr<TQGraphicsEngine> m_engine;
-    std::shared_ptr<TQStructureDrawSinkResolver> m_previousResolver;
 };
 
 // Fails the test when a GL error or any other internal failure is logged

@@ -7,6 +7,7 @@
 #include "model/TQSite.h"
 #include "model/TQThermalEllipsoid.h"
 #include "render/engine/TQSceneManager.h"
+#include "render/engine/TQSceneManagerList.h"
 #include "structure/AtomLabelContent.h"
 #include "view/TQGraphViewTurnOnlyFrames.h"
 

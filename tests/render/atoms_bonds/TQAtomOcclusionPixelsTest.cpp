@@ -6,6 +6,7 @@
 
 #include "render/atoms_bonds/TQAtomOcclusionCulling.h"
 #include "render/atoms_bonds/TQGraphicsAtomsManager.h"
+#include "render/frame/TQViewScene.h"
 #include "structure/TQModelType.h"
 
 #include <gtest/gtest.h>
@@ -67,7 +68,7 @@ AtomOcclusionPicture atomOcclusionPicture(int profile, const AtomOcclusionScene 
     TQGLErrorWatch watch;
     EXPECT_TRUE(scene.drawFrame());
     EXPECT_TRUE(scene.drawFrame());
-    picture.drawnSpheres = scene.engine()->atomsManager()->atomOcclusion().drawn();
+    picture.drawnSpheres = TQViewScene::ofEngine(*scene.engine())->atomsManager()->atomOcclusion().drawn();
     picture.pixels = scene.windowPixels();
     return picture;
 }

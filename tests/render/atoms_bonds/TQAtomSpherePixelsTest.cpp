@@ -16,6 +16,7 @@
 #include "render/engine/TQLightDirections.h"
 #include "render/atoms_bonds/TQPieChartSlices.h"
 #include "render/engine/TQPixelFormatAttributes.h"
+#include "render/frame/TQViewScene.h"
 
 #include <gtest/gtest.h>
 
@@ -54,7 +55,7 @@ public:
     {
         m_master.engine()->compileShaderPrograms();
         m_view = std::make_unique<TestGraphView>(m_master.context());
-        m_engine = TQGraphicsEngine::createWithGraphView_profile(m_view.get(), profile);
+        m_engine = TQViewScene::createEngineWithGraphView_profile(m_view.get(), profile);
         m_engine->getBusyLock();
         glGenFramebuffers(1, &m_framebuffer);
         glBindFramebuffer(GL_FRAMEBUFFER, m_framebuffer);

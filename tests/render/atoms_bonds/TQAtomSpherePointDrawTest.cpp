@@ -14,6 +14,7 @@
 #include "render/atoms_bonds/TQGraphicsAtomBuffers.h"
 #include "render/atoms_bonds/TQGraphicsAtomsManager.h"
 #include "render/engine/TQGraphicsSphere.h"
+#include "render/frame/TQViewScene.h"
 #include "structure/TQModelType.h"
 #include "structure/TQMolecule.h"
 
@@ -125,7 +126,7 @@ TEST_P(SpherePointDraw, OnePointPerAtomGivesThePictureOfOneInstancePerAtom)
     ASSERT_NE(master.engine(), nullptr);
     master.engine()->compileShaderPrograms();
     TestGraphView view(master.context());
-    auto engine = TQGraphicsEngine::createWithGraphView_profile(&view, GetParam());
+    auto engine = TQViewScene::createEngineWithGraphView_profile(&view, GetParam());
     ASSERT_NE(engine, nullptr);
     engine->setViewportWidth_height(kPointDrawPixels, kPointDrawPixels);
     engine->getBusyLock();

@@ -7,6 +7,7 @@
 #include "tests/support/TQTestLogCapture.h"
 
 #include "render/engine/TQGraphicsDeferredProtoShader.h"
+#include "render/frame/TQViewScene.h"
 
 #include <gtest/gtest.h>
 
@@ -64,7 +65,7 @@ TEST_P(AtomSpherePrograms, EveryStageCompilesAndEveryProgramLinks)
     }
 
     TestGraphView view(master.context());
-    auto engine = TQGraphicsEngine::createWithGraphView_profile(&view, GetParam());
+    auto engine = TQViewScene::createEngineWithGraphView_profile(&view, GetParam());
     log.clear();
     for (const QString &program : kAtomPrograms)
         EXPECT_NE(engine->setActiveShaderProgram(program), 0u) << qPrintable(program);
@@ -82,7 +83,7 @@ TEST_P(AtomSpherePrograms, TheOpaqueFormHasNoPeelLookUpAndThePeeledFormIsCompile
     ASSERT_NE(master.engine(), nullptr);
     master.engine()->compileShaderPrograms();
     TestGraphView view(master.context());
-    auto engine = TQGraphicsEngine::createWithGraphView_profile(&view, GetParam());
+    auto engine = TQViewScene::createEngineWithGraphView_profile(&view, GetParam());
     for (const QString &style : kSphereStylePrograms) {
         const auto peeled = std::dynamic_pointer_cast<TQGraphicsDeferredProtoShader>(catalogueEntry(style));
         ASSERT_NE(peeled, nullptr) << qPrintable(style);

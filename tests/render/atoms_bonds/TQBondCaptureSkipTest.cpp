@@ -11,6 +11,7 @@
 #include "render/atoms_bonds/TQGraphicsBondBuffers.h"
 #include "render/atoms_bonds/TQGraphicsBondsManager.h"
 #include "render/engine/TQGraphicsEngine.h"
+#include "render/frame/TQViewScene.h"
 #include "structure/TQModelType.h"
 #include "tests/support/TQTestDepthFading.h"
 
@@ -85,7 +86,7 @@ CapturedFrame drawCapturedFrame(Scene &scene, const CaptureSkipFrame &frame)
 unsigned solidBondRecords(const Scene &scene)
 {
     unsigned total = 0;
-    for (const auto &holder : scene.engine()->bondsManager()->allBuffers())
+    for (const auto &holder : TQViewScene::ofEngine(*scene.engine())->bondsManager()->allBuffers())
         total += holder->total();
     return total;
 }

@@ -3,6 +3,7 @@
 // (the solid styles' forms compiled when first used among them) links in a
 // view's engine.
 #include "tests/render/TQRenderTestSupport.h"
+#include "render/frame/TQViewScene.h"
 
 #include "tests/support/TQTestLogCapture.h"
 
@@ -44,7 +45,7 @@ TEST_P(BondPrograms, EveryStageCompilesAndEveryProgramLinks)
     }
 
     TestGraphView view(master.context());
-    auto engine = TQGraphicsEngine::createWithGraphView_profile(&view, GetParam());
+    auto engine = TQViewScene::createEngineWithGraphView_profile(&view, GetParam());
     log.clear();
     for (const QString &program : kBondPrograms)
         EXPECT_NE(engine->setActiveShaderProgram(program), 0u) << qPrintable(program);

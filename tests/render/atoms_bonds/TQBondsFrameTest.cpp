@@ -11,6 +11,7 @@
 #include "model/TQBond.h"
 #include "render/atoms_bonds/TQGraphicsBondsManager.h"
 #include "render/atoms_bonds/TQGraphicsLabel.h"
+#include "render/frame/TQViewScene.h"
 #include "tests/support/TQTestDepthFading.h"
 #include "tests/support/TQTestLogCapture.h"
 #include "structure/TQModelType.h"
@@ -463,7 +464,7 @@ TEST_P(BondsFrame, ManyLargeLabelsShrinkIntoOneAtlasInsteadOfFailing)
         << qPrintable(lines.join(QLatin1Char('\n')));
     EXPECT_FALSE(std::any_of(lines.begin(), lines.end(),
                              [](const QString &line) { return line.contains(QStringLiteral("GL error")); }));
-    const std::shared_ptr<TQGraphicsBondsManager> manager = scene.engine()->bondsManager();
+    const std::shared_ptr<TQGraphicsBondsManager> manager = TQViewScene::ofEngine(*scene.engine())->bondsManager();
     ASSERT_TRUE(manager);
     EXPECT_LT(manager->bondLabelGlyphScale(), 1.0f);
     EXPECT_EQ(manager->bondLabelData().size(), bonds);
@@ -537,7 +538,7 @@ TEST_P(BondsFrame, LabelHoldersAreKeptUntilTheirCardsChange)
     auto bond = bondBetween(one, two, 1, kYellow, kYellow);
     bond->setShowLabel(true);
     show(kBallAndStickModel, {one, two}, {bond});
-    const std::shared_ptr<TQGraphicsBondsManager> manager = scene.engine()->bondsManager();
+    const std::shared_ptr<TQGraphicsBondsManager> manager = TQViewScene::ofEngine(*scene.engine())->bondsManager();
     ASSERT_TRUE(manager);
     ASSERT_TRUE(drawFrame());
     ASSERT_EQ(manager->allLabelBuffers().size(), 1u);

@@ -14,6 +14,7 @@
 #include "render/atoms_bonds/AtomInstanceRec.h"
 #include "render/atoms_bonds/TQGraphicsAtomBuffers.h"
 #include "render/atoms_bonds/TQGraphicsAtomsManager.h"
+#include "render/frame/TQViewScene.h"
 #include "structure/TQMolecule.h"
 
 #include <gtest/gtest.h>
@@ -115,7 +116,7 @@ TEST_P(EllipsoidPasses, AFilledFrameEllipsoidFillsItsExtentAndIsOutlinedJustOuts
     ASSERT_NE(master.engine(), nullptr);
     master.engine()->compileShaderPrograms();
     TestGraphView view(master.context());
-    auto engine = TQGraphicsEngine::createWithGraphView_profile(&view, GetParam());
+    auto engine = TQViewScene::createEngineWithGraphView_profile(&view, GetParam());
     ASSERT_NE(engine, nullptr);
     std::vector<unsigned char> pixels(kViewPixels * kViewPixels * 4);
     engine->setViewportWidth_height(kViewPixels, kViewPixels);

@@ -2,6 +2,7 @@
 // stage file under the prelude of the path that links it, so start-up logs no
 // compile failure, and every ellipsoid program links in a view's engine.
 #include "tests/render/TQRenderTestSupport.h"
+#include "render/frame/TQViewScene.h"
 
 #include "tests/support/TQTestLogCapture.h"
 
@@ -58,7 +59,7 @@ TEST_P(EllipsoidProgramsAtStartUp, NoStageFailsToCompileAndEveryEllipsoidProgram
 
     // Stages compile at the first link of their program.
     TestGraphView view(master.context());
-    auto engine = TQGraphicsEngine::createWithGraphView_profile(&view, GetParam());
+    auto engine = TQViewScene::createEngineWithGraphView_profile(&view, GetParam());
     ASSERT_NE(engine, nullptr);
     log.clear();
     for (const QString &program : kEllipsoidPrograms)

@@ -8,6 +8,7 @@
 
 #include "foundation/GLMatrix4.h"
 #include "render/engine/TQGraphicsSphere.h"
+#include "render/frame/TQViewScene.h"
 
 #include <gtest/gtest.h>
 
@@ -344,7 +345,7 @@ Picture styleSheetInPath(int profile)
         return {};
     master.engine()->compileShaderPrograms();
     TestGraphView view(master.context());
-    auto engine = TQGraphicsEngine::createWithGraphView_profile(&view, profile);
+    auto engine = TQViewScene::createEngineWithGraphView_profile(&view, profile);
     Picture picture(kSheetPixels * kSheetPixels * 4);
     engine->getBusyLock();
     {

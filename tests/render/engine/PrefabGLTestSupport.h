@@ -7,6 +7,7 @@
 #include "tests/support/GLTestStages.h"
 
 #include "render/engine/TQPixelFormatAttributes.h"
+#include "render/frame/TQViewScene.h"
 
 #include <gtest/gtest.h>
 
@@ -86,7 +87,7 @@ protected:
     {
         m_savedPath = TQGraphicsEngine::use320Profile();
         TQGraphicsEngine::setUse320Profile(GetParam().use320);
-        engine = TQGraphicsEngine::createWithGraphView_profile(&view, kTQProfile410Core);
+        engine = TQViewScene::createEngineWithGraphView_profile(&view, kTQProfile410Core);
         ASSERT_NE(engine, nullptr);
         engine->getBusyLock();
         m_framebuffer = std::make_unique<TestFramebuffer>(kSize);
@@ -198,7 +199,7 @@ protected:
         ASSERT_NE(master->engine(), nullptr);
         master->engine()->compileShaderSource(name);
         view = std::make_unique<TestGraphView>(master->context());
-        engine = TQGraphicsEngine::createWithGraphView_profile(view.get(), GetParam());
+        engine = TQViewScene::createEngineWithGraphView_profile(view.get(), GetParam());
         ASSERT_NE(engine, nullptr);
         engine->getBusyLock();
         framebuffer = std::make_unique<TestFramebuffer>(kSize);

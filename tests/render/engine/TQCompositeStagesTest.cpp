@@ -2,6 +2,7 @@
 #include "../TQTestGraphView.h"
 
 #include "platform/TQLog.h"
+#include "render/frame/TQViewScene.h"
 
 #include <gtest/gtest.h>
 
@@ -21,7 +22,7 @@ TEST_P(CompositeStages, LinkUnderThePreludeOfEachPath)
     const TQLog::Sink previous = TQLog::setProcessLogSink([&log](const QString &line) { log.append(line); });
     master.engine()->compileShaderPrograms();
     TQTestGraphView view{master.context(), 8, 8};
-    auto engine = TQGraphicsEngine::createWithGraphView_profile(&view, 0);
+    auto engine = TQViewScene::createEngineWithGraphView_profile(&view, 0);
     for (const char *name : {"transparencyCompositeShader", "transparencyCompositeArrayShader",
                              "transparencyCompositeOpaqueShader", "aaShader",
                              "textureToScreenShader"}) {
@@ -68,7 +69,7 @@ protected:
         master.engine()->compileShaderPrograms();
         ASSERT_TRUE(view.isReady());
         view.setBackingScaleFactor(1.0);
-        engine = TQGraphicsEngine::createWithGraphView_profile(&view, 0);
+        engine = TQViewScene::createEngineWithGraphView_profile(&view, 0);
         engine->getBusyLock();
     }
     void TearDown() override
@@ -168,7 +169,7 @@ protected:
         master.engine()->compileShaderPrograms();
         ASSERT_TRUE(view.isReady());
         view.setBackingScaleFactor(GetParam().backingScale);
-        engine = TQGraphicsEngine::createWithGraphView_profile(&view, 0);
+        engine = TQViewScene::createEngineWithGraphView_profile(&view, 0);
         engine->setViewportWidth_height(GetParam().width, GetParam().height);
         engine->getBusyLock();
     }

@@ -4,6 +4,7 @@
 #include "TQPeelTestScene.h"
 
 #include "display/TQPlotSpecs.h"
+#include "render/frame/TQViewScene.h"
 
 #include <gtest/gtest.h>
 
@@ -135,7 +136,7 @@ protected:
     {
         scene.reset();
         engine.reset();
-        engine = TQGraphicsEngine::createWithGraphView_profile(&view, 0);
+        engine = TQViewScene::createEngineWithGraphView_profile(&view, 0);
         const int width = GetParam().form == LayerForm::ArrayTexture ? 16 : TQGraphicsEngine::maximum3DTextureSize();
         engine->setViewportWidth_height(unsigned(width), 4);
         ASSERT_EQ(engine->useArrayTextures(), GetParam().form == LayerForm::ArrayTexture);

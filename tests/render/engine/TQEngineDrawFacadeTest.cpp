@@ -1,3 +1,4 @@
+#include "render/engine/TQFrameScene.h"
 #include "render/engine/TQGraphicsEngine.h"
 #include "render/engine/TQSceneIntake.h"
 
@@ -49,10 +50,11 @@ class EngineDrawFacade : public ::testing::Test
 protected:
     void install(const QString &name, Kind kind)
     {
-        engine.setSceneIntake_forKind(std::make_shared<RecordingIntake>(name, log), kind);
+        scene.setSceneIntake_forKind(std::make_shared<RecordingIntake>(name, log), kind);
     }
 
     TQGraphicsEngine engine;
+    TQFrameScene scene{engine};
     std::shared_ptr<TQMolecule> molecule = TQMolecule::create();
     std::shared_ptr<TQAtom> atom = TQAtom::create();
     std::shared_ptr<TQBond> bond = std::make_shared<TQBond>();
@@ -65,12 +67,12 @@ TEST_F(EngineDrawFacade, EachRequestReachesTheManagerOfItsKindOnly)
     install(QStringLiteral("bonds"), Kind::Bonds);
     install(QStringLiteral("cell"), Kind::UnitCell);
 
-    engine.drawAtom_forStructure(atom, *molecule);
-    engine.drawEllipsoidForAtom_inStructure(atom, *molecule);
-    engine.drawAtomLabelForAtom_inStructure(atom, *molecule);
-    engine.drawBond_forStructure(bond, *molecule);
-    engine.drawWireBond_forStructure(bond, *molecule);
-    engine.drawUnitCellForStructure(*molecule);
+    scene.drawAtom_forStructure(atom, *molecule);
+    scene.drawEllipsoidForAtom_inStructure(atom, *molecule);
+    scene.drawAtomLabelForAtom_inStructure(atom, *molecule);
+    scene.drawBond_forStructure(bond, *molecule);
+    scene.drawWireBond_forStructure(bond, *molecule);
+    scene.drawUnitCellForStructure(*molecule);
 
     EXPECT_EQ(log, (QStringList{"atoms.drawAtom", "atoms.drawEllipsoid", "atoms.drawLabel", "bonds.drawBond",
                                 "bonds.drawWireBond", "cell.drawCellFrame"}));
@@ -82,10 +84,10 @@ TEST_F(EngineDrawFacade, ClearingAtomsOrBondsAlsoClearsTheirOwnLabels)
     install(QStringLiteral("bonds"), Kind::Bonds);
     install(QStringLiteral("planes"), Kind::LatticePlanes);
 
-    engine.clearAtomsForStructure(*molecule);
-    engine.clearBondsForStructure(*molecule);
-    engine.clearLabelsForStructure(*molecule);
-    engine.clearLatticePlanesForStructure(*molecule);
+    scene.clearAtomsForStructure(*molecule);
+    scene.clearBondsForStructure(*molecule);
+    scene.clearLabelsForStructure(*molecule);
+    scene.clearLatticePlanesForStructure(*molecule);
 
     EXPECT_EQ(log, (QStringList{"atoms.clearAtoms", "atoms.clearLabels", "bonds.clearBonds", "bonds.clearLabels",
                                 "atoms.clearLabels", "planes.clearPlanes"}));
@@ -95,18 +97,18 @@ TEST_F(EngineDrawFacade, ClearingAtomsOrBondsAlsoClearsTheirOwnLabels)
 TEST_F(EngineDrawFacade, AKindWithoutAManagerTakesNothing)
 {
     install(QStringLiteral("atoms"), Kind::Atoms);
-    engine.drawBond_forStructure(bond, *molecule);
-    engine.drawPolyhedron_forStructure(nullptr, *molecule);
-    engine.drawLatticePlane_forStructure(nullptr, *molecule);
-    engine.drawVolumetricDataset_forStructure(nullptr, *molecule);
-    engine.drawSurfacePoints_forStructure(nullptr, *molecule);
-    engine.clearUnitCellForStructure(*molecule);
-    engine.clearSurfacesForStructure(*molecule);
-    engine.updateAtom_inStructure(atom, *molecule);
+    scene.drawBond_forStructure(bond, *molecule);
+    scene.drawPolyhedron_forStructure(nullptr, *molecule);
+    scene.drawLatticePlane_forStructure(nullptr, *molecule);
+    scene.drawVolumetricDataset_forStructure(nullptr, *molecule);
+    scene.drawSurfacePoints_forStructure(nullptr, *molecule);
+    scene.clearUnitCellForStructure(*molecule);
+    scene.clearSurfacesForStructure(*molecule);
+    scene.updateAtom_inStructure(atom, *molecule);
     EXPECT_TRUE(log.isEmpty()) << log.join(QLatin1Char(' ')).toStdString();
 
-    engine.setSceneIntake_forKind(nullptr, Kind::Atoms);
-    engine.drawAtom_forStructure(atom, *molecule);
+    scene.setSceneIntake_forKind(nullptr, Kind::Atoms);
+    scene.drawAtom_forStructure(atom, *molecule);
     EXPECT_TRUE(log.isEmpty());
 }
 
@@ -121,6 +123,7 @@ TEST(EngineAtomID, CountsUpFromWhereItStands)
 TEST(EngineAccessors, WithoutAGraphViewTheBackingScaleIsOne)
 {
     TQGraphicsEngine engine;
+    TQFrameScene scene{engine};
     EXPECT_FLOAT_EQ(engine.backingScaleFactor(), 1.0f);
     EXPECT_EQ(engine.overallProjectionMatrix().m[0], 0.0f);
     EXPECT_EQ(engine.activePlotSpecs(), nullptr);

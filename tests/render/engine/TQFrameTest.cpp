@@ -7,6 +7,7 @@
 #include "display/TQPlotSpecs.h"
 #include "model/TQAtom.h"
 #include "render/engine/TQBusyLock.h"
+#include "render/frame/TQViewScene.h"
 #include "structure/TQMolecule.h"
 #include "structure/TQStructureArrays.h"
 
@@ -158,7 +159,7 @@ TEST(FrameBeforeTheViewportIsKnown, DrawsNothingAndTakesNoLock)
 {
     ScopedMasterEngine master{kTQProfile320Core};
     TQTestGraphView view{master.context(), 8, 8};
-    auto engine = TQGraphicsEngine::createWithGraphView_profile(&view, 0);
+    auto engine = TQViewScene::createEngineWithGraphView_profile(&view, 0);
     TQPlotSpecs plotSpecs;
     EXPECT_FALSE(engine->drawWithPlotSpecs_structures_updateScreen_needsFullRedraw(plotSpecs, {}, true, true));
     EXPECT_EQ(view.swaps(), 0);

@@ -11,6 +11,7 @@
 #include "render/engine/TQGraphicsPolyFaceBuffers.h"
 #include "render/engine/TQGraphicsPolyhedronPrefab.h"
 #include "render/engine/TQPixelFormatAttributes.h"
+#include "render/frame/TQViewScene.h"
 #include "structure/TQMolecule.h"
 
 #include <gtest/gtest.h>
@@ -68,7 +69,7 @@ protected:
             master->engine()->compileShaderPrograms();
         }
         view = std::make_unique<TestGraphView>(master->context());
-        engine = TQGraphicsEngine::createWithGraphView_profile(view.get(), GetParam());
+        engine = TQViewScene::createEngineWithGraphView_profile(view.get(), GetParam());
         engine->getBusyLock();
         makeFramebuffer();
         molecule = TQMolecule::create();

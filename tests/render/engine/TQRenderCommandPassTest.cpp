@@ -6,6 +6,7 @@
 
 #include "model/TQAtom.h"
 #include "model/TQBond.h"
+#include "render/engine/TQFrameScene.h"
 #include "render/engine/TQSceneIntake.h"
 #include "structure/TQMolecule.h"
 #include "structure/TQPolyhedron.h"
@@ -345,9 +346,9 @@ public:
 TEST_P(RenderCommandSink, ItemsGoToTheViewEnginesDrawFacade)
 {
     auto intake = std::make_shared<NotingIntake>();
-    engine->setSceneIntake_forKind(intake, TQSceneIntake::Kind::Atoms);
-    engine->setSceneIntake_forKind(intake, TQSceneIntake::Kind::Bonds);
-    engine->setSceneIntake_forKind(intake, TQSceneIntake::Kind::Polyhedra);
+    engine->scene()->setSceneIntake_forKind(intake, TQSceneIntake::Kind::Atoms);
+    engine->scene()->setSceneIntake_forKind(intake, TQSceneIntake::Kind::Bonds);
+    engine->scene()->setSceneIntake_forKind(intake, TQSceneIntake::Kind::Polyhedra);
     auto molecule = TQMolecule::create();
     TQRenderer::drawAtom_forStructure_inView(TQAtom::create(), *molecule, view.get());
     TQRenderer::drawBond_forStructure_inView(std::make_shared<TQBond>(), *molecule, view.get());

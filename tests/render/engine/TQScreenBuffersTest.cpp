@@ -4,6 +4,7 @@
 
 #include "display/TQPlotSpecs.h"
 #include "render/engine/TQBusyLock.h"
+#include "render/frame/TQViewScene.h"
 
 #include <gtest/gtest.h>
 
@@ -51,7 +52,7 @@ protected:
     {
         ASSERT_TRUE(view.isReady());
         view.setBackingScaleFactor(2.0);
-        engine = TQGraphicsEngine::createWithGraphView_profile(&view, 0);
+        engine = TQViewScene::createEngineWithGraphView_profile(&view, 0);
     }
     void TearDown() override { engine.reset(); }
 

@@ -9,6 +9,7 @@
 #include "model/TQAtom.h"
 #include "render/engine/TQBusyLock.h"
 #include "render/engine/TQSceneManager.h"
+#include "render/engine/TQSceneManagerList.h"
 #include "tests/support/TQTestLogCapture.h"
 
 #include <QCoreApplication>

@@ -4,6 +4,7 @@
 
 #include "display/TQVolumetricDataset.h"
 #include "foundation/MatrixMath.h"
+#include "render/frame/TQViewScene.h"
 
 #include <QImage>
 
@@ -87,7 +88,7 @@ TEST(TransferFunctionTexture, HoldsOneRowPerColourScale)
     TQTestGraphView view{master.context(), 8, 8};
     ASSERT_TRUE(view.isReady());
     TQGLErrorWatch watch;
-    auto engine = TQGraphicsEngine::createWithGraphView_profile(&view, 0);
+    auto engine = TQViewScene::createEngineWithGraphView_profile(&view, 0);
     const GLuint texture = engine->transferFunctionTexture();
     ASSERT_NE(texture, 0u);
     EXPECT_TRUE(contains(engine->texturesInUse(), texture));

@@ -13,7 +13,6 @@
 #include "foundation/TQReflectivity.h"
 #include "model/TQLatticePlane.h"
 #include "model/TQUnitCellFrame.h"
-#include "render/engine/TQGraphViewDrawSinkResolver.h"
 #include "structure/TQCrystal.h"
 #include "structure/TQStructureArrays.h"
 
@@ -104,7 +103,6 @@ public:
         : master(profile)
         , view(master.context(), width, height)
     {
-        previousResolver = TQStructureDrawSinkResolver::installResolver(std::make_shared<TQGraphViewDrawSinkResolver>());
         master.engine()->compileShaderPrograms();
         // Twice the points in pixels: frames are drawn at window size.
         view.setBackingScaleFactor(2.0);
@@ -120,7 +118,6 @@ public:
         plotSpecs->setScale(2.5);
         view.setPlotSpecs(plotSpecs);
     }
-    ~Scene() { TQStructureDrawSinkResolver::installResolver(previousResolver); }
 
     std::shared_ptr<TQGraphicsEngine> engine() const { return view.graphicsEngine(); }
 
@@ -178,7 +175,6 @@ public:
     TQTestGraphView view;
     std::shared_ptr<TQPlotSpecs> plotSpecs;
     std::vector<std::shared_ptr<TQStructure>> structures;
-    std::shared_ptr<TQStructureDrawSinkResolver> previousResolver;
 };
 
 struct PlaneSpec {

@@ -14,6 +14,7 @@
 #include "foundation/TQReflectivity.h"
 #include "model/TQAtom.h"
 #include "render/scene/TQGraphicsPolyhedraManager.h"
+#include "render/frame/TQViewScene.h"
 #include "structure/TQMolecule.h"
 #include "structure/TQPolyhedron.h"
 
@@ -49,9 +50,9 @@ protected:
         ASSERT_TRUE(view->isReady());
         // A high-density screen: frames are never drawn oversized.
         view->setBackingScaleFactor(2.0);
-        engine = TQGraphicsEngine::createWithGraphView_profile(view.get(), 0);
+        engine = TQViewScene::createEngineWithGraphView_profile(view.get(), 0);
         engine->setViewportWidth_height(kViewSize, kViewSize);
-        manager = engine->polyhedraManager();
+        manager = TQViewScene::ofEngine(*engine)->polyhedraManager();
         ASSERT_NE(manager, nullptr);
         plotSpecs = TQPlotSpecs::create();
         plotSpecs->setProjectionMatrix(

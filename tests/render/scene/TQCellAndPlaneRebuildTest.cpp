@@ -10,6 +10,7 @@
 #include "render/scene/TQGraphicsLatticePlaneManager.h"
 #include "render/scene/TQGraphicsUnitCellBuffers.h"
 #include "render/scene/TQGraphicsUnitCellManager.h"
+#include "render/frame/TQViewScene.h"
 
 #include <gtest/gtest.h>
 
@@ -36,8 +37,8 @@ protected:
         }
     }
 
-    std::shared_ptr<TQGraphicsUnitCellManager> cells() const { return scene.engine()->unitCellManager(); }
-    std::shared_ptr<TQGraphicsLatticePlaneManager> planes() const { return scene.engine()->latticePlaneManager(); }
+    std::shared_ptr<TQGraphicsUnitCellManager> cells() const { return TQViewScene::ofEngine(*scene.engine())->unitCellManager(); }
+    std::shared_ptr<TQGraphicsLatticePlaneManager> planes() const { return TQViewScene::ofEngine(*scene.engine())->latticePlaneManager(); }
 
     Scene scene;
     std::array<std::shared_ptr<TQCrystal>, 2> crystals;

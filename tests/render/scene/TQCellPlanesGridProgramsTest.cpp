@@ -5,6 +5,7 @@
 #include "tests/support/TQTestLogCapture.h"
 
 #include "render/engine/TQGraphicsProtoShader.h"
+#include "render/frame/TQViewScene.h"
 
 #include <gtest/gtest.h>
 
@@ -35,7 +36,7 @@ TEST_P(CellPlanesGridPrograms, CompileAndLinkWithoutALoggedFailure)
     }
 
     TestGraphView view(master.context());
-    auto engine = TQGraphicsEngine::createWithGraphView_profile(&view, GetParam());
+    auto engine = TQViewScene::createEngineWithGraphView_profile(&view, GetParam());
     log.clear();
     for (const QString &program : kCellPlanesGridPrograms)
         EXPECT_NE(engine->setActiveShaderProgram(program), 0u) << program.toStdString();

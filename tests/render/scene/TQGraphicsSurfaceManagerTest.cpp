@@ -6,6 +6,7 @@
 
 #include "render/scene/TQGraphicsSurfaceBuffers.h"
 #include "render/scene/TQGraphicsSurfaceManager.h"
+#include "render/frame/TQViewScene.h"
 
 #include <limits>
 
@@ -51,7 +52,7 @@ protected:
     void SetUp() override
     {
         PolyhedraScene::SetUp();
-        surfaces = engine->surfaceManager();
+        surfaces = TQViewScene::ofEngine(*engine)->surfaceManager();
         ASSERT_NE(surfaces, nullptr);
         molecule->setShowSurface(true);
         molecule->setSurfaceStyle(2);

@@ -8,6 +8,7 @@
 #include "foundation/TQReflectivity.h"
 #include "render/scene/TQGraphicsVolume.h"
 #include "render/scene/TQGraphicsVolumeManager.h"
+#include "render/frame/TQViewScene.h"
 #include "structure/TQMolecule.h"
 
 #include <QColor>
@@ -87,7 +88,7 @@ protected:
         for (int light = 1; light <= 4; ++light)
             plotSpecs->setUseSpotlight(light, false);
         plotSpecs->setUseDepthFading(false);
-        manager = engine->volumeManager();
+        manager = TQViewScene::ofEngine(*engine)->volumeManager();
         ASSERT_NE(manager, nullptr);
         manager->setViewport({double(kViewSize), double(kViewSize)});
     }
@@ -106,7 +107,7 @@ protected:
         dataset->createGraphicsSurface();
         dataset->completeVolume(engine);
         manager->clearDrawLists();
-        engine->drawVolumetricDataset_forStructure(dataset, *structure);
+        engine->scene()->drawVolumetricDataset_forStructure(dataset, *structure);
         glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
         plotSpecs->setTransparent(transparent);
         glBindFramebuffer(GL_FRAMEBUFFER, view->windowFramebuffer());

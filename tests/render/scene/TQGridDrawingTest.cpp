@@ -3,6 +3,7 @@
 #include "CellPlanesGridTestScene.h"
 
 #include "render/scene/TQGraphicsGrid.h"
+#include "render/frame/TQViewScene.h"
 
 #include <gtest/gtest.h>
 
@@ -36,7 +37,7 @@ TEST_P(GridDrawing, LinesStandAtTheirSpacingInTheirGreys)
 {
     TQGLErrorWatch watch;
     ASSERT_TRUE(scene.drawFrame());
-    const auto grid = scene.engine()->gridManager();
+    const auto grid = TQViewScene::ofEngine(*scene.engine())->gridManager();
     EXPECT_DOUBLE_EQ(grid->tickLabelInterval(), 5.0);
     EXPECT_EQ(grid->numMinorTicks(), 5);
 
@@ -77,7 +78,7 @@ TEST_P(GridDrawing, APerspectiveViewShowsShadedWallsAroundTheBackWall)
     scene.plotSpecs->setViewDistance(30.0);
     TQGLErrorWatch watch;
     ASSERT_TRUE(scene.drawFrame());
-    const auto grid = scene.engine()->gridManager();
+    const auto grid = TQViewScene::ofEngine(*scene.engine())->gridManager();
     EXPECT_GT(grid->numPerspectiveGridMajorVertices(), 0);
     // With no structures the back wall fills the viewport (ratio 1): its shade
     // 0.65 at alpha 0.2 lies over the background between the lines.

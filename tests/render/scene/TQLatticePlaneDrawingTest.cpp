@@ -6,6 +6,7 @@
 #include "render/scene/TQGraphicsLatticePlaneBuffers.h"
 #include "render/scene/TQGraphicsLatticePlaneManager.h"
 #include "render/scene/TQLatticePlaneGeometry.h"
+#include "render/frame/TQViewScene.h"
 
 #include <gtest/gtest.h>
 
@@ -77,7 +78,7 @@ TEST_P(LatticePlaneDrawing, PlanesPeelInDepthOrderWithTheirColours)
     const Rgba outline = scene.pixel({edge[0], edge[1] + 0.5});
     const std::array<double, 3> frontColour = greenInFront ? green : red;
     EXPECT_TRUE(isNear(outline, frontColour, 40)) << outline[0] << " " << outline[1] << " " << outline[2];
-    EXPECT_EQ(scene.engine()->latticePlaneManager()->allBuffers().size(), 1u) << "one holder per structure";
+    EXPECT_EQ(TQViewScene::ofEngine(*scene.engine())->latticePlaneManager()->allBuffers().size(), 1u) << "one holder per structure";
 }
 
 TEST_P(LatticePlaneDrawing, APolygonPastTheSixteenBitMarkerIsDrawnWhole)
@@ -99,7 +100,7 @@ TEST_P(LatticePlaneDrawing, APolygonPastTheSixteenBitMarkerIsDrawnWhole)
         makeObjectArray<TQLatticePlane>({latticePlane(*crystal, VectorRec(0, 0, 1), 0.5, ColorRec(0, 0, 1, 1))}));
     TQGLErrorWatch watch;
     ASSERT_TRUE(scene.drawFrame());
-    const auto manager = scene.engine()->latticePlaneManager();
+    const auto manager = TQViewScene::ofEngine(*scene.engine())->latticePlaneManager();
     scene.engine()->getBusyLock();
     auto buffers = TQGraphicsLatticePlaneBuffers::createWithStructure(crystal);
     buffers->uploadGeometry(geometry);

@@ -7,6 +7,7 @@
 #include "render/engine/TQBusyLock.h"
 #include "render/scene/TQGraphicsUnitCellManager.h"
 #include "render/scene/TQUnitCellLabelImage.h"
+#include "render/frame/TQViewScene.h"
 
 #include <gtest/gtest.h>
 
@@ -120,7 +121,7 @@ TEST_P(UnitCellDrawing, EdgesAndLabelsStandWhereTheCellProjectsInsideAndOverTheS
     expectLabels("overlap correction on");
 
     // Drawn over the composited picture instead: the same places, nothing rebuilt.
-    const auto manager = scene.engine()->unitCellManager();
+    const auto manager = TQViewScene::ofEngine(*scene.engine())->unitCellManager();
     const int uploads = manager->geometryUploads();
     crystal->cellFrame()->setUseOverlapCorrection(false);
     ASSERT_TRUE(scene.drawFrame());
