@@ -68,8 +68,10 @@ endfunction()
 # dozen cases in one process, and the shards still run in parallel. Label
 # "unit" runs headless on the offscreen platform, label "gl" needs a display
 # (xvfb-run). One case runs alone with the executable's --gtest_filter.
+# WIDGETS runs the tests under a QApplication (tq_test_main); the others get a
+# QGuiApplication and no Qt Widgets (tq_test_main_gui).
 function(tq_add_test_folder folder)
-  cmake_parse_arguments(ARG "" "LABEL" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "WIDGETS" "LABEL" "DEPS" ${ARGN})
   if(NOT ARG_LABEL)
     set(ARG_LABEL unit)
   endif()
@@ -80,10 +82,15 @@ function(tq_add_test_folder folder)
   string(REPLACE "/" "_" target_suffix ${folder})
   set(target tq_tests_${target_suffix})
   add_executable(${target} ${sources})
-  target_link_libraries(${target} PRIVATE ${ARG_DEPS} tq_test_main GTest::gtest GTest::gmock)
+  if(ARG_WIDGETS)
+    set(main tq_test_main)
+  else()
+    set(main tq_test_main_gui)
+  endif()
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS} ${main} GTest::gtest GTest::gmock)
   # Test executables with the same libraries compile alike: the first one's
   # precompiled header serves the others.
-  string(MD5 deps_key "${ARG_DEPS}")
+  string(MD5 deps_key "${ARG_DEPS};${main}")
   get_property(pch_owner GLOBAL PROPERTY TQ_TEST_PCH_OWNER_${deps_key})
   if(pch_owner)
     target_precompile_headers(${target} REUSE_FROM ${pch_owner})
