@@ -46,12 +46,15 @@ function(tq_add_library name)
     target_precompile_headers(${name} PRIVATE ${TQ_PCH_HEADER})
     # Sixteen files a batch: the headers and the templates they instantiate
     # are compiled once a batch, which takes about a quarter of the compiler
-    # time of one file at a time and still keeps two cores busy.
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
-    # A batch includes each file like a header, so GCC takes a type of the
-    # file's anonymous namespace, held by a class of the library, for one
-    # shared across files.
-    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+    # time of one file at a time and still keeps two cores busy. Without
+    # TQ_UNITY_BUILD, file by file: an edit rebuilds one file.
+    if(TQ_UNITY_BUILD)
+      set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+      # A batch includes each file like a header, so GCC takes a type of the
+      # file's anonymous namespace, held by a class of the library, for one
+      # shared across files.
+      target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+    endif()
     set_target_properties(${name} PROPERTIES AUTOUIC_SEARCH_PATHS ${PROJECT_SOURCE_DIR}/resources/interface)
     tq_set_warnings(${name})
   else()
