@@ -33,6 +33,7 @@
 #include "view/TQStructureWindowController.h"
 
 #include <QApplication>
+#include <QDialog>
 #include <QFileInfo>
 #include <QGuiApplication>
 #include <QMainWindow>

@@ -46,12 +46,15 @@ function(tq_add_library name)
     target_precompile_headers(${name} PRIVATE ${TQ_PCH_HEADER})
     # Sixteen files a batch: the headers and the templates they instantiate
     # are compiled once a batch, which takes about a quarter of the compiler
-    # time of one file at a time and still keeps two cores busy.
-    set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
-    # A batch includes each file like a header, so GCC takes a type of the
-    # file's anonymous namespace, held by a class of the library, for one
-    # shared across files.
-    target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+    # time of one file at a time and still keeps two cores busy. Without
+    # TQ_UNITY_BUILD, file by file: an edit rebuilds one file.
+    if(TQ_UNITY_BUILD)
+      set_target_properties(${name} PROPERTIES UNITY_BUILD ON UNITY_BUILD_BATCH_SIZE 16)
+      # A batch includes each file like a header, so GCC takes a type of the
+      # file's anonymous namespace, held by a class of the library, for one
+      # shared across files.
+      target_compile_options(${name} PRIVATE -Wno-subobject-linkage)
+    endif()
     set_target_properties(${name} PROPERTIES AUTOUIC_SEARCH_PATHS ${PROJECT_SOURCE_DIR}/resources/interface)
     tq_set_warnings(${name})
   else()
@@ -68,8 +71,10 @@ endfunction()
 # dozen cases in one process, and the shards still run in parallel. Label
 # "unit" runs headless on the offscreen platform, label "gl" needs a display
 # (xvfb-run). One case runs alone with the executable's --gtest_filter.
+# WIDGETS runs the tests under a QApplication (tq_test_main); the others get a
+# QGuiApplication and no Qt Widgets (tq_test_main_gui).
 function(tq_add_test_folder folder)
-  cmake_parse_arguments(ARG "" "LABEL" "DEPS" ${ARGN})
+  cmake_parse_arguments(ARG "WIDGETS" "LABEL" "DEPS" ${ARGN})
   if(NOT ARG_LABEL)
     set(ARG_LABEL unit)
   endif()
@@ -80,10 +85,15 @@ function(tq_add_test_folder folder)
   string(REPLACE "/" "_" target_suffix ${folder})
   set(target tq_tests_${target_suffix})
   add_executable(${target} ${sources})
-  target_link_libraries(${target} PRIVATE ${ARG_DEPS} tq_test_main GTest::gtest GTest::gmock)
+  if(ARG_WIDGETS)
+    set(main tq_test_main)
+  else()
+    set(main tq_test_main_gui)
+  endif()
+  target_link_libraries(${target} PRIVATE ${ARG_DEPS} ${main} GTest::gtest GTest::gmock)
   # Test executables with the same libraries compile alike: the first one's
   # precompiled header serves the others.
-  string(MD5 deps_key "${ARG_DEPS}")
+  string(MD5 deps_key "${ARG_DEPS};${main}")
   get_property(pch_owner GLOBAL PROPERTY TQ_TEST_PCH_OWNER_${deps_key})
   if(pch_owner)
     target_precompile_headers(${target} REUSE_FROM ${pch_owner})

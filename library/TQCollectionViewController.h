@@ -1,6 +1,7 @@
 #pragma once
 
 #include "foundation/TQAttributedString.h"
+#include "library/TQBrowserController.h"
 #include "library/TQCollectionIndexPath.h"
 #include "library/TQLibraryObject.h"
 #include "platform/TQNotificationCenter.h"
@@ -20,7 +21,6 @@ class QDropEvent;
 class QKeyEvent;
 class QMimeData;
 class QWidget;
-class TQBrowserController;
 class TQBrowserHost;
 class TQCollectionHeaderView;
 class TQCollectionView;

@@ -2,6 +2,7 @@
 
 #include "view/TQGraphView.h"
 
+#include <QEvent>
 #include <QGraphicsOpacityEffect>
 #include <QLabel>
 #include <QTimer>

@@ -10,6 +10,7 @@
 #include "view/TQOverlayView.h"
 #include "view/TQStructureWindowGraphView.h"
 #include "view/TQViewerFloatingView.h"
+#include "view/TQViewerHost.h"
 
 #include <QApplication>
 #include <QContextMenuEvent>

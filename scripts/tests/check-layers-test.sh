@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The layer check itself: it passes on the repository, passes on a small tree
-# whose includes all point down, and fails, naming the file and line, on the
-# same tree with one include planted uphill or sideways.
+# whose includes all point down (in every form an include takes), and fails,
+# naming the file and line, on the same tree with one include planted uphill or
+# sideways.
 set -euo pipefail
 here=$(cd "$(dirname "$0")" && pwd)
 check="$here/../check-layers.sh"
@@ -25,31 +26,59 @@ expect() { # description, expected status, command...
     fi
 }
 
+# Plants FILE with TEXT in the clean tree, expects the check to fail with a
+# report holding REPORT, and takes the file away again.
+planted() { # description, file, text, report
+    local description=$1 file=$2 text=$3 report=$4
+    mkdir -p "$(dirname "$tree/$file")"
+    printf '%b' "$text" > "$tree/$file"
+    expect "$description" 1 "$check" "$tree"
+    [[ $output == *"$report"* ]] ||
+        { echo "FAIL: $description: the report does not say \"$report\": $output"; failures=$((failures + 1)); }
+    rm "$tree/$file"
+}
+
 expect "the repository" 0 "$check" "$root"
 
-mkdir -p "$tree"/{platform,foundation,model,structure,render,view,handtracking,app}
+mkdir -p "$tree"/{platform,foundation,model,structure,render,view,handtracking,app,resources/interface}
 printf '#pragma once\n' > "$tree/platform/TQLog.h"
 printf '#include "platform/TQLog.h"\n' > "$tree/foundation/Vector.h"
 printf '#include "foundation/Vector.h"\n#include "model/Atom.h"\n' > "$tree/model/Atom.h"
+printf '#pragma once\n' > "$tree/model/Bond.h"
+printf '#pragma once\n' > "$tree/structure/Structure.h"
 printf '#include "model/Atom.h"\n#include <QString>\n' > "$tree/structure/Structure.cpp"
+# Downward in the other forms: beside the file, relative, angled, and system
+# headers whose names are no project file.
+printf '#include "Structure.h"\n#include "../model/Atom.h"\n#include <model/Bond.h>\n#include <epoxy/gl.h>\n' \
+    > "$tree/structure/Crystal.cpp"
 printf '#include "structure/Structure.h"\n' > "$tree/render/Engine.cpp"
+printf '#pragma once\n' > "$tree/render/Engine.h"
 printf '#include "render/Engine.h"\n' > "$tree/view/GraphView.cpp"
+printf '#pragma once\n' > "$tree/view/GraphView.h"
+printf '#pragma once\n' > "$tree/app/Window.h"
 printf '#include "render/Engine.h"\n' > "$tree/handtracking/Gestures.cpp"
-printf '#include "view/GraphView.h"\n#include "handtracking/Gestures.h"\n' > "$tree/app/Main.cpp"
+printf '#include "view/GraphView.h"\n#include "handtracking/Gestures.h"\n#include "ui_Main.h"\n' > "$tree/app/Main.cpp"
+# A Designer form's promoted widgets are included where its ui_ header is.
+printf '<ui>\n <customwidgets>\n  <customwidget>\n   <header>view/GraphView.h</header>\n  </customwidget>\n </customwidgets>\n</ui>\n' \
+    > "$tree/resources/interface/Main.ui"
+printf '<ui>\n <customwidget><header>app/Window.h</header></customwidget>\n</ui>\n' \
+    > "$tree/resources/interface/Panel.ui"
 expect "a tree whose includes point down" 0 "$check" "$tree"
 
-printf '// a comment line\n#include "structure/Structure.h"\n' > "$tree/model/Bond.cpp"
-expect "an include of a higher layer" 1 "$check" "$tree"
-[[ $output == *"model/Bond.cpp:2: model (layer 2) includes structure/Structure.h (layer 4)"* ]] ||
-    { echo "FAIL: the report does not name the planted include: $output"; failures=$((failures + 1)); }
-rm "$tree/model/Bond.cpp"
-
-printf '#include "view/GraphView.h"\n' > "$tree/handtracking/Camera.cpp"
-expect "an include between the two side-by-side layers" 1 "$check" "$tree"
-rm "$tree/handtracking/Camera.cpp"
-
-printf '#  include   "app/Main.h"\n' > "$tree/platform/Threads.cpp"
-expect "an include written with spaces" 1 "$check" "$tree"
+planted "an include of a higher layer" model/Bond.cpp '// a comment line\n#include "structure/Structure.h"\n' \
+    "model/Bond.cpp:2: model (layer 2) includes structure/Structure.h (layer 4)"
+planted "an angled include of a higher layer" model/Bond.cpp '#include <QString>\n#include <structure/Structure.h>\n' \
+    "model/Bond.cpp:2: model (layer 2) includes structure/Structure.h (layer 4)"
+planted "a relative include of a higher layer" model/Bond.cpp '#include "../structure/Structure.h"\n' \
+    "model/Bond.cpp:1: model (layer 2) includes ../structure/Structure.h = structure/Structure.h (layer 4)"
+planted "a relative include of a higher layer from a sub-folder" model/cards/Card.h \
+    '#include "../../structure/Structure.h"\n' "model/cards/Card.h:1: model (layer 2) includes"
+planted "an include between the two side-by-side layers" handtracking/Camera.cpp '#include "view/GraphView.h"\n' \
+    "handtracking/Camera.cpp:1: handtracking (layer 8) includes view/GraphView.h (layer 8)"
+planted "a form promoting a widget of a higher layer" view/Panel.cpp '#include "ui_Panel.h"\n' \
+    "view/Panel.cpp:1: view (layer 8) includes ui_Panel.h > app/Window.h (layer 9)"
+planted "an include written with spaces" platform/Threads.cpp '#  include   "app/Main.h"\n' \
+    "platform/Threads.cpp:1: platform (layer 0) includes app/Main.h"
 
 echo "layer check: $passes passed, $failures failed"
 [[ $failures -eq 0 ]]

@@ -1,9 +1,17 @@
-// Entry point of every test executable: one QApplication on the main thread,
-// so code that hops to the GUI thread, makes GL contexts or builds widgets can
-// run inside the tests.
+// Entry point of every test executable: one application object on the main
+// thread, so code that hops to the GUI thread, makes GL contexts or builds
+// widgets can run inside the tests. The tests of the layers below the widgets
+// get a QGuiApplication and link no Qt Widgets, so a widget used below that
+// layer fails to link; the widgets' tests get a QApplication.
 #include <gtest/gtest.h>
 
+#ifdef TQ_TEST_MAIN_WIDGETS
 #include <QApplication>
+using TQTestApplication = QApplication;
+#else
+#include <QGuiApplication>
+using TQTestApplication = QGuiApplication;
+#endif
 #include <QDir>
 #include <QTemporaryDir>
 
@@ -56,7 +64,7 @@ int main(int argc, char **argv)
     useTestTemporaryRoot();
     // As the program does: every GL widget shares objects with the master context.
     QCoreApplication::setAttribute(Qt::AA_ShareOpenGLContexts);
-    QApplication application(argc, argv);
+    TQTestApplication application(argc, argv);
     QCoreApplication::setApplicationName(QStringLiteral("Pavrolinsketh"));
     QCoreApplication::setOrganizationName(QStringLiteral("PavrolinskethTests"));
     ::testing::InitGoogleTest(&argc, argv);
