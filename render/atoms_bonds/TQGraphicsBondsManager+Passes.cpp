@@ -150,16 +150,6 @@ void setSolidBondUniforms(GLuint program, const BondPass &pass, const TQStructur
     TQPassUniforms::setLights(program, *pass.plotSpecs);
 }
 
-// A frame that peels nothing draws a style by its program's form for the
-// opaque call, where it has one: no peel look-up for every fragment.
-QString solidBondProgramForm(const QString &program, const BondPass &pass)
-{
-    if (pass.transparent)
-        return program;
-    const QString opaque = TQGraphicsEngine::opaqueCallFormOf(program);
-    return TQGraphicsEngine::shaderPrograms().contains(opaque) ? opaque : program;
-}
-
 // The 3.2 programs read the records as built themselves; the 4.1 path has a
 // program of the same look without tessellation for the strips
 // ("...Shader" -> "...StripShader"). Strips drawn pulled and bonds ray-cast,
@@ -169,8 +159,8 @@ QString solidBondProgramName(const QString &name, const TQSolidBondDrawing &draw
 {
     static const QString suffix = QStringLiteral("Shader");
     if (!drawing.recordsAsBuilt || (pass.use320 && !pulled && !drawing.rayCast) || !name.endsWith(suffix))
-        return solidBondProgramForm(name, pass);
-    const QString strip = solidBondProgramForm(name.chopped(suffix.size()) + QStringLiteral("StripShader"), pass);
+        return name;
+    const QString strip = name.chopped(suffix.size()) + QStringLiteral("StripShader");
     if (drawing.rayCast)
         return TQGraphicsEngine::rayCastFormOf(strip);
     return pulled ? TQGraphicsEngine::pulledRecordsFormOf(strip) : strip;

@@ -258,21 +258,6 @@ void deferRayCastForm(TQGraphicsEngine &engine, const CompositeEntry &entry)
         TQGraphicsEngine::rayCastFormOf(stageName(entry.name)), QByteArrayLiteral("\n#define TQ_BOND_RAY_CAST 1\n"));
 }
 
-// The fragment stage of a solid bond style's form for the opaque call, with
-// no peel look-up (which the software renderer would run for every fragment
-// of a frame that peels nothing); null for a stage without one.
-const char *opaqueCallFragmentOf(const char *fragment)
-{
-    if (fragment == nullptr)
-        return nullptr;
-    const QLatin1String stage(fragment);
-    if (stage == QLatin1String("bondRenderedShader"))
-        return "bondRenderedOpaqueShader";
-    if (stage == QLatin1String("bondCylinderShader"))
-        return "bondCylinderOpaqueShader";
-    return nullptr;
-}
-
 void compileProfileEntry(TQGraphicsEngine &engine, const ProfileEntry &entry)
 {
     if (TQGraphicsEngine::use320Profile()) {
@@ -346,40 +331,13 @@ void TQGraphicsEngine::compileShaderPrograms()
 void TQGraphicsEngine::compileProfileSpecificPrograms()
 {
     compileProfileEntry(*this, kLabelEntry);
-    for (const ProfileEntry &entry : kBondEntries) {
+    for (const ProfileEntry &entry : kBondEntries)
         compileProfileEntry(*this, entry);
-        if (opaqueCallFragmentOf(entry.fragment320) == nullptr)
-            continue;
-        // The opaque call's form: the 3.2 path's two stages are compiled when
-        // first linked, the 4.1 path's tessellated ones now.
-        const QString opaqueName = opaqueCallFormOf(QString::fromLatin1(entry.name));
-        if (use320Profile()) {
-            deferShaderSourceFromVertexShader_FragmentShader_withName_defines(
-                stageName(entry.vertex320), stageName(opaqueCallFragmentOf(entry.fragment320)), opaqueName,
-                QByteArray());
-            continue;
-        }
-        const QByteArray name = opaqueName.toLatin1();
-        ProfileEntry opaque = entry;
-        opaque.name = name.constData();
-        opaque.fragment410 = opaqueCallFragmentOf(entry.fragment410);
-        compileProfileEntry(*this, opaque);
-    }
     for (const ProfileEntry &entry : kEllipsoidEntries)
         compileProfileEntry(*this, entry);
     for (const CompositeEntry &entry : kBondStripEntries) {
         deferPulledStripForm(*this, entry);
         deferRayCastForm(*this, entry);
-        // The opaque call's forms, compiled when first linked.
-        const QByteArray name = opaqueCallFormOf(QString::fromLatin1(entry.name)).toLatin1();
-        CompositeEntry opaque = entry;
-        opaque.name = name.constData();
-        opaque.fragment = opaqueCallFragmentOf(entry.fragment);
-        deferPulledStripForm(*this, opaque);
-        deferRayCastForm(*this, opaque);
-        if (!use320Profile())
-            deferShaderSourceFromVertexShader_FragmentShader_withName_defines(
-                stageName(opaque.vertex), stageName(opaque.fragment), stageName(opaque.name), QByteArray());
     }
     if (!use320Profile()) {
         for (const CompositeEntry &entry : kBondStripEntries)

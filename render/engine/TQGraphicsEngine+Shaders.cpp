@@ -19,8 +19,8 @@ QString stagePath(const QString &stageName, const QString &extension)
 
 // Stage names that are another stage file compiled with a define before its
 // text: the solid bonds' records-as-built vertex stage in its two-colour and
-// striped forms, the solid bonds' fragment stages in the opaque call's form,
-// and the rendered ellipsoids' fragment stage for the 3.2 path's coarse mesh.
+// striped forms, and the rendered ellipsoids' fragment stage for the 3.2
+// path's coarse mesh.
 struct StageVariant {
     const char *name;
     const char *file;
@@ -30,8 +30,6 @@ constexpr StageVariant kStageVariants[] = {
     {"bondShader320Dual", "bondShader320", "\n#define TQ_BOND_BANDS 2\n"},
     {"bondShader320Multi", "bondShader320", "\n#define TQ_BOND_BANDS 9\n"},
     {"ellipsoidRenderedShader320", "ellipsoidRenderedShader", "\n#define TQ_NORMAL_FROM_UNIT_SPHERE 1\n"},
-    {"bondRenderedOpaqueShader", "bondRenderedShader", "\n#define TQ_OPAQUE_CALL 1\n"},
-    {"bondCylinderOpaqueShader", "bondCylinderShader", "\n#define TQ_OPAQUE_CALL 1\n"},
 };
 
 // The file and defines a stage name stands for.

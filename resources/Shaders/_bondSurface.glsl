@@ -2,8 +2,8 @@
 // the band it lies in along the bond (one band: the first colour; two: each
 // atom's half; more: alternating stripes), shaded by the style's file, which
 // includes this and defines shaded. Peeled layers keep only what lies behind
-// the layers before them; the opaque call's form (TQ_OPAQUE_CALL) peels
-// nothing. The ray-cast form (TQ_BOND_RAY_CAST) finds the surface itself.
+// the layers before them. The ray-cast form (TQ_BOND_RAY_CAST) finds the
+// surface itself.
 in BondFragment {
     vec3 normal;
     float along;
@@ -57,7 +57,7 @@ void main()
         discard;
     // A peeled layer sees through the cylinder's front: its inside must not
     // count as another layer.
-    if (peelingLayers() && normalize(normal).z < 0.0)
+    if (isTransparent != 0 && normalize(normal).z < 0.0)
         discard;
     vec3 colour = shaded(bandColour(along), normal);
     if (bondIn.selected != 0)

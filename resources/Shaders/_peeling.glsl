@@ -4,20 +4,9 @@ uniform int isTransparent;
 uniform sampler2D depthMinima;
 #endif
 
-// Whether this pass peels layers. The opaque call's form of a program
-// (TQ_OPAQUE_CALL) peels nothing and leaves the peeling's work out: the
-// software renderer would run the look-up for every fragment under any
-// condition.
-bool peelingLayers()
-{
-#ifdef TQ_OPAQUE_CALL
-    return false;
-#else
-    return isTransparent != 0;
-#endif
-}
-
-// A peeled layer keeps only what lies behind the layers before it.
+// A peeled layer keeps only what lies behind the layers before it. The
+// opaque call's form of a program peels nothing, and leaves the look-up out:
+// the software renderer would run it for every fragment under any condition.
 bool peeledAway(float depth)
 {
 #ifdef TQ_OPAQUE_CALL

@@ -57,37 +57,4 @@ TEST_P(BondPrograms, EveryStageCompilesAndEveryProgramLinks)
     EXPECT_TRUE(log.lines().isEmpty()) << qPrintable(log.lines().join(QLatin1Char('\n')));
 }
 
-// Every form of a solid style has a twin for the opaque call that links and
-// has no peel look-up, while the form of the peeled layers keeps it.
-TEST_P(BondPrograms, EverySolidFormHasAnOpaqueCallTwinWithoutThePeelLookUp)
-{
-    ScopedMasterEngine master(GetParam());
-    ASSERT_NE(master.engine(), nullptr);
-    master.engine()->compileShaderPrograms();
-    TestGraphView view(master.context());
-    auto engine = TQGraphicsEngine::createWithGraphView_profile(&view, GetParam());
-    TQTestLogCapture log;
-    for (const QString &program : kBondPrograms.mid(0, 8)) {
-        const QString strip = program.chopped(6) + QStringLiteral("StripShader");
-        const QString opaqueStrip = TQGraphicsEngine::opaqueCallFormOf(strip);
-        QList<std::pair<QString, QString>> forms = {
-            {program, TQGraphicsEngine::opaqueCallFormOf(program)},
-            {TQGraphicsEngine::pulledRecordsFormOf(strip), TQGraphicsEngine::pulledRecordsFormOf(opaqueStrip)},
-            {TQGraphicsEngine::rayCastFormOf(strip), TQGraphicsEngine::rayCastFormOf(opaqueStrip)}};
-        if (GetParam() == kTQProfile410Core)
-            forms.append({strip, opaqueStrip});
-        for (const auto &[peeled, opaque] : forms) {
-            const GLuint opaqueProgram = engine->setActiveShaderProgram(opaque);
-            ASSERT_NE(opaqueProgram, 0u) << qPrintable(opaque);
-            EXPECT_EQ(glGetUniformLocation(opaqueProgram, "depthMinima"), -1) << qPrintable(opaque);
-            EXPECT_EQ(glGetUniformLocation(opaqueProgram, "isTransparent"), -1) << qPrintable(opaque);
-            const GLuint peeledProgram = engine->setActiveShaderProgram(peeled);
-            ASSERT_NE(peeledProgram, 0u) << qPrintable(peeled);
-            EXPECT_NE(glGetUniformLocation(peeledProgram, "depthMinima"), -1) << qPrintable(peeled);
-        }
-    }
-    glUseProgram(0);
-    EXPECT_TRUE(log.lines().isEmpty()) << qPrintable(log.lines().join(QLatin1Char('\n')));
-}
-
 } // namespace
