@@ -5,9 +5,10 @@
 // the same run and the same context, the bare instanced sphere impostors of
 // the atoms benchmark draw the same number of spheres. Each case reports the
 // median and the 95th percentile of its frames. The view's cases also draw
-// the baseline lit as the program lights its spheres (case 4) after each of
-// their frames and report the ratio of the two medians (over_lit_baseline):
-// figures of the same minutes, which separate runs on a busy machine are not.
+// both baselines after each of their frames, lit by one fixed light (case 1)
+// and lit as the program lights its spheres (case 4), and report the ratios
+// of the medians (over_baseline, over_lit_baseline): figures of the same
+// minutes, which separate runs on a busy machine are not.
 //
 //   xvfb-run -a -s "-screen 0 1920x1200x24" env TQ_GRAPH_VIEW_BENCH_PATH=410
 //       build/bench/tq_bench_GraphView --benchmark_counters_tabular=true
@@ -321,10 +322,12 @@ void BM_GraphView(benchmark::State &state)
     view->repaint();
     view->makeCurrent();
     const auto baseline = graphViewBenchBaseline(*view, count, *plotSpecs, which != BareImpostors);
+    const auto unlitBaseline = drawsView ? graphViewBenchBaseline(*view, count, *plotSpecs, false) : nullptr;
 
     std::vector<double> seconds;
     std::vector<double> cpuSeconds;
     std::vector<double> baselineSeconds;
+    std::vector<double> unlitBaselineSeconds;
     float turn = 0.0f;
     for (auto _ : state) {
         view->makeCurrent();
@@ -342,8 +345,10 @@ void BM_GraphView(benchmark::State &state)
         cpuSeconds.push_back(TQBenchApplication::processCPUSeconds() - cpuStart);
         seconds.push_back(frame);
         state.SetIterationTime(frame);
-        if (drawsView)
+        if (drawsView) {
             baselineSeconds.push_back(graphViewBenchBaselineFrame(*baseline, turn));
+            unlitBaselineSeconds.push_back(graphViewBenchBaselineFrame(*unlitBaseline, turn));
+        }
     }
     if (drawsView)
         graphViewBenchSaveWindow(*view, count, which);
@@ -353,6 +358,9 @@ void BM_GraphView(benchmark::State &state)
         const double baselineMedian = graphViewBenchMedian(baselineSeconds);
         state.counters["lit_baseline_ms"] = baselineMedian * 1000.0;
         state.counters["over_lit_baseline"] = graphViewBenchMedian(seconds) / std::max(baselineMedian, 1.0e-9);
+        const double unlitMedian = graphViewBenchMedian(unlitBaselineSeconds);
+        state.counters["baseline_ms"] = unlitMedian * 1000.0;
+        state.counters["over_baseline"] = graphViewBenchMedian(seconds) / std::max(unlitMedian, 1.0e-9);
     }
     // Frames drawn at twice the size (and reduced) cost four times the pixels.
     if (const std::shared_ptr<TQGraphicsEngine> engine = view->graphicsEngine()) {

@@ -250,14 +250,12 @@ void deferPulledStripForm(TQGraphicsEngine &engine, const CompositeEntry &entry)
 
 // A strip program's ray-cast form, in both paths: the records as built, a
 // point a bond made a quad by the geometry stage, the piece's surface found
-// by bondRayCastShader.frag beside the style's fragment file. Compiled when
-// first linked.
+// by the style's fragment stage itself. Compiled when first linked.
 void deferRayCastForm(TQGraphicsEngine &engine, const CompositeEntry &entry)
 {
     engine.deferShaderSourceFromVertexShader_GeometryShader_FragmentShader_withName_defines(
         stageName(entry.vertex), QStringLiteral("bondRayCastShader"), stageName(entry.fragment),
-        TQGraphicsEngine::rayCastFormOf(stageName(entry.name)), QByteArrayLiteral("\n#define TQ_BOND_RAY_CAST 1\n"),
-        QStringLiteral("bondRayCastShader"));
+        TQGraphicsEngine::rayCastFormOf(stageName(entry.name)), QByteArrayLiteral("\n#define TQ_BOND_RAY_CAST 1\n"));
 }
 
 void compileProfileEntry(TQGraphicsEngine &engine, const ProfileEntry &entry)
@@ -290,8 +288,7 @@ void compileSphereStyleForms(TQGraphicsEngine &engine, const QString &style, con
         QByteArrayLiteral("\n#define TQ_OPAQUE_CALL 1\n#define TQ_DEPTH_ONLY 1\n"));
     engine.deferShaderSourceFromVertexShader_GeometryShader_FragmentShader_withName_defines(
         vertex, geometry, style, TQGraphicsEngine::shadedOverDepthFormOf(style),
-        QByteArrayLiteral("\n#define TQ_OPAQUE_CALL 1\n#define TQ_SHADE_OVER_DEPTH 1\n"),
-        QStringLiteral("atomSphereShadeOverDepth"));
+        QByteArrayLiteral("\n#define TQ_OPAQUE_CALL 1\n#define TQ_SHADE_OVER_DEPTH 1\n"));
 }
 
 } // namespace

@@ -5,6 +5,7 @@
 #include "render/engine/TQGraphicsDeferredProtoShader.h"
 #include "render/engine/TQGraphicsProtoTFShader.h"
 #include "render/engine/TQGraphicsShader.h"
+#include "render/engine/TQShaderIncludes.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -18,7 +19,8 @@ QString stagePath(const QString &stageName, const QString &extension)
 
 // Stage names that are another stage file compiled with a define before its
 // text: the solid bonds' records-as-built vertex stage in its two-colour and
-// striped forms.
+// striped forms, and the rendered ellipsoids' fragment stage for the 3.2
+// path's coarse mesh.
 struct StageVariant {
     const char *name;
     const char *file;
@@ -27,6 +29,7 @@ struct StageVariant {
 constexpr StageVariant kStageVariants[] = {
     {"bondShader320Dual", "bondShader320", "\n#define TQ_BOND_BANDS 2\n"},
     {"bondShader320Multi", "bondShader320", "\n#define TQ_BOND_BANDS 9\n"},
+    {"ellipsoidRenderedShader320", "ellipsoidRenderedShader", "\n#define TQ_NORMAL_FROM_UNIT_SPHERE 1\n"},
 };
 
 // The file and defines a stage name stands for.
@@ -98,7 +101,14 @@ GLuint TQGraphicsEngine::compileStageFile_withPrelude_shaderType(const QString &
         TQLog::processLog(QStringLiteral("Null source for shader %1").arg(path));
         return 0;
     }
-    const QByteArray source = prelude + file.readAll();
+    QString failure;
+    const std::optional<QByteArray> body = TQShaderIncludes::resolved(file.readAll(), path, &failure);
+    if (!body) {
+        TQLog::processLog(QStringLiteral("Shader compilation failed for %1").arg(path));
+        TQLog::processLog(failure);
+        return 0;
+    }
+    const QByteArray source = prelude + *body;
     const char *text = source.constData();
     const GLint length = GLint(source.size());
 
@@ -165,13 +175,11 @@ void TQGraphicsEngine::deferShaderSourceFromVertexShader_GeometryShader_Fragment
 
 void TQGraphicsEngine::deferShaderSourceFromVertexShader_GeometryShader_FragmentShader_withName_defines(
     const QString &vertex, const QString &geometry, const QString &fragment, const QString &name,
-    const QByteArray &defines, const QString &secondFragment)
+    const QByteArray &defines)
 {
-    auto stages = vertexGeometryFragmentStages(vertex, geometry, fragment);
-    if (!secondFragment.isEmpty())
-        stages.push_back(stageNamed(secondFragment, QStringLiteral("frag"), GL_FRAGMENT_SHADER));
-    storeCatalogueEntry(name, std::make_shared<TQGraphicsDeferredProtoShader>(m_shaderConstants.toUtf8() + defines,
-                                                                               std::move(stages)));
+    storeCatalogueEntry(name, std::make_shared<TQGraphicsDeferredProtoShader>(
+                                  m_shaderConstants.toUtf8() + defines,
+                                  vertexGeometryFragmentStages(vertex, geometry, fragment)));
 }
 
 void TQGraphicsEngine::deferShaderSourceFromVertexShader_FragmentShader_withName_defines(const QString &vertex,

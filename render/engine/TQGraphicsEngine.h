@@ -266,11 +266,9 @@ public:
                                                                                   const QString &fragment,
                                                                                   const QString &name);
     // The same with preprocessor lines of its own after the prelude.
-    // A second fragment file, when named, is linked beside the first: one of
-    // them holds main, the other the functions it calls.
     void deferShaderSourceFromVertexShader_GeometryShader_FragmentShader_withName_defines(
         const QString &vertex, const QString &geometry, const QString &fragment, const QString &name,
-        const QByteArray &defines, const QString &secondFragment = QString());
+        const QByteArray &defines);
     // The same for vertex and fragment stage files, with preprocessor lines of
     // its own after the prelude of the profile.
     void deferShaderSourceFromVertexShader_FragmentShader_withName_defines(const QString &vertex,

@@ -1,7 +1,7 @@
 // Solid bonds drawn ray-cast: turns each bond's point into a quad facing the
 // viewer that covers its piece's silhouette, end discs included. The fragment
 // stage finds where the view ray through each of its fragments meets the
-// piece (bondRayCastShader.frag) and shades it in the style's look.
+// piece (_bondRayCast.glsl) and shades it in the style's look.
 layout(points) in;
 layout(triangle_strip, max_vertices = 4) out;
 

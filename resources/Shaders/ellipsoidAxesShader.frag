@@ -5,29 +5,18 @@ in AxisFragment {
     float fade;
 } axisIn;
 
-uniform int isTransparent;
-uniform int isDepthFading;
-uniform sampler2D depthMinima;
-uniform sampler2D backgroundTexture;
+#include "_peeling.glsl"
+#include "_depthFading.glsl"
 
 layout(location = 0) out vec4 fragmentColour;
 layout(location = 1) out vec4 layerMask;
 
 const float kAxisShade = 0.3;
 
-// A peeled layer keeps only what lies behind the layers before it.
-bool peeledAway()
-{
-    return isTransparent != 0 && gl_FragCoord.z <= texelFetch(depthMinima, ivec2(gl_FragCoord.xy), 0).r;
-}
-
 void main()
 {
-    if (peeledAway())
+    if (peeledAway(gl_FragCoord.z))
         discard;
-    vec3 line = axisIn.colour * kAxisShade;
-    if (isDepthFading != 0)
-        line = mix(texelFetch(backgroundTexture, ivec2(gl_FragCoord.xy), 0).rgb, line, axisIn.fade);
-    fragmentColour = vec4(line, 1.0);
+    fragmentColour = vec4(fadedTowardsBackground(axisIn.colour * kAxisShade, axisIn.fade), 1.0);
     layerMask = vec4(1.0, 0.0, 0.0, 1.0);
 }

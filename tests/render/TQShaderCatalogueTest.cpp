@@ -127,6 +127,52 @@ TEST_P(ShaderCatalogue, AStageThatDoesNotCompileIsLoggedWithItsInfoLog)
     EXPECT_EQ(axisLabel->shaderStages(), std::vector<GLuint>{0});
 }
 
+// A piece named twice (directly and through another piece) is compiled once,
+// and one named inside a block the preprocessor leaves out still counts where
+// it is named again: neither a redefinition nor a missing function.
+TEST_P(ShaderCatalogue, StagePiecesCountOnceWhereverTheyAreNamed)
+{
+    folder.writeStage(QStringLiteral("_tint.glsl"), "vec4 tint() { return vec4(0.25, 0.5, 1.0, 1.0); }\n");
+    folder.writeStage(QStringLiteral("_shade.glsl"), "#include \"_tint.glsl\"\nvec4 shade() { return tint() * 0.5; }");
+    folder.writeStage(QStringLiteral("pieces.frag"), "#ifdef TQ_NEVER_DEFINED\n#include \"_tint.glsl\"\n#endif\n"
+                                                     "  #  include \"_shade.glsl\"\n#include \"_tint.glsl\"\n"
+                                                     "out vec4 colour;\nvoid main() { colour = shade() + tint(); }\n");
+    log.clear();
+    const GLuint stage =
+        master->engine()->loadShaderProgram_shaderType(folder.stagePath("pieces.frag"), GL_FRAGMENT_SHADER);
+    EXPECT_NE(stage, 0u) << qPrintable(log.lines().join(QLatin1Char('\n')));
+    glDeleteShader(stage);
+}
+
+// A stage naming a piece that is missing, that names itself through another
+// piece, or that is not a file beside it is not compiled, and the log says why.
+TEST_P(ShaderCatalogue, AStageWhosePiecesCannotBeResolvedIsLoggedAndNotCompiled)
+{
+    folder.writeStage(QStringLiteral("_first.glsl"), "#include \"_second.glsl\"\n");
+    folder.writeStage(QStringLiteral("_second.glsl"), "#include \"_first.glsl\"\n");
+    const struct {
+        const char *include;
+        QString logged;
+    } cases[] = {
+        {"_absent.glsl", QStringLiteral("Shader piece %1 cannot be read").arg(folder.stagePath("_absent.glsl"))},
+        {"_first.glsl", QStringLiteral("Shader piece %1 includes itself").arg(folder.stagePath("_first.glsl"))},
+        {"../Shaders/_first.glsl", QStringLiteral("Shader file %1 includes ../Shaders/_first.glsl, which is not a file "
+                                                  "beside it")
+                                       .arg(folder.stagePath("broken.frag"))},
+    };
+    for (const auto &testCase : cases) {
+        folder.writeStage(QStringLiteral("broken.frag"), QByteArray("#include \"") + testCase.include +
+                                                             "\"\n" + minimalFragmentStage());
+        log.clear();
+        EXPECT_EQ(master->engine()->loadShaderProgram_shaderType(folder.stagePath("broken.frag"), GL_FRAGMENT_SHADER),
+                  0u)
+            << testCase.include;
+        EXPECT_TRUE(log.contains(QStringLiteral("Shader compilation failed for %1").arg(folder.stagePath("broken.frag"))))
+            << testCase.include;
+        EXPECT_TRUE(log.contains(testCase.logged)) << qPrintable(log.lines().join(QLatin1Char('\n')));
+    }
+}
+
 TEST_P(ShaderCatalogue, TransformFeedbackEntriesExistOnlyOnThe41Path)
 {
     for (const QString &name : kTransformFeedbackPrograms) {

@@ -17,6 +17,7 @@
 #include "render/atoms_bonds/TQPieChartSlices.h"
 #include "render/engine/TQPixelFormatAttributes.h"
 #include "render/frame/TQViewScene.h"
+#include "render/engine/TQShaderIncludes.h"
 
 #include <gtest/gtest.h>
 
@@ -27,6 +28,7 @@
 #include <cmath>
 #include <cstdint>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -531,11 +533,11 @@ GLuint styleNormalisingLightsPerFragment(const QString &style, bool use320, cons
 {
     const QString shaders = TQResources::resourcesPath() + QStringLiteral("/Shaders/");
     QFile constants(shaders + (use320 ? QStringLiteral("_constants320.glsl") : QStringLiteral("_constants410.glsl")));
-    QFile fragment(shaders + style + QStringLiteral(".frag"));
-    if (!constants.open(QIODevice::ReadOnly) || !fragment.open(QIODevice::ReadOnly))
+    std::optional<QByteArray> fragment = TQShaderIncludes::sourceOfFile(shaders + style + QStringLiteral(".frag"));
+    if (!constants.open(QIODevice::ReadOnly) || !fragment)
         return 0;
     const QByteArray prelude = constants.readAll();
-    QByteArray source = fragment.readAll();
+    QByteArray source = *fragment;
     source.replace("lightDirections[i]", "normalize(lightPositions[i].xyz)");
     source.replace("lightHalfways[i]", "normalize(towardsLight + vec3(0.0, 0.0, 1.0))");
     source.replace("lightDirections[0]", "normalize(lightPositions[0].xyz)");

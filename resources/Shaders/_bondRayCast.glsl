@@ -1,7 +1,7 @@
-// The surface of a solid bond drawn ray-cast, linked beside the style's
-// fragment file: where the view ray through this fragment first meets the
-// bond's piece, the cylinder of its radius between the piece's ends, closed
-// by flat discs. Its normal, how far along the piece it lies (0 at the start,
+// The surface of a solid bond drawn ray-cast, for the solid bonds' fragment
+// stage in its ray-cast form: where the view ray through this fragment first
+// meets the bond's piece, the cylinder of its radius between the piece's
+// ends, closed by flat discs. Its normal, how far along the piece it lies (0 at the start,
 // 1 at the end), the faded opacity there and its window depth.
 in BondRayCastFragment {
     vec3 viewPoint;
