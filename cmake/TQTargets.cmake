@@ -18,6 +18,15 @@ function(tq_set_warnings target)
   endif()
 endfunction()
 
+# A test executable's own code is built for a short build rather than for
+# speed, as everything under tests/ is: the libraries it drives keep the build
+# type's optimisation.
+function(tq_build_test_code_briefly target)
+  if(CMAKE_BUILD_TYPE STREQUAL "Release")
+    target_compile_options(${target} PRIVATE -O1)
+  endif()
+endfunction()
+
 function(tq_add_library name)
   cmake_parse_arguments(ARG "" "" "DIRS;DEPS;QT;EXCLUDE;EXCLUDE_DIRS" ${ARGN})
   set(sources)
