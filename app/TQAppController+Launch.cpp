@@ -10,7 +10,8 @@
 #include "app/TQWindowController.h"
 #include "app/TQMainSplitViewController.h"
 #include "library/TQBrowserController.h"
-#include "render/engine/TQMasterGraphics.h"
+#include "render/frame/TQMasterGraphics.h"
+#include "render/engine/TQPixelFormatChoice.h"
 #include "view/TQViewerController.h"
 #include "display/TQPlotSpecs.h"
 #include "display/TQVolumetricDataset.h"
@@ -51,7 +52,7 @@ const QString kLaunchBannerRule = QString(56, QLatin1Char('*'));
 QVariantMap TQAppController::factoryDefaults()
 {
     return {
-        {TQMasterGraphics::useLatestGraphicsKey, false},
+        {TQPixelFormatChoice::useLatestGraphicsKey, false},
         {QStringLiteral("UseFastRotation"), true},
         {TQPreferencesController::showStructureOfTheDayKey, true},
         {TQPreferencesController::openInVellorantideKey, true},

@@ -13,7 +13,7 @@
 #include "model/TQElementLookup.h"
 #include "platform/TQMainThread.h"
 #include "platform/TQUserDefaults.h"
-#include "render/engine/TQMasterGraphics.h"
+#include "render/frame/TQMasterGraphics.h"
 
 // ---- Main thread ----------------------------------------------------------------
 

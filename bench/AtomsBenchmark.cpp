@@ -32,6 +32,7 @@
 #include "render/atoms_bonds/AtomInstanceRec.h"
 #include "render/atoms_bonds/TQGraphicsAtomBuffers.h"
 #include "render/atoms_bonds/TQGraphicsAtomsManager.h"
+#include "render/engine/TQDrawingPath.h"
 #include "render/engine/TQGraphicsEngine.h"
 #include "render/engine/TQSceneManager.h"
 #include "render/frame/TQViewScene.h"
@@ -139,16 +140,16 @@ public:
     std::map<std::string, Instant> marks;
 
     void clearDrawLists() override { marks["cleared"] = Instant::afterGPU(); }
-    void processDrawListsWithGraphicsEngine(TQGraphicsEngine &) override { marks["processed"] = Instant::afterGPU(); }
-    void drawForTransformFeedbackWithGraphicsEngine(TQGraphicsEngine &) override
+    void processDrawListsWithGraphicsEngine(TQPassContext &) override { marks["processed"] = Instant::afterGPU(); }
+    void drawForTransformFeedbackWithGraphicsEngine(TQPassContext &) override
     {
         marks["captured"] = Instant::afterGPU();
     }
-    void drawOpaqueWithGraphicsEngine(TQGraphicsEngine &) override { marks["opaque"] = Instant::afterGPU(); }
+    void drawOpaqueWithGraphicsEngine(TQPassContext &) override { marks["opaque"] = Instant::afterGPU(); }
     // The peel ends at the first layer nothing reaches: the last layer drawn
     // leaves its mark. A frame with nothing translucent peels no layer and
     // leaves none.
-    void drawTransparentLayer_withGraphicsEngine(int, TQGraphicsEngine &) override
+    void drawTransparentLayer_withGraphicsEngine(int, TQPassContext &) override
     {
         marks["layers"] = Instant::afterGPU();
     }
@@ -355,7 +356,7 @@ void BM_AtomsFrame(benchmark::State &state)
         figures.wall("rotation_atoms") / std::max(figures.wall("baseline_lit"), 1.0e-6);
     state.counters["oversized"] = engine->canDrawOversized() ? 1 : 0;
     state.counters["layersDrawn"] = engine->peelLayersDrawn();
-    state.counters["path320"] = TQGraphicsEngine::use320Profile() ? 1 : 0;
+    state.counters["path320"] = TQDrawingPath::use320Profile() ? 1 : 0;
     state.counters["sceneMB"] = double(TQBenchApplication::residentBytes() - residentBefore) / (1024.0 * 1024.0);
     state.counters["peakMB"] = double(TQBenchApplication::peakResidentBytes()) / (1024.0 * 1024.0);
 }

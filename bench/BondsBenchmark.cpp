@@ -25,6 +25,7 @@
 #include "platform/TQConcurrent.h"
 #include "render/atoms_bonds/TQGraphicsBondBuffers.h"
 #include "render/atoms_bonds/TQGraphicsBondsManager.h"
+#include "render/engine/TQDrawingPath.h"
 #include "render/engine/TQGraphicsEngine.h"
 #include "structure/TQCrystal.h"
 
@@ -99,7 +100,7 @@ void BM_Bonds(benchmark::State &state)
     TQBenchApplication::startWithGraphicsOnPath("tq_bench_Bonds",
                                                 TQBenchApplication::use320PathFromEnvironment("TQ_BONDS_BENCH_PATH"));
     const auto stage = Stage(state.range(1));
-    if (stage == Capture && TQGraphicsEngine::use320Profile()) {
+    if (stage == Capture && TQDrawingPath::use320Profile()) {
         state.SkipWithError("the 3.2 path has no capture");
         return;
     }
@@ -170,7 +171,7 @@ void BM_Bonds(benchmark::State &state)
         state.ResumeTiming();
     }
     engine->releaseBusyLock();
-    state.counters["path320"] = TQGraphicsEngine::use320Profile() ? 1 : 0;
+    state.counters["path320"] = TQDrawingPath::use320Profile() ? 1 : 0;
     state.counters["records"] = double(records.size());
     state.counters["peakMB"] = double(TQBenchApplication::peakResidentBytes()) / (1024.0 * 1024.0);
 }

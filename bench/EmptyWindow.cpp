@@ -11,6 +11,7 @@
 #include "bench/support/TQBenchApplication.h"
 #include "bench/support/TQBenchGraphView.h"
 #include "display/TQPlotSpecs.h"
+#include "render/engine/TQDrawingPath.h"
 #include "render/engine/TQGraphicsEngine.h"
 
 #include <QRegularExpression>
@@ -76,7 +77,7 @@ int runEmptyWindow(const EmptyWindowOptions &options)
         }
     }
     std::printf("%dx%d; drawing path %s\n", options.size.width(), options.size.height(),
-                TQGraphicsEngine::use320Profile() ? "3.2" : "4.1");
+                TQDrawingPath::use320Profile() ? "3.2" : "4.1");
     return status;
 }
 

@@ -38,6 +38,7 @@
 #include "render/atoms_bonds/TQBondOcclusionCulling.h"
 #include "render/atoms_bonds/TQGraphicsAtomsManager.h"
 #include "render/atoms_bonds/TQGraphicsBondsManager.h"
+#include "render/engine/TQDrawingPath.h"
 #include "render/engine/TQGraphicsEngine.h"
 #include "render/frame/TQViewScene.h"
 #include "structure/TQStructure.h"
@@ -242,7 +243,7 @@ void printFirstImageDocument(const FirstImageDocument &document, const FirstImag
     }
     std::printf("%zu structure(s), %zu atoms, %zu bonds; %dx%d; drawing path %s\n", document.structures.size(),
                 atoms, bonds, options.size.width(), options.size.height(),
-                TQGraphicsEngine::use320Profile() ? "3.2" : "4.1");
+                TQDrawingPath::use320Profile() ? "3.2" : "4.1");
 }
 
 int firstImageFailure(const QString &message)

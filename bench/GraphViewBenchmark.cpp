@@ -37,6 +37,7 @@
 #include "model/TQAtom.h"
 #include "model/TQBond.h"
 #include "render/atoms_bonds/AtomInstanceRec.h"
+#include "render/engine/TQDrawingPath.h"
 #include "render/engine/TQGraphicsEngine.h"
 #include "structure/TQCrystal.h"
 #include "structure/TQModelType.h"
@@ -189,7 +190,7 @@ void graphViewBenchReport(benchmark::State &state, std::vector<double> seconds)
     };
     state.counters["median_ms"] = seconds[seconds.size() / 2] * 1000.0;
     state.counters["p95_ms"] = at(0.95) * 1000.0;
-    state.counters["path320"] = TQGraphicsEngine::use320Profile() ? 1 : 0;
+    state.counters["path320"] = TQDrawingPath::use320Profile() ? 1 : 0;
     state.counters["peakMB"] = double(TQBenchApplication::peakResidentBytes()) / (1024.0 * 1024.0);
 }
 

@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-class TQGraphicsEngine;
+class TQPassContext;
 
 // What a volumetric dataset needs of its drawing side. The dataset lives in
 // the core library, which has no OpenGL; the renderer's volume class
@@ -24,8 +24,8 @@ public:
 
     // The engine whose GL names the volume makes and hands back; none until
     // the volume is completed, or once that engine has gone.
-    virtual void setCreator(const std::shared_ptr<TQGraphicsEngine> &engine) = 0;
-    virtual std::shared_ptr<TQGraphicsEngine> creator() const = 0;
+    virtual void setCreator(const std::shared_ptr<TQPassContext> &engine) = 0;
+    virtual std::shared_ptr<TQPassContext> creator() const = 0;
     // The factor by which the mesh refines the voxel grid (1 when not oversampled).
     virtual int32_t oversampleAmount() const = 0;
     virtual void alignVolume() = 0;

@@ -68,7 +68,7 @@ void TQVolumetricDataset::createGraphicsSurfaceWithOversampling(bool oversamplin
     m_needsCompleting = m_graphicsVolume != nullptr;
 }
 
-void TQVolumetricDataset::completeVolume(const std::shared_ptr<TQGraphicsEngine> &engine)
+void TQVolumetricDataset::completeVolume(const std::shared_ptr<TQPassContext> &engine)
 {
     if (!m_needsCompleting)
         return;
@@ -79,7 +79,7 @@ void TQVolumetricDataset::completeVolume(const std::shared_ptr<TQGraphicsEngine>
     thresholdChanged();
 }
 
-void TQVolumetricDataset::prepareVolumeWithEngine(const std::shared_ptr<TQGraphicsEngine> &engine)
+void TQVolumetricDataset::prepareVolumeWithEngine(const std::shared_ptr<TQPassContext> &engine)
 {
     m_graphicsVolume->setCreator(engine);
     m_graphicsVolume->alignVolume();

@@ -177,7 +177,7 @@ void TQVolumetricDataset::showVoxelsBetweenLatticePlane_andLatticePlane_orientat
 
 void TQVolumetricDataset::enableOversampling(bool oversampling)
 {
-    const std::shared_ptr<TQGraphicsEngine> engine = m_graphicsVolume ? m_graphicsVolume->creator() : nullptr;
+    const std::shared_ptr<TQPassContext> engine = m_graphicsVolume ? m_graphicsVolume->creator() : nullptr;
     createGraphicsSurfaceWithOversampling(oversampling);
     // Without an engine the new side waits for the next frame to complete it.
     if (!engine || !m_graphicsVolume)

@@ -22,7 +22,7 @@
 #include <span>
 #include <vector>
 
-class TQGraphicsEngine;
+class TQPassContext;
 class TQLatticePlane;
 
 // One scalar field sampled on a regular grid over a box of the cell, the grid
@@ -324,7 +324,7 @@ public:
     // Once per new drawing side, on the main thread before drawing: hands it
     // the engine, aligns it, builds its point cloud over the plot range and
     // applies the thresholds.
-    void completeVolume(const std::shared_ptr<TQGraphicsEngine> &engine);
+    void completeVolume(const std::shared_ptr<TQPassContext> &engine);
     // Asks the drawing side for an isosurface at the threshold values in the
     // isosurface modes, and in the plane-projection mode when both values are
     // equal as floats.
@@ -417,7 +417,7 @@ private:
     // range holds no grid or the grid cannot be had (logged).
     bool createPeriodicVoxels();
     // Completion without the thresholds: creator, alignment, point cloud.
-    void prepareVolumeWithEngine(const std::shared_ptr<TQGraphicsEngine> &engine);
+    void prepareVolumeWithEngine(const std::shared_ptr<TQPassContext> &engine);
     // Calls visit(p, n) with the fractional position and the record number of
     // every voxel, in grid order; nothing for a grid that does not match its
     // buffer.

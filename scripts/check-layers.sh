@@ -5,6 +5,10 @@
 #   platform -> foundation -> model -> display -> structure -> document
 #            -> render -> library -> view | handtracking -> app
 #
+# and within render, from the floor up: engine (context, programs, passes) ->
+# scene -> atoms_bonds (the scene managers) -> frame (the per-view scene and
+# the renderer's start-up, which put the managers together).
+#
 # A folder may include its own files and those of any lower layer; view and
 # handtracking stand side by side and include neither each other nor anything
 # above. A layer may be a sub-folder (render/engine): a file belongs to the
@@ -27,7 +31,7 @@ set -euo pipefail
 root=${1:-$(cd "$(dirname "$0")/.." && pwd)}
 cd "$root"
 
-layers="platform:0 foundation:1 model:2 display:3 structure:4 document:5 render:6 library:7 view:8 handtracking:8 app:9"
+layers="platform:0 foundation:1 model:2 display:3 structure:4 document:5 render:6 render/engine:6 render/scene:6.2 render/atoms_bonds:6.4 render/frame:6.6 library:7 view:8 handtracking:8 app:9"
 folders=()
 for entry in $layers; do
     top=${entry%%:*}

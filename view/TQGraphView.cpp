@@ -5,9 +5,11 @@
 #include "foundation/TQScreen.h"
 #include "library/TQPreferencesController.h"
 #include "platform/TQNotificationCenter.h"
+#include "render/engine/TQDrawingPath.h"
 #include "render/engine/TQGraphicsEngine.h"
-#include "render/engine/TQMasterGraphics.h"
+#include "render/frame/TQMasterGraphics.h"
 #include "render/engine/TQPixelFormatAttributes.h"
+#include "render/engine/TQPixelFormatChoice.h"
 #include "render/scene/TQGraphicsLatticePlaneManager.h"
 #include "render/frame/TQViewScene.h"
 #include "structure/TQCrystal.h"
@@ -43,7 +45,7 @@ QSurfaceFormat graphViewSurfaceFormat()
         master && master->openGLContext())
         return master->openGLContext()->format();
     int profile = kTQProfileNone;
-    if (const std::optional<TQPixelFormat> format = TQGraphicsEngine::choosePixelFormat(&profile))
+    if (const std::optional<TQPixelFormat> format = TQPixelFormatChoice::choosePixelFormat(&profile))
         return format->surfaceFormat;
     return TQPixelFormatAttributes::listB().surfaceFormat();
 }
@@ -56,7 +58,7 @@ TQGraphView::TQGraphView(QWidget *parent)
     , m_clock(graphViewSteadySeconds)
 {
     setFormat(graphViewSurfaceFormat());
-    m_glProfile = TQGraphicsEngine::use320Profile() ? kTQProfile320Core : kTQProfile410Core;
+    m_glProfile = TQDrawingPath::use320Profile() ? kTQProfile320Core : kTQProfile410Core;
     m_displayDPI = TQScreen::displayDPI();
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);

@@ -11,10 +11,11 @@
 #include "model/TQUnitCellFrame.h"
 #include "platform/TQConcurrent.h"
 #include "platform/TQUserDefaults.h"
+#include "render/engine/TQDrawingPath.h"
 #include "render/engine/TQGraphicsContext.h"
 #include "render/engine/TQGraphicsEngine.h"
 #include "render/engine/TQGraphicsProtoShader.h"
-#include "render/engine/TQMasterGraphics.h"
+#include "render/frame/TQMasterGraphics.h"
 #include "structure/TQPolyhedron.h"
 #include "structure/TQStructure.h"
 
@@ -82,9 +83,9 @@ void createMasterGraphicsOnPath(bool use320Path)
 {
     TQUserDefaults::standardUserDefaults().setBool(!use320Path, QStringLiteral("UseLatestGraphics"));
     createMasterGraphics();
-    if (TQGraphicsEngine::use320Profile() == use320Path)
+    if (TQDrawingPath::use320Profile() == use320Path)
         return;
-    TQGraphicsEngine::setUse320Profile(use320Path);
+    TQDrawingPath::setUse320Profile(use320Path);
     TQMasterGraphics::masterContext()->makeCurrent();
     for (const auto &[entryName, entry] : TQGraphicsEngine::shaderPrograms())
         entry->deleteStages();

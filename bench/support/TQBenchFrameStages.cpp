@@ -51,21 +51,21 @@ public:
     bool hasItemsToRedraw() const override { return m_wrapped->hasItemsToRedraw(); }
     // Timing a frame must not make it peel where it would not.
     bool hasTranslucentContent() const override { return m_wrapped->hasTranslucentContent(); }
-    void processDrawListsWithGraphicsEngine(TQGraphicsEngine &engine) override
+    void processDrawListsWithGraphicsEngine(TQPassContext &engine) override
     {
         const FrameStagesInstant start = FrameStagesInstant::afterGPU();
         m_stages.markProcessing(start.wall, start.cpu);
         timed("process", [&] { m_wrapped->processDrawListsWithGraphicsEngine(engine); });
     }
-    void drawForTransformFeedbackWithGraphicsEngine(TQGraphicsEngine &engine) override
+    void drawForTransformFeedbackWithGraphicsEngine(TQPassContext &engine) override
     {
         timed("capture", [&] { m_wrapped->drawForTransformFeedbackWithGraphicsEngine(engine); });
     }
-    void drawOpaqueWithGraphicsEngine(TQGraphicsEngine &engine) override
+    void drawOpaqueWithGraphicsEngine(TQPassContext &engine) override
     {
         timed("opaque", [&] { m_wrapped->drawOpaqueWithGraphicsEngine(engine); });
     }
-    void drawTransparentLayer_withGraphicsEngine(int layer, TQGraphicsEngine &engine) override
+    void drawTransparentLayer_withGraphicsEngine(int layer, TQPassContext &engine) override
     {
         timed("layers", [&] { m_wrapped->drawTransparentLayer_withGraphicsEngine(layer, engine); });
     }

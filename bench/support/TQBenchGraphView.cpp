@@ -4,8 +4,9 @@
 #include "foundation/TQImageHelpers.h"
 #include "foundation/TQScreen.h"
 #include "library/TQPreferencesController.h"
+#include "render/engine/TQDrawingPath.h"
 #include "render/engine/TQGraphicsEngine.h"
-#include "render/engine/TQMasterGraphics.h"
+#include "render/frame/TQMasterGraphics.h"
 #include "render/engine/TQOffscreenGraphicsContext.h"
 #include "render/frame/TQViewScene.h"
 #include "structure/TQStructure.h"
@@ -23,7 +24,7 @@ TQBenchGraphView::TQBenchGraphView(QSize pixelSize, double backingScale)
 {
     m_context->makeCurrent();
     m_engine = TQViewScene::createEngineWithGraphView_profile(
-        this, TQGraphicsEngine::use320Profile() ? kTQProfile320Core : kTQProfile410Core);
+        this, TQDrawingPath::use320Profile() ? kTQProfile320Core : kTQProfile410Core);
     if (pixelSize.isEmpty())
         return;
     glGenFramebuffers(1, &m_framebuffer);

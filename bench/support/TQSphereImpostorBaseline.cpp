@@ -1,5 +1,6 @@
 #include "bench/support/TQSphereImpostorBaseline.h"
 
+#include "render/engine/TQDrawingPath.h"
 #include "render/engine/TQGraphicsEngine.h"
 #include "render/engine/TQPassUniforms.h"
 
@@ -89,7 +90,7 @@ void main() {
 GLuint compileBaselineStage(GLenum kind, const char *body, bool programLights)
 {
     const std::string source =
-        std::string(TQGraphicsEngine::use320Profile() ? "#version 330 core\n" : "#version 410 core\n") +
+        std::string(TQDrawingPath::use320Profile() ? "#version 330 core\n" : "#version 410 core\n") +
         (programLights ? "#define TQ_BASELINE_PROGRAM_LIGHTS\n" : "") + body;
     const GLuint stage = glCreateShader(kind);
     const char *text = source.c_str();

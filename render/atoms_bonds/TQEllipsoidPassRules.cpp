@@ -3,7 +3,7 @@
 #include "structure/TQModelType.h"
 
 #include "render/atoms_bonds/TQGraphicsAtomsManager.h"
-#include "render/engine/TQGraphicsEngine.h"
+#include "render/engine/TQPassContext.h"
 
 #include <algorithm>
 
@@ -42,7 +42,7 @@ int TQEllipsoidPassRules::bodyDetail(int ellipsoidStyle)
                                                                                  : kWholeEllipsoidDetail;
 }
 
-TQEllipsoidPassRules::Drawing TQEllipsoidPassRules::drawingOf(const TQGraphicsEngine &engine)
+TQEllipsoidPassRules::Drawing TQEllipsoidPassRules::drawingOf(const TQPassContext &engine)
 {
     Drawing drawing;
     drawing.viewportWidth = engine.viewportWidth();

@@ -2,7 +2,7 @@
 
 #include <array>
 
-class TQGraphicsEngine;
+class TQPassContext;
 
 // What the ellipsoid passes decide before they touch GL: which structures
 // and draw-batch tables a call draws, which prefab detail a style needs, and
@@ -39,7 +39,7 @@ public:
         float backingScaleFactor = 1.0f;
     };
 
-    static Drawing drawingOf(const TQGraphicsEngine &engine);
+    static Drawing drawingOf(const TQPassContext &engine);
 
     // The structure's line width in pixels: axes and equators grow with the
     // export scale and the oversize amount, outlines with the export scale only.

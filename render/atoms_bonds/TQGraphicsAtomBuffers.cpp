@@ -2,7 +2,9 @@
 
 #include "render/atoms_bonds/TQGraphicsAtomsManager.h"
 #include "platform/TQConcurrent.h"
-#include "render/engine/TQGraphicsEngine.h"
+#include "render/engine/TQDrawingPath.h"
+#include "render/engine/TQGLNameRegistry.h"
+#include "render/engine/TQPassContext.h"
 
 #include <algorithm>
 #include <climits>
@@ -134,13 +136,13 @@ void TQGraphicsAtomBuffers::init()
     TQGraphicsObject::init();
     m_total = 0;
     m_isDepthFeedbackWaiting = true;
-    const std::shared_ptr<TQGraphicsEngine> engine = engineForNames();
+    const std::shared_ptr<TQPassContext> engine = engineForNames();
     if (!engine)
         return;
     // The 3.2 path draws and sorts the built records: no capture window.
     GLuint names[2] = {};
-    const GLsizei count = TQGraphicsEngine::use320Profile() ? 1 : 2;
-    engine->generateBuffers_count(names, count);
+    const GLsizei count = TQDrawingPath::use320Profile() ? 1 : 2;
+    engine->glNames().generateBuffers_count(names, count);
     m_atomDataBufferOne = names[0];
     m_atomDataBufferTwo = names[1];
 }

@@ -1,7 +1,8 @@
 #include "render/atoms_bonds/TQGraphicsAtomLabelBuffers.h"
 
 #include "render/atoms_bonds/AtomLabelInstanceRec.h"
-#include "render/engine/TQGraphicsEngine.h"
+#include "render/engine/TQGLNameRegistry.h"
+#include "render/engine/TQPassContext.h"
 
 TQGraphicsAtomLabelBuffers::~TQGraphicsAtomLabelBuffers()
 {
@@ -11,11 +12,11 @@ TQGraphicsAtomLabelBuffers::~TQGraphicsAtomLabelBuffers()
 void TQGraphicsAtomLabelBuffers::initWithCapture(bool capture)
 {
     TQGraphicsObject::init();
-    const std::shared_ptr<TQGraphicsEngine> engine = engineForNames();
+    const std::shared_ptr<TQPassContext> engine = engineForNames();
     GLuint names[2] = {};
     const GLsizei count = capture ? 2 : 1;
     if (engine)
-        engine->generateBuffers_count(names, count);
+        engine->glNames().generateBuffers_count(names, count);
     else
         glGenBuffers(count, names);
     m_atomLabelDataBuffer = names[0];

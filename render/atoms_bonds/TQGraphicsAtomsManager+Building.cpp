@@ -117,7 +117,7 @@ bool buildingHasEntry(const TQGraphicsAtomsManager::StructureMap<Value> &map, co
 
 } // namespace
 
-void TQGraphicsAtomsManager::processDrawListsWithGraphicsEngine(TQGraphicsEngine &engine)
+void TQGraphicsAtomsManager::processDrawListsWithGraphicsEngine(TQPassContext &engine)
 {
     TQManagerHolders::runLoggingFailure(kNoAtomBuffers, [this] { processAtomLists(); });
     TQManagerHolders::runLoggingFailure("No buffers after processing atom labels",
@@ -127,7 +127,7 @@ void TQGraphicsAtomsManager::processDrawListsWithGraphicsEngine(TQGraphicsEngine
     TQManagerHolders::runLoggingFailure(kNoVectorBuffers, [this] { processVectorLists(); });
 }
 
-void TQGraphicsAtomsManager::processDrawListsForPreviewsWithGraphicsEngine(TQGraphicsEngine &engine)
+void TQGraphicsAtomsManager::processDrawListsForPreviewsWithGraphicsEngine(TQPassContext &engine)
 {
     processDrawListsWithGraphicsEngine(engine);
 }

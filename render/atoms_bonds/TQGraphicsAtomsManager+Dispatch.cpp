@@ -6,10 +6,10 @@
 #include "render/atoms_bonds/TQGraphicsAtomLabelBuffers.h"
 #include "render/atoms_bonds/TQGraphicsMultiColoredAtomBuffers.h"
 #include "display/TQPlotSpecs.h"
-#include "render/engine/TQGraphicsEngine.h"
+#include "render/engine/TQPassContext.h"
 #include "structure/TQStructure.h"
 
-void TQGraphicsAtomsManager::drawWithGraphicsEngine(TQGraphicsEngine &engine)
+void TQGraphicsAtomsManager::drawWithGraphicsEngine(TQPassContext &engine)
 {
     drawElbowJointsWithGraphicsEngine(engine);
     checkGLError();

@@ -10,7 +10,7 @@
 #include "render/atoms_bonds/TQGraphicsAtomBuffers.h"
 #include "render/atoms_bonds/TQGraphicsElbowBuffers.h"
 #include "render/atoms_bonds/TQGraphicsElbowJointInfo.h"
-#include "render/engine/TQGraphicsEngine.h"
+#include "render/engine/TQPassContext.h"
 #include "render/engine/TQGraphicsSphere.h"
 #include "structure/TQStructure.h"
 
@@ -41,7 +41,7 @@ AtomInstanceRec elbowJointRecord(const TQGraphicsElbowJointInfo &joint)
     return record;
 }
 
-void setElbowJointUniforms(GLuint program, TQGraphicsEngine &engine, const TQPlotSpecs &plotSpecs,
+void setElbowJointUniforms(GLuint program, TQPassContext &engine, const TQPlotSpecs &plotSpecs,
                            const TQStructure &structure)
 {
     TQPassUniforms::setProjection(program, engine, &plotSpecs);
@@ -95,7 +95,7 @@ TQGraphicsAtomsManager::processElbowJoints_forStructure_plain(const ElbowJointLi
     return elbows;
 }
 
-void TQGraphicsAtomsManager::drawElbowJointsWithGraphicsEngine(TQGraphicsEngine &engine)
+void TQGraphicsAtomsManager::drawElbowJointsWithGraphicsEngine(TQPassContext &engine)
 {
     if (m_allElbowBuffers.empty())
         return;

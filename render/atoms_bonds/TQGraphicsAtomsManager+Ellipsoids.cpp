@@ -8,7 +8,7 @@
 #include "render/engine/TQPassUniforms.h"
 #include "render/atoms_bonds/TQEllipsoidPassRules.h"
 #include "render/atoms_bonds/TQGraphicsAtomBuffers.h"
-#include "render/engine/TQGraphicsEngine.h"
+#include "render/engine/TQPassContext.h"
 #include "render/engine/TQGraphicsSphere.h"
 #include "structure/TQStructure.h"
 
@@ -30,7 +30,7 @@ constexpr float kEquatorEyeDistance = 100.0f;
 
 // What one call of an ellipsoid pass draws with.
 struct EllipsoidCall {
-    TQGraphicsEngine &engine;
+    TQPassContext &engine;
     std::shared_ptr<TQPlotSpecs> plotSpecs;
     bool transparent = false;
     bool fading = false;
@@ -38,7 +38,7 @@ struct EllipsoidCall {
     Rules::Drawing drawing;
 };
 
-std::optional<EllipsoidCall> ellipsoidCallOf(TQGraphicsEngine &engine, bool use320)
+std::optional<EllipsoidCall> ellipsoidCallOf(TQPassContext &engine, bool use320)
 {
     std::shared_ptr<TQPlotSpecs> plotSpecs = engine.activePlotSpecs();
     if (!plotSpecs)
@@ -145,7 +145,7 @@ void drawBodyBatches(const TQGraphicsAtomsManager &manager, const TQGraphicsAtom
     }
 }
 
-void drawBodyPass(const TQGraphicsAtomsManager &manager, TQGraphicsEngine &engine, bool use320)
+void drawBodyPass(const TQGraphicsAtomsManager &manager, TQPassContext &engine, bool use320)
 {
     glDisable(GL_CULL_FACE);
     if (const std::optional<EllipsoidCall> call = ellipsoidCallOf(engine, use320)) {
@@ -295,7 +295,7 @@ void drawDecorationBatches(const TQGraphicsAtomsManager &manager, const TQGraphi
     }
 }
 
-void drawDecorationPass(const TQGraphicsAtomsManager &manager, TQGraphicsEngine &engine,
+void drawDecorationPass(const TQGraphicsAtomsManager &manager, TQPassContext &engine,
                         const DecorationMember &member, bool use320)
 {
     // Nothing to decorate, or no program: no uniform may be set on program 0.
@@ -328,37 +328,37 @@ void drawDecorationPass(const TQGraphicsAtomsManager &manager, TQGraphicsEngine 
 
 } // namespace
 
-void TQGraphicsAtomsManager::drawEllipsoids410WithGraphicsEngine(TQGraphicsEngine &engine)
+void TQGraphicsAtomsManager::drawEllipsoids410WithGraphicsEngine(TQPassContext &engine)
 {
     drawBodyPass(*this, engine, false);
 }
 
-void TQGraphicsAtomsManager::drawEllipsoids320WithGraphicsEngine(TQGraphicsEngine &engine)
+void TQGraphicsAtomsManager::drawEllipsoids320WithGraphicsEngine(TQPassContext &engine)
 {
     drawBodyPass(*this, engine, true);
 }
 
-void TQGraphicsAtomsManager::drawEllipsoidAxesWithGraphicsEngine(TQGraphicsEngine &engine)
+void TQGraphicsAtomsManager::drawEllipsoidAxesWithGraphicsEngine(TQPassContext &engine)
 {
     drawDecorationPass(*this, engine, axesMember(m_use320Profile), m_use320Profile);
 }
 
-void TQGraphicsAtomsManager::drawEllipsoidEquators410WithGraphicsEngine(TQGraphicsEngine &engine)
+void TQGraphicsAtomsManager::drawEllipsoidEquators410WithGraphicsEngine(TQPassContext &engine)
 {
     drawDecorationPass(*this, engine, equatorMember(false), false);
 }
 
-void TQGraphicsAtomsManager::drawEllipsoidEquators320WithGraphicsEngine(TQGraphicsEngine &engine)
+void TQGraphicsAtomsManager::drawEllipsoidEquators320WithGraphicsEngine(TQPassContext &engine)
 {
     drawDecorationPass(*this, engine, equatorMember(true), true);
 }
 
-void TQGraphicsAtomsManager::drawEllipsoidOutlines410WithGraphicsEngine(TQGraphicsEngine &engine)
+void TQGraphicsAtomsManager::drawEllipsoidOutlines410WithGraphicsEngine(TQPassContext &engine)
 {
     drawDecorationPass(*this, engine, outlineMember(false), false);
 }
 
-void TQGraphicsAtomsManager::drawEllipsoidOutlines320WithGraphicsEngine(TQGraphicsEngine &engine)
+void TQGraphicsAtomsManager::drawEllipsoidOutlines320WithGraphicsEngine(TQPassContext &engine)
 {
     drawDecorationPass(*this, engine, outlineMember(true), true);
 }

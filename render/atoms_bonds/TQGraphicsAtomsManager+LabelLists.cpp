@@ -8,7 +8,7 @@
 #include "platform/TQLog.h"
 #include "render/atoms_bonds/TQDrawListChanges.h"
 #include "render/atoms_bonds/TQGraphicsAtomLabelBuffers.h"
-#include "render/engine/TQGraphicsEngine.h"
+#include "render/engine/TQPassContext.h"
 #include "render/engine/cards/TQGraphicsAtomLabelCard.h"
 #include "render/engine/cards/TQGraphicsLabelFontCard.h"
 #include "structure/TQStructure.h"
@@ -34,7 +34,7 @@ bool labelListsCardsEqual(const TQGraphicsAtomsManager::LabelCards &queued,
 
 } // namespace
 
-void TQGraphicsAtomsManager::processLabelListsWithGraphicsEngine(TQGraphicsEngine &engine)
+void TQGraphicsAtomsManager::processLabelListsWithGraphicsEngine(TQPassContext &engine)
 {
     struct LabelKind {
         TQGraphicsAtomsManager &manager;

@@ -6,7 +6,7 @@
 #include "foundation/ColorRecMath.h"
 #include "platform/TQLog.h"
 #include "render/atoms_bonds/TQGraphicsAtomLabelBuffers.h"
-#include "render/engine/TQGraphicsEngine.h"
+#include "render/engine/TQPassContext.h"
 #include "render/engine/TQGraphicsPrefabProgramInputs.h"
 #include "render/engine/TQGraphicsSphere.h"
 #include "structure/TQStructure.h"
@@ -77,7 +77,7 @@ void setLabelDepthFading(GLuint program, const TQPlotSpecs &plotSpecs, const TQS
     LabelInputs::setInts(program, "backgroundTexture", {6});
 }
 
-void setLabelPlacement(GLuint program, const TQGraphicsEngine &engine, const TQStructure &structure,
+void setLabelPlacement(GLuint program, const TQPassContext &engine, const TQStructure &structure,
                        const TQGraphicsAtomLabelBuffers &buffers, bool use320)
 {
     if (use320) {
@@ -120,7 +120,7 @@ void setLabelPlacement(GLuint program, const TQGraphicsEngine &engine, const TQS
     LabelInputs::setInts(program, "polyhedralDepth", {structure.modelType() == 3 ? 1 : 0});
 }
 
-void drawAtomLabelsOfPath(TQGraphicsAtomsManager &manager, TQGraphicsEngine &engine, bool use320)
+void drawAtomLabelsOfPath(TQGraphicsAtomsManager &manager, TQPassContext &engine, bool use320)
 {
     const std::shared_ptr<TQPlotSpecs> plotSpecs = engine.activePlotSpecs();
     // Labels belong to the transparent layers only.
@@ -225,7 +225,7 @@ bool TQGraphicsAtomsManager::bufferLabelsTFForShader_withOffset_buffers(GLuint /
     return true;
 }
 
-void TQGraphicsAtomsManager::drawAtomLabelsForTransformFeedbackWithGraphicsEngine(TQGraphicsEngine &engine)
+void TQGraphicsAtomsManager::drawAtomLabelsForTransformFeedbackWithGraphicsEngine(TQPassContext &engine)
 {
     if (m_allLabelBuffers.empty())
         return;
@@ -290,7 +290,7 @@ void TQGraphicsAtomsManager::drawAtomLabelsForTransformFeedbackWithGraphicsEngin
     glBindVertexArray(0);
 }
 
-void TQGraphicsAtomsManager::drawAtomLabelsWithGraphicsEngine(TQGraphicsEngine &engine)
+void TQGraphicsAtomsManager::drawAtomLabelsWithGraphicsEngine(TQPassContext &engine)
 {
     if (m_use320Profile)
         drawAtomLabels320WithGraphicsEngine(engine);
@@ -298,12 +298,12 @@ void TQGraphicsAtomsManager::drawAtomLabelsWithGraphicsEngine(TQGraphicsEngine &
         drawAtomLabels410WithGraphicsEngine(engine);
 }
 
-void TQGraphicsAtomsManager::drawAtomLabels410WithGraphicsEngine(TQGraphicsEngine &engine)
+void TQGraphicsAtomsManager::drawAtomLabels410WithGraphicsEngine(TQPassContext &engine)
 {
     drawAtomLabelsOfPath(*this, engine, false);
 }
 
-void TQGraphicsAtomsManager::drawAtomLabels320WithGraphicsEngine(TQGraphicsEngine &engine)
+void TQGraphicsAtomsManager::drawAtomLabels320WithGraphicsEngine(TQPassContext &engine)
 {
     drawAtomLabelsOfPath(*this, engine, true);
 }

@@ -10,7 +10,9 @@
 #include "render/atoms_bonds/TQLabelAtlas.h"
 #include "render/atoms_bonds/TQLabelAtlasTexture.h"
 #include "render/atoms_bonds/TQLabelPlacement.h"
-#include "render/engine/TQGraphicsEngine.h"
+#include "render/engine/TQDrawingPath.h"
+#include "render/engine/TQGLNameRegistry.h"
+#include "render/engine/TQPassContext.h"
 #include "structure/TQStructure.h"
 
 #include <QStringList>
@@ -66,12 +68,12 @@ void TQGraphicsAtomsManager::generateLabelsForAtoms_inStructure_withFont_atSize_
     const std::vector<std::shared_ptr<TQAtom>> &atoms, TQStructure &structure, const QString &fontName, float size,
     float screenScale, TQGraphicsAtomLabelBuffers &buffers)
 {
-    std::shared_ptr<TQGraphicsEngine> engine = creator();
+    std::shared_ptr<TQPassContext> engine = creator();
     if (!engine)
-        engine = TQGraphicsEngine::activeEngine();
+        engine = activeEngine();
     for (GLuint texture : buffers.labelTextures()) {
         if (engine)
-            engine->deleteTexture(texture);
+            engine->glNames().deleteTexture(texture);
     }
     buffers.setLabelTextures({});
 
@@ -83,14 +85,14 @@ void TQGraphicsAtomsManager::generateLabelsForAtoms_inStructure_withFont_atSize_
     const double backing = engine ? engine->backingScaleFactor() : 1.0;
     TQLabelAtlas atlas;
     atlas.layoutTexts_withFont_atSize_screenScale_backingScale_maximumTextureSize(
-        texts, fontName, size, screenScale, backing, TQGraphicsEngine::maximumTextureSize());
+        texts, fontName, size, screenScale, backing, TQDrawingPath::maximumTextureSize());
     if (!atlas.degradationMessage().isEmpty())
         TQLog::processLog(QStringLiteral("TQGraphicsAtomsManager: structure \"%1\": %2")
                               .arg(structure.name(), atlas.degradationMessage()));
 
     GLuint texture = 0;
     if (engine)
-        engine->generateTextures_count(&texture, 1);
+        engine->glNames().generateTextures_count(&texture, 1);
     else
         glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);

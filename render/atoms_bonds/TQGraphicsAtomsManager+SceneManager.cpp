@@ -6,12 +6,12 @@
 #include "render/atoms_bonds/TQGraphicsMultiColoredAtomBuffers.h"
 #include "render/atoms_bonds/TQGraphicsVectorBuffers.h"
 #include "render/atoms_bonds/TQManagerHolders.h"
-#include "render/engine/TQGraphicsEngine.h"
+#include "render/engine/TQPassContext.h"
 
 #include <algorithm>
 #include "structure/TQStructure.h"
 
-void TQGraphicsAtomsManager::drawForTransformFeedbackWithGraphicsEngine(TQGraphicsEngine &engine)
+void TQGraphicsAtomsManager::drawForTransformFeedbackWithGraphicsEngine(TQPassContext &engine)
 {
     if (m_use320Profile)
         return;
@@ -21,13 +21,13 @@ void TQGraphicsAtomsManager::drawForTransformFeedbackWithGraphicsEngine(TQGraphi
 
 // One entry serves both passes: the frame's plot specs tell the passes
 // whether this is the opaque call or a transparent layer.
-void TQGraphicsAtomsManager::drawOpaqueWithGraphicsEngine(TQGraphicsEngine &engine)
+void TQGraphicsAtomsManager::drawOpaqueWithGraphicsEngine(TQPassContext &engine)
 {
     drawWithGraphicsEngine(engine);
 }
 
 // Labels are drawn in the transparent layers only.
-void TQGraphicsAtomsManager::drawTransparentLayer_withGraphicsEngine(int, TQGraphicsEngine &engine)
+void TQGraphicsAtomsManager::drawTransparentLayer_withGraphicsEngine(int, TQPassContext &engine)
 {
     drawWithGraphicsEngine(engine);
     drawAtomLabelsWithGraphicsEngine(engine);

@@ -9,9 +9,10 @@
 #include "render/atoms_bonds/TQGraphicsAtomBuffers.h"
 #include "render/atoms_bonds/TQGraphicsMultiColoredAtomBuffers.h"
 #include "render/atoms_bonds/TQSphereDepthFirst.h"
-#include "render/engine/TQGraphicsEngine.h"
+#include "render/engine/TQPassContext.h"
 #include "render/engine/TQGraphicsSphere.h"
 #include "render/engine/TQPassUniforms.h"
+#include "render/engine/TQProgramForms.h"
 #include "structure/TQModelType.h"
 #include "structure/TQStructure.h"
 
@@ -24,7 +25,7 @@ constexpr int kInsetSphereStyle = 7;
 
 // What one call of a sphere pass draws with.
 struct SpherePass {
-    TQGraphicsEngine &engine;
+    TQPassContext &engine;
     std::shared_ptr<TQPlotSpecs> plotSpecs;
     bool transparent = false;
     bool fading = false;
@@ -119,13 +120,13 @@ QString sphereProgramForm(const QString &style, SphereForm form)
     case SphereForm::PeeledLayer:
         return style;
     case SphereForm::DepthOnly:
-        return TQGraphicsEngine::depthOnlyFormOf(style);
+        return TQProgramForms::depthOnlyFormOf(style);
     case SphereForm::ShadedOverDepth:
-        return TQGraphicsEngine::shadedOverDepthFormOf(style);
+        return TQProgramForms::shadedOverDepthFormOf(style);
     case SphereForm::OpaqueCall:
         break;
     }
-    return TQGraphicsEngine::opaqueCallFormOf(style);
+    return TQProgramForms::opaqueCallFormOf(style);
 }
 
 // A style whose opacity can be a fraction is shaded over the depth by its
@@ -245,7 +246,7 @@ void drawSphereBatchesOfHolder(const TQGraphicsAtomsManager &manager, const TQGr
     drawSphereRuns(manager, holder, pieChart, pass, *batches, holder.atomDataBufferOne());
 }
 
-void drawSpherePass(const TQGraphicsAtomsManager &manager, TQAtomOcclusionCulling &culling, TQGraphicsEngine &engine,
+void drawSpherePass(const TQGraphicsAtomsManager &manager, TQAtomOcclusionCulling &culling, TQPassContext &engine,
                     bool use320)
 {
     if (manager.allSingleColorAtomBuffers().empty() && manager.allMultiColorAtomBuffers().empty())
@@ -278,12 +279,12 @@ void drawSpherePass(const TQGraphicsAtomsManager &manager, TQAtomOcclusionCullin
 
 } // namespace
 
-void TQGraphicsAtomsManager::drawAtoms410WithGraphicsEngine(TQGraphicsEngine &engine)
+void TQGraphicsAtomsManager::drawAtoms410WithGraphicsEngine(TQPassContext &engine)
 {
     drawSpherePass(*this, m_atomOcclusion, engine, false);
 }
 
-void TQGraphicsAtomsManager::drawAtoms320WithGraphicsEngine(TQGraphicsEngine &engine)
+void TQGraphicsAtomsManager::drawAtoms320WithGraphicsEngine(TQPassContext &engine)
 {
     drawSpherePass(*this, m_atomOcclusion, engine, true);
 }

@@ -15,7 +15,7 @@
 #include "render/atoms_bonds/TQGraphicsElbowBuffers.h"
 #include "render/atoms_bonds/TQGraphicsMultiColoredAtomBuffers.h"
 #include "render/atoms_bonds/TQGraphicsVectorBuffers.h"
-#include "render/engine/TQGraphicsEngine.h"
+#include "render/engine/TQPassContext.h"
 #include "structure/TQStructure.h"
 
 namespace {
@@ -100,7 +100,7 @@ void CapturePass::captureVectorHolder(TQGraphicsVectorBuffers &holder) const
 
 } // namespace
 
-void TQGraphicsAtomsManager::drawAtomsForTransformFeedbackWithGraphicsEngine(TQGraphicsEngine &engine)
+void TQGraphicsAtomsManager::drawAtomsForTransformFeedbackWithGraphicsEngine(TQPassContext &engine)
 {
     if (m_allSingleColorAtomBuffers.empty() && m_allMultiColorAtomBuffers.empty() && m_allElbowBuffers.empty() &&
         m_allEllipsoidBuffers.empty() && m_allVectorBuffers.empty())

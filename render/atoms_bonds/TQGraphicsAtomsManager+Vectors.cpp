@@ -10,7 +10,7 @@
 #include "render/engine/TQPassUniforms.h"
 #include "render/atoms_bonds/TQAtomVectorPlacement.h"
 #include "render/atoms_bonds/TQGraphicsVectorBuffers.h"
-#include "render/engine/TQGraphicsEngine.h"
+#include "render/engine/TQPassContext.h"
 #include "render/engine/TQGraphicsVector.h"
 #include "structure/TQStructure.h"
 
@@ -43,7 +43,7 @@ AtomVectorInstanceRec atomVectorRecord(const TQAtomVector &vector, const MatrixR
     return record;
 }
 
-void setAtomVectorUniforms(GLuint program, TQGraphicsEngine &engine, const TQPlotSpecs &plotSpecs,
+void setAtomVectorUniforms(GLuint program, TQPassContext &engine, const TQPlotSpecs &plotSpecs,
                            const TQStructure &structure, bool use320)
 {
     TQPassUniforms::setProjection(program, engine, &plotSpecs);
@@ -82,7 +82,7 @@ TQGraphicsAtomsManager::processAtomVectors_forStructure(const std::vector<std::s
     return buffers;
 }
 
-void TQGraphicsAtomsManager::drawAtomVectorsWithGraphicsEngine(TQGraphicsEngine &engine)
+void TQGraphicsAtomsManager::drawAtomVectorsWithGraphicsEngine(TQPassContext &engine)
 {
     if (m_allVectorBuffers.empty())
         return;

@@ -3,7 +3,10 @@
 #include "render/atoms_bonds/TQGraphicsAtomsManager.h"
 
 #include "platform/TQLog.h"
-#include "render/engine/TQGraphicsEngine.h"
+#include "render/engine/TQDrawingPath.h"
+#include "render/engine/TQGLChecks.h"
+#include "render/engine/TQGLNameRegistry.h"
+#include "render/engine/TQPassContext.h"
 #include "render/engine/TQGraphicsSphere.h"
 #include "render/engine/TQGraphicsVector.h"
 
@@ -29,15 +32,15 @@ void TQGraphicsAtomsManager::init()
     m_spherePrefab = TQGraphicsSphere::create();
     m_vectorPrefab = std::make_shared<TQGraphicsVector>();
     m_vectorPrefab->generateAtDetailLevel(TQGraphicsVector::kDetailLevel);
-    m_use320Profile = TQGraphicsEngine::use320Profile();
+    m_use320Profile = TQDrawingPath::use320Profile();
     if (!m_use320Profile) {
         GLuint objects[2] = {};
         glGenTransformFeedbacks(2, objects);
         m_transformFeedbackObject = objects[0];
         m_labelTransformFeedbackObject = objects[1];
-        if (const std::shared_ptr<TQGraphicsEngine> engine = creator()) {
+        if (const std::shared_ptr<TQPassContext> engine = creator()) {
             GLuint arrays[2] = {};
-            engine->generateVertexArrays_count(arrays, 2);
+            engine->glNames().generateVertexArrays_count(arrays, 2);
             m_transformFeedbackVAO = arrays[0];
             m_labelTransformFeedbackVAO = arrays[1];
         }
@@ -55,5 +58,5 @@ void TQGraphicsAtomsManager::checkGLError()
 {
     for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError())
         TQLog::processLog(QStringLiteral("TQGraphicsAtomsManager detected an OpenGL error: %1")
-                              .arg(TQGraphicsEngine::translateGLError(error)));
+                              .arg(TQGLChecks::translateGLError(error)));
 }

@@ -36,7 +36,7 @@ class TQGraphicsElbowBuffers;
 class TQGraphicsElbowJointInfo;
 class TQGraphicsEllipsoidCard;
 class TQGraphicsEllipsoidShader;
-class TQGraphicsEngine;
+class TQPassContext;
 class TQGraphicsLabel;
 class TQGraphicsLabelFontCard;
 class TQGraphicsMultiColoredAtomBuffers;
@@ -178,10 +178,10 @@ public:
 
     // ---- Record building -----------------------------------------------------------
 
-    void processDrawListsWithGraphicsEngine(TQGraphicsEngine &engine) override;
-    void processDrawListsForPreviewsWithGraphicsEngine(TQGraphicsEngine &engine);
+    void processDrawListsWithGraphicsEngine(TQPassContext &engine) override;
+    void processDrawListsForPreviewsWithGraphicsEngine(TQPassContext &engine);
     void processAtomLists();
-    void processLabelListsWithGraphicsEngine(TQGraphicsEngine &engine);
+    void processLabelListsWithGraphicsEngine(TQPassContext &engine);
     void processElbowLists();
     void processEllipsoidLists();
     void processVectorLists();
@@ -263,8 +263,8 @@ public:
 
     // ---- Transform feedback ------------------------------------------------------------
 
-    void drawAtomsForTransformFeedbackWithGraphicsEngine(TQGraphicsEngine &engine);
-    void drawAtomLabelsForTransformFeedbackWithGraphicsEngine(TQGraphicsEngine &engine);
+    void drawAtomsForTransformFeedbackWithGraphicsEngine(TQPassContext &engine);
+    void drawAtomLabelsForTransformFeedbackWithGraphicsEngine(TQPassContext &engine);
     GLuint transformFeedbackObject() const { return m_transformFeedbackObject; }
     GLuint transformFeedbackVAO() const { return m_transformFeedbackVAO; }
     GLuint labelTransformFeedbackObject() const { return m_labelTransformFeedbackObject; }
@@ -272,15 +272,15 @@ public:
 
     // ---- Scene manager -------------------------------------------------------------------
 
-    void drawForTransformFeedbackWithGraphicsEngine(TQGraphicsEngine &engine) override;
-    void drawOpaqueWithGraphicsEngine(TQGraphicsEngine &engine) override;
-    void drawTransparentLayer_withGraphicsEngine(int layer, TQGraphicsEngine &engine) override;
+    void drawForTransformFeedbackWithGraphicsEngine(TQPassContext &engine) override;
+    void drawOpaqueWithGraphicsEngine(TQPassContext &engine) override;
+    void drawTransparentLayer_withGraphicsEngine(int layer, TQPassContext &engine) override;
     void releaseStructure(const TQStructure &structure) override;
     void teardown() override;
     bool hasItemsToRedraw() const override { return haveAtomsToDraw(); }
     bool hasTranslucentContent() const override;
     // Every pass of the call; the frame's plot specs say which pass it is.
-    void drawWithGraphicsEngine(TQGraphicsEngine &engine);
+    void drawWithGraphicsEngine(TQPassContext &engine);
 
     // ---- Draw dispatch, sphere, pie-chart, elbow-joint and vector passes --------
 
@@ -292,10 +292,10 @@ public:
     void orderRecordsAwaitingOrder();
     // Draws the single-colour atoms and, in the transparent call, the
     // pie-chart atoms, as sphere impostors of their styles.
-    void drawAtoms410WithGraphicsEngine(TQGraphicsEngine &engine);
-    void drawAtoms320WithGraphicsEngine(TQGraphicsEngine &engine);
-    void drawElbowJointsWithGraphicsEngine(TQGraphicsEngine &engine);
-    void drawAtomVectorsWithGraphicsEngine(TQGraphicsEngine &engine);
+    void drawAtoms410WithGraphicsEngine(TQPassContext &engine);
+    void drawAtoms320WithGraphicsEngine(TQPassContext &engine);
+    void drawElbowJointsWithGraphicsEngine(TQPassContext &engine);
+    void drawAtomVectorsWithGraphicsEngine(TQPassContext &engine);
     // Points locations 8 to 15 at the holder's eight slice buffers from
     // record `offset` on.
     void bufferColorsForShader_withOffset_buffers(GLuint program, int offset,
@@ -304,14 +304,14 @@ public:
     // ---- Ellipsoid passes: bodies, principal axes, equators, outlines -----------
 
     // The bodies of the call's ellipsoid batches, each style with its program.
-    void drawEllipsoids410WithGraphicsEngine(TQGraphicsEngine &engine);
-    void drawEllipsoids320WithGraphicsEngine(TQGraphicsEngine &engine);
+    void drawEllipsoids410WithGraphicsEngine(TQPassContext &engine);
+    void drawEllipsoids320WithGraphicsEngine(TQPassContext &engine);
     // The principal axes, in the transparent calls only, on either path.
-    void drawEllipsoidAxesWithGraphicsEngine(TQGraphicsEngine &engine);
-    void drawEllipsoidEquators410WithGraphicsEngine(TQGraphicsEngine &engine);
-    void drawEllipsoidEquators320WithGraphicsEngine(TQGraphicsEngine &engine);
-    void drawEllipsoidOutlines410WithGraphicsEngine(TQGraphicsEngine &engine);
-    void drawEllipsoidOutlines320WithGraphicsEngine(TQGraphicsEngine &engine);
+    void drawEllipsoidAxesWithGraphicsEngine(TQPassContext &engine);
+    void drawEllipsoidEquators410WithGraphicsEngine(TQPassContext &engine);
+    void drawEllipsoidEquators320WithGraphicsEngine(TQPassContext &engine);
+    void drawEllipsoidOutlines410WithGraphicsEngine(TQPassContext &engine);
+    void drawEllipsoidOutlines320WithGraphicsEngine(TQPassContext &engine);
 
     std::shared_ptr<TQGraphicsSphere> spherePrefab() const { return m_spherePrefab; }
     std::shared_ptr<TQGraphicsVector> vectorPrefab() const { return m_vectorPrefab; }
@@ -336,9 +336,9 @@ public:
     static float labelClearanceForAtom_inStructure_direction_automatic(const TQAtom &atom, const TQStructure &structure,
                                                                       std::array<float, 2> direction, bool automatic);
     // Every layer of the transparent pass: the labels of all visible structures.
-    void drawAtomLabelsWithGraphicsEngine(TQGraphicsEngine &engine);
-    void drawAtomLabels410WithGraphicsEngine(TQGraphicsEngine &engine);
-    void drawAtomLabels320WithGraphicsEngine(TQGraphicsEngine &engine);
+    void drawAtomLabelsWithGraphicsEngine(TQPassContext &engine);
+    void drawAtomLabels410WithGraphicsEngine(TQPassContext &engine);
+    void drawAtomLabels320WithGraphicsEngine(TQPassContext &engine);
 
     // ---- Automatic label placement ------------------------------------------------------
 

@@ -2,7 +2,9 @@
 
 #include "platform/TQConcurrent.h"
 #include "platform/TQLog.h"
-#include "render/engine/TQGraphicsEngine.h"
+#include "render/engine/TQDrawingPath.h"
+#include "render/engine/TQGLNameRegistry.h"
+#include "render/engine/TQPassContext.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -149,18 +151,18 @@ void TQGraphicsBondBuffers::init()
 {
     TQGraphicsObject::init();
     m_total = 0;
-    const std::shared_ptr<TQGraphicsEngine> engine = engineForNames();
+    const std::shared_ptr<TQPassContext> engine = engineForNames();
     if (!engine)
         return;
-    if (TQGraphicsEngine::use320Profile()) {
+    if (TQDrawingPath::use320Profile()) {
         GLuint names[2] = {};
-        engine->generateBuffers_count(names, 2);
+        engine->glNames().generateBuffers_count(names, 2);
         m_bondDataBufferOne = names[0];
         m_bondOutlineDataBufferOne = names[1];
         return;
     }
     GLuint names[4] = {};
-    engine->generateBuffers_count(names, 4);
+    engine->glNames().generateBuffers_count(names, 4);
     m_bondDataBufferOne = names[0];
     m_bondDataBufferTwo = names[1];
     m_bondOutlineDataBufferOne = names[2];

@@ -1,7 +1,8 @@
 #include "render/atoms_bonds/TQGraphicsBondLabelBuffers.h"
 
 #include "render/atoms_bonds/BondLabelRecords.h"
-#include "render/engine/TQGraphicsEngine.h"
+#include "render/engine/TQGLNameRegistry.h"
+#include "render/engine/TQPassContext.h"
 
 namespace {
 
@@ -26,8 +27,8 @@ void TQGraphicsBondLabelBuffers::init()
 {
     TQGraphicsObject::init();
     GLuint names[5] = {};
-    if (const std::shared_ptr<TQGraphicsEngine> engine = engineForNames())
-        engine->generateBuffers_count(names, 5);
+    if (const std::shared_ptr<TQPassContext> engine = engineForNames())
+        engine->glNames().generateBuffers_count(names, 5);
     else
         glGenBuffers(5, names);
     m_bondLabelTexCoordBuffer = names[0];

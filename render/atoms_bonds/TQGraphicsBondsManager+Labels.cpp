@@ -7,13 +7,15 @@
 #include "model/TQBond.h"
 #include "platform/TQLog.h"
 #include "render/atoms_bonds/TQLabelAtlasTexture.h"
+#include "render/engine/TQDrawingPath.h"
+#include "render/engine/TQGLNameRegistry.h"
 #include "render/engine/TQPassUniforms.h"
 #include "render/atoms_bonds/TQBondLabelContent.h"
 #include "render/atoms_bonds/TQGraphicsBondLabelBuffers.h"
 #include "render/atoms_bonds/TQGraphicsLabel.h"
 #include "render/atoms_bonds/TQLabelAtlas.h"
 #include "render/engine/TQGraphicsCylinder.h"
-#include "render/engine/TQGraphicsEngine.h"
+#include "render/engine/TQPassContext.h"
 #include "render/engine/cards/TQGraphicsBondLabelCard.h"
 #include "structure/TQModelType.h"
 #include "structure/TQStructure.h"
@@ -107,7 +109,7 @@ float TQGraphicsBondsManager::bondLabelRadiusForBondStyle(int style)
     }
 }
 
-void TQGraphicsBondsManager::processBondLabelListsWithGraphicsEngine(TQGraphicsEngine &engine)
+void TQGraphicsBondsManager::processBondLabelListsWithGraphicsEngine(TQPassContext &engine)
 {
     if (m_bondLabelsToDraw.empty()) {
         m_allLabelBuffers.clear();
@@ -188,7 +190,7 @@ void TQGraphicsBondsManager::processBondLabelListsWithGraphicsEngine(TQGraphicsE
 }
 
 void TQGraphicsBondsManager::processLabelsForBonds_inStructure_withBuffers_graphicsEngine(
-    const Bonds &bonds, TQStructure &structure, TQGraphicsBondLabelBuffers &buffers, TQGraphicsEngine &engine)
+    const Bonds &bonds, TQStructure &structure, TQGraphicsBondLabelBuffers &buffers, TQPassContext &engine)
 {
     m_bondLabelTexture = buffers.labelTexture();
     buffers.setLabelTexture(0);
@@ -207,16 +209,16 @@ void TQGraphicsBondsManager::processLabelsForBonds_inStructure_withBuffers_graph
 void TQGraphicsBondsManager::generateLabelsForBonds_withFont_atSize(const Bonds &bonds, const QString &fontName,
                                                                     float size)
 {
-    std::shared_ptr<TQGraphicsEngine> engine = creator();
+    std::shared_ptr<TQPassContext> engine = creator();
     if (!engine)
-        engine = TQGraphicsEngine::activeEngine();
+        engine = activeEngine();
     if (engine)
-        engine->deleteTexture(m_bondLabelTexture);
+        engine->glNames().deleteTexture(m_bondLabelTexture);
     else if (m_bondLabelTexture != 0)
         glDeleteTextures(1, &m_bondLabelTexture);
     m_bondLabelTexture = 0;
     if (engine)
-        engine->generateTextures_count(&m_bondLabelTexture, 1);
+        engine->glNames().generateTextures_count(&m_bondLabelTexture, 1);
     else
         glGenTextures(1, &m_bondLabelTexture);
     glBindTexture(GL_TEXTURE_2D, m_bondLabelTexture);
@@ -232,7 +234,7 @@ void TQGraphicsBondsManager::generateLabelsForBonds_withFont_atSize(const Bonds 
     TQLabelAtlas atlas;
     atlas.layoutTexts_withFont_atSize_screenScale_backingScale_maximumTextureSize(
         texts, fontName, double(size), 1.0, backing,
-        std::min(TQGraphicsEngine::maximumTextureSize(), kLargestBondLabelAtlas));
+        std::min(TQDrawingPath::maximumTextureSize(), kLargestBondLabelAtlas));
     if (!atlas.degradationMessage().isEmpty())
         TQLog::processLog(QStringLiteral("TQGraphicsBondsManager: bond labels: %1").arg(atlas.degradationMessage()));
     const QImage image = atlas.image(backing);
@@ -280,7 +282,7 @@ void TQGraphicsBondsManager::bufferLabelsForShader_withOffset_buffers_modelType(
         glDisableVertexAttribArray(location);
 }
 
-void TQGraphicsBondsManager::drawLabelsWithGraphicsEngine(TQGraphicsEngine &engine)
+void TQGraphicsBondsManager::drawLabelsWithGraphicsEngine(TQPassContext &engine)
 {
     const std::shared_ptr<TQPlotSpecs> plotSpecs = engine.activePlotSpecs();
     if (!plotSpecs || !plotSpecs->transparent() || m_allLabelBuffers.empty() || !m_bondPrefab)

@@ -17,8 +17,9 @@
 #include "render/atoms_bonds/TQSolidBondDrawing.h"
 #include "render/engine/TQGraphicsBondShader.h"
 #include "render/engine/TQGraphicsCylinder.h"
-#include "render/engine/TQGraphicsEngine.h"
+#include "render/engine/TQPassContext.h"
 #include "render/engine/TQGraphicsSphere.h"
+#include "render/engine/TQProgramForms.h"
 #include "structure/TQModelType.h"
 #include "structure/TQStructure.h"
 
@@ -29,7 +30,7 @@ namespace {
 
 // What one call of the passes draws with.
 struct BondPass {
-    TQGraphicsEngine &engine;
+    TQPassContext &engine;
     std::shared_ptr<TQPlotSpecs> plotSpecs;
     bool transparent = false;
     bool fading = false;
@@ -162,8 +163,8 @@ QString solidBondProgramName(const QString &name, const TQSolidBondDrawing &draw
         return name;
     const QString strip = name.chopped(suffix.size()) + QStringLiteral("StripShader");
     if (drawing.rayCast)
-        return TQGraphicsEngine::rayCastFormOf(strip);
-    return pulled ? TQGraphicsEngine::pulledRecordsFormOf(strip) : strip;
+        return TQProgramForms::rayCastFormOf(strip);
+    return pulled ? TQProgramForms::pulledRecordsFormOf(strip) : strip;
 }
 
 // Draws runs of a holder's solid-bond records from the buffer named, each
@@ -470,7 +471,7 @@ void drawDottedBondsOfHolder(TQGraphicsBondsManager &manager, TQGraphicsBondBuff
     }
 }
 
-std::optional<BondPass> bondPassForEngine(TQGraphicsEngine &engine, bool use320)
+std::optional<BondPass> bondPassForEngine(TQPassContext &engine, bool use320)
 {
     std::shared_ptr<TQPlotSpecs> plotSpecs = engine.activePlotSpecs();
     if (!plotSpecs)
@@ -482,14 +483,14 @@ std::optional<BondPass> bondPassForEngine(TQGraphicsEngine &engine, bool use320)
 
 } // namespace
 
-TQSolidBondDrawing::View TQGraphicsBondsManager::solidBondViewForEngine_plotSpecs(const TQGraphicsEngine &engine,
+TQSolidBondDrawing::View TQGraphicsBondsManager::solidBondViewForEngine_plotSpecs(const TQPassContext &engine,
                                                                                   const TQPlotSpecs &plotSpecs) const
 {
     return {plotSpecs.projectionMatrix(), engine.viewportWidth(), engine.viewportHeight(), engine.isExportingGraphics(),
             m_use320Profile};
 }
 
-void TQGraphicsBondsManager::drawBondsWithGraphicsEngine(TQGraphicsEngine &engine)
+void TQGraphicsBondsManager::drawBondsWithGraphicsEngine(TQPassContext &engine)
 {
     if (m_use320Profile)
         sortBonds320();
@@ -502,7 +503,7 @@ void TQGraphicsBondsManager::drawBondsWithGraphicsEngine(TQGraphicsEngine &engin
     checkGLError();
 }
 
-void TQGraphicsBondsManager::drawSolidBondsWithGraphicsEngine(TQGraphicsEngine &engine)
+void TQGraphicsBondsManager::drawSolidBondsWithGraphicsEngine(TQPassContext &engine)
 {
     const std::optional<BondPass> pass = bondPassForEngine(engine, m_use320Profile);
     if (!pass || !bondPassDrawsInThisCall(*pass) || m_allBuffers.empty() || !m_bondPrefab)
@@ -513,7 +514,7 @@ void TQGraphicsBondsManager::drawSolidBondsWithGraphicsEngine(TQGraphicsEngine &
     glBindVertexArray(0);
 }
 
-void TQGraphicsBondsManager::drawBondOutlinesWithGraphicsEngine(TQGraphicsEngine &engine)
+void TQGraphicsBondsManager::drawBondOutlinesWithGraphicsEngine(TQPassContext &engine)
 {
     const std::optional<BondPass> pass = bondPassForEngine(engine, m_use320Profile);
     if (!pass || m_allBuffers.empty() || !m_bondPrefab)
@@ -521,7 +522,7 @@ void TQGraphicsBondsManager::drawBondOutlinesWithGraphicsEngine(TQGraphicsEngine
     drawOutlinePass(*this, *pass, false);
 }
 
-void TQGraphicsBondsManager::drawBondRingsWithGraphicsEngine(TQGraphicsEngine &engine)
+void TQGraphicsBondsManager::drawBondRingsWithGraphicsEngine(TQPassContext &engine)
 {
     const std::optional<BondPass> pass = bondPassForEngine(engine, m_use320Profile);
     if (!pass || m_allBuffers.empty() || !m_bondPrefab)
@@ -529,7 +530,7 @@ void TQGraphicsBondsManager::drawBondRingsWithGraphicsEngine(TQGraphicsEngine &e
     drawOutlinePass(*this, *pass, true);
 }
 
-void TQGraphicsBondsManager::drawWireBondsWithGraphicsEngine(TQGraphicsEngine &engine)
+void TQGraphicsBondsManager::drawWireBondsWithGraphicsEngine(TQPassContext &engine)
 {
     const std::optional<BondPass> pass = bondPassForEngine(engine, m_use320Profile);
     if (!pass || !bondPassDrawsInThisCall(*pass) || m_allWireBuffers.empty() || !m_bondPrefab)
@@ -539,7 +540,7 @@ void TQGraphicsBondsManager::drawWireBondsWithGraphicsEngine(TQGraphicsEngine &e
     glBindVertexArray(0);
 }
 
-void TQGraphicsBondsManager::drawDottedBondsWithGraphicsEngine(TQGraphicsEngine &engine)
+void TQGraphicsBondsManager::drawDottedBondsWithGraphicsEngine(TQPassContext &engine)
 {
     const std::optional<BondPass> pass = bondPassForEngine(engine, m_use320Profile);
     if (!pass || !bondPassDrawsInThisCall(*pass) || m_allSphereBuffers.empty() || !m_spherePrefab)

@@ -5,7 +5,7 @@
 #include "render/atoms_bonds/TQGraphicsBondBuffers.h"
 #include "render/atoms_bonds/TQManagerHolders.h"
 #include "render/engine/TQGraphicsCylinder.h"
-#include "render/engine/TQGraphicsEngine.h"
+#include "render/engine/TQPassContext.h"
 #include "render/engine/TQGraphicsSphere.h"
 #include "structure/TQStructure.h"
 
@@ -14,7 +14,7 @@
 // Solid, dotted, wire, then the labels. The solid records are written on
 // worker threads while the frame goes on; every later stage that looks at
 // the bonds waits for them first.
-void TQGraphicsBondsManager::processDrawListsWithGraphicsEngine(TQGraphicsEngine &engine)
+void TQGraphicsBondsManager::processDrawListsWithGraphicsEngine(TQPassContext &engine)
 {
     TQManagerHolders::runLoggingFailure("No buffers after processing bonds",
                                         [this] { processBondListsInBackground(); });
@@ -27,12 +27,12 @@ void TQGraphicsBondsManager::processDrawListsWithGraphicsEngine(TQGraphicsEngine
 // The capture waits for the solid records, so it runs at the frame's first
 // draw of the bonds: the records written in the background have the other
 // managers' captures and the atoms' opaque pass to be finished in.
-void TQGraphicsBondsManager::drawForTransformFeedbackWithGraphicsEngine(TQGraphicsEngine &)
+void TQGraphicsBondsManager::drawForTransformFeedbackWithGraphicsEngine(TQPassContext &)
 {
     m_capturePending = !m_use320Profile;
 }
 
-void TQGraphicsBondsManager::capturePendingWithGraphicsEngine(TQGraphicsEngine &engine)
+void TQGraphicsBondsManager::capturePendingWithGraphicsEngine(TQPassContext &engine)
 {
     if (!m_capturePending)
         return;
@@ -44,14 +44,14 @@ void TQGraphicsBondsManager::capturePendingWithGraphicsEngine(TQGraphicsEngine &
 
 // One entry serves both passes: the frame's plot specs tell the passes
 // whether this is the opaque call or a transparent layer.
-void TQGraphicsBondsManager::drawOpaqueWithGraphicsEngine(TQGraphicsEngine &engine)
+void TQGraphicsBondsManager::drawOpaqueWithGraphicsEngine(TQPassContext &engine)
 {
     finishRecordBuilds();
     capturePendingWithGraphicsEngine(engine);
     drawBondsWithGraphicsEngine(engine);
 }
 
-void TQGraphicsBondsManager::drawTransparentLayer_withGraphicsEngine(int, TQGraphicsEngine &engine)
+void TQGraphicsBondsManager::drawTransparentLayer_withGraphicsEngine(int, TQPassContext &engine)
 {
     finishRecordBuilds();
     capturePendingWithGraphicsEngine(engine);

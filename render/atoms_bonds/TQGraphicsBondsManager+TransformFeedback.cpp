@@ -20,7 +20,7 @@
 #include "render/atoms_bonds/TQCaptureWindow.h"
 #include "render/atoms_bonds/TQGraphicsBondBuffers.h"
 #include "render/atoms_bonds/TQSolidBondDrawing.h"
-#include "render/engine/TQGraphicsEngine.h"
+#include "render/engine/TQPassContext.h"
 #include "structure/TQModelType.h"
 #include "structure/TQStructure.h"
 
@@ -202,7 +202,7 @@ bool FeedbackPass::writeCapturedFields(TQGraphicsBondBuffers &holder, TQStructur
 // frame's first bond pass, when the projection is the eye's. None in
 // stereo, whose eyes differ.
 std::optional<TQSolidBondDrawing::View> feedbackFrameView(const TQGraphicsBondsManager &manager,
-                                                         const TQGraphicsEngine &engine, const TQPlotSpecs *plotSpecs)
+                                                         const TQPassContext &engine, const TQPlotSpecs *plotSpecs)
 {
     if (!plotSpecs || plotSpecs->useStereo())
         return std::nullopt;
@@ -243,7 +243,7 @@ TQGraphicsBondsManager::FeedbackUniforms TQGraphicsBondsManager::feedbackUniform
     return values;
 }
 
-void TQGraphicsBondsManager::drawBondsForTransformFeedbackWithGraphicsEngine(TQGraphicsEngine &engine)
+void TQGraphicsBondsManager::drawBondsForTransformFeedbackWithGraphicsEngine(TQPassContext &engine)
 {
     finishRecordBuilds();
     if (m_allBuffers.empty() && m_allSphereBuffers.empty() && m_allWireBuffers.empty())

@@ -4,9 +4,12 @@
 
 #include "platform/TQLog.h"
 #include "render/atoms_bonds/TQGraphicsBondBuffers.h"
+#include "render/engine/TQDrawingPath.h"
+#include "render/engine/TQGLChecks.h"
+#include "render/engine/TQGLNameRegistry.h"
 #include "render/engine/TQGraphicsBondShader.h"
 #include "render/engine/TQGraphicsCylinder.h"
-#include "render/engine/TQGraphicsEngine.h"
+#include "render/engine/TQPassContext.h"
 #include "render/engine/TQGraphicsSphere.h"
 #include "render/engine/cards/TQGraphicsBondCard.h"
 #include "render/engine/cards/TQGraphicsBondLabelCard.h"
@@ -28,12 +31,12 @@ void TQGraphicsBondsManager::init()
     TQGraphicsObject::init();
     m_bondPrefab = TQGraphicsCylinder::create();
     m_spherePrefab = TQGraphicsSphere::create();
-    m_use320Profile = TQGraphicsEngine::use320Profile();
+    m_use320Profile = TQDrawingPath::use320Profile();
     if (!m_use320Profile) {
         glGenTransformFeedbacks(1, &m_transformFeedbackObject);
-        if (const std::shared_ptr<TQGraphicsEngine> engine = engineForNames()) {
+        if (const std::shared_ptr<TQPassContext> engine = engineForNames()) {
             GLuint arrays[2] = {};
-            engine->generateVertexArrays_count(arrays, 2);
+            engine->glNames().generateVertexArrays_count(arrays, 2);
             m_transformFeedbackVAO = arrays[0];
             m_sphereTransformFeedbackVAO = arrays[1];
         }
@@ -71,5 +74,5 @@ void TQGraphicsBondsManager::checkGLError()
 {
     for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError())
         TQLog::processLog(QStringLiteral("TQGraphicsBondsManager detected a GL error: %1")
-                              .arg(TQGraphicsEngine::translateGLError(error)));
+                              .arg(TQGLChecks::translateGLError(error)));
 }

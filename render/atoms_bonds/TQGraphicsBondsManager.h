@@ -35,7 +35,7 @@ class TQGraphicsBondLabelBuffers;
 class TQGraphicsBondLabelCard;
 class TQGraphicsBondShader;
 class TQGraphicsCylinder;
-class TQGraphicsEngine;
+class TQPassContext;
 class TQGraphicsLabel;
 class TQGraphicsSphere;
 class TQPlotSpecs;
@@ -297,7 +297,7 @@ public:
     // from its records as built (at the projection current now, which the
     // frame's first bond pass runs it at), unsorted by opacity, is left as
     // it is.
-    void drawBondsForTransformFeedbackWithGraphicsEngine(TQGraphicsEngine &engine);
+    void drawBondsForTransformFeedbackWithGraphicsEngine(TQPassContext &engine);
     // Tests compare against frames that capture every holder: while set, the
     // capture leaves none out.
     static void setCapturesEveryHolder(bool every);
@@ -317,12 +317,12 @@ public:
 
     // ---- Scene manager (+SceneManager) ---------------------------------------------------------
 
-    void processDrawListsWithGraphicsEngine(TQGraphicsEngine &engine) override;
+    void processDrawListsWithGraphicsEngine(TQPassContext &engine) override;
     // Asks for the capture, which the frame's first bond pass runs.
-    void drawForTransformFeedbackWithGraphicsEngine(TQGraphicsEngine &engine) override;
-    void capturePendingWithGraphicsEngine(TQGraphicsEngine &engine);
-    void drawOpaqueWithGraphicsEngine(TQGraphicsEngine &engine) override;
-    void drawTransparentLayer_withGraphicsEngine(int layer, TQGraphicsEngine &engine) override;
+    void drawForTransformFeedbackWithGraphicsEngine(TQPassContext &engine) override;
+    void capturePendingWithGraphicsEngine(TQPassContext &engine);
+    void drawOpaqueWithGraphicsEngine(TQPassContext &engine) override;
+    void drawTransparentLayer_withGraphicsEngine(int layer, TQPassContext &engine) override;
     void releaseStructure(const TQStructure &structure) override;
     void teardown() override;
     bool hasItemsToRedraw() const override { return haveBondsToDraw(); }
@@ -330,30 +330,30 @@ public:
 
     // ---- Drawing passes (+Passes*) -------------------------------------------------------------
 
-    void drawBondsWithGraphicsEngine(TQGraphicsEngine &engine);
+    void drawBondsWithGraphicsEngine(TQPassContext &engine);
     // What the choice of how solid bonds are drawn (TQSolidBondDrawing) reads
     // of the engine and the frame settings now.
-    TQSolidBondDrawing::View solidBondViewForEngine_plotSpecs(const TQGraphicsEngine &engine,
+    TQSolidBondDrawing::View solidBondViewForEngine_plotSpecs(const TQPassContext &engine,
                                                              const TQPlotSpecs &plotSpecs) const;
-    void drawSolidBondsWithGraphicsEngine(TQGraphicsEngine &engine);
-    void drawBondOutlinesWithGraphicsEngine(TQGraphicsEngine &engine);
-    void drawBondRingsWithGraphicsEngine(TQGraphicsEngine &engine);
-    void drawWireBondsWithGraphicsEngine(TQGraphicsEngine &engine);
-    void drawDottedBondsWithGraphicsEngine(TQGraphicsEngine &engine);
+    void drawSolidBondsWithGraphicsEngine(TQPassContext &engine);
+    void drawBondOutlinesWithGraphicsEngine(TQPassContext &engine);
+    void drawBondRingsWithGraphicsEngine(TQPassContext &engine);
+    void drawWireBondsWithGraphicsEngine(TQPassContext &engine);
+    void drawDottedBondsWithGraphicsEngine(TQPassContext &engine);
     void sortBonds320();
 
     // ---- Distance labels (+Labels*) --------------------------------------------------------------
 
-    void processBondLabelListsWithGraphicsEngine(TQGraphicsEngine &engine);
+    void processBondLabelListsWithGraphicsEngine(TQPassContext &engine);
     void processLabelsForBonds_inStructure_withBuffers_graphicsEngine(const Bonds &bonds, TQStructure &structure,
                                                                       TQGraphicsBondLabelBuffers &buffers,
-                                                                      TQGraphicsEngine &engine);
+                                                                      TQPassContext &engine);
     void generateLabelsForBonds_withFont_atSize(const Bonds &bonds, const QString &fontName, float size);
     void bufferLabelsForShader_withOffset_buffers_modelType(GLuint program, int offset,
                                                             const TQGraphicsBondLabelBuffers &buffers,
                                                             int modelType) const;
     static float bondLabelRadiusForBondStyle(int style);
-    void drawLabelsWithGraphicsEngine(TQGraphicsEngine &engine);
+    void drawLabelsWithGraphicsEngine(TQPassContext &engine);
 
     const StructureMap<BondLabelCards> &currentBondLabels() const { return m_currentBondLabels; }
     const StructureMap<std::shared_ptr<TQGraphicsBondLabelBuffers>> &labelBuffersByStructure() const

@@ -1,6 +1,7 @@
 #include "render/atoms_bonds/TQGraphicsMultiColoredAtomBuffers.h"
 
-#include "render/engine/TQGraphicsEngine.h"
+#include "render/engine/TQGLNameRegistry.h"
+#include "render/engine/TQPassContext.h"
 
 #include <vector>
 
@@ -14,7 +15,7 @@ void TQGraphicsMultiColoredAtomBuffers::init()
 {
     TQGraphicsAtomBuffers::init();
     if (const auto engine = engineForNames())
-        engine->generateBuffers_count(m_colorBuffers.data(), kColorBufferCount);
+        engine->glNames().generateBuffers_count(m_colorBuffers.data(), kColorBufferCount);
 }
 
 std::shared_ptr<TQGraphicsMultiColoredAtomBuffers> TQGraphicsMultiColoredAtomBuffers::create()

@@ -1,6 +1,8 @@
 #include "render/atoms_bonds/TQGraphicsVectorBuffers.h"
 
-#include "render/engine/TQGraphicsEngine.h"
+#include "render/engine/TQDrawingPath.h"
+#include "render/engine/TQGLNameRegistry.h"
+#include "render/engine/TQPassContext.h"
 
 #include <algorithm>
 
@@ -14,7 +16,7 @@ void TQGraphicsVectorBuffers::init()
     TQGraphicsObject::init();
     if (const auto engine = engineForNames()) {
         GLuint names[2] = {0, 0};
-        engine->generateBuffers_count(names, TQGraphicsEngine::use320Profile() ? 1 : 2);
+        engine->glNames().generateBuffers_count(names, TQDrawingPath::use320Profile() ? 1 : 2);
         m_vectorDataBufferOne = names[0];
         m_vectorDataBufferTwo = names[1];
     }

@@ -5,6 +5,7 @@
 #include "foundation/GLMatrix4.h"
 #include "render/atoms_bonds/TQAtomOcclusionBounds.h"
 #include "render/atoms_bonds/TQGraphicsAtomRenderRec.h"
+#include "render/engine/TQProgramForms.h"
 
 #include <array>
 #include <atomic>
@@ -18,7 +19,7 @@
 //   1. Depth: every sphere drawn by its style's depth-only form (the same
 //      fragments at the same depths, no colour, no lighting).
 //   2. Shade: every sphere drawn again by its style's form that shades over
-//      that depth (TQGraphicsEngine::shadedOverDepthFormOf): its square lies
+//      that depth (TQProgramForms::shadedOverDepthFormOf): its square lies
 //      at the depth of the sphere's nearest point, the program writes no
 //      depth and discards nothing, so the depth test runs before the stage
 //      and skips the blocks the drawn depth hides. A fragment colours the

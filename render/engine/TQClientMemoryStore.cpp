@@ -2,6 +2,7 @@
 
 #include "platform/TQLog.h"
 #include "platform/TQMemoryPages.h"
+#include "render/engine/TQGLChecks.h"
 #include "render/engine/TQGraphicsEngine.h"
 
 #include <QOpenGLContext>
@@ -112,7 +113,7 @@ TQClientMemoryStore::PagesPointer TQClientMemoryStore::takeOurMemory(GLuint buff
         m_refused = true;
         TQLog::processLog(QStringLiteral("TQClientMemoryStore - the GL refused a store of our own memory (%1): "
                                          "buffers get stores of its own from now on")
-                              .arg(TQGraphicsEngine::translateGLError(error)));
+                              .arg(TQGLChecks::translateGLError(error)));
         return pages;
     }
     retireStoreOf(buffer);
@@ -125,7 +126,7 @@ void TQClientMemoryStore::reportPendingError() const
     const GLenum pending = glGetError();
     if (pending != GL_NO_ERROR)
         TQLog::processLog(QStringLiteral("TQClientMemoryStore found an OpenGL error left by earlier work: %1")
-                              .arg(TQGraphicsEngine::translateGLError(pending)));
+                              .arg(TQGLChecks::translateGLError(pending)));
 }
 
 void TQClientMemoryStore::makeGLStore(GLuint buffer, GLsizeiptr bytes, const void *data, GLenum usage)

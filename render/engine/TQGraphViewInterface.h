@@ -2,6 +2,7 @@
 
 #include "foundation/ValueRecords.h"
 #include "model/TQDrawingView.h"
+#include "render/engine/TQPixelFormatChoice.h"
 
 #include <memory>
 
@@ -17,7 +18,7 @@ class TQGraphViewInterface : public TQDrawingView
 public:
     ~TQGraphViewInterface() override = default;
 
-    // The view's context: made from a format of TQGraphicsEngine::choosePixelFormat,
+    // The view's context: made from a format of TQPixelFormatChoice::choosePixelFormat,
     // sharing the master context's objects, installed and current before the
     // view creates its engine.
     virtual std::shared_ptr<TQGraphicsContext> graphicsContext() const = 0;

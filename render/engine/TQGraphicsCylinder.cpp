@@ -1,6 +1,8 @@
 #include "render/engine/TQGraphicsCylinder.h"
 
 #include "platform/TQLog.h"
+#include "render/engine/TQDrawingPath.h"
+#include "render/engine/TQGLChecks.h"
 #include "render/engine/TQGraphicsCylinderGeometry.h"
 #include "render/engine/TQGraphicsEngine.h"
 #include "render/engine/TQGraphicsPrefab.h"
@@ -42,7 +44,7 @@ void TQGraphicsCylinder::init()
     TQGraphicsObject::init();
     m_prefabs.clear();
     m_pulledStrips.reset();
-    m_use320Profile = TQGraphicsEngine::use320Profile();
+    m_use320Profile = TQDrawingPath::use320Profile();
     fileMesh(kLineDetail, TQGraphicsCylinderGeometry::lineMesh());
     fileMesh(kOutlineSidesDetail, TQGraphicsCylinderGeometry::outlineSidesMesh());
     fileMesh(kOutlineRingDetail, TQGraphicsCylinderGeometry::outlineCircleMesh());
@@ -194,6 +196,6 @@ void TQGraphicsCylinder::checkGLError()
 {
     for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError()) {
         TQLog::processLog(
-            QStringLiteral("TQGraphicsCylinder - GL Error: %1").arg(TQGraphicsEngine::translateGLError(error)));
+            QStringLiteral("TQGraphicsCylinder - GL Error: %1").arg(TQGLChecks::translateGLError(error)));
     }
 }

@@ -10,7 +10,7 @@ TQGraphicsEdgeBuffers::~TQGraphicsEdgeBuffers()
 void TQGraphicsEdgeBuffers::init()
 {
     TQGraphicsObject::init();
-    const std::shared_ptr<TQGraphicsEngine> engine = engineForNames();
+    const std::shared_ptr<TQPassContext> engine = engineForNames();
     TQPolyhedronGLNames::generateVertexArrays(engine, &m_vertexArray, 1);
     GLuint names[5] = {};
     TQPolyhedronGLNames::generateBuffers(engine, names, 5);

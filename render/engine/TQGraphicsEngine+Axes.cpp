@@ -4,6 +4,7 @@
 #include "display/TQPlotSpecs.h"
 #include "model/TQCrystalAxes.h"
 #include "render/engine/TQAxesProjection.h"
+#include "render/engine/TQGLChecks.h"
 #include "render/engine/TQGraphViewInterface.h"
 #include "structure/TQStructure.h"
 
@@ -80,7 +81,7 @@ void TQGraphicsEngine::drawAxesForStructure_withViewport(const std::shared_ptr<T
         m_axesShaftLengthFactor = axes->shaftLengthFactor();
         m_axesWidthFactor = axes->widthFactor();
         generateAxes();
-        checkGLError();
+        TQGLChecks::checkGLError();
     }
 
     double scale = 0.0;
@@ -133,10 +134,10 @@ void TQGraphicsEngine::drawAxisLabelsForStructure_withViewport(const std::shared
         m_axesFontName = axes->fontName();
         m_axesFontSize = axes->fontSize();
         generateAxisLabelTexture();
-        checkGLError();
+        TQGLChecks::checkGLError();
     }
 
-    checkGLError();
+    TQGLChecks::checkGLError();
     prepareUnitCellGeometry();
     glBindVertexArray(m_unitCellVAO);
     glDisable(GL_CULL_FACE);
@@ -150,10 +151,10 @@ void TQGraphicsEngine::drawAxisLabelsForStructure_withViewport(const std::shared
     }
     drawAxisLettersWithProgram(program, structure, viewport);
     glBindVertexArray(0);
-    checkGLError();
+    TQGLChecks::checkGLError();
     if (unit)
         releaseTextureUnit(*unit);
-    checkGLError();
+    TQGLChecks::checkGLError();
 }
 
 void TQGraphicsEngine::drawAxisLettersWithProgram(GLuint program, const std::shared_ptr<TQStructure> &structure,

@@ -8,6 +8,7 @@
 #include "platform/TQLog.h"
 #include "render/engine/TQBackgroundFill.h"
 #include "render/engine/TQBackgroundGeometry.h"
+#include "render/engine/TQDrawingPath.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -231,14 +232,14 @@ void TQGraphicsEngine::setBackgroundImageData(const std::optional<QByteArray> &d
     if (!data) {
         if (m_backgroundTexture != 0) {
             m_backgroundTextureObjects.removeIf([this](auto entry) { return entry.value() == m_backgroundTexture; });
-            deleteTexture(m_backgroundTexture);
+            m_glNames.deleteTexture(m_backgroundTexture);
         }
         m_backgroundTexture = 0;
         return;
     }
     if (m_undecodableBackgroundPicture == data)
         return;
-    const QImage picture = boundedBySize(largestImageInData(*data), maximumTextureSize());
+    const QImage picture = boundedBySize(largestImageInData(*data), TQDrawingPath::maximumTextureSize());
     if (picture.isNull()) {
         TQLog::processLog(QStringLiteral("TQGraphicsEngine could not decode the background picture"));
         m_undecodableBackgroundPicture = data;
@@ -248,9 +249,9 @@ void TQGraphicsEngine::setBackgroundImageData(const std::optional<QByteArray> &d
     activateContext();
     if (m_backgroundTexture != 0) {
         m_backgroundTextureObjects.removeIf([this](auto entry) { return entry.value() == m_backgroundTexture; });
-        deleteTexture(m_backgroundTexture);
+        m_glNames.deleteTexture(m_backgroundTexture);
     }
-    generateTextures_count(&m_backgroundTexture, 1);
+    m_glNames.generateTextures_count(&m_backgroundTexture, 1);
     uploadBackgroundPicture(picture);
     m_backgroundTextureObjects.insert(*data, m_backgroundTexture);
 }

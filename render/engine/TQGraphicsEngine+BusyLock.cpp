@@ -22,7 +22,7 @@ void setActiveEngine(std::shared_ptr<TQGraphicsEngine> engine)
 void TQGraphicsEngine::getBusyLock()
 {
     requireGUIThread("getBusyLock");
-    std::shared_ptr<TQGraphicsEngine> self = shared_from_this();
+    std::shared_ptr<TQGraphicsEngine> self = std::static_pointer_cast<TQGraphicsEngine>(shared_from_this());
     TQBusyLock::sharedLock().acquire(this);
     activateContext();
     setActiveEngine(std::move(self));

@@ -1,6 +1,7 @@
 #include "render/engine/TQGraphicsEngine.h"
 
 #include "render/engine/TQFrameScene.h"
+#include "render/engine/TQGLChecks.h"
 
 #include <array>
 
@@ -57,17 +58,17 @@ void TQGraphicsEngine::drawComposite_layers(ScreenBuffers buffers, int layers)
     buffers = *ownSetHoldingTargetsOf(buffers);
     glBindVertexArray(m_DSVAO);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, buffers.OutputFramebuffer);
-    checkGLError();
+    TQGLChecks::checkGLError();
     glDisable(GL_DEPTH_TEST);
-    checkGLError();
+    TQGLChecks::checkGLError();
 
     const GLuint program = setActiveShaderProgram(compositeProgramFor(buffers, layers));
-    checkGLError();
+    TQGLChecks::checkGLError();
     bindUnit(kOpaqueImageUnit, GL_TEXTURE_2D, buffers.IntermediateBuffer);
     setUniformInt(program, "opaqueImage", kOpaqueImageUnit);
     bindUnit(kBackgroundImageUnit, GL_TEXTURE_2D, buffers.BackgroundTexture);
     setUniformInt(program, "backgroundImage", kBackgroundImageUnit);
-    checkGLError();
+    TQGLChecks::checkGLError();
     if (layers > 0 && buffers.holdsLayersInOneArray()) {
         bindUnit(kFirstLayerUnit, GL_TEXTURE_2D_ARRAY, buffers.ABufferTexture);
         setUniformInt(program, "samples", kFirstLayerUnit);
@@ -79,7 +80,7 @@ void TQGraphicsEngine::drawComposite_layers(ScreenBuffers buffers, int layers)
             setUniformInt(program, element.constData(), kFirstLayerUnit + layer);
         }
     }
-    checkGLError();
+    TQGLChecks::checkGLError();
     setUniformInt(program, "layers", layers);
     setUniformInt(program, "transparentBackground", buffers.transparentBackground ? 1 : 0);
 

@@ -9,7 +9,9 @@
 #include "model/TQCrystalAxes.h"
 #include "platform/TQLog.h"
 #include "platform/TQMemoryGuard.h"
+#include "render/engine/TQDrawingPath.h"
 #include "render/engine/TQExportTiling.h"
+#include "render/engine/TQGLChecks.h"
 #include "render/engine/TQGraphViewInterface.h"
 #include "render/engine/TQFrameScene.h"
 #include "structure/TQStructure.h"
@@ -100,7 +102,7 @@ QImage TQGraphicsEngine::imageForExportWithMagnification_transparency(float magn
 
     // The layer form follows the tile size, which may exceed the display's.
     const bool keptArrayForm = m_useArrayTextures;
-    m_useArrayTextures = plan->tileWidth < maximum3DTextureSize() && plan->tileHeight < maximum3DTextureSize();
+    m_useArrayTextures = plan->tileWidth < TQDrawingPath::maximum3DTextureSize() && plan->tileHeight < TQDrawingPath::maximum3DTextureSize();
     allocateIntermediateBuffer_width_height(&m_imageExportBuffers, plan->tileWidth, plan->tileHeight);
     sizeTransparencyBuffers_width_height(&m_imageExportBuffers, plan->tileWidth, plan->tileHeight);
     allocateOutputBuffer_width_height(&m_imageExportBuffers, plan->tileWidth, plan->tileHeight);
@@ -160,7 +162,7 @@ void TQGraphicsEngine::rebuildDrawListsForExport(std::shared_ptr<TQStructure> *p
             structure->drawInView(*m_scene);
     }
     sceneManagers().processDrawListsWithGraphicsEngine(*this);
-    checkGLError();
+    TQGLChecks::checkGLError();
     m_scene->regenerateUnitCellLabels();
 }
 
@@ -197,7 +199,7 @@ void TQGraphicsEngine::drawExportTiles_plan_primary_bitmap(const TQExportTiling 
             glBindFramebuffer(GL_READ_FRAMEBUFFER, m_imageExportBuffers.OutputFramebuffer);
             glPixelStorei(GL_PACK_ALIGNMENT, 1);
             glReadPixels(0, 0, plan.tileWidth, plan.tileHeight, GL_RGBA, GL_UNSIGNED_BYTE, tile.data());
-            checkGLError();
+            TQGLChecks::checkGLError();
             for (int tileRow = 0; tileRow < plan.tileHeight; ++tileRow) {
                 unsigned char *target = bitmap.scanLine(plan.pictureRowForTileRow_ofRow(tileRow, row));
                 std::memcpy(target + size_t(column) * tileRowBytes, tile.data() + size_t(tileRow) * tileRowBytes,

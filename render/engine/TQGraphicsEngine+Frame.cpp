@@ -1,7 +1,9 @@
 #include "render/engine/TQGraphicsEngine.h"
 
 #include "display/TQPlotSpecs.h"
+#include "render/engine/TQDrawingPath.h"
 #include "render/engine/TQFrameScene.h"
+#include "render/engine/TQGLChecks.h"
 #include "render/engine/TQGraphViewInterface.h"
 #include "render/engine/cards/TQGraphicsStructureCard.h"
 #include "structure/TQStructure.h"
@@ -74,7 +76,7 @@ bool TQGraphicsEngine::drawWithPlotSpecs_structures_updateScreen_needsFullRedraw
         m_displayPeeledAt = now;
     releaseBusyLock();
     releaseIdlePeelTargetsAsOf(now);
-    checkGLError();
+    TQGLChecks::checkGLError();
     return true;
 }
 
@@ -162,7 +164,7 @@ void TQGraphicsEngine::plotAllStructures()
         structure->drawInView(*m_scene);
     }
     sceneManagers().processDrawListsWithGraphicsEngine(*this);
-    checkGLError();
+    TQGLChecks::checkGLError();
 }
 
 void TQGraphicsEngine::restoreRedBlueRemappedStructures()
@@ -209,13 +211,13 @@ void TQGraphicsEngine::compareStructures()
 
 void TQGraphicsEngine::drawAllObjectsWithBuffers_viewportSize(ScreenBuffers buffers, std::array<double, 2> viewportSize)
 {
-    checkGLError();
+    TQGLChecks::checkGLError();
     m_colorMask = {true, true, true};
     const auto plotSpecs = activePlotSpecs();
     if (plotSpecs->useDepthFading())
         generateDepthProfileForPlotSpecs(*plotSpecs);
     bindEyeTextureUnits(buffers);
-    if (!use320Profile()) {
+    if (!TQDrawingPath::use320Profile()) {
         sceneManagers().drawForTransformFeedbackWithGraphicsEngine(*this);
         glBindTransformFeedback(GL_TRANSFORM_FEEDBACK, 0);
         glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, 0);
@@ -290,7 +292,7 @@ void TQGraphicsEngine::drawEyeWithBuffers(const ScreenBuffers &buffers, const Ey
 {
     auto check = [&eye] {
         if (eye.checkErrors)
-            checkGLError();
+            TQGLChecks::checkGLError();
     };
     // The composite of the eye before may have left layer textures on units
     // 6 and 7 (with separate layer textures they are among its samples).

@@ -1,6 +1,7 @@
 #include "render/engine/TQGraphicsEngine.h"
 
 #include "render/engine/TQFrameScene.h"
+#include "render/engine/TQGLChecks.h"
 
 #include "display/TQPlotSpecs.h"
 #include "render/engine/TQGraphicsRenderCommand.h"
@@ -97,7 +98,7 @@ void TQGraphicsEngine::drawOpaqueObjectsWithScreenBuffers(ScreenBuffers buffers)
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (const auto plotSpecs = activePlotSpecs())
         plotSpecs->setTransparent(false);
-    checkGLError();
+    TQGLChecks::checkGLError();
 
     sceneManagers().drawOpaqueWithGraphicsEngine(*this);
     drawAxesOnTop(false);
@@ -137,12 +138,12 @@ void TQGraphicsEngine::drawTransparentObjectsWithScreenBuffers(ScreenBuffers buf
     if (own == &m_displayBuffers)
         m_displayPeeledInFrame = true;
     beginTransparency(buffers);
-    checkGLError();
+    TQGLChecks::checkGLError();
     bindTextureToUnit(kBackgroundUnit, buffers.BackgroundTexture);
     PeelLayerQuery query(m_skipsEmptyPeelLayers);
     for (int layer = 0; layer < m_ABufferLayers; ++layer) {
         beginTransparentFrame_layer(buffers, layer);
-        checkGLError();
+        TQGLChecks::checkGLError();
         m_peelLayersDrawn = layer + 1;
         query.begin();
         drawTransparentLayer(layer);
@@ -199,14 +200,14 @@ void TQGraphicsEngine::beginTransparentFrame_layer(ScreenBuffers buffers, int la
                                buffers.ABufferTextures[std::size_t(layer)], 0);
     glDisable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
-    checkGLError();
+    TQGLChecks::checkGLError();
     // Whatever lies behind the opaque surface stays hidden in every layer.
     copyDepth(buffers.ABufferMinDepthFBO[1], buffers.ABufferFramebuffer, buffers);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, buffers.ABufferFramebuffer);
-    checkGLError();
+    TQGLChecks::checkGLError();
     const GLfloat transparent[4] = {0.0f, 0.0f, 0.0f, 0.0f};
     glClearBufferfv(GL_COLOR, 0, transparent);
-    checkGLError();
+    TQGLChecks::checkGLError();
     bindTextureToUnit(kPreviousLayerDepthUnit, buffers.ABufferMinDepthTexture[0]);
     glEnable(GL_DEPTH_TEST);
 }

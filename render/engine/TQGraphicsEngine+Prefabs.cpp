@@ -4,6 +4,8 @@
 
 #include "foundation/TQFonts.h"
 #include "render/engine/TQAxisArrowGeometry.h"
+#include "render/engine/TQDrawingPath.h"
+#include "render/engine/TQGLChecks.h"
 #include "render/engine/TQGraphicsCylinder.h"
 #include "render/engine/TQGraphicsPolyhedron.h"
 #include "render/engine/TQGraphicsSphere.h"
@@ -102,9 +104,9 @@ const std::shared_ptr<Prefab> &madeOnFirstUse(std::shared_ptr<Prefab> &prefab)
 // loads a font).
 void TQGraphicsEngine::initPrefabs()
 {
-    checkGLError();
+    TQGLChecks::checkGLError();
     generateFullScreenPrimitives();
-    checkGLError();
+    TQGLChecks::checkGLError();
 }
 
 const std::shared_ptr<TQGraphicsSphere> &TQGraphicsEngine::previewSphere()
@@ -146,13 +148,6 @@ void TQGraphicsEngine::prepareUnitCellLetters()
         generateUnitCellLetters();
 }
 
-int TQGraphicsEngine::maximumTextureSize()
-{
-    GLint size = 0;
-    glGetIntegerv(GL_MAX_TEXTURE_SIZE, &size);
-    return size;
-}
-
 void TQGraphicsEngine::getAxisShaftLength_radius_coneHeight_radius(float *shaftLength, float *shaftRadius,
                                                                    float *coneHeight, float *coneRadius) const
 {
@@ -167,20 +162,20 @@ void TQGraphicsEngine::getAxisShaftLength_radius_coneHeight_radius(float *shaftL
 void TQGraphicsEngine::generateFullScreenPrimitives()
 {
     const auto makeQuad = [this](GLuint &vertexArray, std::array<GLuint, 3> &buffers) {
-        generateVertexArrays_count(&vertexArray, 1);
+        m_glNames.generateVertexArrays_count(&vertexArray, 1);
         glBindVertexArray(vertexArray);
-        checkGLError();
-        generateBuffers_count(buffers.data(), GLsizei(buffers.size()));
+        TQGLChecks::checkGLError();
+        m_glNames.generateBuffers_count(buffers.data(), GLsizei(buffers.size()));
         uploadBuffer(GL_ARRAY_BUFFER, buffers[0], kQuadPositions);
         glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
         glEnableVertexAttribArray(0);
-        checkGLError();
+        TQGLChecks::checkGLError();
         uploadBuffer(GL_ARRAY_BUFFER, buffers[1], kQuadTexCoords);
         glVertexAttribPointer(1, 2, GL_FLOAT, GL_FALSE, 0, nullptr);
         glEnableVertexAttribArray(1);
-        checkGLError();
+        TQGLChecks::checkGLError();
         uploadBuffer(GL_ELEMENT_ARRAY_BUFFER, buffers[2], kQuadIndices);
-        checkGLError();
+        TQGLChecks::checkGLError();
     };
     makeQuad(m_DSVAO, m_DSArrayBuffers);
     makeQuad(m_TTSVAO, m_TTSArrayBuffers);
@@ -189,10 +184,10 @@ void TQGraphicsEngine::generateFullScreenPrimitives()
 
 void TQGraphicsEngine::generateUnitCell()
 {
-    generateVertexArrays_count(&m_unitCellVAO, 1);
+    m_glNames.generateVertexArrays_count(&m_unitCellVAO, 1);
     glBindVertexArray(m_unitCellVAO);
     std::array<GLuint, 4> buffers{};
-    generateBuffers_count(buffers.data(), GLsizei(buffers.size()));
+    m_glNames.generateBuffers_count(buffers.data(), GLsizei(buffers.size()));
     m_unitCellVertexBuffer = buffers[0];
     m_unitCellElementBuffer = buffers[1];
     m_unitCellFaceElementBuffer = buffers[2];
@@ -206,7 +201,7 @@ void TQGraphicsEngine::generateUnitCell()
 
 void TQGraphicsEngine::generateUnitCellLetters()
 {
-    generateTextures_count(&m_unitCellLabelTexture, 1);
+    m_glNames.generateTextures_count(&m_unitCellLabelTexture, 1);
     glBindTexture(GL_TEXTURE_2D, m_unitCellLabelTexture);
 
     const QFont font = TQFonts::fontWithName_size_default(QStringLiteral("Geneva"), 12.0, std::nullopt);
@@ -250,7 +245,7 @@ void TQGraphicsEngine::generateUnitCellLetters()
         rectangles[4 * i + 2] = float((letter.size.width() + 4.0) / kCellLetterImageWidth);
         rectangles[4 * i + 3] = float((letter.y + letter.size.height()) / kCellLetterImageHeight);
     }
-    generateBuffers_count(&m_unitCellLabelTexCoordBuffer, 1);
+    m_glNames.generateBuffers_count(&m_unitCellLabelTexCoordBuffer, 1);
     uploadBuffer(GL_ARRAY_BUFFER, m_unitCellLabelTexCoordBuffer, rectangles);
 
     glBindTexture(GL_TEXTURE_2D, m_unitCellLabelTexture);
@@ -261,21 +256,21 @@ void TQGraphicsEngine::generateAxes()
 {
     // A rebuilt arrow leaves its old names to the next frame's deletes.
     if (m_AxesVAO != 0)
-        deleteVertexArray(m_AxesVAO);
+        m_glNames.deleteVertexArray(m_AxesVAO);
     if (m_AxesVertices != 0)
-        deleteBuffer(m_AxesVertices);
+        m_glNames.deleteBuffer(m_AxesVertices);
     if (m_AxesElements != 0)
-        deleteBuffer(m_AxesElements);
+        m_glNames.deleteBuffer(m_AxesElements);
 
     const TQAxisArrowDimensions arrow =
         TQAxisArrowGeometry::dimensions(m_axesShaftLengthFactor, m_axesWidthFactor, m_axesShowCones);
     const std::vector<float> vertices = TQAxisArrowGeometry::vertices(arrow);
     const std::vector<std::uint32_t> indices = TQAxisArrowGeometry::indices();
 
-    generateVertexArrays_count(&m_AxesVAO, 1);
+    m_glNames.generateVertexArrays_count(&m_AxesVAO, 1);
     glBindVertexArray(m_AxesVAO);
     std::array<GLuint, 2> buffers{};
-    generateBuffers_count(buffers.data(), GLsizei(buffers.size()));
+    m_glNames.generateBuffers_count(buffers.data(), GLsizei(buffers.size()));
     m_AxesVertices = buffers[0];
     m_AxesElements = buffers[1];
     uploadBuffer(GL_ARRAY_BUFFER, m_AxesVertices, vertices);
@@ -297,24 +292,24 @@ double TQGraphicsEngine::axisLetterScaleForFontSize(double fontSize, double back
 void TQGraphicsEngine::generateAxisLabelTexture()
 {
     if (m_axisLabelTexture != 0)
-        deleteTexture(m_axisLabelTexture);
+        m_glNames.deleteTexture(m_axisLabelTexture);
     if (m_axisTexCoordsABC != 0)
-        deleteBuffer(m_axisTexCoordsABC);
+        m_glNames.deleteBuffer(m_axisTexCoordsABC);
     if (m_axisTexCoordsXYZ != 0)
-        deleteBuffer(m_axisTexCoordsXYZ);
+        m_glNames.deleteBuffer(m_axisTexCoordsXYZ);
 
     const double backing = backingScaleFactor();
-    const double letterScale = axisLetterScaleForFontSize(m_axesFontSize, backing, maximumTextureSize());
+    const double letterScale = axisLetterScaleForFontSize(m_axesFontSize, backing, TQDrawingPath::maximumTextureSize());
     m_axisLetterScale = letterScale;
     setLabelScale({letterScale, letterScale});
 
     QFont font = TQFonts::fontWithName_size_default(m_axesFontName, m_axesFontSize * letterScale, std::nullopt);
     const QFontMetricsF metrics(font);
 
-    generateTextures_count(&m_axisLabelTexture, 1);
+    m_glNames.generateTextures_count(&m_axisLabelTexture, 1);
     glBindTexture(GL_TEXTURE_2D, m_axisLabelTexture);
     std::array<GLuint, 2> buffers{};
-    generateBuffers_count(buffers.data(), GLsizei(buffers.size()));
+    m_glNames.generateBuffers_count(buffers.data(), GLsizei(buffers.size()));
     m_axisTexCoordsABC = buffers[0];
     m_axisTexCoordsXYZ = buffers[1];
 

@@ -10,6 +10,7 @@
 #include "render/engine/TQBusyLock.h"
 #include "render/engine/TQFrameScene.h"
 #include "render/engine/TQFramebufferImage.h"
+#include "render/engine/TQGLChecks.h"
 #include "render/engine/TQGraphicsSphere.h"
 #include "render/engine/TQStylePreviewSteps.h"
 
@@ -158,20 +159,20 @@ void TQGraphicsEngine::finishPreviewWithSize(QSizeF size, QSizeF drawnSize)
     std::shared_ptr<TQFrameScene> scene = std::exchange(m_scene, std::make_shared<TQFrameScene>(*this));
     drawComposite_layers(m_previewBuffers, kPreviewLayers);
     m_scene = std::move(scene);
-    checkGLError();
+    TQGLChecks::checkGLError();
     glViewport(0, 0, GLsizei(size.width()), GLsizei(size.height()));
     const std::array<float, 2> texCoords = {float((drawnSize.width() - 1.0) / kStyleTargetSize),
                                             float((drawnSize.height() - 1.0) / kStyleTargetSize)};
     drawTextureToScreen_withTexCoords_viewport(&m_previewBuffers, texCoords,
                                                {double(kStyleTargetSize), double(kStyleTargetSize)});
-    checkGLError();
+    TQGLChecks::checkGLError();
 }
 
 QImage TQGraphicsEngine::completePreviewImageWithSize(QSizeF size)
 {
     QImage image = imageOfFramebuffer_width_height(m_previewBuffers.OutputFramebuffer, int(size.width()),
                                                    int(size.height()));
-    checkGLError();
+    TQGLChecks::checkGLError();
     glViewport(0, 0, viewportWidth(), viewportHeight());
     return image;
 }

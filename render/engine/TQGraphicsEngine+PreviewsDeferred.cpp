@@ -25,7 +25,7 @@ void TQGraphicsEngine::drawPreview_completion(PreviewDrawing drawing, PreviewCom
 void TQGraphicsEngine::scheduleDeferredPreviews()
 {
     TQMainThread::runBlockOnMainThreadLater([engine = weak_from_this()] {
-        if (const std::shared_ptr<TQGraphicsEngine> strong = engine.lock())
+        if (const auto strong = std::static_pointer_cast<TQGraphicsEngine>(engine.lock()))
             strong->runDeferredPreviews();
     });
 }

@@ -2,6 +2,7 @@
 #include "render/engine/TQGraphicsEngine.h"
 
 #include "display/TQPlotSpecs.h"
+#include "render/engine/TQGLChecks.h"
 #include "render/engine/TQGraphicsRenderCommand.h"
 #include "render/engine/TQRendererDiscRequest.h"
 
@@ -65,7 +66,7 @@ void TQGraphicsEngine::drawExtraElementsWithStructure_transparent(const std::sha
                                                                   bool transparent)
 {
     if (m_extrasVAO == 0)
-        generateVertexArrays_count(&m_extrasVAO, 1);
+        m_glNames.generateVertexArrays_count(&m_extrasVAO, 1);
     glBindVertexArray(m_extrasVAO);
 
     const std::shared_ptr<TQPlotSpecs> plotSpecs = activePlotSpecs();
@@ -74,7 +75,7 @@ void TQGraphicsEngine::drawExtraElementsWithStructure_transparent(const std::sha
     if (plotSpecs && !plotSpecs->transparent())
         drawDiscsWithPlotSpecs(*plotSpecs);
     glBindVertexArray(0);
-    checkGLError();
+    TQGLChecks::checkGLError();
 }
 
 void TQGraphicsEngine::drawRenderCommandsWithProjection_transparent(const GLMatrix4 &projection, bool transparent)
@@ -112,7 +113,7 @@ void TQGraphicsEngine::drawDiscsWithPlotSpecs(const TQPlotSpecs &plotSpecs)
 
     const std::array<std::vector<float>, 5> arrays = discInstanceArrays(m_discs);
     std::array<GLuint, 5> buffers{};
-    generateBuffers_count(buffers.data(), GLsizei(buffers.size()));
+    m_glNames.generateBuffers_count(buffers.data(), GLsizei(buffers.size()));
     for (size_t i = 0; i < kDiscAttributes.size(); ++i) {
         glBindBuffer(GL_ARRAY_BUFFER, buffers[i]);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(arrays[i].size() * sizeof(float)), arrays[i].data(), GL_STATIC_DRAW);
@@ -129,5 +130,5 @@ void TQGraphicsEngine::drawDiscsWithPlotSpecs(const TQPlotSpecs &plotSpecs)
     }
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     for (GLuint buffer : buffers)
-        destroyBuffer(buffer);
+        m_glNames.destroyBuffer(buffer);
 }

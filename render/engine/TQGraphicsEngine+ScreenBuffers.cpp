@@ -1,5 +1,7 @@
 #include "render/engine/TQGraphicsEngine.h"
 
+#include "render/engine/TQGLChecks.h"
+
 #include <algorithm>
 #include <utility>
 
@@ -56,7 +58,7 @@ void TQGraphicsEngine::deleteTextureAtOnce(GLuint &name)
     if (name == 0)
         return;
     glDeleteTextures(1, &name);
-    std::erase(m_texturesInUse, name);
+    m_glNames.forgetTexture(name);
     name = 0;
 }
 
@@ -81,14 +83,14 @@ void TQGraphicsEngine::initialiseTexturesAndBuffers(ScreenBuffers *buffers)
 
 void TQGraphicsEngine::allocateTransparencyBuffers_width_height(ScreenBuffers *buffers, int width, int height)
 {
-    checkGLError();
+    TQGLChecks::checkGLError();
     for (GLuint &texture : buffers->ABufferMinDepthTexture)
         deleteTextureAtOnce(texture);
-    generateTextures_count(buffers->ABufferMinDepthTexture.data(), 2);
+    m_glNames.generateTextures_count(buffers->ABufferMinDepthTexture.data(), 2);
 
     if (buffers->ABufferFramebuffer == 0) {
-        generateFrameBuffers_count(&buffers->ABufferFramebuffer, 1);
-        generateTextures_count(&buffers->ABufferDepthTexture, 1);
+        m_glNames.generateFrameBuffers_count(&buffers->ABufferFramebuffer, 1);
+        m_glNames.generateTextures_count(&buffers->ABufferDepthTexture, 1);
     }
     glBindFramebuffer(GL_FRAMEBUFFER, buffers->ABufferFramebuffer);
 
@@ -98,45 +100,45 @@ void TQGraphicsEngine::allocateTransparencyBuffers_width_height(ScreenBuffers *b
                 deleteTextureAtOnce(texture);
         }
         if (buffers->ABufferTexture == 0)
-            generateTextures_count(&buffers->ABufferTexture, 1);
+            m_glNames.generateTextures_count(&buffers->ABufferTexture, 1);
         specifyLayerArray(buffers->ABufferTexture, width, height);
         glFramebufferTextureLayer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, buffers->ABufferTexture, 0, 0);
-        checkGLError();
+        TQGLChecks::checkGLError();
     } else {
         deleteTextureAtOnce(buffers->ABufferTexture);
         if (buffers->ABufferTextures[0] == 0)
-            generateTextures_count(buffers->ABufferTextures.data(), ScreenBuffers::kPeelLayers);
+            m_glNames.generateTextures_count(buffers->ABufferTextures.data(), ScreenBuffers::kPeelLayers);
         for (GLuint texture : buffers->ABufferTextures)
             specifyColourTexture(texture, width, height);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, buffers->ABufferTextures[0], 0);
     }
 
-    checkGLError();
+    TQGLChecks::checkGLError();
     specifyDepthTexture(buffers->ABufferDepthTexture, width, height);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, buffers->ABufferDepthTexture, 0);
-    checkGLError();
+    TQGLChecks::checkGLError();
 
     // The programs' second output (the layer mask) has no target and is dropped.
     drawToColourAttachmentZeroOnly();
-    checkFrameBufferObject();
+    TQGLChecks::checkFrameBufferObject();
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT);
 
     if (buffers->ABufferDepthFramebuffer == 0)
-        generateFrameBuffers_count(&buffers->ABufferDepthFramebuffer, 1);
+        m_glNames.generateFrameBuffers_count(&buffers->ABufferDepthFramebuffer, 1);
     glBindFramebuffer(GL_FRAMEBUFFER, buffers->ABufferDepthFramebuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, buffers->ABufferDepthTexture, 0);
 
     for (GLuint texture : buffers->ABufferMinDepthTexture)
         specifyDepthTexture(texture, width, height);
     if (buffers->ABufferMinDepthFBO[0] == 0)
-        generateFrameBuffers_count(buffers->ABufferMinDepthFBO.data(), 2);
+        m_glNames.generateFrameBuffers_count(buffers->ABufferMinDepthFBO.data(), 2);
     for (int i = 0; i < 2; ++i) {
         glBindFramebuffer(GL_FRAMEBUFFER, buffers->ABufferMinDepthFBO[i]);
         glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, buffers->ABufferMinDepthTexture[i],
                                0);
-        checkGLError();
-        checkFrameBufferObject();
+        TQGLChecks::checkGLError();
+        TQGLChecks::checkFrameBufferObject();
     }
 
     buffers->size = {std::uint32_t(width), std::uint32_t(height)};
@@ -181,14 +183,14 @@ ScreenBuffers *TQGraphicsEngine::ownSetHoldingTargetsOf(ScreenBuffers &buffers)
 void TQGraphicsEngine::allocateIntermediateBuffer_width_height(ScreenBuffers *buffers, int width, int height)
 {
     if (buffers->IntermediateFramebuffer == 0)
-        generateFrameBuffers_count(&buffers->IntermediateFramebuffer, 1);
+        m_glNames.generateFrameBuffers_count(&buffers->IntermediateFramebuffer, 1);
     if (buffers->IntermediateBuffer == 0)
-        generateTextures_count(&buffers->IntermediateBuffer, 1);
+        m_glNames.generateTextures_count(&buffers->IntermediateBuffer, 1);
     glBindFramebuffer(GL_FRAMEBUFFER, buffers->IntermediateFramebuffer);
     specifyColourTexture(buffers->IntermediateBuffer, width, height);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, buffers->IntermediateBuffer, 0);
     drawToColourAttachmentZeroOnly();
-    checkFrameBufferObject();
+    TQGLChecks::checkFrameBufferObject();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     // The display's depth waits for its first opaque pass (after the import a
     // document's first frame follows, not before it); the other sets draw
@@ -200,12 +202,12 @@ void TQGraphicsEngine::allocateIntermediateBuffer_width_height(ScreenBuffers *bu
 void TQGraphicsEngine::specifyDepthTarget_width_height(ScreenBuffers *buffers, int width, int height)
 {
     if (buffers->IntermediateDepthRenderbuffer == 0)
-        generateTextures_count(&buffers->IntermediateDepthRenderbuffer, 1);
+        m_glNames.generateTextures_count(&buffers->IntermediateDepthRenderbuffer, 1);
     specifyDepthTexture(buffers->IntermediateDepthRenderbuffer, width, height);
     glBindFramebuffer(GL_FRAMEBUFFER, buffers->IntermediateFramebuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, buffers->IntermediateDepthRenderbuffer,
                            0);
-    checkFrameBufferObject();
+    TQGLChecks::checkFrameBufferObject();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     attachDepthTargetToOutput(*buffers);
 }
@@ -227,40 +229,40 @@ void TQGraphicsEngine::attachDepthTargetToOutput(const ScreenBuffers &buffers)
     glBindFramebuffer(GL_FRAMEBUFFER, buffers.OutputFramebuffer);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_DEPTH_ATTACHMENT, GL_TEXTURE_2D, buffers.IntermediateDepthRenderbuffer,
                            0);
-    checkFrameBufferObject();
+    TQGLChecks::checkFrameBufferObject();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 void TQGraphicsEngine::allocateBackgroundBuffer_width_height(ScreenBuffers *buffers, int width, int height)
 {
     if (buffers->BackgroundFramebuffer == 0)
-        generateFrameBuffers_count(&buffers->BackgroundFramebuffer, 1);
+        m_glNames.generateFrameBuffers_count(&buffers->BackgroundFramebuffer, 1);
     // New storage holds none of the background an earlier frame drew.
     if (m_keptBackgroundFill && m_keptBackgroundFill->framebuffer == buffers->BackgroundFramebuffer)
         m_keptBackgroundFill.reset();
     if (buffers->BackgroundTexture == 0)
-        generateTextures_count(&buffers->BackgroundTexture, 1);
+        m_glNames.generateTextures_count(&buffers->BackgroundTexture, 1);
     glBindFramebuffer(GL_FRAMEBUFFER, buffers->BackgroundFramebuffer);
     specifyColourTexture(buffers->BackgroundTexture, width, height);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, buffers->BackgroundTexture, 0);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     drawToColourAttachmentZeroOnly();
-    checkFrameBufferObject();
+    TQGLChecks::checkFrameBufferObject();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 void TQGraphicsEngine::allocateOutputBuffer_width_height(ScreenBuffers *buffers, int width, int height)
 {
     if (buffers->OutputFramebuffer == 0)
-        generateFrameBuffers_count(&buffers->OutputFramebuffer, 1);
+        m_glNames.generateFrameBuffers_count(&buffers->OutputFramebuffer, 1);
     if (buffers->OutputBuffer == 0)
-        generateTextures_count(&buffers->OutputBuffer, 1);
+        m_glNames.generateTextures_count(&buffers->OutputBuffer, 1);
     glBindFramebuffer(GL_FRAMEBUFFER, buffers->OutputFramebuffer);
     specifyColourTexture(buffers->OutputBuffer, width, height);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, buffers->OutputBuffer, 0);
     drawToColourAttachmentZeroOnly();
-    checkFrameBufferObject();
+    TQGLChecks::checkFrameBufferObject();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     attachDepthTargetToOutput(*buffers);
 }
@@ -268,21 +270,21 @@ void TQGraphicsEngine::allocateOutputBuffer_width_height(ScreenBuffers *buffers,
 void TQGraphicsEngine::allocateAABuffer_width_height(ScreenBuffers *buffers, int width, int height)
 {
     if (buffers->AAFramebuffer == 0)
-        generateFrameBuffers_count(&buffers->AAFramebuffer, 1);
+        m_glNames.generateFrameBuffers_count(&buffers->AAFramebuffer, 1);
     if (buffers->AABuffer == 0)
-        generateTextures_count(&buffers->AABuffer, 1);
+        m_glNames.generateTextures_count(&buffers->AABuffer, 1);
     glBindFramebuffer(GL_FRAMEBUFFER, buffers->AAFramebuffer);
     specifyColourTexture(buffers->AABuffer, width, height);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, buffers->AABuffer, 0);
     drawToColourAttachmentZeroOnly();
-    checkFrameBufferObject();
+    TQGLChecks::checkFrameBufferObject();
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
 }
 
 void TQGraphicsEngine::releaseAABuffer(ScreenBuffers *buffers)
 {
     if (buffers->AAFramebuffer != 0)
-        destroyFramebuffer(std::exchange(buffers->AAFramebuffer, 0u));
+        m_glNames.destroyFramebuffer(std::exchange(buffers->AAFramebuffer, 0u));
     deleteTextureAtOnce(buffers->AABuffer);
 }
 
@@ -301,7 +303,7 @@ void TQGraphicsEngine::releasePeelTargets(ScreenBuffers *buffers)
     for (GLuint framebuffer : {buffers->ABufferFramebuffer, buffers->ABufferDepthFramebuffer,
                                buffers->ABufferMinDepthFBO[0], buffers->ABufferMinDepthFBO[1]}) {
         if (framebuffer != 0)
-            destroyFramebuffer(framebuffer);
+            m_glNames.destroyFramebuffer(framebuffer);
     }
     buffers->ABufferFramebuffer = 0;
     buffers->ABufferDepthFramebuffer = 0;

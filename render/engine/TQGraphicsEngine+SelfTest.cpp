@@ -2,6 +2,7 @@
 // "atomTFShader", whose captured location must not be zero.
 #include "render/engine/TQGraphicsEngine.h"
 
+#include "render/engine/TQGLChecks.h"
 #include "render/engine/TQGraphicsProtoShader.h"
 #include "render/engine/TQGraphicsShader.h"
 #include "render/engine/TQTransformFeedbackVaryings.h"
@@ -52,24 +53,24 @@ bool capturedLocationIsSet()
 bool captureTestRecord(GLuint program, GLuint captureBuffer, GLuint inputBuffer)
 {
     setIdentityUniforms(program);
-    TQGraphicsEngine::checkGLError();
+    TQGLChecks::checkGLError();
 
     glBindBufferBase(GL_TRANSFORM_FEEDBACK_BUFFER, 0, captureBuffer);
     glBindBuffer(GL_ARRAY_BUFFER, inputBuffer);
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, kAtomRecordSize, nullptr);
     glVertexAttribDivisor(0, 0);
     glEnableVertexAttribArray(0);
-    TQGraphicsEngine::checkGLError();
+    TQGLChecks::checkGLError();
 
     glEnable(GL_RASTERIZER_DISCARD);
     glBeginTransformFeedback(GL_POINTS);
     glDrawArrays(GL_POINTS, 0, 1);
     glEndTransformFeedback();
     glFlush();
-    TQGraphicsEngine::checkGLError();
+    TQGLChecks::checkGLError();
 
     const bool locationIsSet = capturedLocationIsSet();
-    TQGraphicsEngine::checkGLError();
+    TQGLChecks::checkGLError();
     return locationIsSet;
 }
 
@@ -100,7 +101,7 @@ bool TQGraphicsEngine::runTransformFeedbackSelfTest()
                                        int(TQTransformFeedbackVaryings::atomVaryings.size()));
 
     GLuint framebuffer = 0;
-    generateFrameBuffers_count(&framebuffer, 1);
+    m_glNames.generateFrameBuffers_count(&framebuffer, 1);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
     GLuint renderbuffer = 0;
     glGenRenderbuffers(1, &renderbuffer);
@@ -108,39 +109,39 @@ bool TQGraphicsEngine::runTransformFeedbackSelfTest()
     glRenderbufferStorage(GL_RENDERBUFFER, GL_RGBA8, kTestTargetWidth, kTestTargetHeight);
     glFramebufferRenderbuffer(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_RENDERBUFFER, renderbuffer);
     glDrawBuffer(GL_COLOR_ATTACHMENT0);
-    checkFrameBufferObject();
+    TQGLChecks::checkFrameBufferObject();
 
     GLuint feedback = 0;
     glGenTransformFeedbacks(1, &feedback);
     glBindTransformFeedback(GL_TRANSFORM_FEEDBACK, feedback);
     GLuint vertexArray = 0;
-    generateVertexArrays_count(&vertexArray, 1);
+    m_glNames.generateVertexArrays_count(&vertexArray, 1);
     glBindVertexArray(vertexArray);
     GLuint buffers[2] = {0, 0};
-    generateBuffers_count(buffers, 2);
+    m_glNames.generateBuffers_count(buffers, 2);
 
     const auto record = testAtomRecord();
     for (GLuint buffer : buffers) {
         glBindBuffer(GL_ARRAY_BUFFER, buffer);
         glBufferData(GL_ARRAY_BUFFER, kAtomRecordSize, record.data(), GL_STATIC_COPY);
     }
-    checkGLError();
+    TQGLChecks::checkGLError();
 
     const GLuint program = setActiveShaderProgram(QStringLiteral("atomTFShader"));
-    checkGLError();
+    TQGLChecks::checkGLError();
     const bool works = program != 0 && captureTestRecord(program, buffers[0], buffers[1]);
 
     // Deleted at once, and forgotten by the registry so the engine's tear-down
     // cannot delete a reused name.
     glBindTransformFeedback(GL_TRANSFORM_FEEDBACK, 0);
     glDeleteTransformFeedbacks(1, &feedback);
-    destroyBuffer(buffers[0]);
-    destroyBuffer(buffers[1]);
-    destroyVertexArray(vertexArray);
-    destroyFramebuffer(framebuffer);
+    m_glNames.destroyBuffer(buffers[0]);
+    m_glNames.destroyBuffer(buffers[1]);
+    m_glNames.destroyVertexArray(vertexArray);
+    m_glNames.destroyFramebuffer(framebuffer);
     glDeleteRenderbuffers(1, &renderbuffer);
     glDisable(GL_RASTERIZER_DISCARD);
     glBindVertexArray(0);
-    checkGLError();
+    TQGLChecks::checkGLError();
     return works;
 }

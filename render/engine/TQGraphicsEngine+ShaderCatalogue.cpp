@@ -3,6 +3,8 @@
 // their catalogue names.
 #include "render/engine/TQGraphicsEngine.h"
 
+#include "render/engine/TQDrawingPath.h"
+#include "render/engine/TQProgramForms.h"
 #include "render/engine/TQTransformFeedbackVaryings.h"
 
 #include <span>
@@ -243,7 +245,7 @@ void compileComposite(TQGraphicsEngine &engine, const CompositeEntry &entry, con
 // both paths; its stages are compiled when a program of it is first linked.
 void deferPulledStripForm(TQGraphicsEngine &engine, const CompositeEntry &entry)
 {
-    const QString name = TQGraphicsEngine::pulledRecordsFormOf(stageName(entry.name));
+    const QString name = TQProgramForms::pulledRecordsFormOf(stageName(entry.name));
     engine.deferShaderSourceFromVertexShader_FragmentShader_withName_defines(
         stageName(entry.vertex), stageName(entry.fragment), name, QByteArrayLiteral("\n#define TQ_PULLED_RECORDS 1\n"));
 }
@@ -255,12 +257,12 @@ void deferRayCastForm(TQGraphicsEngine &engine, const CompositeEntry &entry)
 {
     engine.deferShaderSourceFromVertexShader_GeometryShader_FragmentShader_withName_defines(
         stageName(entry.vertex), QStringLiteral("bondRayCastShader"), stageName(entry.fragment),
-        TQGraphicsEngine::rayCastFormOf(stageName(entry.name)), QByteArrayLiteral("\n#define TQ_BOND_RAY_CAST 1\n"));
+        TQProgramForms::rayCastFormOf(stageName(entry.name)), QByteArrayLiteral("\n#define TQ_BOND_RAY_CAST 1\n"));
 }
 
 void compileProfileEntry(TQGraphicsEngine &engine, const ProfileEntry &entry)
 {
-    if (TQGraphicsEngine::use320Profile()) {
+    if (TQDrawingPath::use320Profile()) {
         compileComposite(engine, {entry.name, nullptr, nullptr, nullptr, entry.geometry320, entry.fragment320},
                          stageName(entry.vertex320));
     } else if (entry.vertex410 == nullptr) {
@@ -280,43 +282,18 @@ void compileSphereStyleForms(TQGraphicsEngine &engine, const QString &style, con
 {
     const QString geometry = QStringLiteral("atomShader");
     engine.compileShaderSourceFromVertexShader_GeometryShader_FragmentShader_withName_defines(
-        vertex, geometry, style, TQGraphicsEngine::opaqueCallFormOf(style),
+        vertex, geometry, style, TQProgramForms::opaqueCallFormOf(style),
         QByteArrayLiteral("\n#define TQ_OPAQUE_CALL 1\n"));
     engine.deferShaderSourceFromVertexShader_GeometryShader_FragmentShader_withName(vertex, geometry, style, style);
     engine.deferShaderSourceFromVertexShader_GeometryShader_FragmentShader_withName_defines(
-        vertex, geometry, style, TQGraphicsEngine::depthOnlyFormOf(style),
+        vertex, geometry, style, TQProgramForms::depthOnlyFormOf(style),
         QByteArrayLiteral("\n#define TQ_OPAQUE_CALL 1\n#define TQ_DEPTH_ONLY 1\n"));
     engine.deferShaderSourceFromVertexShader_GeometryShader_FragmentShader_withName_defines(
-        vertex, geometry, style, TQGraphicsEngine::shadedOverDepthFormOf(style),
+        vertex, geometry, style, TQProgramForms::shadedOverDepthFormOf(style),
         QByteArrayLiteral("\n#define TQ_OPAQUE_CALL 1\n#define TQ_SHADE_OVER_DEPTH 1\n"));
 }
 
 } // namespace
-
-QString TQGraphicsEngine::pulledRecordsFormOf(const QString &stripProgram)
-{
-    return stripProgram + QStringLiteral(":pulled");
-}
-
-QString TQGraphicsEngine::rayCastFormOf(const QString &stripProgram)
-{
-    return stripProgram + QStringLiteral(":rayCast");
-}
-
-QString TQGraphicsEngine::opaqueCallFormOf(const QString &sphereStyleProgram)
-{
-    return sphereStyleProgram + QStringLiteral(":opaque");
-}
-
-QString TQGraphicsEngine::depthOnlyFormOf(const QString &sphereStyleProgram)
-{
-    return sphereStyleProgram + QStringLiteral(":depth");
-}
-
-QString TQGraphicsEngine::shadedOverDepthFormOf(const QString &sphereStyleProgram)
-{
-    return sphereStyleProgram + QStringLiteral(":overDepth");
-}
 
 void TQGraphicsEngine::compileShaderPrograms()
 {
@@ -339,7 +316,7 @@ void TQGraphicsEngine::compileProfileSpecificPrograms()
         deferPulledStripForm(*this, entry);
         deferRayCastForm(*this, entry);
     }
-    if (!use320Profile()) {
+    if (!TQDrawingPath::use320Profile()) {
         for (const CompositeEntry &entry : kBondStripEntries)
             compileComposite(*this, entry, stageName(entry.vertex));
         for (const TransformFeedbackEntry &entry : kTransformFeedbackEntries)
@@ -351,7 +328,7 @@ void TQGraphicsEngine::compileProfileSpecificPrograms()
 
 void TQGraphicsEngine::compileProgramsOfBothProfiles()
 {
-    const bool use320 = use320Profile();
+    const bool use320 = TQDrawingPath::use320Profile();
     const QString sphereVertex = use320 ? QStringLiteral("atomShader320") : QStringLiteral("atomShader");
     for (const char *entry : kSphereStyleEntries)
         compileSphereStyleForms(*this, QString::fromLatin1(entry), sphereVertex);

@@ -7,6 +7,7 @@
 #include "render/engine/TQBusyLock.h"
 #include "render/engine/TQFrameScene.h"
 #include "render/engine/TQFramebufferImage.h"
+#include "render/engine/TQGLChecks.h"
 #include "render/engine/TQGraphViewInterface.h"
 #include "structure/TQStructure.h"
 
@@ -58,7 +59,7 @@ QByteArray TQGraphicsEngine::thumbnailJPEGForStructures_plotSpecs_screenSize(
         getBusyLock();
     m_generatingPreview = true;
     const std::vector<std::shared_ptr<TQStructure>> keptStructures = std::exchange(m_allStructures, structures);
-    checkGLError();
+    TQGLChecks::checkGLError();
 
     const int keptWidth = m_viewportWidth;
     const int keptHeight = m_viewportHeight;
@@ -69,7 +70,7 @@ QByteArray TQGraphicsEngine::thumbnailJPEGForStructures_plotSpecs_screenSize(
     const std::shared_ptr<TQPlotSpecs> settings = activePlotSpecs();
 
     glFlush();
-    checkGLError();
+    TQGLChecks::checkGLError();
     const ScreenBuffers buffers = structurePreviewBuffers();
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, buffers.OutputFramebuffer);
     glClearDepth(1.0);
@@ -97,7 +98,7 @@ QByteArray TQGraphicsEngine::thumbnailJPEGForStructures_plotSpecs_screenSize(
 
     m_scene->regenerateUnitCellLabels();
     sceneManagers().processDrawListsWithGraphicsEngine(*this);
-    checkGLError();
+    TQGLChecks::checkGLError();
 
     setLabelScale({1.0, 1.0});
     glViewport(0, 0, kThumbnailWidth, kThumbnailHeight);
@@ -115,7 +116,7 @@ QByteArray TQGraphicsEngine::thumbnailJPEGForStructures_plotSpecs_screenSize(
 
     const QImage picture =
         imageOfFramebuffer_width_height(buffers.OutputFramebuffer, kThumbnailWidth, kThumbnailHeight);
-    checkGLError();
+    TQGLChecks::checkGLError();
     m_bitmapImageSize = {double(kThumbnailWidth), double(kThumbnailHeight)};
 
     m_viewportWidth = m_imageWidth = keptWidth;

@@ -51,7 +51,7 @@ bool TQGraphicsEngine::fillTransferFunctionRow_fromImage(unsigned char *row, con
 
 void TQGraphicsEngine::loadTransferFunctions()
 {
-    generateTextures_count(&m_transferFunctionTextureObject, 1);
+    m_glNames.generateTextures_count(&m_transferFunctionTextureObject, 1);
     glBindTexture(GL_TEXTURE_1D_ARRAY, m_transferFunctionTextureObject);
     glTexParameteri(GL_TEXTURE_1D_ARRAY, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_1D_ARRAY, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);

@@ -1,5 +1,6 @@
 #include "render/engine/TQGraphicsEngine.h"
 
+#include "render/engine/TQDrawingPath.h"
 #include "render/engine/TQViewportSizing.h"
 
 void TQGraphicsEngine::setViewportWidth_height(unsigned width, unsigned height)
@@ -11,7 +12,7 @@ void TQGraphicsEngine::setViewportWidth_height(unsigned width, unsigned height)
 
     getBusyLock();
     const TQViewportSizing sizing = TQViewportSizing::forWindow(
-        width, height, backingScaleFactor(), textureMemoryMegabytes(), m_oversizeAmount, maximum3DTextureSize());
+        width, height, backingScaleFactor(), TQDrawingPath::textureMemoryMegabytes(), m_oversizeAmount, TQDrawingPath::maximum3DTextureSize());
     m_canDrawOversized = sizing.oversized;
 
     m_viewportWidth = int(width);

@@ -4,7 +4,6 @@
 
 #include "display/TQVolumetricDataset.h"
 #include "render/engine/TQFrameScene.h"
-#include "render/scene/TQGraphicsVolume.h"
 
 void TQGraphicsEngine::syncVolumeManagerViewport()
 {
@@ -15,9 +14,4 @@ void TQGraphicsEngine::syncVolumeManagerViewport()
 void TQGraphicsEngine::completeVolumeOfDataset(TQVolumetricDataset &dataset)
 {
     dataset.completeVolume(shared_from_this());
-}
-
-void TQGraphicsEngine::installGraphicsVolumeBuilder()
-{
-    TQVolumetricDataset::setGraphicsVolumeBuilder(TQGraphicsVolume::builder());
 }

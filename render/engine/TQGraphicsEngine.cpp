@@ -6,22 +6,13 @@
 #include "platform/TQResources.h"
 #include "render/engine/TQBusyLock.h"
 #include "render/engine/TQClientMemoryStore.h"
+#include "render/engine/TQDrawingPath.h"
 #include "render/engine/TQFrameScene.h"
 #include "render/engine/TQGraphViewInterface.h"
 #include "render/engine/TQGraphicsContext.h"
 
 #include <QFile>
 #include <QOpenGLContext>
-
-#include <atomic>
-
-namespace {
-
-std::atomic<bool> use320ProfileFlag{false};
-std::atomic<int> textureMemory{0};
-std::atomic<int> maxTexture3DSize{0};
-
-} // namespace
 
 TQGraphicsEngine::TQGraphicsEngine() = default;
 
@@ -54,26 +45,6 @@ QString TQGraphicsEngine::shaderConstantsFilePath(int profile)
     return TQResources::resourcesPath() + QStringLiteral("/Shaders") + fileName;
 }
 
-bool TQGraphicsEngine::use320Profile()
-{
-    return use320ProfileFlag.load();
-}
-
-void TQGraphicsEngine::setUse320Profile(bool use320)
-{
-    use320ProfileFlag.store(use320);
-}
-
-int TQGraphicsEngine::textureMemoryMegabytes()
-{
-    return textureMemory.load();
-}
-
-int TQGraphicsEngine::maximum3DTextureSize()
-{
-    return maxTexture3DSize.load();
-}
-
 std::shared_ptr<TQGraphicsEngine>
 TQGraphicsEngine::createMasterWithGLProfile_context_textureRAM(int profile, std::shared_ptr<TQGraphicsContext> context,
                                                                int textureMegabytes)
@@ -98,7 +69,7 @@ bool TQGraphicsEngine::initMasterWithGLProfile_context_textureRAM(int profile,
         {QStringLiteral("tevl"), GL_TESS_EVALUATION_SHADER},
         {QStringLiteral("geom"), GL_GEOMETRY_SHADER},
     };
-    setUse320Profile(profile != kTQProfile410Core);
+    TQDrawingPath::setUse320Profile(profile != kTQProfile410Core);
 
     QFile constants(shaderConstantsFilePath(profile));
     if (!constants.open(QIODevice::ReadOnly))
@@ -107,10 +78,9 @@ bool TQGraphicsEngine::initMasterWithGLProfile_context_textureRAM(int profile,
 
     m_context = std::move(context);
     activateContext();
-    textureMemory.store(textureMegabytes);
     GLint max3DSize = 0;
     glGetIntegerv(GL_MAX_3D_TEXTURE_SIZE, &max3DSize);
-    maxTexture3DSize.store(max3DSize);
+    TQDrawingPath::setTextureLimits(textureMegabytes, max3DSize);
 
     if (profile == kTQProfile410Core)
         return doesTransformFeedbackWork();
@@ -190,11 +160,7 @@ void TQGraphicsEngine::setUpPerViewGLState()
     loadTransferFunctions();
 
     m_localShaderPrograms.clear();
-    m_vertexArraysToDelete.clear();
-    m_buffersToDelete.clear();
-    m_texturesToDelete.clear();
-    m_shadersToDelete.clear();
-    m_framebuffersToDelete.clear();
+    m_glNames.clearQueuedDeletes();
 }
 
 void TQGraphicsEngine::requireGUIThread(const char *operation) const

@@ -7,6 +7,8 @@
 #include "foundation/ValueRecords.h"
 #include "render/engine/ScreenBuffers.h"
 #include "render/engine/TQBackgroundFill.h"
+#include "render/engine/TQGLNameRegistry.h"
+#include "render/engine/TQPassContext.h"
 #include "render/engine/TQPixelFormat.h"
 
 #include <QByteArray>
@@ -44,7 +46,6 @@ class TQRendererDiscRequest;
 class TQGraphicsShader;
 class TQGraphicsSphere;
 class TQGraphicsStructureCard;
-class TQClientMemoryStore;
 class TQGraphViewInterface;
 class TQPlotSpecs;
 class TQStructure;
@@ -62,12 +63,9 @@ class TQStructure;
 // waited for the GUI thread to activate its context could deadlock against a
 // GUI thread waiting for the lock. Background work hands its drawing to the
 // GUI thread (TQMainThread::runBlockOnMainThread) before it takes the lock.
-class TQGraphicsEngine : public std::enable_shared_from_this<TQGraphicsEngine>,
-                         public TQPreviewImageSource
+class TQGraphicsEngine : public TQPassContext, public TQPreviewImageSource
 {
 public:
-    using PixelFormatProvider = std::function<std::optional<TQPixelFormat>(const TQPixelFormatAttributes &)>;
-
     // Root initialiser: nothing set up. Engines are made with the create
     // operations below (they live in a shared pointer, which the busy lock and
     // the graphics objects refer to).
@@ -101,22 +99,6 @@ public:
     // Feeds one atom record through "atomTFShader" and checks the captured
     // location; empties the shader catalogue afterwards.
     bool doesTransformFeedbackWork();
-
-    // The first pixel format the system grants among lists A (only when the
-    // user default "UseLatestGraphics" is on), C, B and D; the profile of the
-    // list that succeeded goes to *profile (0 when none did).
-    static std::optional<TQPixelFormat> choosePixelFormat(int *profile);
-    // Replaces the platform query behind choosePixelFormat (tests); an empty
-    // provider restores the platform's. Returns the previous one.
-    static PixelFormatProvider setPixelFormatProvider(PixelFormatProvider provider);
-
-    // The drawing path of the process, set once by the master engine.
-    static bool use320Profile();
-    static void setUse320Profile(bool use320);
-    // Largest texture memory among the renderers (megabytes, 0 when not
-    // reported) and GL_MAX_3D_TEXTURE_SIZE, recorded by the master engine.
-    static int textureMemoryMegabytes();
-    static int maximum3DTextureSize();
 
     std::shared_ptr<TQGraphicsContext> context() const { return m_context; }
     TQGraphViewInterface *graphView() const { return m_graphView; }
@@ -173,52 +155,15 @@ public:
     void releaseBusyLock();
     static std::shared_ptr<TQGraphicsEngine> activeEngine();
 
-    // --- GL name registry -------------------------------------------------------
+    // --- GL names and texture units ------------------------------------------
 
-    // Each makes count names (none for count <= 0) into names[] and records
-    // them as in use by this engine.
-    void generateBuffers_count(GLuint *names, GLsizei count);
-    void generateVertexArrays_count(GLuint *names, GLsizei count);
-    void generateTextures_count(GLuint *names, GLsizei count);
-    void generateFrameBuffers_count(GLuint *names, GLsizei count);
-    void generateRenderBuffers_count(GLuint *names, GLsizei count);
-
-    // Each queues the name for deletion at the end of the next frame; it stays
-    // in use until then.
-    void deleteBuffer(GLuint name);
-    void deleteVertexArray(GLuint name);
-    void deleteTexture(GLuint name);
-    void deleteFramebuffer(GLuint name);
-    void deleteShader(GLuint name);
-
-    // Deletes the buffer at once and forgets it.
-    void destroyBuffer(GLuint name);
-
-    // Stores of buffers made from memory the program owns, freed once the
-    // buffers are deleted and the GL is done with them.
-    TQClientMemoryStore &clientMemoryStore();
-
-    // Deletes every queued name (vertex arrays, buffers, textures, shader
-    // objects, framebuffers, in that order) and forgets it: the frame's last
-    // GL step.
+    TQGLNameRegistry &glNames() override;
+    const TQGLNameRegistry &glNames() const { return m_glNames; }
+    // Deletes every queued name: the frame's last GL step.
     void deleteGLObjects();
 
-    const std::vector<GLuint> &buffersInUse() const { return m_buffersInUse; }
-    const std::vector<GLuint> &vertexArraysInUse() const { return m_vertexArraysInUse; }
-    const std::vector<GLuint> &texturesInUse() const { return m_texturesInUse; }
-    const std::vector<GLuint> &framebuffersInUse() const { return m_framebuffersInUse; }
-    const std::vector<GLuint> &renderbuffersInUse() const { return m_renderbuffersInUse; }
-    const std::vector<GLuint> &buffersToDelete() const { return m_buffersToDelete; }
-    const std::vector<GLuint> &vertexArraysToDelete() const { return m_vertexArraysToDelete; }
-    const std::vector<GLuint> &texturesToDelete() const { return m_texturesToDelete; }
-    const std::vector<GLuint> &framebuffersToDelete() const { return m_framebuffersToDelete; }
-    const std::vector<GLuint> &shadersToDelete() const { return m_shadersToDelete; }
-
-    // Lends the first free texture unit of 8 to 15 for the rest of the frame:
-    // its enumerant (GL_TEXTURE0 + n), or nothing when all eight are lent.
-    std::optional<GLenum> getTextureUnit();
-    // Gives one unit back; a unit that is not lent is ignored.
-    void releaseTextureUnit(GLenum unit);
+    std::optional<GLenum> getTextureUnit() override;
+    void releaseTextureUnit(GLenum unit) override;
     void releaseAllTextureUnits();
     const std::vector<int> &textureUnits() const { return m_textureUnits; }
 
@@ -275,27 +220,11 @@ public:
                                                                          const QString &fragment,
                                                                          const QString &name,
                                                                          const QByteArray &defines);
-    // The catalogue name of a view-facing strip program's form that reads its
-    // bond records itself (TQPulledRecordDraw) instead of as instance inputs.
-    static QString pulledRecordsFormOf(const QString &stripProgram);
-    // The catalogue name of a strip program's ray-cast form: one point a
-    // bond, a quad covering its piece, the cylinder found per fragment.
-    static QString rayCastFormOf(const QString &stripProgram);
-    // The catalogue name of a sphere style's form for the opaque call, which
-    // is compiled without the peel look-up; the style's own name is the form
-    // for the peeled layers.
-    static QString opaqueCallFormOf(const QString &sphereStyleProgram);
-    // The catalogue name of the opaque call's form that writes only the
-    // depth: the same fragments at the same depths, no colour.
-    static QString depthOnlyFormOf(const QString &sphereStyleProgram);
-    // The catalogue name of the opaque call's form that shades over the
-    // depth its depth-only form drew (TQSphereDepthFirst).
-    static QString shadedOverDepthFormOf(const QString &sphereStyleProgram);
 
     // Makes this engine's program of the name current, linking it in this
     // engine's context on first use: the program, or 0 (with program 0 current)
     // when the name has no entry or its link fails.
-    GLuint setActiveShaderProgram(const QString &name);
+    GLuint setActiveShaderProgram(const QString &name) override;
     // Links the stages into a new program in the current context; 0 on failure.
     static GLuint createProgram(const std::vector<GLuint> &stages);
     static void printProgramLog(GLuint program);
@@ -307,14 +236,6 @@ public:
     }
     const std::map<QString, GLenum> &shaderExtensions() const { return m_shaderExtensions; }
     const QString &shaderConstants() const { return m_shaderConstants; }
-
-    // --- GL checks -------------------------------------------------------------
-
-    static QString translateGLError(GLenum code);
-    // Logs one pending GL error, if any, and lets drawing go on.
-    static void checkGLError();
-    // Logs the completeness problem of the framebuffer bound for drawing.
-    static void checkFrameBufferObject();
 
     // --- Viewport and screen buffers -------------------------------------------
 
@@ -360,33 +281,30 @@ public:
 
     // --- Accessors ----------------------------------------------------------------
 
-    // The graph view's backing scale; 1 without a view or when it reports 0.
-    float backingScaleFactor() const;
-    // Window width, halved in side-by-side stereo (each eye gets half).
-    int viewportWidth() const;
-    int viewportHeight() const { return m_viewportHeight; }
-    int imageWidth() const;
-    int imageHeight() const { return m_imageHeight; }
-    int exportSectionWidth() const;
-    int exportSectionHeight() const;
-    // The tile's matrix while exporting, else the frame's; zero without a frame.
-    GLMatrix4 overallProjectionMatrix() const;
+    float backingScaleFactor() const override;
+    int viewportWidth() const override;
+    int viewportHeight() const override { return m_viewportHeight; }
+    int imageWidth() const override;
+    int imageHeight() const override { return m_imageHeight; }
+    int exportSectionWidth() const override;
+    int exportSectionHeight() const override;
+    GLMatrix4 overallProjectionMatrix() const override;
     bool canUseAntialiasing() const { return m_canDrawOversized; }
-    std::array<double, 2> labelScale() const;
+    std::array<double, 2> labelScale() const override;
     void setLabelScale(std::array<double, 2> scale);
     std::array<double, 2> viewport() const;
-    std::shared_ptr<TQPlotSpecs> activePlotSpecs() const;
+    std::shared_ptr<TQPlotSpecs> activePlotSpecs() const override;
     void setActivePlotSpecs(std::shared_ptr<TQPlotSpecs> plotSpecs);
-    bool isExportingGraphics() const { return m_isExportingGraphics; }
-    float exportScale() const { return m_exportScale; }
+    bool isExportingGraphics() const override { return m_isExportingGraphics; }
+    float exportScale() const override { return m_exportScale; }
     void setGraphView(TQGraphViewInterface *graphView) { m_graphView = graphView; }
-    bool drawOversized() const { return m_drawOversized; }
-    double oversizeAmount() const { return m_oversizeAmount; }
+    bool drawOversized() const override { return m_drawOversized; }
+    double oversizeAmount() const override { return m_oversizeAmount; }
     int detailLevel() const { return m_detailLevel; }
     void setDetailLevel(int level) { m_detailLevel = level; }
     float depthCentre() const { return m_depthCentre; }
     void setDepthCentre(float centre) { m_depthCentre = centre; }
-    GLuint transferFunctionTexture() const { return m_transferFunctionTextureObject; }
+    GLuint transferFunctionTexture() const override { return m_transferFunctionTextureObject; }
     // Process-wide identifiers 0, 1, 2, ... for atoms drawn by any engine.
     static int atomID();
     // The rotation that turns the z axis onto the oriented axis direction
@@ -441,8 +359,6 @@ public:
 
     // The volume renderer's viewport follows the view's.
     void syncVolumeManagerViewport();
-    // Datasets build their drawing sides as GPU volumes (the renderer's start-up).
-    static void installGraphicsVolumeBuilder();
     // Hands this engine to a dataset whose drawing side waits for completion.
     void completeVolumeOfDataset(TQVolumetricDataset &dataset);
     // --- Background and grid -------------------------------------------------------
@@ -508,11 +424,10 @@ public:
     const std::shared_ptr<TQGraphicsPolyhedron> &previewPolyhedron();
     // The image redrawn at the view's backing scale into an RGBA bitmap
     // (premultiplied alpha), ready for upload.
-    QImage rgbaBitmapImageRefForImage(const QImage &image) const;
+    QImage rgbaBitmapImageRefForImage(const QImage &image) const override;
     // How many times the font size the axis letters are drawn at: 8, or less
     // when their column would exceed the texture size limit.
     static double axisLetterScaleForFontSize(double fontSize, double backingScale, int maximumTextureSize);
-    static int maximumTextureSize();
     GLuint DSVAO() const { return m_DSVAO; }
     GLuint TTSVAO() const { return m_TTSVAO; }
     // The fixed geometry below is made at its first use (these accessors
@@ -694,14 +609,11 @@ public:
     void updateAndDrawGrid();
 
 private:
-    static PixelFormatProvider &pixelFormatProvider();
     void requireGUIThread(const char *operation) const;
     void activateContext();
     void applyPerViewDefaults(TQGraphViewInterface *graphView);
     void setUpPerViewGLState();
     void deleteEverythingInUse();
-    void destroyVertexArray(GLuint name);
-    void destroyFramebuffer(GLuint name);
     std::shared_ptr<TQGraphicsShader> linkCatalogueEntry(const QString &name);
     void compileProfileSpecificPrograms();
     void compileProgramsOfBothProfiles();
@@ -784,17 +696,7 @@ private:
     std::map<QString, std::shared_ptr<TQGraphicsShader>> m_localShaderPrograms;
     bool m_canDrawOversized = false;
     bool m_useArrayTextures = false;
-    std::vector<GLuint> m_vertexArraysToDelete;
-    std::vector<GLuint> m_buffersToDelete;
-    std::vector<GLuint> m_texturesToDelete;
-    std::vector<GLuint> m_shadersToDelete;
-    std::vector<GLuint> m_framebuffersToDelete;
-    std::vector<GLuint> m_vertexArraysInUse;
-    std::vector<GLuint> m_buffersInUse;
-    std::vector<GLuint> m_texturesInUse;
-    std::vector<GLuint> m_framebuffersInUse;
-    std::vector<GLuint> m_renderbuffersInUse;
-    std::unique_ptr<TQClientMemoryStore> m_clientMemoryStore;
+    TQGLNameRegistry m_glNames;
     std::shared_ptr<TQGraphicsContext> m_context;
     bool m_axesShowCones = false;
     double m_axesShaftLengthFactor = 0.0;

@@ -4,7 +4,8 @@
 
 #include <memory>
 
-class TQGraphicsEngine;
+class TQGLNameRegistry;
+class TQPassContext;
 
 // Base of the objects that own OpenGL names (buffers, vertex arrays,
 // textures, framebuffers). An object belongs to the engine that was active
@@ -29,14 +30,16 @@ public:
     // The creator becomes the active engine (none when no engine is active).
     void init();
 
-    std::shared_ptr<TQGraphicsEngine> creator() const { return m_creator.lock(); }
-    void setCreator(const std::shared_ptr<TQGraphicsEngine> &engine) { m_creator = engine; }
+    std::shared_ptr<TQPassContext> creator() const { return m_creator.lock(); }
+    void setCreator(const std::shared_ptr<TQPassContext> &engine) { m_creator = engine; }
 
 protected:
     // The engine to make and register this object's names with: the creator,
     // or else the active engine, which becomes the creator. Null when neither
     // exists.
-    std::shared_ptr<TQGraphicsEngine> engineForNames();
+    std::shared_ptr<TQPassContext> engineForNames();
+    // The engine that holds the busy lock, if any.
+    static std::shared_ptr<TQPassContext> activeEngine();
 
     // Hand one name back (see the class comment) and zero it. Subclasses call
     // these from their destructors and clear operations.
@@ -59,7 +62,7 @@ protected:
     void *bufferStoreMemory(GLuint buffer) const;
 
 private:
-    void releaseName(GLuint &name, void (TQGraphicsEngine::*queueForDeletion)(GLuint), void (*deleteNow)(GLuint));
+    void releaseName(GLuint &name, void (TQGLNameRegistry::*queueForDeletion)(GLuint), void (*deleteNow)(GLuint));
 
-    std::weak_ptr<TQGraphicsEngine> m_creator;
+    std::weak_ptr<TQPassContext> m_creator;
 };

@@ -10,7 +10,7 @@ TQGraphicsPolyFaceBuffers::~TQGraphicsPolyFaceBuffers()
 void TQGraphicsPolyFaceBuffers::init()
 {
     TQGraphicsObject::init();
-    const std::shared_ptr<TQGraphicsEngine> engine = engineForNames();
+    const std::shared_ptr<TQPassContext> engine = engineForNames();
     TQPolyhedronGLNames::generateVertexArrays(engine, &m_vertexArray, 1);
     GLuint names[8] = {};
     TQPolyhedronGLNames::generateBuffers(engine, names, 8);

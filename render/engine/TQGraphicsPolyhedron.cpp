@@ -1,7 +1,9 @@
 #include "render/engine/TQGraphicsPolyhedron.h"
 
 #include "platform/TQLog.h"
-#include "render/engine/TQGraphicsEngine.h"
+#include "render/engine/TQGLChecks.h"
+#include "render/engine/TQGLNameRegistry.h"
+#include "render/engine/TQPassContext.h"
 #include "render/engine/TQGraphicsPrefabProgramInputs.h"
 
 #include <cmath>
@@ -19,18 +21,18 @@ GLsizeiptr byteSize(const Array &values)
 }
 
 // Names through the engine's registry when there is one, else directly.
-void makeBuffers(const std::shared_ptr<TQGraphicsEngine> &engine, GLuint *names, GLsizei count)
+void makeBuffers(const std::shared_ptr<TQPassContext> &engine, GLuint *names, GLsizei count)
 {
     if (engine)
-        engine->generateBuffers_count(names, count);
+        engine->glNames().generateBuffers_count(names, count);
     else
         glGenBuffers(count, names);
 }
 
-void makeTextures(const std::shared_ptr<TQGraphicsEngine> &engine, GLuint *names, GLsizei count)
+void makeTextures(const std::shared_ptr<TQPassContext> &engine, GLuint *names, GLsizei count)
 {
     if (engine)
-        engine->generateTextures_count(names, count);
+        engine->glNames().generateTextures_count(names, count);
     else
         glGenTextures(count, names);
 }
@@ -130,14 +132,14 @@ GLMatrix4 TQGraphicsPolyhedron::previewProjection()
 void TQGraphicsPolyhedron::init()
 {
     TQGraphicsObject::init();
-    const std::shared_ptr<TQGraphicsEngine> engine = engineForNames();
+    const std::shared_ptr<TQPassContext> engine = engineForNames();
     const auto positions = tetrahedronPositions();
     const auto normals = tetrahedronNormals();
     const auto indices = tetrahedronIndices();
     const auto offsets = faceOffsets();
 
     if (engine)
-        engine->generateVertexArrays_count(&m_vertexArray, 1);
+        engine->glNames().generateVertexArrays_count(&m_vertexArray, 1);
     else
         glGenVertexArrays(1, &m_vertexArray);
     glBindVertexArray(m_vertexArray);
@@ -225,7 +227,7 @@ void TQGraphicsPolyhedron::setLightUniforms(GLuint shader) const
 }
 
 void TQGraphicsPolyhedron::drawTetrahedronWithStyle_color_material_shader_previewSize_graphicsEngine(
-    int style, ColorRec color, ReflectivityRec material, GLuint shader, QSizeF previewSize, TQGraphicsEngine &engine)
+    int style, ColorRec color, ReflectivityRec material, GLuint shader, QSizeF previewSize, TQPassContext &engine)
 {
     if (shader == 0 || m_vertexArray == 0)
         return;
@@ -268,6 +270,6 @@ void TQGraphicsPolyhedron::checkGLError()
     const GLenum error = glGetError();
     if (error != GL_NO_ERROR) {
         TQLog::processLog(QStringLiteral("TQGraphicsPolyhedron detected an OpenGL error: %1")
-                              .arg(TQGraphicsEngine::translateGLError(error)));
+                              .arg(TQGLChecks::translateGLError(error)));
     }
 }

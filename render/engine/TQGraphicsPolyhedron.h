@@ -35,7 +35,7 @@ public:
     void drawTetrahedronWithStyle_color_material_shader_previewSize_graphicsEngine(int style, ColorRec color,
                                                                                   ReflectivityRec material,
                                                                                   GLuint shader, QSizeF previewSize,
-                                                                                  TQGraphicsEngine &engine);
+                                                                                  TQPassContext &engine);
 
     // Logs the first pending GL error; later ones stay queued.
     static void checkGLError();

@@ -1,7 +1,7 @@
 #include "render/engine/TQGraphicsPolyhedronPrefab.h"
 
 #include "render/engine/TQGraphicsEdgeBuffers.h"
-#include "render/engine/TQGraphicsEngine.h"
+#include "render/engine/TQPassContext.h"
 #include "render/engine/TQGraphicsPolyFaceBuffers.h"
 
 #include <optional>
@@ -34,7 +34,7 @@ bool isTranslucentPolyStyle(int style)
 
 // Lends a texture unit for one buffer texture, when the program samples it:
 // the unit's enumerant, 0 when none was taken.
-GLenum bindFaceTexture(GLuint program, const char *sampler, GLuint texture, TQGraphicsEngine &engine)
+GLenum bindFaceTexture(GLuint program, const char *sampler, GLuint texture, TQPassContext &engine)
 {
     const GLint location = glGetUniformLocation(program, sampler);
     if (location < 0)
@@ -51,7 +51,7 @@ GLenum bindFaceTexture(GLuint program, const char *sampler, GLuint texture, TQGr
 } // namespace
 
 int TQGraphicsPolyhedronPrefab::drawWithShader_drawTransparent_curvedFaces_lineMode_graphicsEngine(
-    GLuint program, bool drawTransparent, bool curvedFaces, bool lineMode, TQGraphicsEngine &engine)
+    GLuint program, bool drawTransparent, bool curvedFaces, bool lineMode, TQPassContext &engine)
 {
     if (unsigned(m_polyStyle) < 2)
         return 0;
@@ -64,7 +64,7 @@ int TQGraphicsPolyhedronPrefab::drawWithShader_drawTransparent_curvedFaces_lineM
     return drawFaces(program, curvedFaces, engine);
 }
 
-int TQGraphicsPolyhedronPrefab::drawFaces(GLuint program, bool curvedFaces, TQGraphicsEngine &engine)
+int TQGraphicsPolyhedronPrefab::drawFaces(GLuint program, bool curvedFaces, TQPassContext &engine)
 {
     if (!m_faceBuffers || m_faceBuffers->vertexArray() == 0 || m_numberOfElements == 0)
         return 0;

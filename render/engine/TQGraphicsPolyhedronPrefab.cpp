@@ -1,8 +1,9 @@
 #include "render/engine/TQGraphicsPolyhedronPrefab.h"
 
 #include "platform/TQLog.h"
+#include "render/engine/TQGLChecks.h"
 #include "render/engine/TQGraphicsEdgeBuffers.h"
-#include "render/engine/TQGraphicsEngine.h"
+#include "render/engine/TQPassContext.h"
 #include "render/engine/TQGraphicsPolyFaceBuffers.h"
 #include "render/engine/TQGraphicsPolyhedronPrefabNames.h"
 
@@ -130,6 +131,6 @@ void TQGraphicsPolyhedronPrefab::checkGLError()
         if (error == GL_NO_ERROR)
             return;
         TQLog::processLog(QStringLiteral("TQPolyhedronPrefab detected an OpenGL error: %1")
-                              .arg(TQGraphicsEngine::translateGLError(error)));
+                              .arg(TQGLChecks::translateGLError(error)));
     }
 }

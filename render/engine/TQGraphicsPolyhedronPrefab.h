@@ -10,7 +10,7 @@
 #include <vector>
 
 class TQGraphicsEdgeBuffers;
-class TQGraphicsEngine;
+class TQPassContext;
 class TQGraphicsPolyFaceBuffers;
 class TQPolyhedron;
 class TQStructure;
@@ -78,7 +78,7 @@ public:
     // matches the style's translucency; styles below 2 draw nothing.
     int drawWithShader_drawTransparent_curvedFaces_lineMode_graphicsEngine(GLuint program, bool drawTransparent,
                                                                            bool curvedFaces, bool lineMode,
-                                                                           TQGraphicsEngine &engine);
+                                                                           TQPassContext &engine);
     // The edges: with curved faces only the first edge set.
     void drawLinesWithShader_curvedFaces(GLuint program, bool curvedFaces);
 
@@ -108,7 +108,7 @@ private:
     void uploadFaces();
     void attachFaceTextures();
     void uploadEdges();
-    int drawFaces(GLuint program, bool curvedFaces, TQGraphicsEngine &engine);
+    int drawFaces(GLuint program, bool curvedFaces, TQPassContext &engine);
 
     std::shared_ptr<TQGraphicsPolyFaceBuffers> m_faceBuffers;
     std::shared_ptr<TQGraphicsEdgeBuffers> m_edgeBuffers;

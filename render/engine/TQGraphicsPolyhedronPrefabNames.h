@@ -2,7 +2,8 @@
 
 #include <epoxy/gl.h>
 
-#include "render/engine/TQGraphicsEngine.h"
+#include "render/engine/TQGLNameRegistry.h"
+#include "render/engine/TQPassContext.h"
 
 #include <memory>
 
@@ -11,26 +12,26 @@
 // then deletes them itself).
 namespace TQPolyhedronGLNames {
 
-inline void generateBuffers(const std::shared_ptr<TQGraphicsEngine> &engine, GLuint *names, GLsizei count)
+inline void generateBuffers(const std::shared_ptr<TQPassContext> &engine, GLuint *names, GLsizei count)
 {
     if (engine)
-        engine->generateBuffers_count(names, count);
+        engine->glNames().generateBuffers_count(names, count);
     else
         glGenBuffers(count, names);
 }
 
-inline void generateVertexArrays(const std::shared_ptr<TQGraphicsEngine> &engine, GLuint *names, GLsizei count)
+inline void generateVertexArrays(const std::shared_ptr<TQPassContext> &engine, GLuint *names, GLsizei count)
 {
     if (engine)
-        engine->generateVertexArrays_count(names, count);
+        engine->glNames().generateVertexArrays_count(names, count);
     else
         glGenVertexArrays(count, names);
 }
 
-inline void generateTextures(const std::shared_ptr<TQGraphicsEngine> &engine, GLuint *names, GLsizei count)
+inline void generateTextures(const std::shared_ptr<TQPassContext> &engine, GLuint *names, GLsizei count)
 {
     if (engine)
-        engine->generateTextures_count(names, count);
+        engine->glNames().generateTextures_count(names, count);
     else
         glGenTextures(count, names);
 }

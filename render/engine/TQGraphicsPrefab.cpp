@@ -1,15 +1,16 @@
 #include "render/engine/TQGraphicsPrefab.h"
 
+#include "render/engine/TQGLNameRegistry.h"
 #include "render/engine/TQGraphicsEngine.h"
 
 TQGraphicsPrefab::~TQGraphicsPrefab()
 {
     // The creator's queues receive all three names, a 0 among them, so its
     // deletes see the vertex array first and then the two buffers in order.
-    if (std::shared_ptr<TQGraphicsEngine> engine = creator()) {
-        engine->deleteVertexArray(m_vertexArray);
-        engine->deleteBuffer(m_vertexBuffer);
-        engine->deleteBuffer(m_elementBuffer);
+    if (std::shared_ptr<TQPassContext> engine = creator()) {
+        engine->glNames().deleteVertexArray(m_vertexArray);
+        engine->glNames().deleteBuffer(m_vertexBuffer);
+        engine->glNames().deleteBuffer(m_elementBuffer);
         m_vertexArray = m_vertexBuffer = m_elementBuffer = 0;
         return;
     }

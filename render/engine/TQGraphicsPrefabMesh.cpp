@@ -1,5 +1,6 @@
 #include "render/engine/TQGraphicsPrefabMesh.h"
 
+#include "render/engine/TQGLNameRegistry.h"
 #include "render/engine/TQGraphicsEngine.h"
 #include "render/engine/TQGraphicsPrefab.h"
 
@@ -24,9 +25,9 @@ void makePrefabNames(TQGraphicsPrefab &prefab, bool withElementBuffer)
     GLuint vertexArray = 0;
     GLuint buffers[2] = {};
     const GLsizei bufferCount = withElementBuffer ? 2 : 1;
-    if (std::shared_ptr<TQGraphicsEngine> engine = prefab.creator()) {
-        engine->generateVertexArrays_count(&vertexArray, 1);
-        engine->generateBuffers_count(buffers, bufferCount);
+    if (std::shared_ptr<TQPassContext> engine = prefab.creator()) {
+        engine->glNames().generateVertexArrays_count(&vertexArray, 1);
+        engine->glNames().generateBuffers_count(buffers, bufferCount);
     } else {
         glGenVertexArrays(1, &vertexArray);
         glGenBuffers(bufferCount, buffers);

@@ -1,5 +1,6 @@
 #include "render/engine/TQGraphicsRenderCommand.h"
 
+#include "render/engine/TQGLNameRegistry.h"
 #include "render/engine/TQGraphicsEngine.h"
 
 TQGraphicsRenderCommand::~TQGraphicsRenderCommand()
@@ -14,8 +15,8 @@ void TQGraphicsRenderCommand::init()
     TQGraphicsObject::init();
     m_buffers.clear();
     m_commandType = Generic;
-    if (const std::shared_ptr<TQGraphicsEngine> engine = engineForNames())
-        engine->generateVertexArrays_count(&m_vertexArray, 1);
+    if (const std::shared_ptr<TQPassContext> engine = engineForNames())
+        engine->glNames().generateVertexArrays_count(&m_vertexArray, 1);
     else
         glGenVertexArrays(1, &m_vertexArray);
     glBindVertexArray(m_vertexArray);
@@ -31,8 +32,8 @@ std::shared_ptr<TQGraphicsRenderCommand> TQGraphicsRenderCommand::create()
 GLuint TQGraphicsRenderCommand::addBufferWithBindingPoint(GLenum target)
 {
     GLuint buffer = 0;
-    if (const std::shared_ptr<TQGraphicsEngine> engine = engineForNames())
-        engine->generateBuffers_count(&buffer, 1);
+    if (const std::shared_ptr<TQPassContext> engine = engineForNames())
+        engine->glNames().generateBuffers_count(&buffer, 1);
     else
         glGenBuffers(1, &buffer);
     glBindBuffer(target, buffer);

@@ -3,6 +3,7 @@
 // counts and set the octant uniforms.
 #include "render/engine/TQGraphicsSphere.h"
 
+#include "render/engine/TQDrawingPath.h"
 #include "render/engine/TQGraphicsEllipsoidPrefab.h"
 #include "render/engine/TQGraphicsEngine.h"
 #include "render/engine/TQGraphicsSphereGeometry.h"
@@ -61,7 +62,7 @@ void TQGraphicsSphere::drawInstances_atDetail_useFastMode_withShader(GLuint coun
 {
     if (shader == 0)
         return;
-    const bool use320 = TQGraphicsEngine::use320Profile();
+    const bool use320 = TQDrawingPath::use320Profile();
     if (fastMode) {
         glDrawArraysInstanced(GL_POINTS, 0, 1, GLsizei(count));
         return;
@@ -114,7 +115,7 @@ void TQGraphicsSphere::drawInstances_atDetail_useFastMode_withShader(GLuint coun
 
 void TQGraphicsSphere::drawEllipsoidEquatorInstances_withShader(GLuint count, GLuint shader) const
 {
-    if (shader == 0 || TQGraphicsEngine::use320Profile())
+    if (shader == 0 || TQDrawingPath::use320Profile())
         return;
     setRotationMatricesUniform(shader);
     glPatchParameteri(GL_PATCH_VERTICES, 4);
@@ -123,7 +124,7 @@ void TQGraphicsSphere::drawEllipsoidEquatorInstances_withShader(GLuint count, GL
 
 void TQGraphicsSphere::drawEllipsoidOutlinePatchInstances_withShader(GLuint count, GLuint shader) const
 {
-    if (shader == 0 || TQGraphicsEngine::use320Profile())
+    if (shader == 0 || TQDrawingPath::use320Profile())
         return;
     glPatchParameteri(GL_PATCH_VERTICES, 4);
     drawSphereIndexes(GL_PATCHES, elementCountAtDetail(4), 0, count);

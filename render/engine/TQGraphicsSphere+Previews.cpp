@@ -11,6 +11,7 @@
 #include "model/TQElementLookup.h"
 #include "render/atoms_bonds/TQGraphicsAtomsManager.h"
 #include "render/atoms_bonds/TQPieChartSlices.h"
+#include "render/engine/TQDrawingPath.h"
 #include "render/engine/TQGraphicsEllipsoidPrefab.h"
 #include "render/engine/TQGraphicsEngine.h"
 #include "render/engine/TQGraphicsPrefabProgramInputs.h"
@@ -78,7 +79,7 @@ constexpr std::array<float, 9> kIdentity3 = {1, 0, 0, 0, 1, 0, 0, 0, 1};
 // subtract the centre.
 void spherePreviewAxesAt(const TQSpherePreview::Axes &axes, Point centre)
 {
-    const bool ends = TQGraphicsEngine::use320Profile();
+    const bool ends = TQDrawingPath::use320Profile();
     for (GLuint column = 0; column < 3; ++column) {
         const float *axis = axes.data() + 3 * column;
         glVertexAttrib3f(kFirstAxisLocation + column, axis[0] + (ends ? centre[0] : 0.0f),
@@ -181,7 +182,7 @@ void TQGraphicsSphere::
     const int style = atom ? atom->sphereStyle() : 0;
     const ColorRec colour = atom ? atom->color() : ColorRec();
 
-    if (TQGraphicsEngine::use320Profile()) {
+    if (TQDrawingPath::use320Profile()) {
         glVertexAttrib3f(kCentreLocation, offset[0], offset[1], offset[2]);
         glVertexAttrib4f(kColourLocation, float(colour.red), float(colour.green), float(colour.blue),
                          float(colour.alpha));
@@ -291,7 +292,7 @@ void TQGraphicsSphere::drawSingleEquatorsWithShader_style_sphere_color_radius_of
     Inputs::setFloats(shader, "lineWidth", {TQSpherePreview::lineWidthForWidth_sixtieths(w, 4.0)});
 
     glDisable(GL_CULL_FACE);
-    if (TQGraphicsEngine::use320Profile()) {
+    if (TQDrawingPath::use320Profile()) {
         glPrimitiveRestartIndex(TQGraphicsSphereGeometry::kStripRestartIndex);
         glEnable(GL_PRIMITIVE_RESTART);
         glDrawElements(GL_TRIANGLE_STRIP, GLsizei(elementCountAtDetail(5)), GL_UNSIGNED_INT, nullptr);
@@ -339,7 +340,7 @@ void TQGraphicsSphere::drawSingleEllipsoidAxesWithShader_style_sphere_radius_off
 void TQGraphicsSphere::drawSingleEllipsoidOutlineWithShader_style_sphere_color_radius_offset_previewSize(
     GLuint shader, int style, bool sphere, ColorRec color, float radius, Point /*offset*/, QSizeF previewSize)
 {
-    const bool use320 = TQGraphicsEngine::use320Profile();
+    const bool use320 = TQDrawingPath::use320Profile();
     const int detail = use320 ? 3 : 4;
     if (shader == 0 || !bindAtDetail(detail))
         return;
@@ -448,7 +449,7 @@ void TQGraphicsSphere::
     GLenum mode = GL_PATCHES;
     GLuint body = elements;
     GLuint cutout = 0;
-    if (TQGraphicsEngine::use320Profile()) {
+    if (TQDrawingPath::use320Profile()) {
         mode = GL_TRIANGLES;
         body = ellipsoid ? ellipsoid->bodyTriangles() : 0;
         cutout = ellipsoid ? ellipsoid->cutoutTriangles() : 0;

@@ -2,6 +2,8 @@
 
 #include "model/TQAtom.h"
 #include "platform/TQLog.h"
+#include "render/engine/TQDrawingPath.h"
+#include "render/engine/TQGLChecks.h"
 #include "render/engine/TQGraphicsEllipsoidPrefab.h"
 #include "render/engine/TQGraphicsEngine.h"
 #include "render/engine/TQGraphicsPrefabMesh.h"
@@ -79,7 +81,7 @@ void TQGraphicsSphere::generateSpheres()
     generatePointSphere();
     generateEllipsoidMatrices();
     generateEllipsoidAxes();
-    if (TQGraphicsEngine::use320Profile()) {
+    if (TQDrawingPath::use320Profile()) {
         generate320EllipsoidAtDetail(k320Steps);
         generate320EllispoidOutlineAtDetail(k320Steps);
         generate320EllipsoidEquatorsAtDetail(k320Steps);
@@ -173,6 +175,6 @@ void TQGraphicsSphere::checkGLError()
 {
     for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError()) {
         TQLog::processLog(QStringLiteral("TQGraphicsSphere detected an OpenGL error: %1")
-                              .arg(TQGraphicsEngine::translateGLError(error)));
+                              .arg(TQGLChecks::translateGLError(error)));
     }
 }

@@ -4,6 +4,7 @@
 
 #include "platform/TQLog.h"
 #include "platform/TQResources.h"
+#include "render/engine/TQDrawingPath.h"
 #include "render/engine/TQGraphicsEngine.h"
 #include "render/engine/TQGraphicsProtoShader.h"
 #include "render/engine/TQPixelFormatAttributes.h"
@@ -21,7 +22,7 @@ constexpr int kLightDirectionsFloatsPerLight = 6; // towards the light, halfway
 
 QByteArray lightDirectionsPrelude()
 {
-    QFile constants(TQGraphicsEngine::shaderConstantsFilePath(TQGraphicsEngine::use320Profile() ? kTQProfile320Core
+    QFile constants(TQGraphicsEngine::shaderConstantsFilePath(TQDrawingPath::use320Profile() ? kTQProfile320Core
                                                                                                 : kTQProfile410Core));
     return constants.open(QIODevice::ReadOnly) ? constants.readAll() : QByteArray();
 }

@@ -2,7 +2,7 @@
 
 #include "display/TQPlotSpecs.h"
 #include "foundation/TQReflectivity.h"
-#include "render/engine/TQGraphicsEngine.h"
+#include "render/engine/TQPassContext.h"
 #include "render/engine/TQGraphicsPrefabProgramInputs.h"
 #include "structure/TQStructure.h"
 
@@ -51,7 +51,7 @@ void TQPassUniforms::setMatrix(GLuint program, const char *name, const GLMatrix4
     Inputs::setMatrix(program, name, matrix, transpose);
 }
 
-void TQPassUniforms::setProjection(GLuint program, const TQGraphicsEngine &engine, const TQPlotSpecs *plotSpecs)
+void TQPassUniforms::setProjection(GLuint program, const TQPassContext &engine, const TQPlotSpecs *plotSpecs)
 {
     setMatrix(program, "projectionMatrix", plotSpecs != nullptr ? plotSpecs->projectionMatrix() : GLMatrix4{}, false);
     setMatrix(program, "fullProjectionMatrix", engine.overallProjectionMatrix(), false);
@@ -150,7 +150,7 @@ void TQPassUniforms::setMaterial(GLuint program, const char *name, const TQRefle
     setVec4(program, name, material->ambient(), material->diffuse(), material->specular(), material->focus());
 }
 
-void TQPassUniforms::setScreen(GLuint program, const TQGraphicsEngine &engine)
+void TQPassUniforms::setScreen(GLuint program, const TQPassContext &engine)
 {
     const double width = engine.viewportWidth();
     const double height = engine.viewportHeight();

@@ -6,7 +6,7 @@
 
 #include <epoxy/gl.h>
 
-class TQGraphicsEngine;
+class TQPassContext;
 class TQPlotSpecs;
 class TQReflectivity;
 class TQStructure;
@@ -36,7 +36,7 @@ public:
 
     // "projectionMatrix" from the plot specs (zeros without them) and
     // "fullProjectionMatrix" from the engine (the export tile's while exporting).
-    static void setProjection(GLuint program, const TQGraphicsEngine &engine, const TQPlotSpecs *plotSpecs);
+    static void setProjection(GLuint program, const TQPassContext &engine, const TQPlotSpecs *plotSpecs);
     // "orientationMatrix", "rotationMatrix" (transposed), "oriMat" (transposed)
     // and "structureCentre".
     static void setOrientation(GLuint program, const TQStructure &structure);
@@ -62,5 +62,5 @@ public:
     // A material as (ambient, diffuse, specular, focus); zeros without one.
     static void setMaterial(GLuint program, const char *name, const TQReflectivity *material);
     // "screenSize" and "pixelSize" of the engine's viewport.
-    static void setScreen(GLuint program, const TQGraphicsEngine &engine);
+    static void setScreen(GLuint program, const TQPassContext &engine);
 };

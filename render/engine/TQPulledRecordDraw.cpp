@@ -1,5 +1,6 @@
 #include "render/engine/TQPulledRecordDraw.h"
 
+#include "render/engine/TQGLNameRegistry.h"
 #include "render/engine/TQGraphicsEngine.h"
 #include "render/engine/TQGraphicsPrefabMesh.h"
 
@@ -92,10 +93,10 @@ void TQPulledRecordDraw::initWithMesh_recordBytes(const TQGraphicsPrefabMesh &me
     m_meshVertices = mesh.vertexCount();
     m_meshIndexCount = GLuint(mesh.indices.size());
     m_limits = pulledLimitsOfContext();
-    if (const std::shared_ptr<TQGraphicsEngine> engine = engineForNames()) {
-        engine->generateVertexArrays_count(&m_vertexArray, 1);
-        engine->generateBuffers_count(&m_indexBuffer, 1);
-        engine->generateTextures_count(&m_texture, 1);
+    if (const std::shared_ptr<TQPassContext> engine = engineForNames()) {
+        engine->glNames().generateVertexArrays_count(&m_vertexArray, 1);
+        engine->glNames().generateBuffers_count(&m_indexBuffer, 1);
+        engine->glNames().generateTextures_count(&m_texture, 1);
     } else {
         glGenVertexArrays(1, &m_vertexArray);
         glGenBuffers(1, &m_indexBuffer);

@@ -1,6 +1,6 @@
 #pragma once
 
-class TQGraphicsEngine;
+class TQPassContext;
 class TQStructure;
 
 // One kind of scene element (atoms, bonds, polyhedra, unit cell, lattice
@@ -46,12 +46,12 @@ public:
     virtual bool hasTranslucentContent() const { return true; }
 
     // ---- Process -----------------------------------------------------------
-    virtual void processDrawListsWithGraphicsEngine(TQGraphicsEngine &engine) = 0;
+    virtual void processDrawListsWithGraphicsEngine(TQPassContext &engine) = 0;
 
     // ---- Passes ------------------------------------------------------------
-    virtual void drawForTransformFeedbackWithGraphicsEngine(TQGraphicsEngine &) {}
-    virtual void drawOpaqueWithGraphicsEngine(TQGraphicsEngine &engine) = 0;
-    virtual void drawTransparentLayer_withGraphicsEngine(int layer, TQGraphicsEngine &engine) = 0;
+    virtual void drawForTransformFeedbackWithGraphicsEngine(TQPassContext &) {}
+    virtual void drawOpaqueWithGraphicsEngine(TQPassContext &engine) = 0;
+    virtual void drawTransparentLayer_withGraphicsEngine(int layer, TQPassContext &engine) = 0;
 
     // ---- Release and teardown ------------------------------------------------
     virtual void releaseStructure(const TQStructure &structure) = 0;

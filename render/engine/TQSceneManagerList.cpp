@@ -27,22 +27,22 @@ bool TQSceneManagerList::hasTranslucentContent() const
                        [](const std::shared_ptr<TQSceneManager> &manager) { return manager->hasTranslucentContent(); });
 }
 
-void TQSceneManagerList::processDrawListsWithGraphicsEngine(TQGraphicsEngine &engine)
+void TQSceneManagerList::processDrawListsWithGraphicsEngine(TQPassContext &engine)
 {
     forEachManager([&engine](TQSceneManager &manager) { manager.processDrawListsWithGraphicsEngine(engine); });
 }
 
-void TQSceneManagerList::drawForTransformFeedbackWithGraphicsEngine(TQGraphicsEngine &engine)
+void TQSceneManagerList::drawForTransformFeedbackWithGraphicsEngine(TQPassContext &engine)
 {
     forEachManager([&engine](TQSceneManager &manager) { manager.drawForTransformFeedbackWithGraphicsEngine(engine); });
 }
 
-void TQSceneManagerList::drawOpaqueWithGraphicsEngine(TQGraphicsEngine &engine)
+void TQSceneManagerList::drawOpaqueWithGraphicsEngine(TQPassContext &engine)
 {
     forEachManager([&engine](TQSceneManager &manager) { manager.drawOpaqueWithGraphicsEngine(engine); });
 }
 
-void TQSceneManagerList::drawTransparentLayer_withGraphicsEngine(int layer, TQGraphicsEngine &engine)
+void TQSceneManagerList::drawTransparentLayer_withGraphicsEngine(int layer, TQPassContext &engine)
 {
     forEachManager([layer, &engine](TQSceneManager &manager) { manager.drawTransparentLayer_withGraphicsEngine(layer, engine); });
 }

@@ -23,10 +23,10 @@ public:
     std::uint64_t drawListClears() const { return m_drawListClears; }
     bool hasItemsToRedraw() const;
     bool hasTranslucentContent() const;
-    void processDrawListsWithGraphicsEngine(TQGraphicsEngine &engine);
-    void drawForTransformFeedbackWithGraphicsEngine(TQGraphicsEngine &engine);
-    void drawOpaqueWithGraphicsEngine(TQGraphicsEngine &engine);
-    void drawTransparentLayer_withGraphicsEngine(int layer, TQGraphicsEngine &engine);
+    void processDrawListsWithGraphicsEngine(TQPassContext &engine);
+    void drawForTransformFeedbackWithGraphicsEngine(TQPassContext &engine);
+    void drawOpaqueWithGraphicsEngine(TQPassContext &engine);
+    void drawTransparentLayer_withGraphicsEngine(int layer, TQPassContext &engine);
     void releaseStructure(const TQStructure &structure);
     // Tears every manager down and empties the list.
     void teardown();

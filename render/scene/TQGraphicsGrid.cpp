@@ -3,7 +3,9 @@
 #include "display/TQPlotSpecs.h"
 #include "foundation/VectorMath.h"
 #include "platform/TQLog.h"
-#include "render/engine/TQGraphicsEngine.h"
+#include "render/engine/TQGLChecks.h"
+#include "render/engine/TQGLNameRegistry.h"
+#include "render/engine/TQPassContext.h"
 #include "render/scene/TQGridGeometry.h"
 #include "render/engine/TQPassUniforms.h"
 
@@ -47,15 +49,15 @@ void TQGraphicsGrid::init()
 {
     TQGraphicsObject::init();
     m_opacity = kGridWallOpacity;
-    const std::shared_ptr<TQGraphicsEngine> engine = engineForNames();
+    const std::shared_ptr<TQPassContext> engine = engineForNames();
     if (!engine)
         return;
     std::array<GLuint, 2> vertexArrays{};
-    engine->generateVertexArrays_count(vertexArrays.data(), 2);
+    engine->glNames().generateVertexArrays_count(vertexArrays.data(), 2);
     m_vertexArray = vertexArrays[0];
     m_wallVertexArray = vertexArrays[1];
     std::array<GLuint, 6> buffers{};
-    engine->generateBuffers_count(buffers.data(), 6);
+    engine->glNames().generateBuffers_count(buffers.data(), 6);
     m_orthoGridMajorVertices = buffers[0];
     m_orthoGridMinorVertices = buffers[1];
     m_perspectiveGridMajorVertices = buffers[2];
@@ -71,7 +73,7 @@ std::shared_ptr<TQGraphicsGrid> TQGraphicsGrid::create()
     return grid;
 }
 
-void TQGraphicsGrid::updateGridWithGraphicsEngine_maxDim_usePerspective(TQGraphicsEngine &engine, double maxDim,
+void TQGraphicsGrid::updateGridWithGraphicsEngine_maxDim_usePerspective(TQPassContext &engine, double maxDim,
                                                                         bool usePerspective)
 {
     calculateDivisionsWithGraphicsEngine(engine);
@@ -81,7 +83,7 @@ void TQGraphicsGrid::updateGridWithGraphicsEngine_maxDim_usePerspective(TQGraphi
         updateOrthoGridWithGraphicsEngine(engine);
 }
 
-void TQGraphicsGrid::calculateDivisionsWithGraphicsEngine(TQGraphicsEngine &engine)
+void TQGraphicsGrid::calculateDivisionsWithGraphicsEngine(TQPassContext &engine)
 {
     const std::shared_ptr<TQPlotSpecs> plotSpecs = engine.activePlotSpecs();
     if (!plotSpecs)
@@ -93,7 +95,7 @@ void TQGraphicsGrid::calculateDivisionsWithGraphicsEngine(TQGraphicsEngine &engi
     m_numMinorTicks = divisions.numMinorTicks;
 }
 
-std::array<float, 2> TQGraphicsGrid::lineStep(TQGraphicsEngine &engine, double spacing) const
+std::array<float, 2> TQGraphicsGrid::lineStep(TQPassContext &engine, double spacing) const
 {
     const std::shared_ptr<TQPlotSpecs> plotSpecs = engine.activePlotSpecs();
     const double factor = plotSpecs->useStereo() && plotSpecs->stereoMode() == 2 ? 4.0 : 2.0;
@@ -108,7 +110,7 @@ void TQGraphicsGrid::uploadLines(GLuint buffer, const std::vector<float> &lines,
     *count = int(lines.size() / 2);
 }
 
-void TQGraphicsGrid::updateOrthoGridWithGraphicsEngine(TQGraphicsEngine &engine)
+void TQGraphicsGrid::updateOrthoGridWithGraphicsEngine(TQPassContext &engine)
 {
     const std::shared_ptr<TQPlotSpecs> plotSpecs = engine.activePlotSpecs();
     if (!plotSpecs || !plotSpecs->showGrid() || !(float(plotSpecs->scale()) >= 0.001f) || engine.viewportWidth() <= 0
@@ -127,7 +129,7 @@ void TQGraphicsGrid::updateOrthoGridWithGraphicsEngine(TQGraphicsEngine &engine)
     checkGLError();
 }
 
-void TQGraphicsGrid::updatePerspectiveGridWithGraphicsEngine_maxDim(TQGraphicsEngine &engine, double maxDim)
+void TQGraphicsGrid::updatePerspectiveGridWithGraphicsEngine_maxDim(TQPassContext &engine, double maxDim)
 {
     const std::shared_ptr<TQPlotSpecs> plotSpecs = engine.activePlotSpecs();
     if (!plotSpecs || engine.viewportWidth() <= 0 || engine.viewportHeight() <= 0)
@@ -153,7 +155,7 @@ void TQGraphicsGrid::updatePerspectiveGridWithGraphicsEngine_maxDim(TQGraphicsEn
     checkGLError();
 }
 
-void TQGraphicsGrid::drawGridWithGraphicsEngine_usePerspective(TQGraphicsEngine &engine, bool usePerspective)
+void TQGraphicsGrid::drawGridWithGraphicsEngine_usePerspective(TQPassContext &engine, bool usePerspective)
 {
     if (usePerspective)
         drawPerspectiveGridWithGraphicsEngine(engine);
@@ -169,7 +171,7 @@ void TQGraphicsGrid::drawLines(GLuint program, GLuint buffer, int count, double 
     checkGLError();
 }
 
-void TQGraphicsGrid::drawOrthoGridWithGraphicsEngine(TQGraphicsEngine &engine)
+void TQGraphicsGrid::drawOrthoGridWithGraphicsEngine(TQPassContext &engine)
 {
     const std::shared_ptr<TQPlotSpecs> plotSpecs = engine.activePlotSpecs();
     if (!plotSpecs)
@@ -187,7 +189,7 @@ void TQGraphicsGrid::drawOrthoGridWithGraphicsEngine(TQGraphicsEngine &engine)
     glBindVertexArray(0);
 }
 
-void TQGraphicsGrid::drawPerspectiveGridWithGraphicsEngine(TQGraphicsEngine &engine)
+void TQGraphicsGrid::drawPerspectiveGridWithGraphicsEngine(TQPassContext &engine)
 {
     const std::shared_ptr<TQPlotSpecs> plotSpecs = engine.activePlotSpecs();
     if (!plotSpecs || m_numPerspectiveGridMajorVertices == 0)
@@ -246,5 +248,5 @@ void TQGraphicsGrid::checkGLError()
     const GLenum error = glGetError();
     if (error != GL_NO_ERROR)
         TQLog::processLog(QStringLiteral("TQGraphicsGrid detected an OpenGL error: %1")
-                              .arg(TQGraphicsEngine::translateGLError(error)));
+                              .arg(TQGLChecks::translateGLError(error)));
 }

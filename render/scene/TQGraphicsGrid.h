@@ -7,7 +7,7 @@
 #include <memory>
 #include <vector>
 
-class TQGraphicsEngine;
+class TQPassContext;
 class TQPlotSpecs;
 
 // The background grid of a view, a scale reference behind the structures:
@@ -26,15 +26,15 @@ public:
     void init();
     static std::shared_ptr<TQGraphicsGrid> create();
 
-    void updateGridWithGraphicsEngine_maxDim_usePerspective(TQGraphicsEngine &engine, double maxDim,
+    void updateGridWithGraphicsEngine_maxDim_usePerspective(TQPassContext &engine, double maxDim,
                                                            bool usePerspective);
-    void calculateDivisionsWithGraphicsEngine(TQGraphicsEngine &engine);
-    void updateOrthoGridWithGraphicsEngine(TQGraphicsEngine &engine);
-    void updatePerspectiveGridWithGraphicsEngine_maxDim(TQGraphicsEngine &engine, double maxDim);
+    void calculateDivisionsWithGraphicsEngine(TQPassContext &engine);
+    void updateOrthoGridWithGraphicsEngine(TQPassContext &engine);
+    void updatePerspectiveGridWithGraphicsEngine_maxDim(TQPassContext &engine, double maxDim);
 
-    void drawGridWithGraphicsEngine_usePerspective(TQGraphicsEngine &engine, bool usePerspective);
-    void drawOrthoGridWithGraphicsEngine(TQGraphicsEngine &engine);
-    void drawPerspectiveGridWithGraphicsEngine(TQGraphicsEngine &engine);
+    void drawGridWithGraphicsEngine_usePerspective(TQPassContext &engine, bool usePerspective);
+    void drawOrthoGridWithGraphicsEngine(TQPassContext &engine);
+    void drawPerspectiveGridWithGraphicsEngine(TQPassContext &engine);
 
     static void checkGLError();
 
@@ -61,7 +61,7 @@ public:
 private:
     void uploadLines(GLuint buffer, const std::vector<float> &lines, int *count);
     void drawLines(GLuint program, GLuint buffer, int count, double grey, double alpha);
-    std::array<float, 2> lineStep(TQGraphicsEngine &engine, double spacing) const;
+    std::array<float, 2> lineStep(TQPassContext &engine, double spacing) const;
 
     GLuint m_vertexArray = 0;
     GLuint m_orthoGridMajorVertices = 0;

@@ -1,6 +1,7 @@
 #include "render/scene/TQGraphicsLatticePlaneBuffers.h"
 
-#include "render/engine/TQGraphicsEngine.h"
+#include "render/engine/TQGLNameRegistry.h"
+#include "render/engine/TQPassContext.h"
 #include "render/scene/TQLatticePlaneGeometry.h"
 
 #include <array>
@@ -15,12 +16,12 @@ void TQGraphicsLatticePlaneBuffers::initWithStructure(const std::shared_ptr<TQSt
     init();
     m_structure = structure;
     m_total = 0;
-    const std::shared_ptr<TQGraphicsEngine> engine = engineForNames();
+    const std::shared_ptr<TQPassContext> engine = engineForNames();
     if (!engine)
         return;
-    engine->generateVertexArrays_count(&m_vertexArray, 1);
+    engine->glNames().generateVertexArrays_count(&m_vertexArray, 1);
     std::array<GLuint, 4> buffers{};
-    engine->generateBuffers_count(buffers.data(), 4);
+    engine->glNames().generateBuffers_count(buffers.data(), 4);
     m_vertexBuffer = buffers[0];
     m_elementBuffer = buffers[1];
     m_colorBuffer = buffers[2];

@@ -1,6 +1,7 @@
 #include "render/scene/TQGraphicsLatticePlaneManager.h"
 
 #include "foundation/VectorMath.h"
+#include "render/engine/TQGLChecks.h"
 
 #include "display/TQPlotSpecs.h"
 #include "display/TQVolumetricDataset.h"
@@ -8,7 +9,7 @@
 #include "foundation/TQReflectivity.h"
 #include "model/TQLatticePlane.h"
 #include "platform/TQLog.h"
-#include "render/engine/TQGraphicsEngine.h"
+#include "render/engine/TQPassContext.h"
 #include "render/engine/cards/TQGraphicsLatticePlaneCard.h"
 #include "render/scene/TQGraphicsLatticePlaneBuffers.h"
 #include "render/scene/TQGraphicsVolume.h"
@@ -130,7 +131,7 @@ void TQGraphicsLatticePlaneManager::teardown()
 
 // ---- Process ----------------------------------------------------------------------------
 
-void TQGraphicsLatticePlaneManager::processDrawListsWithGraphicsEngine(TQGraphicsEngine & /*engine*/)
+void TQGraphicsLatticePlaneManager::processDrawListsWithGraphicsEngine(TQPassContext & /*engine*/)
 {
     processLists();
 }
@@ -245,7 +246,7 @@ bool TQGraphicsLatticePlaneManager::hasTranslucentContent() const
                        [](const auto &buffers) { return buffers && buffers->total() > 0; });
 }
 
-void TQGraphicsLatticePlaneManager::drawTransparentLayer_withGraphicsEngine(int /*layer*/, TQGraphicsEngine &engine)
+void TQGraphicsLatticePlaneManager::drawTransparentLayer_withGraphicsEngine(int /*layer*/, TQPassContext &engine)
 {
     drawLatticePlanesWithGraphicsEngine_volumeManager(engine, m_volumeManager.lock().get());
 }
@@ -274,7 +275,7 @@ bool TQGraphicsLatticePlaneManager::sliceDatasets_forStructure_slices_flat(
 }
 
 void TQGraphicsLatticePlaneManager::drawLatticePlanesWithGraphicsEngine_volumeManager(
-    TQGraphicsEngine &engine, const TQGraphicsVolumeManager *volumeManager)
+    TQPassContext &engine, const TQGraphicsVolumeManager *volumeManager)
 {
     if (m_allBuffers.empty())
         return;
@@ -338,7 +339,7 @@ void setSliceTextureWindow(GLuint program, std::size_t index, const TQVolumetric
 } // namespace
 
 void TQGraphicsLatticePlaneManager::drawPlanesWithGraphicsEngine_mode_volumes_buffers(
-    TQGraphicsEngine &engine, GLenum mode, const std::vector<std::shared_ptr<TQVolumetricDataset>> &volumes,
+    TQPassContext &engine, GLenum mode, const std::vector<std::shared_ptr<TQVolumetricDataset>> &volumes,
     const TQGraphicsLatticePlaneBuffers &buffers)
 {
     const std::shared_ptr<TQPlotSpecs> plotSpecs = engine.activePlotSpecs();
@@ -405,7 +406,7 @@ void TQGraphicsLatticePlaneManager::drawPlanesWithGraphicsEngine_mode_volumes_bu
 }
 
 void TQGraphicsLatticePlaneManager::drawPlanesWithGraphicsEngine_mode_buffers(
-    TQGraphicsEngine &engine, GLenum mode, const TQGraphicsLatticePlaneBuffers &buffers)
+    TQPassContext &engine, GLenum mode, const TQGraphicsLatticePlaneBuffers &buffers)
 {
     const bool filled = mode == GL_TRIANGLE_FAN;
     const GLuint program = engine.setActiveShaderProgram(filled ? QStringLiteral("latticePlaneShader")
@@ -451,5 +452,5 @@ void TQGraphicsLatticePlaneManager::checkGLError()
 {
     for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError())
         TQLog::processLog(QStringLiteral("OpenGL error detected for in TQGraphicsLatticePlaneManager: %1")
-                              .arg(TQGraphicsEngine::translateGLError(error)));
+                              .arg(TQGLChecks::translateGLError(error)));
 }

@@ -57,23 +57,23 @@ public:
     void processPlanes_withBuffers(const CardList &cards, TQGraphicsLatticePlaneBuffers &buffers);
     // The polygons of the cards for the structure, GL-free.
     static TQLatticePlaneGeometry geometryForCards_inStructure(const CardList &cards, TQStructure &structure);
-    void processDrawListsWithGraphicsEngine(TQGraphicsEngine &engine) override;
+    void processDrawListsWithGraphicsEngine(TQPassContext &engine) override;
 
     // ---- Passes --------------------------------------------------------------------
     // The planes draw only in the transparent layers.
-    void drawOpaqueWithGraphicsEngine(TQGraphicsEngine &) override {}
-    void drawTransparentLayer_withGraphicsEngine(int layer, TQGraphicsEngine &engine) override;
+    void drawOpaqueWithGraphicsEngine(TQPassContext &) override {}
+    void drawTransparentLayer_withGraphicsEngine(int layer, TQPassContext &engine) override;
     // The view's volume renderer, whose datasets the planes slice.
     void setVolumeManager(std::weak_ptr<const TQGraphicsVolumeManager> volumes) { m_volumeManager = std::move(volumes); }
-    void drawLatticePlanesWithGraphicsEngine_volumeManager(TQGraphicsEngine &engine,
+    void drawLatticePlanesWithGraphicsEngine_volumeManager(TQPassContext &engine,
                                                           const TQGraphicsVolumeManager *volumeManager);
     // Lit planes (GL_TRIANGLE_FAN) or their outlines (any other mode).
-    void drawPlanesWithGraphicsEngine_mode_buffers(TQGraphicsEngine &engine, GLenum mode,
+    void drawPlanesWithGraphicsEngine_mode_buffers(TQPassContext &engine, GLenum mode,
                                                    const TQGraphicsLatticePlaneBuffers &buffers);
     // The polygons coloured by up to four volumes (the slice program draws
     // nothing where no volume is given).
     void drawPlanesWithGraphicsEngine_mode_volumes_buffers(
-        TQGraphicsEngine &engine, GLenum mode, const std::vector<std::shared_ptr<TQVolumetricDataset>> &volumes,
+        TQPassContext &engine, GLenum mode, const std::vector<std::shared_ptr<TQVolumetricDataset>> &volumes,
         const TQGraphicsLatticePlaneBuffers &buffers);
     // The projected datasets of a structure with a threshold range (at most
     // four, those the slice program has room for) into slices, those with

@@ -3,7 +3,9 @@
 #include "display/TQPlotSpecs.h"
 #include "display/TQPointCloudRecords.h"
 #include "platform/TQLog.h"
-#include "render/engine/TQGraphicsEngine.h"
+#include "render/engine/TQGLChecks.h"
+#include "render/engine/TQGLNameRegistry.h"
+#include "render/engine/TQPassContext.h"
 #include "render/engine/TQGraphicsPrefabProgramInputs.h"
 #include "render/engine/TQPassUniforms.h"
 #include "structure/TQStructure.h"
@@ -45,12 +47,12 @@ void TQGraphicsPointCloud::init()
     m_dimensions = {0, 0, 0};
     m_totalPoints = 0;
     m_totalTriangles = 0;
-    const std::shared_ptr<TQGraphicsEngine> engine = engineForNames();
+    const std::shared_ptr<TQPassContext> engine = engineForNames();
     if (!engine)
         return;
-    engine->generateVertexArrays_count(&m_pointDataVertexArray, 1);
-    engine->generateBuffers_count(&m_pointDataBuffer, 1);
-    engine->generateBuffers_count(&m_triangleDataBuffer, 1);
+    engine->glNames().generateVertexArrays_count(&m_pointDataVertexArray, 1);
+    engine->glNames().generateBuffers_count(&m_pointDataBuffer, 1);
+    engine->glNames().generateBuffers_count(&m_triangleDataBuffer, 1);
 }
 
 void TQGraphicsPointCloud::uploadPoints(const TQPointCloudRecords &records)
@@ -114,7 +116,7 @@ void TQGraphicsPointCloud::loadSurfaceFromGridFile(const QString &path)
 }
 
 void TQGraphicsPointCloud::setDrawUniforms(GLuint program, const TQStructure *structure,
-                                           const TQGraphicsEngine &engine) const
+                                           const TQPassContext &engine) const
 {
     using Inputs = TQGraphicsPrefabProgramInputs;
     const std::shared_ptr<TQPlotSpecs> plotSpecs = engine.activePlotSpecs();
@@ -131,7 +133,7 @@ void TQGraphicsPointCloud::setDrawUniforms(GLuint program, const TQStructure *st
     Inputs::setFloats(program, "scale", {float((plotSpecs ? plotSpecs->scale() : 0.0) / kPointCloudScaleDivisor)});
 }
 
-void TQGraphicsPointCloud::drawInStructure_withGraphicsEngine(const TQStructure *structure, TQGraphicsEngine &engine)
+void TQGraphicsPointCloud::drawInStructure_withGraphicsEngine(const TQStructure *structure, TQPassContext &engine)
 {
     if (m_totalPoints == 0 || m_pointDataVertexArray == 0)
         return;
@@ -149,5 +151,5 @@ void TQGraphicsPointCloud::drawInStructure_withGraphicsEngine(const TQStructure 
     glDrawArrays(GL_POINTS, 0, GLsizei(m_totalPoints));
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     glBindVertexArray(0);
-    TQGraphicsEngine::checkGLError();
+    TQGLChecks::checkGLError();
 }

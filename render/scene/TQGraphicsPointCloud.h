@@ -9,7 +9,7 @@
 #include <array>
 #include <cstdint>
 
-class TQGraphicsEngine;
+class TQPassContext;
 class TQPointCloudRecords;
 class TQStructure;
 
@@ -32,7 +32,7 @@ public:
     void loadVolumeFromMap(const QString &path);
     void loadSurfaceFromGridFile(const QString &path);
 
-    void drawInStructure_withGraphicsEngine(const TQStructure *structure, TQGraphicsEngine &engine);
+    void drawInStructure_withGraphicsEngine(const TQStructure *structure, TQPassContext &engine);
 
     std::array<uint32_t, 3> dimensions() const { return m_dimensions; }
     uint32_t totalPoints() const { return m_totalPoints; }
@@ -45,7 +45,7 @@ private:
     // Uploads the records' points to the point buffer, which must be bound.
     static void uploadPoints(const TQPointCloudRecords &records);
     void uploadPointCloud(const TQPointCloudRecords &records);
-    void setDrawUniforms(GLuint program, const TQStructure *structure, const TQGraphicsEngine &engine) const;
+    void setDrawUniforms(GLuint program, const TQStructure *structure, const TQPassContext &engine) const;
 
     GLuint m_pointDataVertexArray = 0;
     GLuint m_pointDataBuffer = 0;

@@ -1,10 +1,11 @@
 #include "render/scene/TQGraphicsPolyhedraManager.h"
 
+#include "render/engine/TQGLChecks.h"
 #include "structure/TQModelType.h"
 
 #include "display/TQPlotSpecs.h"
 #include "platform/TQLog.h"
-#include "render/engine/TQGraphicsEngine.h"
+#include "render/engine/TQPassContext.h"
 #include "render/engine/TQGraphicsPolyhedronPrefab.h"
 #include "render/engine/TQGraphicsPrefabProgramInputs.h"
 #include "render/engine/TQPassUniforms.h"
@@ -35,7 +36,7 @@ void TQGraphicsPolyhedraManager::checkGLError()
 {
     for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError()) {
         TQLog::processLog(QStringLiteral("TQPolyhedraManager detected an OpenGL error: %1")
-                              .arg(TQGraphicsEngine::translateGLError(error)));
+                              .arg(TQGLChecks::translateGLError(error)));
     }
 }
 
@@ -46,7 +47,7 @@ bool TQGraphicsPolyhedraManager::hasTranslucentContent() const
     });
 }
 
-void TQGraphicsPolyhedraManager::drawOpaqueWithGraphicsEngine(TQGraphicsEngine &engine)
+void TQGraphicsPolyhedraManager::drawOpaqueWithGraphicsEngine(TQPassContext &engine)
 {
     drawPolyhedraWithGraphicsEngine(engine);
     const std::shared_ptr<TQPlotSpecs> plotSpecs = engine.activePlotSpecs();
@@ -54,7 +55,7 @@ void TQGraphicsPolyhedraManager::drawOpaqueWithGraphicsEngine(TQGraphicsEngine &
         drawPolyhedralFramesWithGraphicsEngine_curvatureShading(engine, false);
 }
 
-void TQGraphicsPolyhedraManager::drawTransparentLayer_withGraphicsEngine(int, TQGraphicsEngine &engine)
+void TQGraphicsPolyhedraManager::drawTransparentLayer_withGraphicsEngine(int, TQPassContext &engine)
 {
     const std::shared_ptr<TQPlotSpecs> plotSpecs = engine.activePlotSpecs();
     if (plotSpecs && plotSpecs->useDepthFading())
@@ -62,7 +63,7 @@ void TQGraphicsPolyhedraManager::drawTransparentLayer_withGraphicsEngine(int, TQ
     drawPolyhedraWithGraphicsEngine(engine);
 }
 
-void TQGraphicsPolyhedraManager::drawPolyhedraWithGraphicsEngine(TQGraphicsEngine &engine)
+void TQGraphicsPolyhedraManager::drawPolyhedraWithGraphicsEngine(TQPassContext &engine)
 {
     const std::shared_ptr<TQPlotSpecs> plotSpecs = engine.activePlotSpecs();
     if (m_allBuffers.empty() || !plotSpecs)
@@ -87,7 +88,7 @@ void TQGraphicsPolyhedraManager::drawPolyhedraWithGraphicsEngine(TQGraphicsEngin
 }
 
 void TQGraphicsPolyhedraManager::drawFacesOfPrefab(TQGraphicsPolyhedronPrefab &prefab, const TQStructure &structure,
-                                                   const TQPlotSpecs &plotSpecs, TQGraphicsEngine &engine)
+                                                   const TQPlotSpecs &plotSpecs, TQPassContext &engine)
 {
     const QString programName = shaderForPolyStyle(prefab.polyStyle());
     if (programName.isEmpty())
@@ -110,7 +111,7 @@ void TQGraphicsPolyhedraManager::drawFacesOfPrefab(TQGraphicsPolyhedronPrefab &p
 
 void TQGraphicsPolyhedraManager::setFaceUniforms(GLuint program, const TQGraphicsPolyhedronPrefab &prefab,
                                                  const TQStructure &structure, const TQPlotSpecs &plotSpecs,
-                                                 const TQGraphicsEngine &engine)
+                                                 const TQPassContext &engine)
 {
     TQPassUniforms::setProjection(program, engine, &plotSpecs);
     TQPassUniforms::setOrientation(program, structure);
@@ -125,7 +126,7 @@ void TQGraphicsPolyhedraManager::setFaceUniforms(GLuint program, const TQGraphic
     PolyInputs::setInts(program, "polyStyle", {prefab.polyStyle(), prefab.polyStyle()});
 }
 
-void TQGraphicsPolyhedraManager::drawPolyhedralFramesWithGraphicsEngine_curvatureShading(TQGraphicsEngine &engine,
+void TQGraphicsPolyhedraManager::drawPolyhedralFramesWithGraphicsEngine_curvatureShading(TQPassContext &engine,
                                                                                          bool curvatureShading)
 {
     checkGLError();

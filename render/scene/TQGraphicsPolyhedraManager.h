@@ -78,8 +78,8 @@ public:
 
     // ---- Drawing --------------------------------------------------------------
 
-    void drawPolyhedraWithGraphicsEngine(TQGraphicsEngine &engine);
-    void drawPolyhedralFramesWithGraphicsEngine_curvatureShading(TQGraphicsEngine &engine, bool curvatureShading);
+    void drawPolyhedraWithGraphicsEngine(TQPassContext &engine);
+    void drawPolyhedralFramesWithGraphicsEngine_curvatureShading(TQPassContext &engine, bool curvatureShading);
 
     // Logs every pending GL error.
     static void checkGLError();
@@ -92,11 +92,11 @@ public:
     // Shown polyhedra of a translucent style (frames reach the layers only
     // with depth fading).
     bool hasTranslucentContent() const override;
-    void processDrawListsWithGraphicsEngine(TQGraphicsEngine &) override { processLists(); }
+    void processDrawListsWithGraphicsEngine(TQPassContext &) override { processLists(); }
     // Faces, then frames unless depth fading moves them to the layers.
-    void drawOpaqueWithGraphicsEngine(TQGraphicsEngine &engine) override;
+    void drawOpaqueWithGraphicsEngine(TQPassContext &engine) override;
     // Frames (only with depth fading), then faces.
-    void drawTransparentLayer_withGraphicsEngine(int layer, TQGraphicsEngine &engine) override;
+    void drawTransparentLayer_withGraphicsEngine(int layer, TQPassContext &engine) override;
     void releaseStructure(const TQStructure &structure) override;
     // Drops every prefab (their names go back to their engine).
     void teardown() override;
@@ -117,9 +117,9 @@ private:
     void rebuildLists();
     void clearPrefabs(PrefabList &prefabs);
     void setFaceUniforms(GLuint program, const TQGraphicsPolyhedronPrefab &prefab, const TQStructure &structure,
-                         const TQPlotSpecs &plotSpecs, const TQGraphicsEngine &engine);
+                         const TQPlotSpecs &plotSpecs, const TQPassContext &engine);
     void drawFacesOfPrefab(TQGraphicsPolyhedronPrefab &prefab, const TQStructure &structure,
-                           const TQPlotSpecs &plotSpecs, TQGraphicsEngine &engine);
+                           const TQPlotSpecs &plotSpecs, TQPassContext &engine);
 
     StructureMap<PolyCardList> m_polyCardsByStructure;
     std::optional<StructureMap<PolyCardList>> m_currentPolyCardsByStructure;

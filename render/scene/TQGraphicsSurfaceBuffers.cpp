@@ -1,6 +1,7 @@
 #include "render/scene/TQGraphicsSurfaceBuffers.h"
 
-#include "render/engine/TQGraphicsEngine.h"
+#include "render/engine/TQGLNameRegistry.h"
+#include "render/engine/TQPassContext.h"
 
 #include <algorithm>
 #include <array>
@@ -37,12 +38,12 @@ void TQGraphicsSurfaceBuffers::init()
     m_numberOfTriangles = 0;
     m_numberOfLines = 0;
     m_numberOfVertices = 0;
-    const std::shared_ptr<TQGraphicsEngine> engine = engineForNames();
+    const std::shared_ptr<TQPassContext> engine = engineForNames();
     if (!engine)
         return;
-    engine->generateVertexArrays_count(&m_vertexArray, 1);
+    engine->glNames().generateVertexArrays_count(&m_vertexArray, 1);
     std::array<GLuint, 5> buffers{};
-    engine->generateBuffers_count(buffers.data(), GLsizei(buffers.size()));
+    engine->glNames().generateBuffers_count(buffers.data(), GLsizei(buffers.size()));
     m_vertexBuffer = buffers[0];
     m_normalBuffer = buffers[1];
     m_colorBuffer = buffers[2];

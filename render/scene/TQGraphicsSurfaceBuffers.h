@@ -8,7 +8,7 @@
 #include <memory>
 #include <vector>
 
-class TQGraphicsEngine;
+class TQPassContext;
 class TQStructure;
 
 // The GPU mesh of one structure's surface: positions, normals and colours

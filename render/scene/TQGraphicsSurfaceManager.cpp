@@ -5,7 +5,8 @@
 #include "model/TQAtom.h"
 #include "model/TQElementLookup.h"
 #include "platform/TQLog.h"
-#include "render/engine/TQGraphicsEngine.h"
+#include "render/engine/TQGLChecks.h"
+#include "render/engine/TQPassContext.h"
 #include "render/engine/TQGraphicsPrefabProgramInputs.h"
 #include "render/scene/TQGraphicsSurfaceBuffers.h"
 #include "render/engine/TQPassUniforms.h"
@@ -104,7 +105,7 @@ void TQGraphicsSurfaceManager::checkGLError()
 {
     for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError()) {
         TQLog::processLog(QStringLiteral("OpenGL error detected in TQGraphicsSurfaceManager: %1")
-                              .arg(TQGraphicsEngine::translateGLError(error)));
+                              .arg(TQGLChecks::translateGLError(error)));
     }
 }
 
@@ -116,7 +117,7 @@ bool TQGraphicsSurfaceManager::hasTranslucentContent() const
     });
 }
 
-void TQGraphicsSurfaceManager::drawSurfacesWithGraphicsEngine(TQGraphicsEngine &engine)
+void TQGraphicsSurfaceManager::drawSurfacesWithGraphicsEngine(TQPassContext &engine)
 {
     if (m_allBuffers.empty())
         return;
@@ -139,7 +140,7 @@ void TQGraphicsSurfaceManager::drawSurfacesWithGraphicsEngine(TQGraphicsEngine &
 }
 
 void TQGraphicsSurfaceManager::drawSurface(TQGraphicsSurfaceBuffers &buffers, const TQStructure &structure,
-                                           const TQPlotSpecs &plotSpecs, TQGraphicsEngine &engine)
+                                           const TQPlotSpecs &plotSpecs, TQPassContext &engine)
 {
     const GLuint program = engine.setActiveShaderProgram(QStringLiteral("surfaceShader"));
     checkGLError();

@@ -39,7 +39,7 @@ public:
     void setSurfaceBuffers_forStructure(const std::shared_ptr<TQGraphicsSurfaceBuffers> &buffers,
                                         const std::shared_ptr<TQStructure> &structure);
 
-    void drawSurfacesWithGraphicsEngine(TQGraphicsEngine &engine);
+    void drawSurfacesWithGraphicsEngine(TQPassContext &engine);
     // The van der Waals radius of each atom's element, for atoms whose
     // element the structure has.
     static QList<float> getVanDerWaalsRadiiForStructure_AndAtoms(const TQStructure &structure,
@@ -48,9 +48,9 @@ public:
 
     // ---- Scene manager --------------------------------------------------------
     void clearDrawLists() override { m_surfacesToDraw.clear(); }
-    void processDrawListsWithGraphicsEngine(TQGraphicsEngine &) override {}
-    void drawOpaqueWithGraphicsEngine(TQGraphicsEngine &engine) override { drawSurfacesWithGraphicsEngine(engine); }
-    void drawTransparentLayer_withGraphicsEngine(int, TQGraphicsEngine &engine) override
+    void processDrawListsWithGraphicsEngine(TQPassContext &) override {}
+    void drawOpaqueWithGraphicsEngine(TQPassContext &engine) override { drawSurfacesWithGraphicsEngine(engine); }
+    void drawTransparentLayer_withGraphicsEngine(int, TQPassContext &engine) override
     {
         drawSurfacesWithGraphicsEngine(engine);
     }
@@ -64,7 +64,7 @@ public:
 
 private:
     void drawSurface(TQGraphicsSurfaceBuffers &buffers, const TQStructure &structure, const TQPlotSpecs &plotSpecs,
-                     TQGraphicsEngine &engine);
+                     TQPassContext &engine);
 
     StructureMap<std::shared_ptr<TQGraphicsSurfaceCard>> m_surfacesToDraw;
     StructureMap<std::shared_ptr<TQGraphicsSurfaceCard>> m_currentSurfaces;

@@ -1,6 +1,7 @@
 #include "render/scene/TQGraphicsUnitCellBuffers.h"
 
-#include "render/engine/TQGraphicsEngine.h"
+#include "render/engine/TQGLNameRegistry.h"
+#include "render/engine/TQPassContext.h"
 #include "render/scene/TQUnitCellGeometry.h"
 #include "structure/TQCrystal.h"
 
@@ -16,15 +17,15 @@ void TQGraphicsUnitCellBuffers::initWithStructure(const std::shared_ptr<TQCrysta
     init();
     m_crystal = crystal;
     m_total = 0;
-    const std::shared_ptr<TQGraphicsEngine> engine = engineForNames();
+    const std::shared_ptr<TQPassContext> engine = engineForNames();
     if (!engine)
         return;
     std::array<GLuint, 2> vertexArrays{};
-    engine->generateVertexArrays_count(vertexArrays.data(), 2);
+    engine->glNames().generateVertexArrays_count(vertexArrays.data(), 2);
     m_edgeVertexArray = vertexArrays[0];
     m_faceVertexArray = vertexArrays[1];
     std::array<GLuint, 3> buffers{};
-    engine->generateBuffers_count(buffers.data(), 3);
+    engine->glNames().generateBuffers_count(buffers.data(), 3);
     m_edgeVertexBuffer = buffers[0];
     m_edgeNormalBuffer = buffers[1];
     m_faceVertexBuffer = buffers[2];

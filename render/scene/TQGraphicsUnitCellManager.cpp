@@ -1,11 +1,13 @@
 #include "render/scene/TQGraphicsUnitCellManager.h"
 
 #include "foundation/VectorMath.h"
+#include "render/engine/TQGLChecks.h"
+#include "render/engine/TQGLNameRegistry.h"
 
 #include "display/TQPlotSpecs.h"
 #include "foundation/RecordConversions.h"
 #include "platform/TQLog.h"
-#include "render/engine/TQGraphicsEngine.h"
+#include "render/engine/TQPassContext.h"
 #include "render/engine/cards/TQGraphicsUnitCellCard.h"
 #include "render/scene/TQGraphicsUnitCellBuffers.h"
 #include "foundation/ColorRecMath.h"
@@ -42,7 +44,7 @@ bool peelsLayers(const TQPlotSpecs &plotSpecs, bool overlapCorrection)
 }
 
 // The frame's shared view uniforms of the edge program.
-void setCellFrameViewUniforms(GLuint program, TQGraphicsEngine &engine, const TQPlotSpecs &plotSpecs,
+void setCellFrameViewUniforms(GLuint program, TQPassContext &engine, const TQPlotSpecs &plotSpecs,
                               bool overlapCorrection)
 {
     const double backing = engine.backingScaleFactor();
@@ -102,14 +104,14 @@ TQGraphicsUnitCellManager::~TQGraphicsUnitCellManager()
     releaseLabelNames();
 }
 
-void TQGraphicsUnitCellManager::initWithGraphicsEngine(TQGraphicsEngine &engine)
+void TQGraphicsUnitCellManager::initWithGraphicsEngine(TQPassContext &engine)
 {
     setCreator(engine.shared_from_this());
     generateLabelsWithGraphicsEngine(engine);
     generateVertexData();
 }
 
-std::shared_ptr<TQGraphicsUnitCellManager> TQGraphicsUnitCellManager::createWithGraphicsEngine(TQGraphicsEngine &engine)
+std::shared_ptr<TQGraphicsUnitCellManager> TQGraphicsUnitCellManager::createWithGraphicsEngine(TQPassContext &engine)
 {
     auto manager = std::make_shared<TQGraphicsUnitCellManager>();
     manager->initWithGraphicsEngine(engine);
@@ -168,7 +170,7 @@ void TQGraphicsUnitCellManager::teardown()
 
 // ---- Process ------------------------------------------------------------------------
 
-void TQGraphicsUnitCellManager::processDrawListsWithGraphicsEngine(TQGraphicsEngine & /*engine*/)
+void TQGraphicsUnitCellManager::processDrawListsWithGraphicsEngine(TQPassContext & /*engine*/)
 {
     processLists();
 }
@@ -255,9 +257,9 @@ void TQGraphicsUnitCellManager::processUnitCellFrame_withBuffers(const std::shar
 
 // ---- Labels ------------------------------------------------------------------------
 
-void TQGraphicsUnitCellManager::generateLabelsWithGraphicsEngine(TQGraphicsEngine &engine)
+void TQGraphicsUnitCellManager::generateLabelsWithGraphicsEngine(TQPassContext &engine)
 {
-    const std::shared_ptr<TQGraphicsEngine> owner = engineForNames();
+    const std::shared_ptr<TQPassContext> owner = engineForNames();
     if (!owner)
         return;
     m_labelTextureScale = engine.labelScale();
@@ -268,7 +270,7 @@ void TQGraphicsUnitCellManager::generateLabelsWithGraphicsEngine(TQGraphicsEngin
                               .convertToFormat(QImage::Format_RGBA8888)
                               .mirrored(false, true);
 
-    owner->generateTextures_count(&m_labelTexture, 1);
+    owner->glNames().generateTextures_count(&m_labelTexture, 1);
     glBindTexture(GL_TEXTURE_2D, m_labelTexture);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
     glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
@@ -279,7 +281,7 @@ void TQGraphicsUnitCellManager::generateLabelsWithGraphicsEngine(TQGraphicsEngin
                  bitmap.constBits());
     glBindTexture(GL_TEXTURE_2D, 0);
 
-    owner->generateBuffers_count(&m_labelTexCoords, 1);
+    owner->glNames().generateBuffers_count(&m_labelTexCoords, 1);
     glBindBuffer(GL_ARRAY_BUFFER, m_labelTexCoords);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(sizeof(labels.rectangles)), labels.rectangles.data(), GL_STATIC_DRAW);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
@@ -288,11 +290,11 @@ void TQGraphicsUnitCellManager::generateLabelsWithGraphicsEngine(TQGraphicsEngin
 
 void TQGraphicsUnitCellManager::generateVertexData()
 {
-    const std::shared_ptr<TQGraphicsEngine> owner = engineForNames();
+    const std::shared_ptr<TQPassContext> owner = engineForNames();
     if (!owner)
         return;
-    owner->generateVertexArrays_count(&m_labelVertexArray, 1);
-    owner->generateBuffers_count(&m_labelVertexBuffer, 1);
+    owner->glNames().generateVertexArrays_count(&m_labelVertexArray, 1);
+    owner->glNames().generateBuffers_count(&m_labelVertexBuffer, 1);
     glBindVertexArray(m_labelVertexArray);
     glBindBuffer(GL_ARRAY_BUFFER, m_labelVertexBuffer);
     glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(sizeof(kCellLabelAnchors)), kCellLabelAnchors.data(), GL_STATIC_DRAW);
@@ -300,7 +302,7 @@ void TQGraphicsUnitCellManager::generateVertexData()
     glBindVertexArray(0);
 }
 
-void TQGraphicsUnitCellManager::regenerateLabelsWithGraphicsEngine(TQGraphicsEngine &engine)
+void TQGraphicsUnitCellManager::regenerateLabelsWithGraphicsEngine(TQPassContext &engine)
 {
     releaseTexture(m_labelTexture);
     releaseBuffer(m_labelTexCoords);
@@ -317,7 +319,7 @@ void TQGraphicsUnitCellManager::releaseLabelNames()
 
 // ---- Passes ---------------------------------------------------------------------------
 
-void TQGraphicsUnitCellManager::drawOpaqueWithGraphicsEngine(TQGraphicsEngine &engine)
+void TQGraphicsUnitCellManager::drawOpaqueWithGraphicsEngine(TQPassContext &engine)
 {
     drawWithGraphicsEngine_overlapCorrection(engine, true);
 }
@@ -340,12 +342,12 @@ bool TQGraphicsUnitCellManager::drawsOverPicture() const
     });
 }
 
-void TQGraphicsUnitCellManager::drawTransparentLayer_withGraphicsEngine(int /*layer*/, TQGraphicsEngine &engine)
+void TQGraphicsUnitCellManager::drawTransparentLayer_withGraphicsEngine(int /*layer*/, TQPassContext &engine)
 {
     drawWithGraphicsEngine_overlapCorrection(engine, true);
 }
 
-void TQGraphicsUnitCellManager::drawWithGraphicsEngine_overlapCorrection(TQGraphicsEngine &engine,
+void TQGraphicsUnitCellManager::drawWithGraphicsEngine_overlapCorrection(TQPassContext &engine,
                                                                         bool overlapCorrection)
 {
     if (m_allBuffers.empty() || !engine.activePlotSpecs())
@@ -356,7 +358,7 @@ void TQGraphicsUnitCellManager::drawWithGraphicsEngine_overlapCorrection(TQGraph
     glBindVertexArray(0);
 }
 
-void TQGraphicsUnitCellManager::drawUnitCellFramesWithGraphicsEngine_overlapCorrection(TQGraphicsEngine &engine,
+void TQGraphicsUnitCellManager::drawUnitCellFramesWithGraphicsEngine_overlapCorrection(TQPassContext &engine,
                                                                                       bool overlapCorrection)
 {
     const GLuint program = engine.setActiveShaderProgram(QStringLiteral("unitCellFrameShader"));
@@ -392,7 +394,7 @@ void TQGraphicsUnitCellManager::drawUnitCellFramesWithGraphicsEngine_overlapCorr
     glBindVertexArray(0);
 }
 
-void TQGraphicsUnitCellManager::drawUnitCellFacesWithGraphicsEngine_overlapCorrection(TQGraphicsEngine &engine,
+void TQGraphicsUnitCellManager::drawUnitCellFacesWithGraphicsEngine_overlapCorrection(TQPassContext &engine,
                                                                                      bool overlapCorrection)
 {
     const std::shared_ptr<TQPlotSpecs> plotSpecs = engine.activePlotSpecs();
@@ -423,7 +425,7 @@ void TQGraphicsUnitCellManager::drawUnitCellFacesWithGraphicsEngine_overlapCorre
     glDisable(GL_BLEND);
 }
 
-void TQGraphicsUnitCellManager::drawUnitCellLabelsWithGraphicsEngine_overlapCorrection(TQGraphicsEngine &engine,
+void TQGraphicsUnitCellManager::drawUnitCellLabelsWithGraphicsEngine_overlapCorrection(TQPassContext &engine,
                                                                                       bool overlapCorrection)
 {
     const std::shared_ptr<TQPlotSpecs> plotSpecs = engine.activePlotSpecs();
@@ -493,5 +495,5 @@ void TQGraphicsUnitCellManager::checkGLError()
 {
     for (GLenum error = glGetError(); error != GL_NO_ERROR; error = glGetError())
         TQLog::processLog(QStringLiteral("TQGraphicsUnitCellManager detected an OpenGLError : %1")
-                              .arg(TQGraphicsEngine::translateGLError(error)));
+                              .arg(TQGLChecks::translateGLError(error)));
 }

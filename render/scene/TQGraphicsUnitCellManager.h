@@ -30,8 +30,8 @@ public:
     ~TQGraphicsUnitCellManager() override;
 
     // The engine becomes the creator; builds the label picture and points.
-    void initWithGraphicsEngine(TQGraphicsEngine &engine);
-    static std::shared_ptr<TQGraphicsUnitCellManager> createWithGraphicsEngine(TQGraphicsEngine &engine);
+    void initWithGraphicsEngine(TQPassContext &engine);
+    static std::shared_ptr<TQGraphicsUnitCellManager> createWithGraphicsEngine(TQPassContext &engine);
 
     // ---- Intake ------------------------------------------------------------------
     // Queues a card of the crystal, replacing one queued earlier in the frame;
@@ -53,20 +53,20 @@ public:
     // latter two are logged.
     void processUnitCellFrame_withBuffers(const std::shared_ptr<TQCrystal> &crystal,
                                           TQGraphicsUnitCellBuffers &buffers);
-    void processDrawListsWithGraphicsEngine(TQGraphicsEngine &engine) override;
+    void processDrawListsWithGraphicsEngine(TQPassContext &engine) override;
 
     // ---- Labels ----------------------------------------------------------------------
-    void generateLabelsWithGraphicsEngine(TQGraphicsEngine &engine);
+    void generateLabelsWithGraphicsEngine(TQPassContext &engine);
     void generateVertexData();
-    void regenerateLabelsWithGraphicsEngine(TQGraphicsEngine &engine);
+    void regenerateLabelsWithGraphicsEngine(TQPassContext &engine);
 
     // ---- Passes ------------------------------------------------------------------------
-    void drawWithGraphicsEngine_overlapCorrection(TQGraphicsEngine &engine, bool overlapCorrection);
-    void drawUnitCellFramesWithGraphicsEngine_overlapCorrection(TQGraphicsEngine &engine, bool overlapCorrection);
-    void drawUnitCellFacesWithGraphicsEngine_overlapCorrection(TQGraphicsEngine &engine, bool overlapCorrection);
-    void drawUnitCellLabelsWithGraphicsEngine_overlapCorrection(TQGraphicsEngine &engine, bool overlapCorrection);
-    void drawOpaqueWithGraphicsEngine(TQGraphicsEngine &engine) override;
-    void drawTransparentLayer_withGraphicsEngine(int layer, TQGraphicsEngine &engine) override;
+    void drawWithGraphicsEngine_overlapCorrection(TQPassContext &engine, bool overlapCorrection);
+    void drawUnitCellFramesWithGraphicsEngine_overlapCorrection(TQPassContext &engine, bool overlapCorrection);
+    void drawUnitCellFacesWithGraphicsEngine_overlapCorrection(TQPassContext &engine, bool overlapCorrection);
+    void drawUnitCellLabelsWithGraphicsEngine_overlapCorrection(TQPassContext &engine, bool overlapCorrection);
+    void drawOpaqueWithGraphicsEngine(TQPassContext &engine) override;
+    void drawTransparentLayer_withGraphicsEngine(int layer, TQPassContext &engine) override;
     // Whether the call without overlap correction (over the composited
     // picture) can draw anything: a shown cell of a visible crystal that does
     // without the correction.

@@ -2,14 +2,15 @@
 #include "render/scene/TQGraphicsVolume.h"
 
 #include "platform/TQLog.h"
-#include "render/engine/TQGraphicsEngine.h"
+#include "render/engine/TQGLChecks.h"
+#include "render/engine/TQPassContext.h"
 #include "structure/TQStructure.h"
 
 void TQGraphicsVolume::checkGLError()
 {
     for (GLenum code = glGetError(); code != GL_NO_ERROR; code = glGetError())
         TQLog::processLog(QStringLiteral("TQGraphicsVolume detected an error: %1")
-                              .arg(TQGraphicsEngine::translateGLError(code)));
+                              .arg(TQGLChecks::translateGLError(code)));
 }
 
 void TQGraphicsVolume::setStructureUniforms(GLuint program, const TQStructure *structure)

@@ -4,7 +4,9 @@
 
 #include "display/TQVolumetricDataset.h"
 #include "foundation/VectorMath.h"
-#include "render/engine/TQGraphicsEngine.h"
+#include "render/engine/TQDrawingPath.h"
+#include "render/engine/TQGLNameRegistry.h"
+#include "render/engine/TQPassContext.h"
 #include "render/scene/TQVolumeWorkingMemory.h"
 
 #include "platform/TQLog.h"
@@ -37,19 +39,19 @@ void TQGraphicsVolume::generatePointCloudFromRangeMin_toRangeMax(VectorRec plotR
 {
     m_plotRangeMin = plotRangeMin;
     m_plotRangeMax = plotRangeMax;
-    const std::shared_ptr<TQGraphicsEngine> engine = creator();
+    const std::shared_ptr<TQPassContext> engine = creator();
     if (!engine)
         return;
     if (m_VAO == 0)
-        engine->generateVertexArrays_count(&m_VAO, 1);
+        engine->glNames().generateVertexArrays_count(&m_VAO, 1);
     glBindVertexArray(m_VAO);
     if (m_pointCloudVertexBuffer == 0) {
-        engine->generateBuffers_count(&m_pointCloudVertexBuffer, 1);
+        engine->glNames().generateBuffers_count(&m_pointCloudVertexBuffer, 1);
         if (m_pointCloudIntensityBuffer != 0) {
-            engine->destroyBuffer(m_pointCloudIntensityBuffer);
+            engine->glNames().destroyBuffer(m_pointCloudIntensityBuffer);
             m_pointCloudIntensityBuffer = 0;
         }
-        engine->generateBuffers_count(&m_pointCloudIntensityBuffer, 1);
+        engine->glNames().generateBuffers_count(&m_pointCloudIntensityBuffer, 1);
     }
 
     const IntVectorRec n = m_dimensions;
@@ -160,10 +162,10 @@ GLuint TQGraphicsVolume::glTexture()
 
 GLuint TQGraphicsVolume::generate3DTexture()
 {
-    const std::shared_ptr<TQGraphicsEngine> engine = creator();
+    const std::shared_ptr<TQPassContext> engine = creator();
     if (!engine)
         return 0;
-    const int maximumSize = TQGraphicsEngine::maximum3DTextureSize();
+    const int maximumSize = TQDrawingPath::maximum3DTextureSize();
     if (maximumSize > 0 && std::max({m_dimensions.x, m_dimensions.y, m_dimensions.z}) > maximumSize) {
         TQLog::processLog(QStringLiteral("TQGraphicsVolume - the grid is larger than the largest 3-D texture"));
         return 0;
@@ -176,7 +178,7 @@ GLuint TQGraphicsVolume::generate3DTexture()
         return 0;
     for (std::size_t t = 0; t < grey->size(); ++t)
         std::fill_n(rgba->begin() + std::ptrdiff_t(4 * t), 4, (*grey)[t]);
-    engine->generateTextures_count(&m_textureObject, 1);
+    engine->glNames().generateTextures_count(&m_textureObject, 1);
     glBindTexture(GL_TEXTURE_3D, m_textureObject);
     glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_3D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);

@@ -1,7 +1,7 @@
 #include "render/scene/TQGraphicsVolume.h"
 
 #include "display/TQVoxelFaceSurfaceBuilder.h"
-#include "render/engine/TQGraphicsEngine.h"
+#include "render/engine/TQPassContext.h"
 #include "render/scene/TQVolumeWorkingMemory.h"
 
 #include <cmath>
@@ -62,7 +62,7 @@ TQGraphicsVolumeBuilder TQGraphicsVolume::builder()
     };
 }
 
-void TQGraphicsVolume::setCreator(const std::shared_ptr<TQGraphicsEngine> &engine)
+void TQGraphicsVolume::setCreator(const std::shared_ptr<TQPassContext> &engine)
 {
     TQGraphicsObject::setCreator(engine);
 }
@@ -120,7 +120,7 @@ void TQGraphicsVolume::generateSurfaceAtThresholdMin_thresholdMax(float threshol
 {
     m_thresholdMin = thresholdMin;
     m_thresholdMax = thresholdMax;
-    const std::shared_ptr<TQGraphicsEngine> engine = creator();
+    const std::shared_ptr<TQPassContext> engine = creator();
     if (!engine || !isAligned())
         return;
     // The old surface goes first: its names return to the engine whatever

@@ -42,8 +42,8 @@ public:
 
     // --- Completion (TQGraphicsVolumeInterface) -------------------------------
 
-    void setCreator(const std::shared_ptr<TQGraphicsEngine> &engine) override;
-    std::shared_ptr<TQGraphicsEngine> creator() const override { return TQGraphicsObject::creator(); }
+    void setCreator(const std::shared_ptr<TQPassContext> &engine) override;
+    std::shared_ptr<TQPassContext> creator() const override { return TQGraphicsObject::creator(); }
     // Builds the row index of the voxel buffer. A grid whose index cannot be
     // had is left without one (alerted) and draws nothing.
     void alignVolume() override;

@@ -8,7 +8,8 @@
 #include "model/TQLatticePlane.h"
 #include "foundation/TQGraphicsOpacityVector.h"
 #include "platform/TQLog.h"
-#include "render/engine/TQGraphicsEngine.h"
+#include "render/engine/TQGLChecks.h"
+#include "render/engine/TQPassContext.h"
 #include "render/scene/TQGraphicsVolume.h"
 #include "structure/TQCrystal.h"
 #include "structure/TQStructure.h"
@@ -97,7 +98,7 @@ void setVolumeColour(GLuint program, const char *name, const std::optional<QColo
 // The colour scales on a unit borrowed from the engine. Nothing when every
 // unit is lent: the caller then skips the draw rather than bind a unit that
 // does not exist.
-std::optional<GLenum> bindVolumeTransferFunction(TQGraphicsEngine &engine, GLuint program,
+std::optional<GLenum> bindVolumeTransferFunction(TQPassContext &engine, GLuint program,
                                                  const TQVolumetricDataset &dataset, bool checkEachStep)
 {
     const std::optional<GLenum> unit = engine.getTextureUnit();
@@ -120,7 +121,7 @@ std::optional<GLenum> bindVolumeTransferFunction(TQGraphicsEngine &engine, GLuin
     return unit;
 }
 
-void giveBackVolumeUnit(TQGraphicsEngine &engine, GLenum unit)
+void giveBackVolumeUnit(TQPassContext &engine, GLenum unit)
 {
     glActiveTexture(unit);
     glBindTexture(GL_TEXTURE_1D_ARRAY, 0);
@@ -131,7 +132,7 @@ void giveBackVolumeUnit(TQGraphicsEngine &engine, GLenum unit)
 } // namespace
 
 struct TQGraphicsVolumeManager::DrawContext {
-    TQGraphicsEngine &engine;
+    TQPassContext &engine;
     const TQPlotSpecs &specs;
     float depthScale;
 };
@@ -177,7 +178,7 @@ void TQGraphicsVolumeManager::checkGLError()
 {
     for (GLenum code = glGetError(); code != GL_NO_ERROR; code = glGetError())
         TQLog::processLog(QStringLiteral("OpenGL error detected in TQGraphicsVolumeManager: %1")
-                              .arg(TQGraphicsEngine::translateGLError(code)));
+                              .arg(TQGLChecks::translateGLError(code)));
 }
 
 std::array<float, 2> TQGraphicsVolumeManager::pixelSize() const
@@ -213,7 +214,7 @@ bool TQGraphicsVolumeManager::drawsMode_inTransparentPass_depthFading_molecule_o
     }
 }
 
-void TQGraphicsVolumeManager::drawWithGraphicsEngine(TQGraphicsEngine &engine)
+void TQGraphicsVolumeManager::drawWithGraphicsEngine(TQPassContext &engine)
 {
     const std::shared_ptr<TQPlotSpecs> specs = engine.activePlotSpecs();
     if (!specs || m_datasetsByStructure.empty())

@@ -10,7 +10,7 @@
 #include <memory>
 #include <vector>
 
-class TQGraphicsEngine;
+class TQPassContext;
 class TQPlotSpecs;
 class TQStructure;
 class TQVolumetricDataset;
@@ -48,9 +48,9 @@ public:
 
     // --- Frame -----------------------------------------------------------------
 
-    void processDrawListsWithGraphicsEngine(TQGraphicsEngine &) override {}
-    void drawOpaqueWithGraphicsEngine(TQGraphicsEngine &engine) override { drawWithGraphicsEngine(engine); }
-    void drawTransparentLayer_withGraphicsEngine(int, TQGraphicsEngine &engine) override
+    void processDrawListsWithGraphicsEngine(TQPassContext &) override {}
+    void drawOpaqueWithGraphicsEngine(TQPassContext &engine) override { drawWithGraphicsEngine(engine); }
+    void drawTransparentLayer_withGraphicsEngine(int, TQPassContext &engine) override
     {
         drawWithGraphicsEngine(engine);
     }
@@ -59,7 +59,7 @@ public:
 
     // Draws the listed datasets that belong to the current pass (the frame
     // settings' transparent flag tells which).
-    void drawWithGraphicsEngine(TQGraphicsEngine &engine);
+    void drawWithGraphicsEngine(TQPassContext &engine);
     // Whether a dataset of the mode is drawn in the pass.
     static bool drawsMode_inTransparentPass_depthFading_molecule_opacity_singleThreshold(
         int mode, bool transparent, bool depthFading, bool molecule, double opacity, bool singleThreshold);

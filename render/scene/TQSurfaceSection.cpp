@@ -1,6 +1,7 @@
 #include "render/scene/TQSurfaceSection.h"
 
-#include "render/engine/TQGraphicsEngine.h"
+#include "render/engine/TQGLNameRegistry.h"
+#include "render/engine/TQPassContext.h"
 
 namespace {
 
@@ -18,20 +19,20 @@ TQSurfaceSection::~TQSurfaceSection()
     release();
 }
 
-void TQSurfaceSection::initWithCreator(const std::shared_ptr<TQGraphicsEngine> &engine)
+void TQSurfaceSection::initWithCreator(const std::shared_ptr<TQPassContext> &engine)
 {
     setCreator(engine);
     if (!engine)
         return;
-    engine->generateVertexArrays_count(&m_vertexArray, 1);
-    engine->generateBuffers_count(&m_vertexBuffer, 1);
-    engine->generateBuffers_count(&m_vertexNormalBuffer, 1);
-    engine->generateBuffers_count(&m_meshElementBuffer, 1);
-    engine->generateBuffers_count(&m_vertexValueBuffer, 1);
-    engine->generateBuffers_count(&m_vertexFlagBuffer, 1);
+    engine->glNames().generateVertexArrays_count(&m_vertexArray, 1);
+    engine->glNames().generateBuffers_count(&m_vertexBuffer, 1);
+    engine->glNames().generateBuffers_count(&m_vertexNormalBuffer, 1);
+    engine->glNames().generateBuffers_count(&m_meshElementBuffer, 1);
+    engine->glNames().generateBuffers_count(&m_vertexValueBuffer, 1);
+    engine->glNames().generateBuffers_count(&m_vertexFlagBuffer, 1);
 }
 
-std::shared_ptr<TQSurfaceSection> TQSurfaceSection::createWithCreator(const std::shared_ptr<TQGraphicsEngine> &engine)
+std::shared_ptr<TQSurfaceSection> TQSurfaceSection::createWithCreator(const std::shared_ptr<TQPassContext> &engine)
 {
     auto section = std::make_shared<TQSurfaceSection>();
     section->initWithCreator(engine);

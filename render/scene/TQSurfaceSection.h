@@ -18,8 +18,8 @@ public:
 
     // Stores the creator and makes the vertex array and the five buffers
     // through it (vertex, normal, element, value, flag). Counts 0.
-    void initWithCreator(const std::shared_ptr<TQGraphicsEngine> &engine);
-    static std::shared_ptr<TQSurfaceSection> createWithCreator(const std::shared_ptr<TQGraphicsEngine> &engine);
+    void initWithCreator(const std::shared_ptr<TQPassContext> &engine);
+    static std::shared_ptr<TQSurfaceSection> createWithCreator(const std::shared_ptr<TQPassContext> &engine);
 
     // Uploads a whole surface: three floats of position and of normal, one
     // value and one flag per vertex, three indices per triangle. The counts

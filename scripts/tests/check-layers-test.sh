@@ -53,6 +53,13 @@ printf '#include "Structure.h"\n#include "../model/Atom.h"\n#include <model/Bond
     > "$tree/structure/Crystal.cpp"
 printf '#include "structure/Structure.h"\n' > "$tree/render/Engine.cpp"
 printf '#pragma once\n' > "$tree/render/Engine.h"
+# Within render: the managers stand on the engine, the per-view scene on both.
+mkdir -p "$tree"/render/{engine,scene,atoms_bonds,frame}
+printf '#pragma once\n' > "$tree/render/engine/PassContext.h"
+printf '#include "render/engine/PassContext.h"\n' > "$tree/render/scene/Cell.h"
+printf '#include "render/engine/PassContext.h"\n#include "render/scene/Cell.h"\n' > "$tree/render/atoms_bonds/Atoms.h"
+printf '#include "render/atoms_bonds/Atoms.h"\n#include "../scene/Cell.h"\n' > "$tree/render/frame/ViewScene.cpp"
+printf '#pragma once\n' > "$tree/render/frame/ViewScene.h"
 printf '#include "render/Engine.h"\n' > "$tree/view/GraphView.cpp"
 printf '#pragma once\n' > "$tree/view/GraphView.h"
 printf '#pragma once\n' > "$tree/app/Window.h"
@@ -77,6 +84,12 @@ planted "an include between the two side-by-side layers" handtracking/Camera.cpp
     "handtracking/Camera.cpp:1: handtracking (layer 8) includes view/GraphView.h (layer 8)"
 planted "a form promoting a widget of a higher layer" view/Panel.cpp '#include "ui_Panel.h"\n' \
     "view/Panel.cpp:1: view (layer 8) includes ui_Panel.h > app/Window.h (layer 9)"
+planted "the engine including a manager" render/engine/Frame.cpp '#include "render/atoms_bonds/Atoms.h"\n' \
+    "render/engine/Frame.cpp:1: render/engine (layer 6) includes render/atoms_bonds/Atoms.h (layer 6.4)"
+planted "the engine including a manager, relatively" render/engine/Frame.cpp '#include "../scene/Cell.h"\n' \
+    "render/engine/Frame.cpp:1: render/engine (layer 6) includes ../scene/Cell.h = render/scene/Cell.h (layer 6.2)"
+planted "a manager including the per-view scene" render/scene/Grid.cpp '#include <render/frame/ViewScene.h>\n' \
+    "render/scene/Grid.cpp:1: render/scene (layer 6.2) includes render/frame/ViewScene.h"
 planted "an include written with spaces" platform/Threads.cpp '#  include   "app/Main.h"\n' \
     "platform/Threads.cpp:1: platform (layer 0) includes app/Main.h"
 

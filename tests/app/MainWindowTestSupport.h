@@ -17,10 +17,12 @@
 #include "model/TQAtom.h"
 #include "platform/TQResources.h"
 #include "platform/TQUserDefaults.h"
+#include "render/engine/TQDrawingPath.h"
 #include "render/engine/TQGraphicsEngine.h"
-#include "render/engine/TQMasterGraphics.h"
+#include "render/frame/TQMasterGraphics.h"
 #include "render/engine/TQPixelFormat.h"
 #include "render/engine/TQPixelFormatAttributes.h"
+#include "render/engine/TQPixelFormatChoice.h"
 #include "structure/TQStructure.h"
 #include "view/TQMainGraphView.h"
 #include "view/TQViewerController.h"
@@ -108,11 +110,11 @@ public:
 class MainWindowTest : public ::testing::Test
 {
 protected:
-    MainWindowTest() : m_previousUse320(TQGraphicsEngine::use320Profile()) {}
+    MainWindowTest() : m_previousUse320(TQDrawingPath::use320Profile()) {}
     ~MainWindowTest() override
     {
-        TQGraphicsEngine::setPixelFormatProvider(nullptr);
-        TQGraphicsEngine::setUse320Profile(m_previousUse320);
+        TQPixelFormatChoice::setPixelFormatProvider(nullptr);
+        TQDrawingPath::setUse320Profile(m_previousUse320);
         TQUserDefaults::useIsolatedStore(folder.filePath(QStringLiteral("after.ini")));
     }
 
@@ -133,7 +135,7 @@ protected:
         storeBeforeStart(QStringLiteral("UseLatestGraphics"), use410);
         if (use410)
             return;
-        TQGraphicsEngine::setPixelFormatProvider([](const TQPixelFormatAttributes &attributes) {
+        TQPixelFormatChoice::setPixelFormatProvider([](const TQPixelFormatAttributes &attributes) {
             return attributes.profile == kTQProfile410Core ? std::nullopt
                                                            : TQPixelFormat::formatForAttributes(attributes);
         });

@@ -2,6 +2,7 @@
 // bundled library, opening a structure from the grid, going back, quitting
 // and starting again.
 #include "MainWindowTestSupport.h"
+#include "render/engine/TQDrawingPath.h"
 
 #include "app/TQViewerLegendBridge.h"
 #include "library/TQCollectionView.h"
@@ -112,7 +113,7 @@ TEST_P(MainWindowPathTest, DoubleClickingAGridItemOpensItInTheViewerAndGoingBack
     chooseDrawingPath(GetParam());
     ProgramRun run(settingsFile());
     ASSERT_TRUE(run.start());
-    EXPECT_EQ(TQGraphicsEngine::use320Profile(), !GetParam());
+    EXPECT_EQ(TQDrawingPath::use320Profile(), !GetParam());
     const std::shared_ptr<TQWindowController> window = run.window();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(window->window()));
     ASSERT_TRUE(waitForListing(*window));

@@ -1,3 +1,6 @@
+#include "render/engine/TQDrawingPath.h"
+#include "render/engine/TQGLNameRegistry.h"
+#include "render/engine/TQPixelFormatChoice.h"
 #include "TQRenderTestSupport.h"
 
 #include "platform/TQInternalInconsistency.h"
@@ -84,7 +87,7 @@ char listLetter(const TQPixelFormatAttributes &attributes)
 class PixelFormatChoice : public ::testing::TestWithParam<FormatChoice>
 {
 protected:
-    void TearDown() override { TQGraphicsEngine::setPixelFormatProvider({}); }
+    void TearDown() override { TQPixelFormatChoice::setPixelFormatProvider({}); }
     ScopedUserDefaults defaults;
 };
 
@@ -93,7 +96,7 @@ TEST_P(PixelFormatChoice, TriesTheListsInOrderUntilOneIsGranted)
     const FormatChoice choice = GetParam();
     TQUserDefaults::standardUserDefaults().setBool(choice.useLatestGraphics, QStringLiteral("UseLatestGraphics"));
     std::string tried;
-    TQGraphicsEngine::setPixelFormatProvider([&](const TQPixelFormatAttributes &attributes) -> std::optional<TQPixelFormat> {
+    TQPixelFormatChoice::setPixelFormatProvider([&](const TQPixelFormatAttributes &attributes) -> std::optional<TQPixelFormat> {
         const char letter = listLetter(attributes);
         tried += letter;
         if (choice.granted.find(letter) == std::string::npos)
@@ -102,7 +105,7 @@ TEST_P(PixelFormatChoice, TriesTheListsInOrderUntilOneIsGranted)
     });
 
     int profile = -1;
-    const std::optional<TQPixelFormat> format = TQGraphicsEngine::choosePixelFormat(&profile);
+    const std::optional<TQPixelFormat> format = TQPixelFormatChoice::choosePixelFormat(&profile);
     EXPECT_EQ(tried, choice.tried);
     EXPECT_EQ(profile, choice.profile);
     EXPECT_EQ(format.has_value(), choice.profile != kTQProfileNone);
@@ -124,7 +127,7 @@ TEST(PixelFormatOnThisMachine, ASoftwareRendererIsNotAccelerated)
 {
     ScopedUserDefaults defaults;
     int profile = kTQProfileNone;
-    const std::optional<TQPixelFormat> format = TQGraphicsEngine::choosePixelFormat(&profile);
+    const std::optional<TQPixelFormat> format = TQPixelFormatChoice::choosePixelFormat(&profile);
     ASSERT_TRUE(format.has_value());
     // Without an accelerated renderer list C fails and list B grants 4.1.
     const int expected = TQRendererInfo::isSoftwareRenderer(format->renderer) ? kTQProfile410Core : kTQProfile320Core;
@@ -137,11 +140,11 @@ TEST(TransformFeedbackSelfTest, PassesOnThisRenderer)
 {
     ScopedMasterEngine master(kTQProfile410Core);
     ASSERT_NE(master.engine(), nullptr);
-    EXPECT_FALSE(TQGraphicsEngine::use320Profile());
+    EXPECT_FALSE(TQDrawingPath::use320Profile());
     EXPECT_TRUE(TQGraphicsEngine::shaderPrograms().empty()) << "the test's entry is gone";
-    EXPECT_TRUE(master.engine()->buffersInUse().empty());
-    EXPECT_TRUE(master.engine()->framebuffersInUse().empty());
-    EXPECT_GT(TQGraphicsEngine::maximum3DTextureSize(), 0);
+    EXPECT_TRUE(master.engine()->glNames().buffersInUse().empty());
+    EXPECT_TRUE(master.engine()->glNames().framebuffersInUse().empty());
+    EXPECT_GT(TQDrawingPath::maximum3DTextureSize(), 0);
 }
 
 TEST(TransformFeedbackSelfTest, FailsWhenTheCapturedLocationIsZero)

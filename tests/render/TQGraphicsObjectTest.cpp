@@ -1,3 +1,4 @@
+#include "render/engine/TQGLNameRegistry.h"
 #include "TQRenderTestSupport.h"
 
 #include "render/engine/TQGraphicsObject.h"
@@ -17,9 +18,9 @@ public:
 
     void makeBufferThroughEngine()
     {
-        std::shared_ptr<TQGraphicsEngine> engine = engineForNames();
+        std::shared_ptr<TQPassContext> engine = engineForNames();
         ASSERT_NE(engine, nullptr);
-        engine->generateBuffers_count(&buffer, 1);
+        engine->glNames().generateBuffers_count(&buffer, 1);
         bind();
     }
     void makeBufferDirectly()
@@ -57,8 +58,8 @@ TEST_F(GraphicsObjects, AnObjectMadeUnderTheLockHandsItsNamesToItsCreator)
     const GLuint buffer = holder->buffer;
     holder.reset();
 
-    EXPECT_EQ(engine->buffersToDelete(), std::vector<GLuint>{buffer});
-    EXPECT_TRUE(contains(engine->buffersInUse(), buffer));
+    EXPECT_EQ(engine->glNames().buffersToDelete(), std::vector<GLuint>{buffer});
+    EXPECT_TRUE(contains(engine->glNames().buffersInUse(), buffer));
     engine->deleteGLObjects();
     EXPECT_FALSE(glIsBuffer(buffer));
     engine->releaseBusyLock();
@@ -77,7 +78,7 @@ TEST_F(GraphicsObjects, AnObjectMadeWithoutAnActiveEngineAdoptsTheEngineThatMake
 
     const GLuint buffer = holder->buffer;
     holder.reset(); // outside any locked section
-    EXPECT_EQ(engine->buffersToDelete(), std::vector<GLuint>{buffer});
+    EXPECT_EQ(engine->glNames().buffersToDelete(), std::vector<GLuint>{buffer});
 
     engine->getBusyLock();
     engine->deleteGLObjects();
@@ -95,7 +96,7 @@ TEST_F(GraphicsObjects, NamesOfAnObjectThatNeverHadAnEngineAreDeletedAtOnce)
     ASSERT_TRUE(glIsBuffer(buffer));
     holder.reset();
     EXPECT_FALSE(glIsBuffer(buffer));
-    EXPECT_TRUE(engine->buffersToDelete().empty());
+    EXPECT_TRUE(engine->glNames().buffersToDelete().empty());
 }
 
 TEST_F(GraphicsObjects, AnObjectOutlivingItsCreatorLeavesNamesToTheCreatorsTearDown)

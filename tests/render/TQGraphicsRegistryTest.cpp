@@ -1,3 +1,4 @@
+#include "render/engine/TQGLNameRegistry.h"
 #include "TQRenderTestSupport.h"
 #include "render/frame/TQViewScene.h"
 
@@ -24,25 +25,25 @@ protected:
 TEST_F(GraphicsRegistry, AReleasedBufferStaysInUseUntilTheFrameDrainsTheQueue)
 {
     // A view's engine already holds the buffers of its fixed geometry.
-    std::vector<GLuint> expected = engine->buffersInUse();
+    std::vector<GLuint> expected = engine->glNames().buffersInUse();
     GLuint buffers[2] = {0, 0};
-    engine->generateBuffers_count(buffers, 2);
+    engine->glNames().generateBuffers_count(buffers, 2);
     ASSERT_NE(buffers[0], 0u);
     for (GLuint buffer : buffers)
         glBindBuffer(GL_ARRAY_BUFFER, buffer);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     expected.insert(expected.end(), {buffers[0], buffers[1]});
-    EXPECT_EQ(engine->buffersInUse(), expected);
+    EXPECT_EQ(engine->glNames().buffersInUse(), expected);
 
-    engine->deleteBuffer(buffers[0]);
-    EXPECT_TRUE(contains(engine->buffersInUse(), buffers[0]));
-    EXPECT_EQ(engine->buffersToDelete(), std::vector<GLuint>{buffers[0]});
+    engine->glNames().deleteBuffer(buffers[0]);
+    EXPECT_TRUE(contains(engine->glNames().buffersInUse(), buffers[0]));
+    EXPECT_EQ(engine->glNames().buffersToDelete(), std::vector<GLuint>{buffers[0]});
     EXPECT_TRUE(glIsBuffer(buffers[0]));
 
     engine->deleteGLObjects();
     expected.erase(std::find(expected.begin(), expected.end(), buffers[0]));
-    EXPECT_EQ(engine->buffersInUse(), expected);
-    EXPECT_TRUE(engine->buffersToDelete().empty());
+    EXPECT_EQ(engine->glNames().buffersInUse(), expected);
+    EXPECT_TRUE(engine->glNames().buffersToDelete().empty());
     EXPECT_FALSE(glIsBuffer(buffers[0]));
     EXPECT_TRUE(glIsBuffer(buffers[1]));
 }
@@ -50,13 +51,13 @@ TEST_F(GraphicsRegistry, AReleasedBufferStaysInUseUntilTheFrameDrainsTheQueue)
 TEST_F(GraphicsRegistry, EveryKindIsDrainedAndForgotten)
 {
     // A view's engine already holds its preview targets and colour scales.
-    const std::vector<GLuint> texturesAtCreation = engine->texturesInUse();
-    const std::vector<GLuint> framebuffersAtCreation = engine->framebuffersInUse();
-    const std::vector<GLuint> vertexArraysAtCreation = engine->vertexArraysInUse();
+    const std::vector<GLuint> texturesAtCreation = engine->glNames().texturesInUse();
+    const std::vector<GLuint> framebuffersAtCreation = engine->glNames().framebuffersInUse();
+    const std::vector<GLuint> vertexArraysAtCreation = engine->glNames().vertexArraysInUse();
     GLuint vertexArray = 0, texture = 0, framebuffer = 0;
-    engine->generateVertexArrays_count(&vertexArray, 1);
-    engine->generateTextures_count(&texture, 1);
-    engine->generateFrameBuffers_count(&framebuffer, 1);
+    engine->glNames().generateVertexArrays_count(&vertexArray, 1);
+    engine->glNames().generateTextures_count(&texture, 1);
+    engine->glNames().generateFrameBuffers_count(&framebuffer, 1);
     glBindVertexArray(vertexArray);
     glBindTexture(GL_TEXTURE_2D, texture);
     glBindFramebuffer(GL_FRAMEBUFFER, framebuffer);
@@ -65,16 +66,16 @@ TEST_F(GraphicsRegistry, EveryKindIsDrainedAndForgotten)
     glBindFramebuffer(GL_FRAMEBUFFER, 0);
     const GLuint shader = glCreateShader(GL_VERTEX_SHADER);
 
-    engine->deleteVertexArray(vertexArray);
-    engine->deleteTexture(texture);
-    engine->deleteFramebuffer(framebuffer);
-    engine->deleteShader(shader);
+    engine->glNames().deleteVertexArray(vertexArray);
+    engine->glNames().deleteTexture(texture);
+    engine->glNames().deleteFramebuffer(framebuffer);
+    engine->glNames().deleteShader(shader);
     engine->deleteGLObjects();
 
-    EXPECT_EQ(engine->vertexArraysInUse(), vertexArraysAtCreation);
-    EXPECT_EQ(engine->texturesInUse(), texturesAtCreation);
-    EXPECT_EQ(engine->framebuffersInUse(), framebuffersAtCreation);
-    EXPECT_TRUE(engine->shadersToDelete().empty());
+    EXPECT_EQ(engine->glNames().vertexArraysInUse(), vertexArraysAtCreation);
+    EXPECT_EQ(engine->glNames().texturesInUse(), texturesAtCreation);
+    EXPECT_EQ(engine->glNames().framebuffersInUse(), framebuffersAtCreation);
+    EXPECT_TRUE(engine->glNames().shadersToDelete().empty());
     EXPECT_FALSE(glIsVertexArray(vertexArray));
     EXPECT_FALSE(glIsTexture(texture));
     EXPECT_FALSE(glIsFramebuffer(framebuffer));
@@ -84,25 +85,25 @@ TEST_F(GraphicsRegistry, EveryKindIsDrainedAndForgotten)
 TEST_F(GraphicsRegistry, ACountOfZeroOrLessRecordsNothing)
 {
     GLuint names[1] = {0};
-    const std::size_t texturesAtCreation = engine->texturesInUse().size();
-    const std::size_t buffersAtCreation = engine->buffersInUse().size();
-    engine->generateBuffers_count(names, 0);
-    engine->generateTextures_count(names, -1);
-    EXPECT_EQ(engine->buffersInUse().size(), buffersAtCreation);
-    EXPECT_EQ(engine->texturesInUse().size(), texturesAtCreation);
+    const std::size_t texturesAtCreation = engine->glNames().texturesInUse().size();
+    const std::size_t buffersAtCreation = engine->glNames().buffersInUse().size();
+    engine->glNames().generateBuffers_count(names, 0);
+    engine->glNames().generateTextures_count(names, -1);
+    EXPECT_EQ(engine->glNames().buffersInUse().size(), buffersAtCreation);
+    EXPECT_EQ(engine->glNames().texturesInUse().size(), texturesAtCreation);
     EXPECT_EQ(names[0], 0u);
 }
 
 TEST_F(GraphicsRegistry, ADestroyedBufferSkipsTheQueue)
 {
-    const std::vector<GLuint> buffersAtCreation = engine->buffersInUse();
+    const std::vector<GLuint> buffersAtCreation = engine->glNames().buffersInUse();
     GLuint buffer = 0;
-    engine->generateBuffers_count(&buffer, 1);
+    engine->glNames().generateBuffers_count(&buffer, 1);
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
-    engine->destroyBuffer(buffer);
-    EXPECT_EQ(engine->buffersInUse(), buffersAtCreation);
-    EXPECT_TRUE(engine->buffersToDelete().empty());
+    engine->glNames().destroyBuffer(buffer);
+    EXPECT_EQ(engine->glNames().buffersInUse(), buffersAtCreation);
+    EXPECT_TRUE(engine->glNames().buffersToDelete().empty());
     EXPECT_FALSE(glIsBuffer(buffer));
 }
 
@@ -135,8 +136,8 @@ TEST(GraphicsEngineTearDown, DeletesEveryNameStillInUse)
     {
         auto engine = TQViewScene::createEngineWithGraphView_profile(&view, kTQProfile410Core);
         engine->getBusyLock();
-        engine->generateBuffers_count(&buffer, 1);
-        engine->generateTextures_count(&texture, 1);
+        engine->glNames().generateBuffers_count(&buffer, 1);
+        engine->glNames().generateTextures_count(&texture, 1);
         glBindBuffer(GL_ARRAY_BUFFER, buffer);
         glBindTexture(GL_TEXTURE_2D, texture);
         glBindBuffer(GL_ARRAY_BUFFER, 0);

@@ -1,9 +1,11 @@
+#include "render/engine/TQDrawingPath.h"
+#include "render/engine/TQPixelFormatChoice.h"
 #include "TQRenderTestSupport.h"
 
 #include "tests/support/TQAlertCapture.h"
 #include "tests/support/TQTestLogCapture.h"
 
-#include "render/engine/TQMasterGraphics.h"
+#include "render/frame/TQMasterGraphics.h"
 #include "platform/TQUserDefaults.h"
 #include "render/engine/TQGraphicsProtoTFShader.h"
 #include "render/engine/TQRendererInfo.h"
@@ -23,7 +25,7 @@ protected:
     void TearDown() override
     {
         TQMasterGraphics::releaseMasterGraphics();
-        TQGraphicsEngine::setPixelFormatProvider({});
+        TQPixelFormatChoice::setPixelFormatProvider({});
     }
 
     bool hasTransformFeedbackEntries() const
@@ -47,7 +49,7 @@ TEST_F(MasterGraphicsStartup, The41PathPassesItsSelfTestHere)
     EXPECT_TRUE(alerts.alerts().isEmpty());
     EXPECT_NE(TQMasterGraphics::masterContext(), nullptr);
     ASSERT_NE(TQMasterGraphics::masterGraphicsEngine(), nullptr);
-    EXPECT_FALSE(TQGraphicsEngine::use320Profile());
+    EXPECT_FALSE(TQDrawingPath::use320Profile());
     EXPECT_TRUE(TQUserDefaults::standardUserDefaults().boolForKey(kUseLatestGraphics));
     EXPECT_FALSE(log.contains(QStringLiteral("Failed to reset glProfile to 3.2 Core")));
     EXPECT_NE(std::dynamic_pointer_cast<TQGraphicsProtoTFShader>(
@@ -64,7 +66,7 @@ TEST_F(MasterGraphicsStartup, AFailedSelfTestSwitchesToThe32PathForGood)
     ASSERT_TRUE(TQMasterGraphics::createMasterGraphicsEngine());
     EXPECT_TRUE(alerts.alerts().isEmpty());
     ASSERT_NE(TQMasterGraphics::masterGraphicsEngine(), nullptr);
-    EXPECT_TRUE(TQGraphicsEngine::use320Profile());
+    EXPECT_TRUE(TQDrawingPath::use320Profile());
     EXPECT_TRUE(TQUserDefaults::standardUserDefaults().hasStoredValueForKey(kUseLatestGraphics));
     EXPECT_FALSE(TQUserDefaults::standardUserDefaults().boolForKey(kUseLatestGraphics));
     EXPECT_FALSE(hasTransformFeedbackEntries()) << "nothing is left over from the test";
@@ -72,15 +74,15 @@ TEST_F(MasterGraphicsStartup, AFailedSelfTestSwitchesToThe32PathForGood)
     // With "UseLatestGraphics" off a software renderer still gets list B
     // (4.1); the process draws with the 3.2 path all the same.
     const bool software = TQRendererInfo::isSoftwareRenderer(
-        TQGraphicsEngine::choosePixelFormat(nullptr).value_or(TQPixelFormat{}).renderer);
+        TQPixelFormatChoice::choosePixelFormat(nullptr).value_or(TQPixelFormat{}).renderer);
     EXPECT_EQ(log.contains(QStringLiteral("Failed to reset glProfile to 3.2 Core")), software);
 }
 
 TEST_F(MasterGraphicsStartup, AnAccelerated32FormatGivesThe32PathWithoutTheSelfTest)
 {
-    TQGraphicsEngine::setPixelFormatProvider(&grantIgnoringAcceleration);
+    TQPixelFormatChoice::setPixelFormatProvider(&grantIgnoringAcceleration);
     ASSERT_TRUE(TQMasterGraphics::createMasterGraphicsEngine());
-    EXPECT_TRUE(TQGraphicsEngine::use320Profile());
+    EXPECT_TRUE(TQDrawingPath::use320Profile());
     EXPECT_FALSE(TQUserDefaults::standardUserDefaults().hasStoredValueForKey(kUseLatestGraphics));
     EXPECT_FALSE(hasTransformFeedbackEntries());
 }
@@ -112,7 +114,7 @@ TEST_F(MasterGraphicsStartup, RunsOnce)
 
 TEST_F(MasterGraphicsStartup, WithoutAnyPixelFormatTheProgramStopsWithItsAlert)
 {
-    TQGraphicsEngine::setPixelFormatProvider([](const TQPixelFormatAttributes &) { return std::nullopt; });
+    TQPixelFormatChoice::setPixelFormatProvider([](const TQPixelFormatAttributes &) { return std::nullopt; });
     EXPECT_FALSE(TQMasterGraphics::createMasterGraphicsEngine());
     EXPECT_EQ(alerts.alerts(), QStringList{QStringLiteral("No 3D Graphics Available!|Pavrolinsketh has failed to detect any "
                                                  "support for OpenGL graphics on this computer. The program will "

@@ -1,3 +1,4 @@
+#include "render/engine/TQGLChecks.h"
 #include "TQRenderTestSupport.h"
 
 #include "tests/support/TQTestLogCapture.h"
@@ -279,7 +280,7 @@ TEST(GLErrorText, TranslatesTheKnownCodesAndShowsOthersInHex)
         {0xABCD, "abcd"},
     };
     for (const auto &[code, text] : cases)
-        EXPECT_EQ(TQGraphicsEngine::translateGLError(code), QString::fromLatin1(text)) << code;
+        EXPECT_EQ(TQGLChecks::translateGLError(code), QString::fromLatin1(text)) << code;
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // reads its instance records at fixed attribute locations with per-instance
 // divisors; this draws two instances that way through stages compiled behind
 // the real constants file of each path.
+#include "render/engine/TQDrawingPath.h"
 #include "TQRenderTestSupport.h"
 
 #include "tests/support/TQTestLogCapture.h"
@@ -105,7 +106,7 @@ TEST_P(ShaderConstants, StagesReadInstancesAtExplicitLocations)
     folder.writeStage(QStringLiteral("instanced.frag"), kInstancedFragmentStage);
     ScopedMasterEngine master(GetParam());
     ASSERT_NE(master.engine(), nullptr);
-    EXPECT_EQ(TQGraphicsEngine::use320Profile(), GetParam() == kTQProfile320Core);
+    EXPECT_EQ(TQDrawingPath::use320Profile(), GetParam() == kTQProfile320Core);
     const QString expectedVersion =
         GetParam() == kTQProfile320Core ? QStringLiteral("#version 330 core") : QStringLiteral("#version 410 core");
     EXPECT_TRUE(master.engine()->shaderConstants().startsWith(expectedVersion));

@@ -19,8 +19,8 @@ using DrawKind = TQStructureDrawCall::Kind;
 class TQInertGraphicsVolume : public TQGraphicsVolumeInterface
 {
 public:
-    void setCreator(const std::shared_ptr<TQGraphicsEngine> &) override {}
-    std::shared_ptr<TQGraphicsEngine> creator() const override { return nullptr; }
+    void setCreator(const std::shared_ptr<TQPassContext> &) override {}
+    std::shared_ptr<TQPassContext> creator() const override { return nullptr; }
     int32_t oversampleAmount() const override { return 1; }
     void alignVolume() override {}
     void generatePointCloudFromRangeMin_toRangeMax(VectorRec, VectorRec) override {}

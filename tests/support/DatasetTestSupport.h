@@ -55,12 +55,12 @@ class RecordingGraphicsVolume : public TQGraphicsVolumeInterface
 public:
     explicit RecordingGraphicsVolume(TQGraphicsVolumeRequest request) : request(std::move(request)) {}
 
-    void setCreator(const std::shared_ptr<TQGraphicsEngine> &engine) override
+    void setCreator(const std::shared_ptr<TQPassContext> &engine) override
     {
         calls << QStringLiteral("setCreator");
         creatorEngine = engine;
     }
-    std::shared_ptr<TQGraphicsEngine> creator() const override { return creatorEngine; }
+    std::shared_ptr<TQPassContext> creator() const override { return creatorEngine; }
     // What the renderer's volume would choose: oversampled 4 when asked.
     int32_t oversampleAmount() const override { return request.oversampling ? 4 : 1; }
     void alignVolume() override { calls << QStringLiteral("alignVolume"); }
@@ -79,7 +79,7 @@ public:
 
     TQGraphicsVolumeRequest request;
     QStringList calls;
-    std::shared_ptr<TQGraphicsEngine> creatorEngine;
+    std::shared_ptr<TQPassContext> creatorEngine;
     VectorRec pointCloudMin;
     VectorRec pointCloudMax;
     float surfaceMin = -1.0f;

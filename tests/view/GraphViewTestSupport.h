@@ -16,10 +16,12 @@
 #include "platform/TQLog.h"
 #include "platform/TQNotificationCenter.h"
 #include "platform/TQUserDefaults.h"
+#include "render/engine/TQDrawingPath.h"
 #include "render/engine/TQGraphicsEngine.h"
 #include "render/engine/TQGraphicsProtoShader.h"
 #include "render/engine/TQOffscreenGraphicsContext.h"
 #include "render/engine/TQPixelFormatAttributes.h"
+#include "render/engine/TQPixelFormatChoice.h"
 #include "structure/TQCrystal.h"
 #include "structure/TQModelType.h"
 #include "structure/TQStructureArrays.h"
@@ -53,10 +55,10 @@ class GraphViewGLEnvironment
 {
 public:
     explicit GraphViewGLEnvironment(int profile)
-        : m_previousUse320(TQGraphicsEngine::use320Profile())
+        : m_previousUse320(TQDrawingPath::use320Profile())
     {
         TQUserDefaults::useIsolatedStore(m_folder.filePath(QStringLiteral("defaults.ini")));
-        m_previousProvider = TQGraphicsEngine::setPixelFormatProvider([](const TQPixelFormatAttributes &attributes) {
+        m_previousProvider = TQPixelFormatChoice::setPixelFormatProvider([](const TQPixelFormatAttributes &attributes) {
             TQPixelFormat format;
             format.surfaceFormat = attributes.surfaceFormat();
             format.profile = attributes.profile;
@@ -79,8 +81,8 @@ public:
         TQGraphicsEngine::shaderPrograms().clear();
         m_engine.reset();
         m_context.reset();
-        TQGraphicsEngine::setPixelFormatProvider(m_previousProvider);
-        TQGraphicsEngine::setUse320Profile(m_previousUse320);
+        TQPixelFormatChoice::setPixelFormatProvider(m_previousProvider);
+        TQDrawingPath::setUse320Profile(m_previousUse320);
         TQUserDefaults::useIsolatedStore(m_folder.filePath(QStringLiteral("after.ini")));
     }
     GraphViewGLEnvironment(const GraphViewGLEnvironment &) = delete;
@@ -91,7 +93,7 @@ public:
 private:
     QTemporaryDir m_folder;
     bool m_previousUse320;
-    TQGraphicsEngine::PixelFormatProvider m_previousProvider;
+    TQPixelFormatChoice::PixelFormatProvider m_previousProvider;
     std::shared_ptr<TQOffscreenGraphicsContext> m_context;
     std::shared_ptr<TQGraphicsEngine> m_engine;
 };

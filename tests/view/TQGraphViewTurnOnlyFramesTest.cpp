@@ -147,9 +147,9 @@ class ReplotCountingManager final : public TQSceneManager
 {
 public:
     void clearDrawLists() override { ++clears; }
-    void processDrawListsWithGraphicsEngine(TQGraphicsEngine &) override { ++processed; }
-    void drawOpaqueWithGraphicsEngine(TQGraphicsEngine &) override { ++opaquePasses; }
-    void drawTransparentLayer_withGraphicsEngine(int, TQGraphicsEngine &) override {}
+    void processDrawListsWithGraphicsEngine(TQPassContext &) override { ++processed; }
+    void drawOpaqueWithGraphicsEngine(TQPassContext &) override { ++opaquePasses; }
+    void drawTransparentLayer_withGraphicsEngine(int, TQPassContext &) override {}
     bool hasTranslucentContent() const override { return false; }
     void releaseStructure(const TQStructure &) override {}
     void teardown() override {}

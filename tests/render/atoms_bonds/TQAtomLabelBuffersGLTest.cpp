@@ -3,6 +3,7 @@
 #include "render/atoms_bonds/TQGraphicsAtomLabelBuffers.h"
 #include "render/atoms_bonds/TQGraphicsAtomsManager.h"
 #include "render/atoms_bonds/TQGraphicsLabel.h"
+#include "render/engine/TQDrawingPath.h"
 #include "render/engine/TQGraphicsPrefabProgramInputs.h"
 #include "tests/render/TQGLErrorWatch.h"
 #include "tests/render/engine/EnginePassTestSupport.h"
@@ -56,9 +57,9 @@ TEST_P(AtomLabelBuffersGL, TheAtlasTextureHoldsEveryLabelAndTheMapFindsThem)
         atom->setLabel(QString::fromLatin1(label));
         atoms.push_back(atom);
     }
-    const auto buffers = TQGraphicsAtomLabelBuffers::createWithCapture(!TQGraphicsEngine::use320Profile());
+    const auto buffers = TQGraphicsAtomLabelBuffers::createWithCapture(!TQDrawingPath::use320Profile());
     buffers->setStructure(structure);
-    EXPECT_EQ(buffers->atomLabelSourceBuffer() != 0, !TQGraphicsEngine::use320Profile());
+    EXPECT_EQ(buffers->atomLabelSourceBuffer() != 0, !TQDrawingPath::use320Profile());
     manager->generateLabelsForAtoms_inStructure_withFont_atSize_withScreenScale_forBuffers(
         atoms, *structure, QStringLiteral("Helvetica"), 12.0f, 2.0f, *buffers);
     ASSERT_EQ(buffers->labelTextures().size(), 1u);
@@ -98,7 +99,7 @@ TEST_P(AtomLabelBuffersGL, TheAtlasTextureHoldsEveryLabelAndTheMapFindsThem)
 // writes only the view-dependent fields of the data buffer.
 TEST_P(AtomLabelBuffersGL, TheLabelCaptureNeverReadsTheBufferItWrites)
 {
-    if (TQGraphicsEngine::use320Profile())
+    if (TQDrawingPath::use320Profile())
         GTEST_SKIP() << "the 3.2 path has no capture";
     TQGLErrorWatch watch;
     std::vector<AtomLabelInstanceRec> built(2);

@@ -3,6 +3,7 @@
 // overlapping atoms shows, a distinct picture per style, the same picture on
 // both paths, pie-chart slices in their occupants' colours, and the lights'
 // unit vectors read as uniforms shading as normalising them per fragment did.
+#include "render/engine/TQDrawingPath.h"
 #include "tests/render/TQGLErrorWatch.h"
 #include "tests/render/TQRenderTestSupport.h"
 
@@ -81,7 +82,7 @@ public:
         m_engine->releaseBusyLock();
     }
 
-    bool use320() const { return TQGraphicsEngine::use320Profile(); }
+    bool use320() const { return TQDrawingPath::use320Profile(); }
     // The one light that is on, and the direction towards it.
     void setLight(int index, std::array<float, 3> direction)
     {

@@ -3,6 +3,7 @@
 // of the point prefab, byte for byte, on both paths: overlapping atoms of
 // several styles, sizes and depths, a selected one among them, in a turned,
 // off-centre molecule.
+#include "render/engine/TQProgramForms.h"
 #include "tests/render/TQGLErrorWatch.h"
 #include "tests/render/TQRenderTestSupport.h"
 #include "tests/render/engine/PrefabGLTestSupport.h"
@@ -100,7 +101,7 @@ void drawBatchesAsInstances(TQGraphicsAtomsManager &manager, TQGraphicsEngine &e
                 continue;
             const auto record = manager.atomShaders().value(QString::number(batch.style()));
             ASSERT_TRUE(record);
-            const GLuint program = engine.setActiveShaderProgram(TQGraphicsEngine::opaqueCallFormOf(record->name()));
+            const GLuint program = engine.setActiveShaderProgram(TQProgramForms::opaqueCallFormOf(record->name()));
             ASSERT_NE(program, 0u);
             manager.spherePrefab()->bindAtDetail(0);
             ASSERT_TRUE(use320 ? manager.bufferForShader320_withOffset_buffers(program, batch.offset(), *holder)

@@ -2,6 +2,7 @@
 // stage files: every stage compiles under the prelude of each drawing path
 // that uses it, and every program (and each sphere style's form for the
 // opaque call) links in a view's engine.
+#include "render/engine/TQProgramForms.h"
 #include "tests/render/TQRenderTestSupport.h"
 
 #include "tests/support/TQTestLogCapture.h"
@@ -70,7 +71,7 @@ TEST_P(AtomSpherePrograms, EveryStageCompilesAndEveryProgramLinks)
     for (const QString &program : kAtomPrograms)
         EXPECT_NE(engine->setActiveShaderProgram(program), 0u) << qPrintable(program);
     for (const QString &style : kSphereStylePrograms)
-        EXPECT_NE(engine->setActiveShaderProgram(TQGraphicsEngine::opaqueCallFormOf(style)), 0u) << qPrintable(style);
+        EXPECT_NE(engine->setActiveShaderProgram(TQProgramForms::opaqueCallFormOf(style)), 0u) << qPrintable(style);
     EXPECT_TRUE(log.lines().isEmpty()) << qPrintable(log.lines().join(QLatin1Char('\n')));
 }
 
@@ -88,10 +89,10 @@ TEST_P(AtomSpherePrograms, TheOpaqueFormHasNoPeelLookUpAndThePeeledFormIsCompile
         const auto peeled = std::dynamic_pointer_cast<TQGraphicsDeferredProtoShader>(catalogueEntry(style));
         ASSERT_NE(peeled, nullptr) << qPrintable(style);
         EXPECT_FALSE(peeled->stagesCompiled()) << qPrintable(style);
-        const auto opaque = catalogueEntry(TQGraphicsEngine::opaqueCallFormOf(style));
+        const auto opaque = catalogueEntry(TQProgramForms::opaqueCallFormOf(style));
         ASSERT_NE(opaque, nullptr) << qPrintable(style);
 
-        const GLuint opaqueProgram = engine->setActiveShaderProgram(TQGraphicsEngine::opaqueCallFormOf(style));
+        const GLuint opaqueProgram = engine->setActiveShaderProgram(TQProgramForms::opaqueCallFormOf(style));
         ASSERT_NE(opaqueProgram, 0u) << qPrintable(style);
         EXPECT_EQ(opaque->shaderStages().size(), 3u) << qPrintable(style);
         EXPECT_EQ(glGetUniformLocation(opaqueProgram, "depthMinima"), -1) << qPrintable(style);

@@ -15,6 +15,8 @@
 #include "render/atoms_bonds/TQGraphicsElbowJointInfo.h"
 #include "render/atoms_bonds/TQGraphicsMultiColoredAtomBuffers.h"
 #include "render/atoms_bonds/TQGraphicsVectorBuffers.h"
+#include "render/engine/TQDrawingPath.h"
+#include "render/engine/TQGLNameRegistry.h"
 #include "structure/TQStructure.h"
 #include "render/engine/TQClientMemoryStore.h"
 #include "tests/render/TQClientMemorySwitchScope.h"
@@ -107,7 +109,7 @@ TEST_P(AtomRecordsGL, UploadedRecordsAreTheBuiltRecordsByteForByte)
     TQGraphicsAtomsManager::writeSingleColoredAtomRecords(atoms, *structure, {}, expected);
     const auto uploaded = readRecords(holder->atomDataBufferOne(), atoms.size());
     EXPECT_EQ(std::memcmp(uploaded.data(), expected.data(), expected.size() * sizeof(AtomInstanceRec)), 0);
-    EXPECT_EQ(holder->atomDataBufferTwo() != 0, !TQGraphicsEngine::use320Profile());
+    EXPECT_EQ(holder->atomDataBufferTwo() != 0, !TQDrawingPath::use320Profile());
     EXPECT_FALSE(holder->atomDataBufferTwo() != 0 && glIsBuffer(holder->atomDataBufferTwo()));
     EXPECT_EQ(holder->opaqueAtomShaderTable(), (std::vector<TQGraphicsAtomRenderRec>{{0, 14, 3}}));
 }
@@ -129,7 +131,7 @@ TEST_P(AtomRecordsGL, RecordsWrittenIntoOurMemoryAreThoseOfTheGLsOwnStore)
         manager = TQGraphicsAtomsManager::create();
         const auto holder = processAtoms();
         ASSERT_NE(holder, nullptr);
-        EXPECT_EQ(engine->clientMemoryStore().memoryOf(holder->atomDataBufferOne()) != nullptr, ours);
+        EXPECT_EQ(engine->glNames().clientMemoryStore().memoryOf(holder->atomDataBufferOne()) != nullptr, ours);
         stored[ours] = readRecords(holder->atomDataBufferOne(), atoms.size());
         batches[ours] = holder->opaqueAtomShaderTable();
     }
@@ -162,7 +164,7 @@ TEST_P(AtomRecordsGL, AStoreMadeBeforehandHoldsTheRecordsOfOneUpload)
 
 TEST_P(AtomRecordsGL, CapturedLocationsAndAxesEqualTheCPUsForARotatedOffCentreCrystal)
 {
-    if (TQGraphicsEngine::use320Profile())
+    if (TQDrawingPath::use320Profile())
         GTEST_SKIP() << "the 3.2 path has no capture";
     TQGLErrorWatch watch;
     const auto holder = processAtoms();
@@ -205,7 +207,7 @@ TEST_P(AtomRecordsGL, CapturedLocationsAndAxesEqualTheCPUsForARotatedOffCentreCr
 // into its own place: the last run partly full, the window one run long.
 TEST_P(AtomRecordsGL, ACaptureOfManyWindowsPlacesEveryRecord)
 {
-    if (TQGraphicsEngine::use320Profile())
+    if (TQDrawingPath::use320Profile())
         GTEST_SKIP() << "the 3.2 path has no capture";
     TQGLErrorWatch watch;
     const std::size_t perWindow = TQCaptureWindow::recordsPerWindow(sizeof(AtomInstanceRec), SIZE_MAX);
@@ -250,7 +252,7 @@ TEST_P(AtomRecordsGL, ACaptureOfManyWindowsPlacesEveryRecord)
 // gives each atom its own depth fraction as opacity.
 TEST_P(AtomRecordsGL, CapturedFadingUsesTheDepthRangeOfTheViewCoordinates)
 {
-    if (TQGraphicsEngine::use320Profile())
+    if (TQDrawingPath::use320Profile())
         GTEST_SKIP() << "the 3.2 path has no capture";
     TQGLErrorWatch watch;
     plotSpecs->setUseDepthFading(true);
@@ -284,7 +286,7 @@ TEST_P(AtomRecordsGL, CapturedFadingUsesTheDepthRangeOfTheViewCoordinates)
 // frame finds the build order again.
 TEST_P(AtomRecordsGL, FadedFramesAfterTurnsHoldWhatAFreshBuildHolds)
 {
-    if (TQGraphicsEngine::use320Profile())
+    if (TQDrawingPath::use320Profile())
         GTEST_SKIP() << "the 3.2 path has no capture";
     TQGLErrorWatch watch;
     // More atoms of one style along a diagonal, so turns trade their places.
@@ -464,7 +466,7 @@ TEST_P(AtomRecordsGL, HoldersAreBuiltInDrawOrderAndNeedNoPerFrameCopy)
     const auto arrows = manager->processAtomVectors_forStructure(vectors, *structure);
     ASSERT_NE(arrows, nullptr);
     EXPECT_NE(arrows->vectorDataBufferOne(), 0u);
-    EXPECT_EQ(arrows->vectorDataBufferTwo() != 0, !TQGraphicsEngine::use320Profile());
+    EXPECT_EQ(arrows->vectorDataBufferTwo() != 0, !TQDrawingPath::use320Profile());
     EXPECT_FALSE(arrows->needsBuildRecordsCopied_depthFading(false));
     arrows->sortForDepthFading();
     EXPECT_TRUE(arrows->needsBuildRecordsCopied_depthFading(false));

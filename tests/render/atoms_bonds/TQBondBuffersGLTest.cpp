@@ -10,6 +10,7 @@
 #include "render/atoms_bonds/TQGraphicsBondBuffers.h"
 #include "render/atoms_bonds/TQGraphicsBondsManager.h"
 #include "render/engine/cards/TQGraphicsBondCard.h"
+#include "render/engine/TQDrawingPath.h"
 #include "structure/TQCrystal.h"
 #include "tests/render/TQGLErrorWatch.h"
 #include "tests/render/engine/EnginePassTestSupport.h"
@@ -237,7 +238,7 @@ TEST_P(BondRecordsGL, UploadedRecordsAreTheBuiltRecordsByteForByte)
     ASSERT_EQ(manager->allBuffers().size(), 1u);
     ASSERT_EQ(manager->allWireBuffers().size(), 1u);
     ASSERT_EQ(manager->allSphereBuffers().size(), 1u);
-    const bool has41Copies = !TQGraphicsEngine::use320Profile();
+    const bool has41Copies = !TQDrawingPath::use320Profile();
 
     const auto &solid = *manager->allBuffers().front();
     const auto solidBonds = bondsOfStyles(*crystal, {9, 15, 3, 13});
@@ -281,7 +282,7 @@ TEST_P(BondRecordsGL, UploadedRecordsAreTheBuiltRecordsByteForByte)
 
 TEST_P(BondRecordsGL, CapturedValuesEqualTheCPUsForARotatedCrystal)
 {
-    if (TQGraphicsEngine::use320Profile())
+    if (TQDrawingPath::use320Profile())
         GTEST_SKIP() << "the 3.2 path has no capture";
     TQGLErrorWatch watch;
     collect({crystal.get()});
@@ -399,7 +400,7 @@ TEST_P(BondRecordsGL, CapturedValuesEqualTheCPUsForARotatedCrystal)
 // captured at that view holds; a plain frame then finds the build order.
 TEST_P(BondRecordsGL, FadedFramesAfterTurnsHoldWhatAFreshBuildHolds)
 {
-    if (TQGraphicsEngine::use320Profile())
+    if (TQDrawingPath::use320Profile())
         GTEST_SKIP() << "the 3.2 path has no capture";
     TQGLErrorWatch watch;
     // Faded at the back, opaque from a quarter of the depth on.
@@ -592,7 +593,7 @@ TEST_P(BondRecordsGL, BondsShareTheirAtomsCardsAndAMovedAtomRebuildsItsBonds)
 // dotted holders alone and still places its lines.
 TEST_P(BondRecordsGL, CaptureOfAWireFrameStructureTakesItsLinesOnly)
 {
-    if (TQGraphicsEngine::use320Profile())
+    if (TQDrawingPath::use320Profile())
         GTEST_SKIP() << "the 3.2 path has no capture";
     TQGLErrorWatch watch;
     collect({crystal.get()});

@@ -2,6 +2,7 @@
 // under the prelude of each drawing path that uses it, and every program
 // (the solid styles' forms compiled when first used among them) links in a
 // view's engine.
+#include "render/engine/TQProgramForms.h"
 #include "tests/render/TQRenderTestSupport.h"
 #include "render/frame/TQViewScene.h"
 
@@ -52,7 +53,7 @@ TEST_P(BondPrograms, EveryStageCompilesAndEveryProgramLinks)
     // Each solid style's forms that read the records as built: pulled strips and ray casting.
     for (const QString &program : kBondPrograms.mid(0, 8)) {
         const QString strip = program.chopped(6) + QStringLiteral("StripShader");
-        for (const QString &form : {TQGraphicsEngine::pulledRecordsFormOf(strip), TQGraphicsEngine::rayCastFormOf(strip)})
+        for (const QString &form : {TQProgramForms::pulledRecordsFormOf(strip), TQProgramForms::rayCastFormOf(strip)})
             EXPECT_NE(engine->setActiveShaderProgram(form), 0u) << qPrintable(form);
     }
     EXPECT_TRUE(log.lines().isEmpty()) << qPrintable(log.lines().join(QLatin1Char('\n')));

@@ -9,6 +9,7 @@
 #include "BondDetailFullScope.h"
 #include "BondOcclusionModeScope.h"
 #include "BondedCubicGridFixture.h"
+#include "render/engine/TQProgramForms.h"
 
 #include "render/atoms_bonds/TQBondOcclusionCulling.h"
 #include "render/atoms_bonds/TQSolidBondDrawing.h"
@@ -77,7 +78,7 @@ CrowdPicture crowdPicture(int profile, const CrowdScene &setting)
     EXPECT_TRUE(scene.drawFrame());
     picture.pixels = scene.windowPixels();
     for (const auto &[name, program] : scene.engine()->localShaderPrograms())
-        picture.rayCastLinked = picture.rayCastLinked || name.endsWith(TQGraphicsEngine::rayCastFormOf(QString()));
+        picture.rayCastLinked = picture.rayCastLinked || name.endsWith(TQProgramForms::rayCastFormOf(QString()));
     return picture;
 }
 

@@ -2,6 +2,7 @@
 // geometry on both drawing paths, from instance records bound as the passes
 // bind them: the styles look distinct, the two paths agree, and the extents
 // and the open octant follow the ellipsoid's axes and the view.
+#include "render/engine/TQDrawingPath.h"
 #include "tests/render/TQGLErrorWatch.h"
 #include "tests/render/TQRenderTestSupport.h"
 #include "tests/render/engine/PrefabGLTestSupport.h"
@@ -350,7 +351,7 @@ Picture styleSheetInPath(int profile)
     engine->getBusyLock();
     {
         TQGLErrorWatch watch;
-        const bool use320 = TQGraphicsEngine::use320Profile();
+        const bool use320 = TQDrawingPath::use320Profile();
         EXPECT_EQ(use320, profile == kTQProfile320Core);
         auto sphere = TQGraphicsSphere::create();
         TestFramebuffer framebuffer(kSheetPixels);

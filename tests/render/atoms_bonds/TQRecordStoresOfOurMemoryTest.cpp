@@ -6,6 +6,7 @@
 #include "../TQGLErrorWatch.h"
 #include "../scene/CellPlanesGridTestScene.h"
 #include "BondedCubicGridFixture.h"
+#include "render/engine/TQGLNameRegistry.h"
 
 #include "model/TQBond.h"
 #include "render/atoms_bonds/BondInstanceRec.h"
@@ -65,7 +66,7 @@ OwnMemoryFrames ownMemoryFrames(int profile, const OwnMemorySetting &setting, bo
 
     OwnMemoryFrames frames;
     TQGLErrorWatch watch;
-    TQClientMemoryStore &store = scene.engine()->clientMemoryStore();
+    TQClientMemoryStore &store = scene.engine()->glNames().clientMemoryStore();
     EXPECT_TRUE(scene.drawFrame());
     frames.built = scene.windowPixels();
     frames.ourBytes = store.liveBytes();

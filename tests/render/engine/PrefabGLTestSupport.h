@@ -3,6 +3,7 @@
 // the prefab tests draw with.
 #pragma once
 
+#include "render/engine/TQDrawingPath.h"
 #include "tests/render/TQRenderTestSupport.h"
 #include "tests/support/GLTestStages.h"
 
@@ -85,8 +86,8 @@ protected:
 
     void SetUp() override
     {
-        m_savedPath = TQGraphicsEngine::use320Profile();
-        TQGraphicsEngine::setUse320Profile(GetParam().use320);
+        m_savedPath = TQDrawingPath::use320Profile();
+        TQDrawingPath::setUse320Profile(GetParam().use320);
         engine = TQViewScene::createEngineWithGraphView_profile(&view, kTQProfile410Core);
         ASSERT_NE(engine, nullptr);
         engine->getBusyLock();
@@ -103,7 +104,7 @@ protected:
             glDeleteProgram(program);
         m_framebuffer.reset();
         engine->releaseBusyLock();
-        TQGraphicsEngine::setUse320Profile(m_savedPath);
+        TQDrawingPath::setUse320Profile(m_savedPath);
     }
 
     bool use320() const { return GetParam().use320; }

@@ -2,6 +2,7 @@
 // triad's arrows and letters where the placement puts them, and the names a
 // rebuilt arrow or letter texture leaves behind.
 #include "EnginePassTestSupport.h"
+#include "render/engine/TQGLNameRegistry.h"
 
 #include "../TQGLErrorWatch.h"
 
@@ -131,14 +132,14 @@ TEST_P(AxesDrawing, ARebuiltArrowLeavesItsOldNamesToTheDeferredDeletes)
     axes->setWidthFactor(2.0);
     drawCornerAxes();
     EXPECT_NE(engine->axesVAO(), vertexArray);
-    EXPECT_TRUE(contains(engine->vertexArraysToDelete(), vertexArray));
-    EXPECT_TRUE(contains(engine->buffersToDelete(), vertices));
-    EXPECT_TRUE(contains(engine->buffersToDelete(), elements));
+    EXPECT_TRUE(contains(engine->glNames().vertexArraysToDelete(), vertexArray));
+    EXPECT_TRUE(contains(engine->glNames().buffersToDelete(), vertices));
+    EXPECT_TRUE(contains(engine->glNames().buffersToDelete(), elements));
 
     engine->deleteGLObjects();
-    EXPECT_FALSE(contains(engine->vertexArraysInUse(), vertexArray));
-    EXPECT_FALSE(contains(engine->buffersInUse(), vertices));
-    EXPECT_TRUE(contains(engine->vertexArraysInUse(), engine->axesVAO()));
+    EXPECT_FALSE(contains(engine->glNames().vertexArraysInUse(), vertexArray));
+    EXPECT_FALSE(contains(engine->glNames().buffersInUse(), vertices));
+    EXPECT_TRUE(contains(engine->glNames().vertexArraysInUse(), engine->axesVAO()));
 }
 
 TEST_P(AxesDrawing, ARebuiltLetterTextureLeavesItsOldNamesToTheDeferredDeletes)
@@ -151,8 +152,8 @@ TEST_P(AxesDrawing, ARebuiltLetterTextureLeavesItsOldNamesToTheDeferredDeletes)
     axes->setFontSize(20.0);
     drawCornerAxes();
     EXPECT_NE(engine->axisLabelTexture(), texture);
-    EXPECT_TRUE(contains(engine->texturesToDelete(), texture));
-    EXPECT_TRUE(contains(engine->buffersToDelete(), xyz));
+    EXPECT_TRUE(contains(engine->glNames().texturesToDelete(), texture));
+    EXPECT_TRUE(contains(engine->glNames().buffersToDelete(), xyz));
     EXPECT_TRUE(letterNear(250, 79, 8) || letterNear(245, 79, 8));
 }
 
@@ -164,7 +165,7 @@ TEST_P(AxesDrawing, SettingsThatMatchTheBuiltArrowRebuildNothing)
     drawCornerAxes();
     EXPECT_EQ(engine->axesVAO(), vertexArray);
     EXPECT_EQ(engine->axisLabelTexture(), texture);
-    EXPECT_TRUE(engine->vertexArraysToDelete().empty());
+    EXPECT_TRUE(engine->glNames().vertexArraysToDelete().empty());
 }
 
 // Centre axes stand at the scene's origin and take the frame's projection as

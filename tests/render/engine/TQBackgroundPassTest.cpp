@@ -1,6 +1,8 @@
 // The background pass into a view's real background target, in both drawing
 // paths: colours, gradients, picture layouts and picture decoding.
 #include "EnginePassTestSupport.h"
+#include "render/engine/TQDrawingPath.h"
+#include "render/engine/TQGLNameRegistry.h"
 
 #include "../TQGLErrorWatch.h"
 #include "tests/support/TQTestLogCapture.h"
@@ -222,7 +224,7 @@ TEST_P(BackgroundPass, OnePictureIsDecodedOnceAndAnotherReplacesIt)
     drawPicture(quarterPicture(), 4);
     EXPECT_NE(engine->backgroundTexture(), firstTexture);
     EXPECT_EQ(engine->backgroundTextureObjects().size(), 1);
-    EXPECT_TRUE(contains(engine->texturesToDelete(), firstTexture));
+    EXPECT_TRUE(contains(engine->glNames().texturesToDelete(), firstTexture));
 
     drawPicture(first, 4);
     EXPECT_EQ(engine->backgroundTextureSize(), (std::array<int, 2>{16, 8}));
@@ -236,7 +238,7 @@ TEST_P(BackgroundPass, OnePictureIsDecodedOnceAndAnotherReplacesIt)
 TEST_P(BackgroundPass, APictureWiderThanTheTextureLimitIsScaledToFit)
 {
     TQGLErrorWatch watch;
-    const int limit = TQGraphicsEngine::maximumTextureSize();
+    const int limit = TQDrawingPath::maximumTextureSize();
     ASSERT_GT(limit, 0);
     QImage wide(limit + 100, 4, QImage::Format_RGBA8888);
     wide.fill(Qt::green);

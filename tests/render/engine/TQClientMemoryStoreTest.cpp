@@ -6,6 +6,7 @@
 #include "../TQClientMemorySwitchScope.h"
 #include "platform/TQLog.h"
 #include "render/engine/TQClientMemoryStore.h"
+#include "render/engine/TQGLChecks.h"
 #include "render/engine/TQGraphicsEngine.h"
 #include "tests/support/GLTestStages.h"
 
@@ -268,7 +269,7 @@ TEST_P(ClientMemoryStores, AnErrorLeftByEarlierWorkIsReportedNotTakenForARefusal
     EXPECT_TRUE(store.isAvailable());
     ASSERT_EQ(lines.size(), 1);
     EXPECT_TRUE(lines.front().contains(QStringLiteral("left by earlier work"))) << lines.front().toStdString();
-    EXPECT_TRUE(lines.front().contains(TQGraphicsEngine::translateGLError(GL_INVALID_ENUM)));
+    EXPECT_TRUE(lines.front().contains(TQGLChecks::translateGLError(GL_INVALID_ENUM)));
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 

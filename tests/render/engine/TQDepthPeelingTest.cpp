@@ -1,6 +1,7 @@
 #include "../TQGLErrorWatch.h"
 #include "../TQRenderTestSupport.h"
 #include "../TQTestGraphView.h"
+#include "render/engine/TQDrawingPath.h"
 #include "TQPeelTestScene.h"
 
 #include "display/TQPlotSpecs.h"
@@ -137,7 +138,7 @@ protected:
         scene.reset();
         engine.reset();
         engine = TQViewScene::createEngineWithGraphView_profile(&view, 0);
-        const int width = GetParam().form == LayerForm::ArrayTexture ? 16 : TQGraphicsEngine::maximum3DTextureSize();
+        const int width = GetParam().form == LayerForm::ArrayTexture ? 16 : TQDrawingPath::maximum3DTextureSize();
         engine->setViewportWidth_height(unsigned(width), 4);
         ASSERT_EQ(engine->useArrayTextures(), GetParam().form == LayerForm::ArrayTexture);
         scene = std::make_shared<TQPeelTestScene>();

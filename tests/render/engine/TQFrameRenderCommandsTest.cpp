@@ -4,6 +4,8 @@
 #include "../TQGLErrorWatch.h"
 #include "../TQRenderTestSupport.h"
 #include "../TQTestGraphView.h"
+#include "render/engine/TQDrawingPath.h"
+#include "render/engine/TQGLNameRegistry.h"
 
 #include "display/TQPlotSpecs.h"
 #include "foundation/MatrixMath.h"
@@ -87,7 +89,7 @@ class CommandFrame
 public:
     CommandFrame(int profile, int width, int height)
         : master(profile)
-        , view(master.context(), width == 0 ? TQGraphicsEngine::maximum3DTextureSize() : width, height)
+        , view(master.context(), width == 0 ? TQDrawingPath::maximum3DTextureSize() : width, height)
     {
         master.engine()->compileShaderPrograms();
         view.setBackingScaleFactor(2.0);
@@ -226,12 +228,12 @@ TEST_P(FrameRenderCommands, PeelTargetsWaitForAFrameThatPeelsAndLeaveThePictureA
     const ScreenBuffers &buffers = frame.engine()->displayBuffers();
     // An opaque frame adds the depth its first opaque pass makes, no more.
     const std::size_t opaqueTextures =
-        frame.engine()->texturesInUse().size() + (buffers.IntermediateDepthRenderbuffer == 0 ? 1 : 0);
+        frame.engine()->glNames().texturesInUse().size() + (buffers.IntermediateDepthRenderbuffer == 0 ? 1 : 0);
     frame.queueWalls({{0.0f, kGreyWall}});
     ASSERT_TRUE(frame.draw());
     EXPECT_EQ(frame.engine()->peelLayersDrawn(), 0);
     EXPECT_FALSE(buffers.holdsPeelTargets());
-    EXPECT_EQ(frame.engine()->texturesInUse().size(), opaqueTextures);
+    EXPECT_EQ(frame.engine()->glNames().texturesInUse().size(), opaqueTextures);
     const std::vector<Pixel> opaquePicture = frame.windowPixels();
 
     frame.engine()->setSkipsEmptyPeelLayers(false);
@@ -244,14 +246,14 @@ TEST_P(FrameRenderCommands, PeelTargetsWaitForAFrameThatPeelsAndLeaveThePictureA
     EXPECT_EQ(frame.windowPixels(), opaquePicture);
 
     const ScreenBuffers madeByThePeel = buffers;
-    const std::size_t peelTextures = frame.engine()->texturesInUse().size();
+    const std::size_t peelTextures = frame.engine()->glNames().texturesInUse().size();
     EXPECT_GT(peelTextures, opaqueTextures);
     frame.queueWalls(kLayeredWalls);
     ASSERT_TRUE(frame.draw());
     EXPECT_EQ(buffers.ABufferTexture, madeByThePeel.ABufferTexture);
     EXPECT_EQ(buffers.ABufferTextures, madeByThePeel.ABufferTextures);
     EXPECT_EQ(buffers.ABufferMinDepthTexture, madeByThePeel.ABufferMinDepthTexture);
-    EXPECT_EQ(frame.engine()->texturesInUse().size(), peelTextures);
+    EXPECT_EQ(frame.engine()->glNames().texturesInUse().size(), peelTextures);
     EXPECT_EQ(peelLayerPixel(buffers, 1, 0, 2), bytesOf(kWallMiddleGreen));
     const std::array<double, 3> expected = expectedOverOfTheWalls();
     const Pixel pixel = frame.windowPixels().front();
@@ -268,7 +270,7 @@ TEST_P(FrameRenderCommands, IdleOrHiddenPeelLayersAreGivenBackAndMadeAgainForThe
     const std::shared_ptr<TQGraphicsEngine> engine = frame.engine();
     const ScreenBuffers &buffers = engine->displayBuffers();
     const std::size_t opaqueTextures =
-        engine->texturesInUse().size() + (buffers.IntermediateDepthRenderbuffer == 0 ? 1 : 0);
+        engine->glNames().texturesInUse().size() + (buffers.IntermediateDepthRenderbuffer == 0 ? 1 : 0);
     frame.queueWalls(kLayeredWalls);
     ASSERT_TRUE(frame.draw());
     ASSERT_TRUE(buffers.holdsPeelTargets());
@@ -291,13 +293,13 @@ TEST_P(FrameRenderCommands, IdleOrHiddenPeelLayersAreGivenBackAndMadeAgainForThe
     engine->releaseIdlePeelTargetsAsOf(idleLongEnough);
     EXPECT_FALSE(buffers.holdsPeelTargets());
     EXPECT_FALSE(engine->holdsIdlePeelTargets());
-    EXPECT_EQ(engine->texturesInUse().size(), opaqueTextures);
+    EXPECT_EQ(engine->glNames().texturesInUse().size(), opaqueTextures);
     for (GLuint texture : {peeled.ABufferTexture, peeled.ABufferTextures[0], peeled.ABufferTextures[8],
                            peeled.ABufferDepthTexture, peeled.ABufferMinDepthTexture[0], peeled.ABufferMinDepthTexture[1]})
-        EXPECT_TRUE(texture == 0 || !contains(engine->texturesInUse(), texture)) << texture;
+        EXPECT_TRUE(texture == 0 || !contains(engine->glNames().texturesInUse(), texture)) << texture;
     for (GLuint framebuffer : {peeled.ABufferFramebuffer, peeled.ABufferDepthFramebuffer, peeled.ABufferMinDepthFBO[0],
                                peeled.ABufferMinDepthFBO[1]})
-        EXPECT_FALSE(contains(engine->framebuffersInUse(), framebuffer)) << framebuffer;
+        EXPECT_FALSE(contains(engine->glNames().framebuffersInUse(), framebuffer)) << framebuffer;
 
     frame.queueWalls(kLayeredWalls);
     ASSERT_TRUE(frame.draw());
@@ -308,7 +310,7 @@ TEST_P(FrameRenderCommands, IdleOrHiddenPeelLayersAreGivenBackAndMadeAgainForThe
     // Hidden: given back at once, whatever the last frame drew.
     engine->releaseDisplayPeelTargets();
     EXPECT_FALSE(buffers.holdsPeelTargets());
-    EXPECT_EQ(engine->texturesInUse().size(), opaqueTextures);
+    EXPECT_EQ(engine->glNames().texturesInUse().size(), opaqueTextures);
     frame.queueWalls(kLayeredWalls);
     ASSERT_TRUE(frame.draw());
     EXPECT_EQ(frame.windowPixels(), translucentPicture);

@@ -1,6 +1,7 @@
 #include "../TQGLErrorWatch.h"
 #include "../TQRenderTestSupport.h"
 #include "../TQTestGraphView.h"
+#include "render/engine/TQDrawingPath.h"
 #include "TQPeelTestScene.h"
 
 #include "display/TQGradient.h"
@@ -55,7 +56,7 @@ public:
 
     FrameFixture(int profile, int width, int height, double backingScale)
         : master(profile)
-        , view(master.context(), width == kLargest3DTexture ? TQGraphicsEngine::maximum3DTextureSize() : width, height)
+        , view(master.context(), width == kLargest3DTexture ? TQDrawingPath::maximum3DTextureSize() : width, height)
     {
         master.engine()->compileShaderPrograms();
         view.setBackingScaleFactor(backingScale);

@@ -1,6 +1,7 @@
 // The bond meshes uploaded and drawn on each drawing path, and the single-bond
 // previews drawn with small programs that read the values the previews set.
 #include "PrefabGLTestSupport.h"
+#include "render/engine/TQGLNameRegistry.h"
 
 #include "render/engine/TQGraphicsCylinder.h"
 #include "render/engine/TQGraphicsPrefab.h"
@@ -223,8 +224,8 @@ TEST_P(CylinderPrefabs, HoldExactlyTheDetailsOfThePathWithTheirData)
     }
     // Every name was made through the engine, so its registry knows them.
     for (const auto &[detail, prefab] : cylinder->prefabs()) {
-        EXPECT_TRUE(contains(engine->vertexArraysInUse(), prefab->vertexArray())) << detail;
-        EXPECT_TRUE(contains(engine->buffersInUse(), prefab->vertexBuffer())) << detail;
+        EXPECT_TRUE(contains(engine->glNames().vertexArraysInUse(), prefab->vertexArray())) << detail;
+        EXPECT_TRUE(contains(engine->glNames().buffersInUse(), prefab->vertexBuffer())) << detail;
     }
     EXPECT_EQ(cylinder->prefabAtDetail(-1)->elementBuffer(), 0u);
 }

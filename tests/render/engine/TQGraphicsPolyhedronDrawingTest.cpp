@@ -1,6 +1,7 @@
 // The polyhedron preview tetrahedron drawn with a program of the test's own
 // that checks the face textures and style it is given.
 #include "PrefabGLTestSupport.h"
+#include "render/engine/TQGLNameRegistry.h"
 
 #include "render/engine/TQGraphicsPolyhedron.h"
 
@@ -69,9 +70,9 @@ TEST_P(TetrahedronPrefab, UploadsItsMeshAndFaceTexturesThroughTheEngine)
     EXPECT_EQ(tetrahedron->creator(), engine);
     for (GLuint buffer : {tetrahedron->vertexBuffer(), tetrahedron->normalBuffer(), tetrahedron->elementBuffer(),
                           tetrahedron->offsetsBuffer()})
-        EXPECT_TRUE(contains(engine->buffersInUse(), buffer));
-    EXPECT_TRUE(contains(engine->texturesInUse(), tetrahedron->vertexBufferTexture()));
-    EXPECT_TRUE(contains(engine->vertexArraysInUse(), tetrahedron->vertexArray()));
+        EXPECT_TRUE(contains(engine->glNames().buffersInUse(), buffer));
+    EXPECT_TRUE(contains(engine->glNames().texturesInUse(), tetrahedron->vertexBufferTexture()));
+    EXPECT_TRUE(contains(engine->glNames().vertexArraysInUse(), tetrahedron->vertexArray()));
     GLint size = 0;
     glBindBuffer(GL_ARRAY_BUFFER, tetrahedron->offsetsBuffer());
     glGetBufferParameteriv(GL_ARRAY_BUFFER, GL_BUFFER_SIZE, &size);
@@ -120,10 +121,10 @@ TEST_P(TetrahedronPrefab, ReleaseHandsEveryNameToTheCreator)
     const GLuint vertexArray = tetrahedron->vertexArray();
     const GLuint offsets = tetrahedron->offsetsBuffer();
     tetrahedron.reset();
-    EXPECT_EQ(engine->buffersToDelete().size(), 4u);
-    EXPECT_TRUE(contains(engine->buffersToDelete(), offsets));
-    EXPECT_EQ(engine->texturesToDelete().size(), 2u);
-    EXPECT_EQ(engine->vertexArraysToDelete(), std::vector<GLuint>{vertexArray});
+    EXPECT_EQ(engine->glNames().buffersToDelete().size(), 4u);
+    EXPECT_TRUE(contains(engine->glNames().buffersToDelete(), offsets));
+    EXPECT_EQ(engine->glNames().texturesToDelete().size(), 2u);
+    EXPECT_EQ(engine->glNames().vertexArraysToDelete(), std::vector<GLuint>{vertexArray});
 }
 
 TEST_P(TetrahedronPrefab, WithoutAProgramNothingIsDrawn)

@@ -1,6 +1,7 @@
 // Polyhedron prefabs uploaded and drawn with the program's own polyhedron
 // stages, in both drawing paths, with the uniforms set as the polyhedra
 // renderer sets them; the frame is read back.
+#include "render/engine/TQGLNameRegistry.h"
 #include "tests/render/TQRenderTestSupport.h"
 #include "tests/structure/TQStructureTestEnvironment.h"
 #include "tests/support/TQTestLogCapture.h"
@@ -285,10 +286,10 @@ TEST_P(PolyhedronPrefabDrawing, UploadFillsTheHoldersAndTheFaceTextures)
     ASSERT_NE(prefab->edgeBuffers(), nullptr);
     EXPECT_EQ(prefab->edgeBuffers()->totalEdges(), 96);
     EXPECT_EQ(prefab->edgeBuffers()->curvedShadingEdges(), 48);
-    EXPECT_TRUE(contains(engine->texturesInUse(), prefab->vertexBufferTexture()));
-    EXPECT_TRUE(contains(engine->texturesInUse(), prefab->offsetBufferTexture()));
-    EXPECT_TRUE(contains(engine->buffersInUse(), prefab->faceBuffers()->elementBuffer()));
-    EXPECT_TRUE(contains(engine->vertexArraysInUse(), prefab->edgeBuffers()->vertexArray()));
+    EXPECT_TRUE(contains(engine->glNames().texturesInUse(), prefab->vertexBufferTexture()));
+    EXPECT_TRUE(contains(engine->glNames().texturesInUse(), prefab->offsetBufferTexture()));
+    EXPECT_TRUE(contains(engine->glNames().buffersInUse(), prefab->faceBuffers()->elementBuffer()));
+    EXPECT_TRUE(contains(engine->glNames().vertexArraysInUse(), prefab->edgeBuffers()->vertexArray()));
 
     GLint size = 0;
     glBindBuffer(GL_ARRAY_BUFFER, prefab->faceBuffers()->offsetsBuffer());
@@ -305,8 +306,8 @@ TEST_P(PolyhedronPrefabDrawing, UploadFillsTheHoldersAndTheFaceTextures)
     const GLuint texture = prefab->vertexBufferTexture();
     prefabs.clear();
     prefab.reset();
-    EXPECT_TRUE(contains(engine->buffersToDelete(), elementBuffer));
-    EXPECT_TRUE(contains(engine->texturesToDelete(), texture));
+    EXPECT_TRUE(contains(engine->glNames().buffersToDelete(), elementBuffer));
+    EXPECT_TRUE(contains(engine->glNames().texturesToDelete(), texture));
     finishDrawing();
 }
 

@@ -1,6 +1,7 @@
 // A prefab record hands its names to the engine that was active when it was
 // made, in the order that engine deletes them.
 #include "PrefabGLTestSupport.h"
+#include "render/engine/TQGLNameRegistry.h"
 
 #include "render/engine/TQGraphicsEllipsoidPrefab.h"
 #include "render/engine/TQGraphicsPrefab.h"
@@ -39,8 +40,8 @@ TEST_P(PrefabRecords, ReleaseQueuesTheVertexArrayAndThenBothBuffersEvenAMissingE
         prefab.setVertexBuffer(vertexBuffer);
         prefab.setInstanceColorBuffer(77); // never deleted by the record
     }
-    EXPECT_EQ(engine->vertexArraysToDelete(), std::vector<GLuint>{vertexArray});
-    EXPECT_EQ(engine->buffersToDelete(), (std::vector<GLuint>{vertexBuffer, 0}));
+    EXPECT_EQ(engine->glNames().vertexArraysToDelete(), std::vector<GLuint>{vertexArray});
+    EXPECT_EQ(engine->glNames().buffersToDelete(), (std::vector<GLuint>{vertexBuffer, 0}));
     engine->deleteGLObjects();
     EXPECT_FALSE(glIsBuffer(vertexBuffer));
 }
@@ -59,7 +60,7 @@ TEST_P(PrefabRecords, ARecordMadeWithoutAnEngineDeletesItsNamesAtOnce)
         prefab.setVertexBuffer(vertexBuffer);
     }
     EXPECT_FALSE(glIsBuffer(vertexBuffer));
-    EXPECT_TRUE(engine->buffersToDelete().empty());
+    EXPECT_TRUE(engine->glNames().buffersToDelete().empty());
     engine->getBusyLock();
 }
 

@@ -2,6 +2,7 @@
 // what lands in the buffers, what each draw sends down the pipeline and, for
 // the cut-out ellipsoid, which faces the "ellipsoidCutout" switch colours.
 #include "PrefabGLTestSupport.h"
+#include "render/engine/TQGLNameRegistry.h"
 
 #include "render/engine/TQGraphicsEllipsoidPrefab.h"
 #include "render/engine/TQGraphicsSphere.h"
@@ -138,8 +139,8 @@ TEST_P(SpherePrefabs, HoldEveryDetailOfThePathWithItsDataUploaded)
         EXPECT_EQ(prefab->numberOfElements(), shape.elements) << detail;
         EXPECT_EQ(prefab->creator(), engine) << detail;
         // Registered, so that the engine's tear-down deletes them too.
-        EXPECT_TRUE(contains(engine->vertexArraysInUse(), prefab->vertexArray())) << detail;
-        EXPECT_TRUE(contains(engine->buffersInUse(), prefab->vertexBuffer())) << detail;
+        EXPECT_TRUE(contains(engine->glNames().vertexArraysInUse(), prefab->vertexArray())) << detail;
+        EXPECT_TRUE(contains(engine->glNames().buffersInUse(), prefab->vertexBuffer())) << detail;
         EXPECT_EQ(bufferSize(GL_ARRAY_BUFFER), GLint(12 * shape.vertices)) << detail;
         EXPECT_EQ(prefab->elementBuffer() != 0, shape.hasElementBuffer) << detail;
         if (shape.hasElementBuffer) {
@@ -195,12 +196,12 @@ TEST_P(SpherePrefabs, ReleasingTheSetQueuesEveryNameWithItsCreator)
         buffers.push_back(prefab->elementBuffer());
     }
     sphere.reset();
-    const std::vector<GLuint> &queuedArrays = engine->vertexArraysToDelete();
+    const std::vector<GLuint> &queuedArrays = engine->glNames().vertexArraysToDelete();
     EXPECT_EQ(std::multiset<GLuint>(queuedArrays.begin(), queuedArrays.end()),
               std::multiset<GLuint>(vertexArrays.begin(), vertexArrays.end()));
     // Each prefab queues its vertex buffer and then its element buffer; the
     // point prefab's missing element buffer goes along as name 0.
-    const std::vector<GLuint> &queuedBuffers = engine->buffersToDelete();
+    const std::vector<GLuint> &queuedBuffers = engine->glNames().buffersToDelete();
     ASSERT_EQ(queuedBuffers.size(), buffers.size());
     for (size_t prefab = 0; prefab < buffers.size(); prefab += 2) {
         const auto found = std::find(queuedBuffers.begin(), queuedBuffers.end(), buffers[prefab]);

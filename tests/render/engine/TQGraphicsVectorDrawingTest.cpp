@@ -1,5 +1,6 @@
 // The arrow uploaded, bound and drawn run by run on each drawing path.
 #include "PrefabGLTestSupport.h"
+#include "render/engine/TQGLNameRegistry.h"
 
 #include "render/engine/TQGraphicsVector.h"
 
@@ -93,7 +94,7 @@ TEST_P(ArrowPrefab, ReleaseDeletesItsNamesAtOnce)
     arrow.reset();
     EXPECT_FALSE(glIsBuffer(vertexBuffer));
     EXPECT_FALSE(glIsBuffer(elementBuffer));
-    EXPECT_TRUE(engine->buffersToDelete().empty());
+    EXPECT_TRUE(engine->glNames().buffersToDelete().empty());
 }
 
 TEST_P(ArrowPrefab, FewerThanThreeSegmentsBuildNothing)

@@ -4,6 +4,7 @@
 // context's bindings left as they were.
 #include "../TQGLErrorWatch.h"
 #include "../TQRenderTestSupport.h"
+#include "render/engine/TQDrawingPath.h"
 
 #include "render/engine/TQLightDirections.h"
 #include "render/engine/TQPixelFormatAttributes.h"
@@ -59,7 +60,7 @@ void main()
 GLuint lightDirectionsTestStage(GLenum kind, const char *body)
 {
     const std::string source =
-        std::string(TQGraphicsEngine::use320Profile() ? "#version 330 core\n" : "#version 410 core\n") + body;
+        std::string(TQDrawingPath::use320Profile() ? "#version 330 core\n" : "#version 410 core\n") + body;
     return compileTestStage(kind, source.c_str());
 }
 

@@ -99,7 +99,7 @@ void TQPeelTestScene::teardown()
 
 namespace {
 
-double stereoRotationOf(const TQGraphicsEngine &engine)
+double stereoRotationOf(const TQPassContext &engine)
 {
     const auto plotSpecs = engine.activePlotSpecs();
     return plotSpecs ? plotSpecs->stereoRotation() : 0.0;
@@ -107,7 +107,7 @@ double stereoRotationOf(const TQGraphicsEngine &engine)
 
 } // namespace
 
-void TQPeelTestScene::drawOpaqueWithGraphicsEngine(TQGraphicsEngine &engine)
+void TQPeelTestScene::drawOpaqueWithGraphicsEngine(TQPassContext &engine)
 {
     if (m_opaquePassObserver)
         m_opaquePassObserver();
@@ -124,7 +124,7 @@ void TQPeelTestScene::drawOpaqueWithGraphicsEngine(TQGraphicsEngine &engine)
     drawQuads(false, seen.stereoRotation);
 }
 
-void TQPeelTestScene::drawTransparentLayer_withGraphicsEngine(int, TQGraphicsEngine &engine)
+void TQPeelTestScene::drawTransparentLayer_withGraphicsEngine(int, TQPassContext &engine)
 {
     ++m_layersDrawn;
     drawQuads(true, stereoRotationOf(engine));

@@ -66,9 +66,9 @@ public:
     int clears() const { return m_clears; }
 
     void clearDrawLists() override { ++m_clears; }
-    void processDrawListsWithGraphicsEngine(TQGraphicsEngine &) override {}
-    void drawOpaqueWithGraphicsEngine(TQGraphicsEngine &engine) override;
-    void drawTransparentLayer_withGraphicsEngine(int layer, TQGraphicsEngine &engine) override;
+    void processDrawListsWithGraphicsEngine(TQPassContext &) override {}
+    void drawOpaqueWithGraphicsEngine(TQPassContext &engine) override;
+    void drawTransparentLayer_withGraphicsEngine(int layer, TQPassContext &engine) override;
     void releaseStructure(const TQStructure &) override {}
     void teardown() override;
 

@@ -1,6 +1,7 @@
 // Render commands and discs drawn by the engine in both drawing paths, and
 // the model's render-command sink queuing into a view's engine.
 #include "EnginePassTestSupport.h"
+#include "render/engine/TQGLNameRegistry.h"
 
 #include "../TQGLErrorWatch.h"
 
@@ -156,7 +157,7 @@ TEST_P(RenderCommandPass, DiscsAreDrawnInTheOpaquePassAndNotInALayer)
     disc->setColor(ColorRec(0.0, 1.0, 0.0, 1.0));
     disc->setReflectivity(ReflectivityRec{1.0, 0.0, 0.0, 1});
     engine->queueDiscRenderCommand(disc);
-    const size_t buffersBefore = engine->buffersInUse().size();
+    const size_t buffersBefore = engine->glNames().buffersInUse().size();
 
     plotSpecs->setTransparent(true);
     engine->drawExtraElementsWithStructure_transparent(nullptr, true);
@@ -167,7 +168,7 @@ TEST_P(RenderCommandPass, DiscsAreDrawnInTheOpaquePassAndNotInALayer)
     EXPECT_TRUE(colorNear(windowPixel(42, 42), {0, 255, 0, 255}, 1));
     EXPECT_EQ(windowPixel(42, 56), kNothingDrawn) << "outside the disc's radius";
     EXPECT_EQ(windowPixel(20, 20), kNothingDrawn);
-    EXPECT_EQ(engine->buffersInUse().size(), buffersBefore) << "the per-disc arrays are gone at once";
+    EXPECT_EQ(engine->glNames().buffersInUse().size(), buffersBefore) << "the per-disc arrays are gone at once";
 
     engine->clearRenderRequests();
     EXPECT_TRUE(engine->discs().empty());
@@ -179,11 +180,11 @@ TEST_P(RenderCommandPass, AReleasedCommandHandsItsNamesToTheDeferredDeletes)
     const GLuint vertexArray = command->vertexArray();
     const GLuint buffer = command->buffers().front();
     EXPECT_EQ(command->creator(), engine);
-    EXPECT_TRUE(contains(engine->vertexArraysInUse(), vertexArray));
-    EXPECT_TRUE(contains(engine->buffersInUse(), buffer));
+    EXPECT_TRUE(contains(engine->glNames().vertexArraysInUse(), vertexArray));
+    EXPECT_TRUE(contains(engine->glNames().buffersInUse(), buffer));
     command.reset();
-    EXPECT_TRUE(contains(engine->vertexArraysToDelete(), vertexArray));
-    EXPECT_TRUE(contains(engine->buffersToDelete(), buffer));
+    EXPECT_TRUE(contains(engine->glNames().vertexArraysToDelete(), vertexArray));
+    EXPECT_TRUE(contains(engine->glNames().buffersToDelete(), buffer));
 }
 
 class RenderCommandSink : public RenderCommandPass

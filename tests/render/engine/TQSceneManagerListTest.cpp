@@ -23,13 +23,13 @@ public:
     void clearDrawLists() override { note(QStringLiteral("clear")); }
     bool hasItemsToRedraw() const override { return m_redraws; }
     bool hasTranslucentContent() const override { return translucent.value_or(TQSceneManager::hasTranslucentContent()); }
-    void processDrawListsWithGraphicsEngine(TQGraphicsEngine &engine) override { note(QStringLiteral("process"), &engine); }
-    void drawForTransformFeedbackWithGraphicsEngine(TQGraphicsEngine &engine) override
+    void processDrawListsWithGraphicsEngine(TQPassContext &engine) override { note(QStringLiteral("process"), &engine); }
+    void drawForTransformFeedbackWithGraphicsEngine(TQPassContext &engine) override
     {
         note(QStringLiteral("feedback"), &engine);
     }
-    void drawOpaqueWithGraphicsEngine(TQGraphicsEngine &engine) override { note(QStringLiteral("opaque"), &engine); }
-    void drawTransparentLayer_withGraphicsEngine(int layer, TQGraphicsEngine &engine) override
+    void drawOpaqueWithGraphicsEngine(TQPassContext &engine) override { note(QStringLiteral("opaque"), &engine); }
+    void drawTransparentLayer_withGraphicsEngine(int layer, TQPassContext &engine) override
     {
         note(QStringLiteral("layer%1").arg(layer), &engine);
     }
@@ -41,12 +41,12 @@ public:
     void teardown() override { note(QStringLiteral("teardown")); }
 
     const TQStructure *released = nullptr;
-    const TQGraphicsEngine *engineSeen = nullptr;
+    const TQPassContext *engineSeen = nullptr;
     // Unset: the interface's own answer.
     std::optional<bool> translucent;
 
 private:
-    void note(const QString &stage, const TQGraphicsEngine *engine = nullptr)
+    void note(const QString &stage, const TQPassContext *engine = nullptr)
     {
         if (engine != nullptr)
             engineSeen = engine;

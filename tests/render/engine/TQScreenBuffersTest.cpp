@@ -1,6 +1,8 @@
 #include "../TQGLErrorWatch.h"
 #include "../TQRenderTestSupport.h"
 #include "../TQTestGraphView.h"
+#include "render/engine/TQDrawingPath.h"
+#include "render/engine/TQGLNameRegistry.h"
 
 #include "display/TQPlotSpecs.h"
 #include "render/engine/TQBusyLock.h"
@@ -69,11 +71,11 @@ protected:
 TEST_F(ScreenBuffers, TheDisplaySetWaitsForTheFirstViewportSize)
 {
     EXPECT_FALSE(engine->displayBuffers().Ready);
-    const auto texturesBefore = engine->texturesInUse();
+    const auto texturesBefore = engine->glNames().texturesInUse();
     engine->setViewportWidth_height(0, 100);
     engine->setViewportWidth_height(100, 0);
     EXPECT_FALSE(engine->displayBuffers().Ready);
-    EXPECT_EQ(engine->texturesInUse(), texturesBefore);
+    EXPECT_EQ(engine->glNames().texturesInUse(), texturesBefore);
 }
 
 // The peel targets wait for the first frame that peels: an opaque scene
@@ -108,7 +110,7 @@ TEST_F(ScreenBuffers, AViewportSizeAllocatesTheDisplayTargetsAndThePeelItsOwn)
     for (GLuint framebuffer : {set.ABufferFramebuffer, set.ABufferDepthFramebuffer, set.ABufferMinDepthFBO[0],
                                set.ABufferMinDepthFBO[1], set.IntermediateFramebuffer, set.BackgroundFramebuffer,
                                set.OutputFramebuffer}) {
-        EXPECT_TRUE(contains(engine->framebuffersInUse(), framebuffer));
+        EXPECT_TRUE(contains(engine->glNames().framebuffersInUse(), framebuffer));
         EXPECT_TRUE(framebufferIsComplete(framebuffer)) << framebuffer;
     }
     // The output draws over the composite with the opaque image's depth.
@@ -132,7 +134,7 @@ TEST_F(ScreenBuffers, TheOutputDrawsWithTheOpaqueImagesDepthMadeByTheFirstOpaque
     engine->releaseBusyLock();
     const GLuint depth = engine->displayBuffers().IntermediateDepthRenderbuffer;
     ASSERT_NE(depth, 0u);
-    EXPECT_TRUE(contains(engine->texturesInUse(), depth));
+    EXPECT_TRUE(contains(engine->glNames().texturesInUse(), depth));
     for (const int width : {40, 56}) {
         engine->setViewportWidth_height(unsigned(width), 30);
         EXPECT_EQ(engine->displayBuffers().IntermediateDepthRenderbuffer, depth);
@@ -148,11 +150,11 @@ TEST_F(ScreenBuffers, AnUnchangedSizeAllocatesNothing)
     engine->setViewportWidth_height(32, 32);
     peelTheDisplayOnce();
     const auto minDepth = engine->displayBuffers().ABufferMinDepthTexture;
-    const std::size_t registered = engine->texturesInUse().size();
+    const std::size_t registered = engine->glNames().texturesInUse().size();
     engine->setViewportWidth_height(32, 32);
     peelTheDisplayOnce();
     EXPECT_EQ(engine->displayBuffers().ABufferMinDepthTexture, minDepth);
-    EXPECT_EQ(engine->texturesInUse().size(), registered);
+    EXPECT_EQ(engine->glNames().texturesInUse().size(), registered);
 }
 
 // Once made, the peel targets follow the viewport, so a translucent scene
@@ -162,9 +164,9 @@ TEST_F(ScreenBuffers, PeelTargetsFollowTheSizeOnlyOnceMade)
 {
     TQGLErrorWatch watch;
     engine->setViewportWidth_height(32, 32);
-    const std::size_t opaqueTextures = engine->texturesInUse().size();
+    const std::size_t opaqueTextures = engine->glNames().texturesInUse().size();
     engine->setViewportWidth_height(48, 40);
-    EXPECT_EQ(engine->texturesInUse().size(), opaqueTextures);
+    EXPECT_EQ(engine->glNames().texturesInUse().size(), opaqueTextures);
     EXPECT_FALSE(engine->displayBuffers().holdsPeelTargets());
     EXPECT_EQ(engine->displayBuffers().size, (std::array<std::uint32_t, 2>{48, 40}));
 
@@ -186,15 +188,15 @@ TEST_F(ScreenBuffers, ReplacedMinimumDepthTexturesLeaveTheRegistry)
 {
     engine->setViewportWidth_height(32, 32);
     peelTheDisplayOnce();
-    const std::size_t registered = engine->texturesInUse().size();
+    const std::size_t registered = engine->glNames().texturesInUse().size();
     engine->setViewportWidth_height(40, 32);
     engine->setViewportWidth_height(48, 32);
-    EXPECT_EQ(engine->texturesInUse().size(), registered);
-    std::vector<GLuint> names = engine->texturesInUse();
+    EXPECT_EQ(engine->glNames().texturesInUse().size(), registered);
+    std::vector<GLuint> names = engine->glNames().texturesInUse();
     std::sort(names.begin(), names.end());
     EXPECT_EQ(std::adjacent_find(names.begin(), names.end()), names.end()) << "a name is registered twice";
     for (GLuint texture : engine->displayBuffers().ABufferMinDepthTexture)
-        EXPECT_TRUE(contains(engine->texturesInUse(), texture));
+        EXPECT_TRUE(contains(engine->glNames().texturesInUse(), texture));
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
 }
 
@@ -204,7 +206,7 @@ TEST_F(ScreenBuffers, ReplacedMinimumDepthTexturesLeaveTheRegistry)
 TEST_F(ScreenBuffers, SwitchingTheLayerFormDeletesAndForgetsTheOtherForm)
 {
     TQGLErrorWatch watch;
-    const int limit = TQGraphicsEngine::maximum3DTextureSize();
+    const int limit = TQDrawingPath::maximum3DTextureSize();
     ASSERT_GT(limit, 64);
 
     engine->setViewportWidth_height(64, 8);
@@ -220,16 +222,16 @@ TEST_F(ScreenBuffers, SwitchingTheLayerFormDeletesAndForgetsTheOtherForm)
     ASSERT_FALSE(engine->useArrayTextures());
     const ::ScreenBuffers separate = engine->displayBuffers();
     EXPECT_EQ(separate.ABufferTexture, 0u);
-    EXPECT_FALSE(contains(engine->texturesInUse(), arrayTexture));
+    EXPECT_FALSE(contains(engine->glNames().texturesInUse(), arrayTexture));
     for (int layer = 0; layer < ::ScreenBuffers::kPeelLayers; ++layer)
-        EXPECT_TRUE(contains(engine->texturesInUse(), separate.ABufferTextures[std::size_t(layer)]));
+        EXPECT_TRUE(contains(engine->glNames().texturesInUse(), separate.ABufferTextures[std::size_t(layer)]));
     EXPECT_EQ(textureWidth(GL_TEXTURE_2D, separate.ABufferTextures[8]), limit);
     EXPECT_TRUE(framebufferIsComplete(separate.ABufferFramebuffer));
 
     engine->setViewportWidth_height(64, 8);
     ASSERT_TRUE(engine->useArrayTextures());
     for (int layer = 0; layer < ::ScreenBuffers::kPeelLayers; ++layer)
-        EXPECT_FALSE(contains(engine->texturesInUse(), separate.ABufferTextures[std::size_t(layer)]));
+        EXPECT_FALSE(contains(engine->glNames().texturesInUse(), separate.ABufferTextures[std::size_t(layer)]));
     EXPECT_EQ(engine->displayBuffers().ABufferTextures[0], 0u);
     EXPECT_NE(engine->displayBuffers().ABufferTexture, 0u);
 }
@@ -255,19 +257,19 @@ TEST_F(ScreenBuffers, ALowDensityScreenDrawsAtTwiceTheWindowSize)
     EXPECT_EQ(copy.AABuffer, engine->displayBuffers().AABuffer);
     EXPECT_EQ(textureWidth(GL_TEXTURE_2D, engine->displayBuffers().AABuffer), 50);
     EXPECT_TRUE(framebufferIsComplete(engine->displayBuffers().AAFramebuffer));
-    EXPECT_TRUE(contains(engine->texturesInUse(), engine->displayBuffers().AABuffer));
+    EXPECT_TRUE(contains(engine->glNames().texturesInUse(), engine->displayBuffers().AABuffer));
 
     // A new size gives it back; the next down-sample makes it at that size.
     const GLuint made = engine->displayBuffers().AABuffer;
     engine->setViewportWidth_height(40, 30);
     EXPECT_EQ(engine->displayBuffers().AABuffer, 0u);
-    EXPECT_FALSE(contains(engine->texturesInUse(), made));
-    EXPECT_FALSE(contains(engine->framebuffersInUse(), copy.AAFramebuffer));
+    EXPECT_FALSE(contains(engine->glNames().texturesInUse(), made));
+    EXPECT_FALSE(contains(engine->glNames().framebuffersInUse(), copy.AAFramebuffer));
 }
 
 TEST_F(ScreenBuffers, APerViewEngineSizesItsPreviewSetsAtTheirFirstUse)
 {
-    const std::size_t texturesBefore = engine->texturesInUse().size();
+    const std::size_t texturesBefore = engine->glNames().texturesInUse().size();
     const ::ScreenBuffers thumbnails = engine->structurePreviewBuffers();
     EXPECT_TRUE(thumbnails.Ready);
     EXPECT_TRUE(thumbnails.isPreview);
@@ -284,12 +286,12 @@ TEST_F(ScreenBuffers, APerViewEngineSizesItsPreviewSetsAtTheirFirstUse)
     EXPECT_EQ(styles.size, (std::array<std::uint32_t, 2>{1024, 1024}));
     EXPECT_TRUE(framebufferIsComplete(styles.IntermediateFramebuffer));
     EXPECT_TRUE(framebufferIsComplete(styles.BackgroundFramebuffer));
-    EXPECT_GT(engine->texturesInUse().size(), texturesBefore);
+    EXPECT_GT(engine->glNames().texturesInUse().size(), texturesBefore);
 
-    const std::size_t texturesAfter = engine->texturesInUse().size();
+    const std::size_t texturesAfter = engine->glNames().texturesInUse().size();
     EXPECT_EQ(engine->previewBuffers().OutputBuffer, styles.OutputBuffer);
     EXPECT_EQ(engine->structurePreviewBuffers().OutputBuffer, thumbnails.OutputBuffer);
-    EXPECT_EQ(engine->texturesInUse().size(), texturesAfter);
+    EXPECT_EQ(engine->glNames().texturesInUse().size(), texturesAfter);
 }
 
 } // namespace

@@ -367,13 +367,13 @@ class StylePreviewAskingManager final : public TQSceneManager
 public:
     std::function<void()> ask;
     void clearDrawLists() override {}
-    void processDrawListsWithGraphicsEngine(TQGraphicsEngine &) override {}
-    void drawOpaqueWithGraphicsEngine(TQGraphicsEngine &) override
+    void processDrawListsWithGraphicsEngine(TQPassContext &) override {}
+    void drawOpaqueWithGraphicsEngine(TQPassContext &) override
     {
         if (ask)
             std::exchange(ask, nullptr)();
     }
-    void drawTransparentLayer_withGraphicsEngine(int, TQGraphicsEngine &) override {}
+    void drawTransparentLayer_withGraphicsEngine(int, TQPassContext &) override {}
     void releaseStructure(const TQStructure &) override {}
     void teardown() override {}
 };

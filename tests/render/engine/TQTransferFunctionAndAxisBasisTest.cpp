@@ -1,6 +1,7 @@
 #include "../TQGLErrorWatch.h"
 #include "../TQRenderTestSupport.h"
 #include "../TQTestGraphView.h"
+#include "render/engine/TQGLNameRegistry.h"
 
 #include "display/TQVolumetricDataset.h"
 #include "foundation/MatrixMath.h"
@@ -91,7 +92,7 @@ TEST(TransferFunctionTexture, HoldsOneRowPerColourScale)
     auto engine = TQViewScene::createEngineWithGraphView_profile(&view, 0);
     const GLuint texture = engine->transferFunctionTexture();
     ASSERT_NE(texture, 0u);
-    EXPECT_TRUE(contains(engine->texturesInUse(), texture));
+    EXPECT_TRUE(contains(engine->glNames().texturesInUse(), texture));
 
     const int scales = TQVolumetricDataset::numGradientImages();
     std::vector<unsigned char> block(std::size_t(kRowBytes * scales), 0xAB);

@@ -9,7 +9,7 @@
 #include "render/atoms_bonds/TQGraphicsAtomsManager.h"
 #include "render/atoms_bonds/TQGraphicsBondsManager.h"
 #include "render/engine/TQFrameScene.h"
-#include "render/engine/TQMasterGraphics.h"
+#include "render/frame/TQMasterGraphics.h"
 #include "render/engine/TQSceneIntake.h"
 #include "render/frame/TQViewScene.h"
 #include "render/scene/TQGraphicsLatticePlaneManager.h"

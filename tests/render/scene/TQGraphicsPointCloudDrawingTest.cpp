@@ -2,6 +2,7 @@
 // back at the pixels their positions project to.
 #include "../engine/EnginePassTestSupport.h"
 #include "../TQGLErrorWatch.h"
+#include "render/engine/TQGLNameRegistry.h"
 
 #include "../../support/TQTestLogCapture.h"
 
@@ -166,18 +167,18 @@ TEST_P(TQPointCloudDrawingTest, EveryGLObjectGoesBackWhenTheCloudGoes)
 {
     TQGLErrorWatch watch;
     engine->deleteGLObjects();
-    const std::size_t buffers = engine->buffersInUse().size();
-    const std::size_t arrays = engine->vertexArraysInUse().size();
+    const std::size_t buffers = engine->glNames().buffersInUse().size();
+    const std::size_t arrays = engine->glNames().vertexArraysInUse().size();
     {
         TQGraphicsPointCloud cloud;
         cloud.init();
         cloud.importVolumeFromImages({cloudRampImage()});
-        EXPECT_EQ(engine->buffersInUse().size(), buffers + 2);
-        EXPECT_EQ(engine->vertexArraysInUse().size(), arrays + 1);
+        EXPECT_EQ(engine->glNames().buffersInUse().size(), buffers + 2);
+        EXPECT_EQ(engine->glNames().vertexArraysInUse().size(), arrays + 1);
     }
     engine->deleteGLObjects();
-    EXPECT_EQ(engine->buffersInUse().size(), buffers);
-    EXPECT_EQ(engine->vertexArraysInUse().size(), arrays);
+    EXPECT_EQ(engine->glNames().buffersInUse().size(), buffers);
+    EXPECT_EQ(engine->glNames().vertexArraysInUse().size(), arrays);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPaths, TQPointCloudDrawingTest, ::testing::Values(kTQProfile320Core, kTQProfile410Core),

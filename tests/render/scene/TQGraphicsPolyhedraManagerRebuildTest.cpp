@@ -1,6 +1,7 @@
 // What the polyhedra manager rebuilds between frames, and what it does with
 // damaged polyhedra, in both drawing paths.
 #include "PolyhedraSceneFixture.h"
+#include "render/engine/TQGLNameRegistry.h"
 
 #include "../TQGLErrorWatch.h"
 
@@ -57,14 +58,14 @@ TEST_P(PolyhedraRebuild, UnchangedCardsUploadNothingAndAChangeRebuildsOnlyItsStr
     ASSERT_EQ(rightPrefabs.size(), 2u) << "styles 15 and 13, in table order";
     EXPECT_EQ(rightPrefabs[0]->polyStyle(), 15);
     EXPECT_EQ(rightPrefabs[1]->polyStyle(), 13);
-    const std::size_t buffersAfterFirstBuild = engine->buffersInUse().size();
+    const std::size_t buffersAfterFirstBuild = engine->glNames().buffersInUse().size();
 
     // The same cards again: no prefab made, no name asked for or given back.
     queueBoth();
     EXPECT_EQ(prefabsOf(molecule), leftPrefabs);
     EXPECT_EQ(prefabsOf(other), rightPrefabs);
-    EXPECT_EQ(engine->buffersInUse().size(), buffersAfterFirstBuild);
-    EXPECT_TRUE(engine->buffersToDelete().empty());
+    EXPECT_EQ(engine->glNames().buffersInUse().size(), buffersAfterFirstBuild);
+    EXPECT_TRUE(engine->glNames().buffersToDelete().empty());
     EXPECT_EQ(manager->allBuffers().size(), 4u);
 
     // Selecting one polyhedron on the right rebuilds the right only.
@@ -77,9 +78,9 @@ TEST_P(PolyhedraRebuild, UnchangedCardsUploadNothingAndAChangeRebuildsOnlyItsStr
     for (std::size_t i = 0; i < rebuilt.size(); ++i)
         EXPECT_NE(rebuilt[i], rightPrefabs[i]);
     for (GLuint name : oldRightNames)
-        EXPECT_TRUE(contains(engine->buffersToDelete(), name)) << "the old right geometry goes back";
+        EXPECT_TRUE(contains(engine->glNames().buffersToDelete(), name)) << "the old right geometry goes back";
     for (GLuint name : elementBuffersOf(leftPrefabs))
-        EXPECT_FALSE(contains(engine->buffersToDelete(), name)) << "the left geometry stays";
+        EXPECT_FALSE(contains(engine->glNames().buffersToDelete(), name)) << "the left geometry stays";
     EXPECT_EQ(manager->allBuffers().size(), 4u);
 }
 
@@ -100,7 +101,7 @@ TEST_P(PolyhedraRebuild, AStructureThatStopsQueuingIsNoLongerDrawnWhileTheOthers
     EXPECT_TRUE(near(opaquePixel(-1.1, 0.6), shade(kGreen, kAmbient, 1.0)));
     EXPECT_EQ(manager->allBuffers().size(), 2u);
     for (GLuint name : rightNames)
-        EXPECT_TRUE(contains(engine->buffersToDelete(), name)) << "nothing keeps the right's geometry";
+        EXPECT_TRUE(contains(engine->glNames().buffersToDelete(), name)) << "nothing keeps the right's geometry";
 
     // Back again: built anew and drawn.
     queueBoth();

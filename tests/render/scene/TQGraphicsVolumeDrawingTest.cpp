@@ -2,6 +2,7 @@
 // pixels computed from the dataset's geometry.
 #include "../engine/EnginePassTestSupport.h"
 #include "../TQGLErrorWatch.h"
+#include "render/engine/TQGLNameRegistry.h"
 
 #include "display/TQVolumetricDataset.h"
 #include "foundation/GLMatrix4.h"
@@ -237,8 +238,8 @@ TEST_P(TQVolumeDrawingTest, SwitchingOversamplingRebuildsWithTheSameEngineAndHan
 {
     TQGLErrorWatch watch;
     engine->deleteGLObjects();
-    const std::size_t buffers = engine->buffersInUse().size();
-    const std::size_t arrays = engine->vertexArraysInUse().size();
+    const std::size_t buffers = engine->glNames().buffersInUse().size();
+    const std::size_t arrays = engine->glNames().vertexArraysInUse().size();
     auto dataset = blockDataset(5, 1, 3, DatasetDisplayModePointCloudColour);
     dataset->setVoxelType(VoxelDataTypeDouble);
     drawPass(dataset, false);
@@ -262,8 +263,8 @@ TEST_P(TQVolumeDrawingTest, SwitchingOversamplingRebuildsWithTheSameEngineAndHan
     // Only the new volume's names stay: its point cloud and its surface.
     manager->clearDrawLists();
     engine->deleteGLObjects();
-    EXPECT_EQ(engine->buffersInUse().size(), buffers + 2 + 5);
-    EXPECT_EQ(engine->vertexArraysInUse().size(), arrays + 2);
+    EXPECT_EQ(engine->glNames().buffersInUse().size(), buffers + 2 + 5);
+    EXPECT_EQ(engine->glNames().vertexArraysInUse().size(), arrays + 2);
 }
 
 TEST_P(TQVolumeDrawingTest, NoFreeTextureUnitSkipsTheColourScaleDrawsWithoutAGLError)
@@ -293,9 +294,9 @@ TEST_P(TQVolumeDrawingTest, EveryGLObjectOfADatasetGoesBackWhenTheDatasetGoes)
 {
     TQGLErrorWatch watch;
     engine->deleteGLObjects();
-    const std::size_t buffers = engine->buffersInUse().size();
-    const std::size_t arrays = engine->vertexArraysInUse().size();
-    const std::size_t textures = engine->texturesInUse().size();
+    const std::size_t buffers = engine->glNames().buffersInUse().size();
+    const std::size_t arrays = engine->glNames().vertexArraysInUse().size();
+    const std::size_t textures = engine->glNames().texturesInUse().size();
     {
         auto dataset = blockDataset(5, 1, 3, DatasetDisplayModeIsosurfaceColour);
         drawPass(dataset, true);
@@ -304,19 +305,19 @@ TEST_P(TQVolumeDrawingTest, EveryGLObjectOfADatasetGoesBackWhenTheDatasetGoes)
         ASSERT_NE(volume->glTexture(), 0u);
         ASSERT_GT(volume->activePrefab()->numberOfTriangles(), 0);
         // Point cloud: one array and two buffers; section: one array and five buffers.
-        EXPECT_EQ(engine->buffersInUse().size(), buffers + 7);
-        EXPECT_EQ(engine->vertexArraysInUse().size(), arrays + 2);
-        EXPECT_EQ(engine->texturesInUse().size(), textures + 1);
+        EXPECT_EQ(engine->glNames().buffersInUse().size(), buffers + 7);
+        EXPECT_EQ(engine->glNames().vertexArraysInUse().size(), arrays + 2);
+        EXPECT_EQ(engine->glNames().texturesInUse().size(), textures + 1);
         // A new surface hands the old section's names back.
         dataset->thresholdChanged();
         engine->deleteGLObjects();
-        EXPECT_EQ(engine->buffersInUse().size(), buffers + 7);
+        EXPECT_EQ(engine->glNames().buffersInUse().size(), buffers + 7);
         manager->clearDrawLists();
     }
     engine->deleteGLObjects();
-    EXPECT_EQ(engine->buffersInUse().size(), buffers);
-    EXPECT_EQ(engine->vertexArraysInUse().size(), arrays);
-    EXPECT_EQ(engine->texturesInUse().size(), textures);
+    EXPECT_EQ(engine->glNames().buffersInUse().size(), buffers);
+    EXPECT_EQ(engine->glNames().vertexArraysInUse().size(), arrays);
+    EXPECT_EQ(engine->glNames().texturesInUse().size(), textures);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPaths, TQVolumeDrawingTest, ::testing::Values(kTQProfile320Core, kTQProfile410Core),

@@ -10,7 +10,7 @@
 
 #include "bench/support/TQBenchApplication.h"
 #include "platform/TQUserDefaults.h"
-#include "render/engine/TQMasterGraphics.h"
+#include "render/frame/TQMasterGraphics.h"
 
 #include <gtest/gtest.h>
 

@@ -1,8 +1,8 @@
-#include "render/engine/TQGraphicsEngine.h"
+#include "render/engine/TQGLChecks.h"
 
 #include "platform/TQLog.h"
 
-QString TQGraphicsEngine::translateGLError(GLenum code)
+QString TQGLChecks::translateGLError(GLenum code)
 {
     switch (code) {
     case GL_INVALID_ENUM: return QStringLiteral("500: Invalid enum");
@@ -14,14 +14,14 @@ QString TQGraphicsEngine::translateGLError(GLenum code)
     }
 }
 
-void TQGraphicsEngine::checkGLError()
+void TQGLChecks::checkGLError()
 {
     const GLenum error = glGetError();
     if (error != GL_NO_ERROR)
         TQLog::processLog(QStringLiteral("TQGraphicsEngine detected an OpenGL error: %1").arg(translateGLError(error)));
 }
 
-void TQGraphicsEngine::checkFrameBufferObject()
+void TQGLChecks::checkFrameBufferObject()
 {
     const GLenum status = glCheckFramebufferStatus(GL_FRAMEBUFFER);
     const char *message = nullptr;

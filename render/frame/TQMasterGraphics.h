@@ -14,9 +14,6 @@ class TQGraphicsEngine;
 class TQMasterGraphics
 {
 public:
-    // Settings keys.
-    static const QString useLatestGraphicsKey; // "UseLatestGraphics"
-
     // Chooses the pixel format and profile, makes the master context and
     // engine (renderer rule, transform-feedback self-test, compatibility
     // mode) and compiles the shader catalogue. Runs once: later calls answer

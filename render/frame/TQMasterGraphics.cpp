@@ -2,7 +2,7 @@
 // drawing path.
 #include <epoxy/gl.h>
 
-#include "render/engine/TQMasterGraphics.h"
+#include "render/frame/TQMasterGraphics.h"
 
 #include "foundation/TQAlerts.h"
 #include "platform/TQLog.h"
@@ -13,11 +13,11 @@
 #include "render/engine/TQEngineRenderCommandSink.h"
 #include "render/engine/TQModelGraphicsGL.h"
 #include "render/engine/TQOffscreenGraphicsContext.h"
+#include "render/engine/TQPixelFormatChoice.h"
 #include "render/engine/TQRendererInfo.h"
+#include "render/scene/TQGraphicsVolume.h"
 
 #include <QOpenGLContext>
-
-const QString TQMasterGraphics::useLatestGraphicsKey = QStringLiteral("UseLatestGraphics");
 
 namespace {
 
@@ -66,7 +66,7 @@ bool TQMasterGraphics::createMasterGraphicsEngine()
         return true;
 
     int profile = kTQProfileNone;
-    const std::optional<TQPixelFormat> format = TQGraphicsEngine::choosePixelFormat(&profile);
+    const std::optional<TQPixelFormat> format = TQPixelFormatChoice::choosePixelFormat(&profile);
     if (!format)
         return failStartup(QStringLiteral("No 3D Graphics Available!"),
                            QStringLiteral("Pavrolinsketh has failed to detect any support for OpenGL graphics on "
@@ -91,7 +91,7 @@ bool TQMasterGraphics::createMasterGraphicsEngine()
     master().engine->compileShaderPrograms();
     TQModelGraphics::install(std::make_shared<TQModelGraphicsGL>());
     TQRenderCommandSink::installSink(std::make_shared<TQEngineRenderCommandSink>());
-    TQGraphicsEngine::installGraphicsVolumeBuilder();
+    TQVolumetricDataset::setGraphicsVolumeBuilder(TQGraphicsVolume::builder());
     return true;
 }
 
@@ -118,11 +118,11 @@ int TQMasterGraphics::maxVideoRamAvailable()
 int TQMasterGraphics::applyCompatibilityMode()
 {
     TQUserDefaults &defaults = TQUserDefaults::standardUserDefaults();
-    defaults.setBool(false, useLatestGraphicsKey);
+    defaults.setBool(false, TQPixelFormatChoice::useLatestGraphicsKey);
     defaults.synchronize();
 
     int profile = kTQProfileNone;
-    const std::optional<TQPixelFormat> format = TQGraphicsEngine::choosePixelFormat(&profile);
+    const std::optional<TQPixelFormat> format = TQPixelFormatChoice::choosePixelFormat(&profile);
     if (profile != kTQProfile320Core)
         TQLog::processLog(QStringLiteral("Failed to reset glProfile to 3.2 Core"));
     master().engine.reset();

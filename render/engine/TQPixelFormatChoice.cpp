@@ -1,25 +1,29 @@
-#include "render/engine/TQGraphicsEngine.h"
+#include "render/engine/TQPixelFormatChoice.h"
 
 #include "platform/TQUserDefaults.h"
-#include "render/engine/TQMasterGraphics.h"
 
-TQGraphicsEngine::PixelFormatProvider &TQGraphicsEngine::pixelFormatProvider()
+#include <utility>
+#include <vector>
+
+const QString TQPixelFormatChoice::useLatestGraphicsKey = QStringLiteral("UseLatestGraphics");
+
+TQPixelFormatChoice::PixelFormatProvider &TQPixelFormatChoice::pixelFormatProvider()
 {
     static PixelFormatProvider provider = &TQPixelFormat::formatForAttributes;
     return provider;
 }
 
-TQGraphicsEngine::PixelFormatProvider TQGraphicsEngine::setPixelFormatProvider(PixelFormatProvider provider)
+TQPixelFormatChoice::PixelFormatProvider TQPixelFormatChoice::setPixelFormatProvider(PixelFormatProvider provider)
 {
     if (!provider)
         provider = &TQPixelFormat::formatForAttributes;
     return std::exchange(pixelFormatProvider(), std::move(provider));
 }
 
-std::optional<TQPixelFormat> TQGraphicsEngine::choosePixelFormat(int *profile)
+std::optional<TQPixelFormat> TQPixelFormatChoice::choosePixelFormat(int *profile)
 {
     std::vector<TQPixelFormatAttributes> lists;
-    if (TQUserDefaults::standardUserDefaults().boolForKey(TQMasterGraphics::useLatestGraphicsKey))
+    if (TQUserDefaults::standardUserDefaults().boolForKey(useLatestGraphicsKey))
         lists.push_back(TQPixelFormatAttributes::listA());
     lists.push_back(TQPixelFormatAttributes::listC());
     lists.push_back(TQPixelFormatAttributes::listB());
