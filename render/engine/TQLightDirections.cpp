@@ -7,6 +7,7 @@
 #include "render/engine/TQGraphicsEngine.h"
 #include "render/engine/TQGraphicsProtoShader.h"
 #include "render/engine/TQPixelFormatAttributes.h"
+#include "render/engine/TQShaderCatalogue.h"
 
 #include <QFile>
 
@@ -21,8 +22,8 @@ constexpr int kLightDirectionsFloatsPerLight = 6; // towards the light, halfway
 
 QByteArray lightDirectionsPrelude()
 {
-    QFile constants(TQGraphicsEngine::shaderConstantsFilePath(TQGraphicsEngine::use320Profile() ? kTQProfile320Core
-                                                                                                : kTQProfile410Core));
+    QFile constants(TQShaderCatalogue::shaderConstantsFilePath(TQGraphicsEngine::use320Profile() ? kTQProfile320Core
+                                                                                                 : kTQProfile410Core));
     return constants.open(QIODevice::ReadOnly) ? constants.readAll() : QByteArray();
 }
 
@@ -31,7 +32,7 @@ GLuint lightDirectionsProgram()
     const QByteArray prelude = lightDirectionsPrelude();
     if (prelude.isEmpty())
         return 0;
-    const GLuint stage = TQGraphicsEngine::compileStageFile_withPrelude_shaderType(
+    const GLuint stage = TQShaderCatalogue::compileStageFile_withPrelude_shaderType(
         TQResources::resourcesPath() + QStringLiteral("/Shaders/lightDirectionsShader.vert"), prelude,
         GL_VERTEX_SHADER);
     if (stage == 0)

@@ -20,6 +20,7 @@
 #include "render/engine/TQGraphicsProtoShader.h"
 #include "render/engine/TQOffscreenGraphicsContext.h"
 #include "render/engine/TQPixelFormatAttributes.h"
+#include "render/engine/TQShaderCatalogue.h"
 #include "structure/TQCrystal.h"
 #include "structure/TQModelType.h"
 #include "structure/TQStructureArrays.h"
@@ -73,10 +74,10 @@ public:
     {
         TQModifierKeys::setOverride(std::nullopt);
         if (m_context && m_context->makeCurrent()) {
-            for (const auto &[name, entry] : TQGraphicsEngine::shaderPrograms())
+            for (const auto &[name, entry] : TQShaderCatalogue::shaderPrograms())
                 entry->deleteStages();
         }
-        TQGraphicsEngine::shaderPrograms().clear();
+        TQShaderCatalogue::shaderPrograms().clear();
         m_engine.reset();
         m_context.reset();
         TQGraphicsEngine::setPixelFormatProvider(m_previousProvider);
