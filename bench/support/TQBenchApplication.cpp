@@ -15,6 +15,7 @@
 #include "render/engine/TQGraphicsContext.h"
 #include "render/engine/TQGraphicsEngine.h"
 #include "render/engine/TQGraphicsProtoShader.h"
+#include "render/engine/TQShaderCatalogue.h"
 #include "render/frame/TQMasterGraphics.h"
 #include "structure/TQPolyhedron.h"
 #include "structure/TQStructure.h"
@@ -87,9 +88,9 @@ void createMasterGraphicsOnPath(bool use320Path)
         return;
     TQDrawingPath::setUse320Profile(use320Path);
     TQMasterGraphics::masterContext()->makeCurrent();
-    for (const auto &[entryName, entry] : TQGraphicsEngine::shaderPrograms())
+    for (const auto &[entryName, entry] : TQShaderCatalogue::shaderPrograms())
         entry->deleteStages();
-    TQGraphicsEngine::shaderPrograms().clear();
+    TQShaderCatalogue::shaderPrograms().clear();
     TQMasterGraphics::masterGraphicsEngine()->compileShaderPrograms();
 }
 

@@ -1,6 +1,6 @@
 #include "render/engine/TQGraphicsDeferredProtoShader.h"
 
-#include "render/engine/TQGraphicsEngine.h"
+#include "render/engine/TQShaderCatalogue.h"
 
 void TQGraphicsDeferredProtoShader::compileStageFiles()
 {
@@ -8,8 +8,8 @@ void TQGraphicsDeferredProtoShader::compileStageFiles()
         return;
     m_stagesCompiled = true;
     for (const Stage &stage : m_stageFiles)
-        m_shaderStages.push_back(
-            TQGraphicsEngine::compileStageFile_withPrelude_shaderType(stage.path, m_prelude + stage.defines, stage.type));
+        m_shaderStages.push_back(TQShaderCatalogue::compileStageFile_withPrelude_shaderType(
+            stage.path, m_prelude + stage.defines, stage.type));
 }
 
 GLuint TQGraphicsDeferredProtoShader::compile()

@@ -5,6 +5,7 @@
 #include "render/engine/TQGLChecks.h"
 #include "render/engine/TQGraphicsProtoShader.h"
 #include "render/engine/TQGraphicsShader.h"
+#include "render/engine/TQShaderCatalogue.h"
 #include "render/engine/TQTransformFeedbackVaryings.h"
 
 #include <cstring>
@@ -84,9 +85,9 @@ bool TQGraphicsEngine::doesTransformFeedbackWork()
 
     // The catalogue compiled next starts empty; nothing can reach the test's
     // stages or its program any more. The master context is still current.
-    for (const auto &[name, entry] : shaderPrograms())
+    for (const auto &[name, entry] : TQShaderCatalogue::shaderPrograms())
         entry->deleteStages();
-    shaderPrograms().clear();
+    TQShaderCatalogue::shaderPrograms().clear();
     if (const auto linked = m_localShaderPrograms.find(QStringLiteral("atomTFShader"));
         linked != m_localShaderPrograms.end()) {
         glDeleteProgram(linked->second->shaderProgram());
@@ -97,8 +98,9 @@ bool TQGraphicsEngine::doesTransformFeedbackWork()
 
 bool TQGraphicsEngine::runTransformFeedbackSelfTest()
 {
-    compileTFShader_withVaryings_count(QStringLiteral("atomTFShader"), TQTransformFeedbackVaryings::atomVaryings.data(),
-                                       int(TQTransformFeedbackVaryings::atomVaryings.size()));
+    TQShaderCatalogue::compileTFShader_withVaryings_count(QStringLiteral("atomTFShader"),
+                                                          TQTransformFeedbackVaryings::atomVaryings.data(),
+                                                          int(TQTransformFeedbackVaryings::atomVaryings.size()));
 
     GLuint framebuffer = 0;
     m_glNames.generateFrameBuffers_count(&framebuffer, 1);

@@ -3,15 +3,14 @@
 #include "platform/TQInternalInconsistency.h"
 #include "platform/TQLog.h"
 #include "platform/TQMainThread.h"
-#include "platform/TQResources.h"
 #include "render/engine/TQBusyLock.h"
 #include "render/engine/TQClientMemoryStore.h"
 #include "render/engine/TQDrawingPath.h"
 #include "render/engine/TQFrameScene.h"
 #include "render/engine/TQGraphViewInterface.h"
 #include "render/engine/TQGraphicsContext.h"
+#include "render/engine/TQShaderCatalogue.h"
 
-#include <QFile>
 #include <QOpenGLContext>
 
 TQGraphicsEngine::TQGraphicsEngine() = default;
@@ -38,11 +37,6 @@ void TQGraphicsEngine::init()
         QStringLiteral("Do not call 'init' on TQGraphicsEngine - use initWithGraphView: instead"));
 }
 
-QString TQGraphicsEngine::shaderConstantsFilePath(int profile)
-{
-    const QString fileName = profile == kTQProfile410Core ? QStringLiteral("/_constants410.glsl")
-                                                          : QStringLiteral("/_constants320.glsl");
-    return TQResources::resourcesPath() + QStringLiteral("/Shaders") + fileName;
 }
 
 std::shared_ptr<TQGraphicsEngine>
@@ -62,19 +56,8 @@ bool TQGraphicsEngine::initMasterWithGLProfile_context_textureRAM(int profile,
     requireGUIThread("initMasterWithGLProfile_context_textureRAM");
     if (!context)
         throw TQInternalInconsistency(QStringLiteral("TQGraphicsEngine: the master engine needs the master context"));
-    m_shaderExtensions = {
-        {QStringLiteral("frag"), GL_FRAGMENT_SHADER},
-        {QStringLiteral("vert"), GL_VERTEX_SHADER},
-        {QStringLiteral("tcnt"), GL_TESS_CONTROL_SHADER},
-        {QStringLiteral("tevl"), GL_TESS_EVALUATION_SHADER},
-        {QStringLiteral("geom"), GL_GEOMETRY_SHADER},
-    };
     TQDrawingPath::setUse320Profile(profile != kTQProfile410Core);
-
-    QFile constants(shaderConstantsFilePath(profile));
-    if (!constants.open(QIODevice::ReadOnly))
-        throw TQInternalInconsistency(QStringLiteral("Unable to find GLSL constants file, terminating"));
-    m_shaderConstants = QString::fromUtf8(constants.readAll());
+    TQShaderCatalogue::readShaderConstantsOfProfile(profile);
 
     m_context = std::move(context);
     activateContext();

@@ -40,7 +40,6 @@ class TQFrameScene;
 class TQSceneManagerList;
 class TQGraphicsCylinder;
 class TQGraphicsPolyhedron;
-class TQGraphicsProtoShader;
 class TQGraphicsRenderCommand;
 class TQRendererDiscRequest;
 class TQGraphicsShader;
@@ -169,73 +168,20 @@ public:
 
     // --- Shader catalogue and programs ---------------------------------------
 
-    using ShaderCatalogue = std::map<QString, std::shared_ptr<TQGraphicsProtoShader>>;
-
-    // The process-wide catalogue: program name -> compiled stages.
-    static ShaderCatalogue &shaderPrograms();
-
-    // Fills the catalogue for the process's profile (nothing when it is not
-    // empty), under the busy lock. Every entry compiles its stage files when
-    // an engine first links a program of it (on that engine's GL thread): a
-    // view pays only for the programs it draws with, and a stage that does not
-    // compile is logged, with the compiler's info log, at that link.
+    // Fills the process's shader catalogue (TQShaderCatalogue) under the busy
+    // lock; nothing when it is not empty.
     void compileShaderPrograms();
-    // An entry from every stage file present for the name; logs and makes no
-    // entry when there is none.
-    void compileShaderSource(const QString &name);
-    // An entry from stage files named one by one (a null name: no such stage),
-    // replacing any earlier entry of that name.
-    void compileShaderSourceFromVertexShader_TessControlShader_TessEvalShader_GeometryShader_FragmentShader_withName(
-        const QString &vertex, const QString &tessControl, const QString &tessEval, const QString &geometry,
-        const QString &fragment, const QString &name);
-    // A transform-feedback entry: the vertex stage and, when present, the
-    // geometry stage of the name, with the varyings captured interleaved.
-    void compileTFShader_withVaryings_count(const QString &name, const char *const *varyings, int count);
-    // Compiles one stage file behind the constants of the profile: the shader
-    // object, or 0 (logged) when the file cannot be read or does not compile.
-    GLuint loadShaderProgram_shaderType(const QString &path, GLenum shaderType);
-    // The constants file every stage of the profile is compiled behind.
-    static QString shaderConstantsFilePath(int profile);
-    // The same behind the given prelude, in the current context.
-    static GLuint compileStageFile_withPrelude_shaderType(const QString &path, const QByteArray &prelude,
-                                                          GLenum shaderType);
-    // An entry of vertex, geometry and fragment stage files compiled with
-    // preprocessor lines of its own after the prelude of the profile.
-    void compileShaderSourceFromVertexShader_GeometryShader_FragmentShader_withName_defines(
-        const QString &vertex, const QString &geometry, const QString &fragment, const QString &name,
-        const QByteArray &defines);
-    // The same entry without extra lines, its stages compiled only when an
-    // engine first links a program of it (on that engine's GL thread).
-    void deferShaderSourceFromVertexShader_GeometryShader_FragmentShader_withName(const QString &vertex,
-                                                                                  const QString &geometry,
-                                                                                  const QString &fragment,
-                                                                                  const QString &name);
-    // The same with preprocessor lines of its own after the prelude.
-    void deferShaderSourceFromVertexShader_GeometryShader_FragmentShader_withName_defines(
-        const QString &vertex, const QString &geometry, const QString &fragment, const QString &name,
-        const QByteArray &defines);
-    // The same for vertex and fragment stage files, with preprocessor lines of
-    // its own after the prelude of the profile.
-    void deferShaderSourceFromVertexShader_FragmentShader_withName_defines(const QString &vertex,
-                                                                         const QString &fragment,
-                                                                         const QString &name,
-                                                                         const QByteArray &defines);
 
     // Makes this engine's program of the name current, linking it in this
     // engine's context on first use: the program, or 0 (with program 0 current)
     // when the name has no entry or its link fails.
     GLuint setActiveShaderProgram(const QString &name) override;
-    // Links the stages into a new program in the current context; 0 on failure.
-    static GLuint createProgram(const std::vector<GLuint> &stages);
-    static void printProgramLog(GLuint program);
 
     GLuint currentShaderProgram() const { return m_currentShaderProgram; }
     const std::map<QString, std::shared_ptr<TQGraphicsShader>> &localShaderPrograms() const
     {
         return m_localShaderPrograms;
     }
-    const std::map<QString, GLenum> &shaderExtensions() const { return m_shaderExtensions; }
-    const QString &shaderConstants() const { return m_shaderConstants; }
 
     // --- Viewport and screen buffers -------------------------------------------
 
@@ -615,16 +561,12 @@ private:
     void setUpPerViewGLState();
     void deleteEverythingInUse();
     std::shared_ptr<TQGraphicsShader> linkCatalogueEntry(const QString &name);
-    void compileProfileSpecificPrograms();
-    void compileProgramsOfBothProfiles();
     bool runTransformFeedbackSelfTest();
 
     // Fields in the order the engine keeps them; a later step of the frame, the
     // viewport, the prefab set-up or the scene managers fills most of them.
     std::array<std::array<float, 2>, 12> m_depthProfile{};
     float m_aspectRatio = 0.0f;
-    std::map<QString, GLenum> m_shaderExtensions;
-    QString m_shaderConstants;
     GLuint m_currentShaderProgram = 0;
     std::shared_ptr<TQGraphicsSphere> m_graphicsSphere;
     std::shared_ptr<TQGraphicsCylinder> m_graphicsCylinder;

@@ -1,7 +1,7 @@
 #include "render/engine/TQGraphicsProtoShader.h"
 
 #include "platform/TQLog.h"
-#include "render/engine/TQGraphicsEngine.h"
+#include "render/engine/TQShaderCatalogue.h"
 
 #include <algorithm>
 
@@ -44,7 +44,7 @@ GLuint TQGraphicsProtoShader::linkStages(const std::vector<GLuint> &stages, cons
         return program;
 
     TQLog::processLog(QStringLiteral("Program linking failed"));
-    TQGraphicsEngine::printProgramLog(program);
+    TQShaderCatalogue::printProgramLog(program);
     glDeleteProgram(program);
     return 0;
 }

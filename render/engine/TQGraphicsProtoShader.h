@@ -27,7 +27,7 @@ public:
     // Deletes the stage objects (the entry leaves the catalogue).
     void deleteStages();
 
-    // The link shared by every entry kind and TQGraphicsEngine::createProgram:
+    // The link shared by every entry kind and TQShaderCatalogue::createProgram:
     // create, attach, set the varyings (interleaved) when there are any, link,
     // detach. A stage that did not compile (0) fails the link: a program
     // missing a stage must not pass for a working one.

@@ -8,6 +8,7 @@
 #include "render/engine/TQGraphicsEngine.h"
 #include "render/engine/TQGraphicsProtoShader.h"
 #include "render/engine/TQPixelFormatAttributes.h"
+#include "render/engine/TQShaderCatalogue.h"
 
 #include <QFile>
 
@@ -22,8 +23,8 @@ constexpr int kLightDirectionsFloatsPerLight = 6; // towards the light, halfway
 
 QByteArray lightDirectionsPrelude()
 {
-    QFile constants(TQGraphicsEngine::shaderConstantsFilePath(TQDrawingPath::use320Profile() ? kTQProfile320Core
-                                                                                                : kTQProfile410Core));
+    QFile constants(TQShaderCatalogue::shaderConstantsFilePath(TQDrawingPath::use320Profile() ? kTQProfile320Core
+                                                                                              : kTQProfile410Core));
     return constants.open(QIODevice::ReadOnly) ? constants.readAll() : QByteArray();
 }
 
@@ -32,7 +33,7 @@ GLuint lightDirectionsProgram()
     const QByteArray prelude = lightDirectionsPrelude();
     if (prelude.isEmpty())
         return 0;
-    const GLuint stage = TQGraphicsEngine::compileStageFile_withPrelude_shaderType(
+    const GLuint stage = TQShaderCatalogue::compileStageFile_withPrelude_shaderType(
         TQResources::resourcesPath() + QStringLiteral("/Shaders/lightDirectionsShader.vert"), prelude,
         GL_VERTEX_SHADER);
     if (stage == 0)

@@ -15,6 +15,7 @@
 #include "render/engine/TQOffscreenGraphicsContext.h"
 #include "render/engine/TQPixelFormatChoice.h"
 #include "render/engine/TQRendererInfo.h"
+#include "render/engine/TQShaderCatalogue.h"
 #include "render/scene/TQGraphicsVolume.h"
 
 #include <QOpenGLContext>
@@ -137,10 +138,10 @@ void TQMasterGraphics::releaseMasterGraphics()
 {
     MasterGraphics &graphics = master();
     if (graphics.context && graphics.context->makeCurrent()) {
-        for (const auto &[name, entry] : TQGraphicsEngine::shaderPrograms())
+        for (const auto &[name, entry] : TQShaderCatalogue::shaderPrograms())
             entry->deleteStages();
     }
-    TQGraphicsEngine::shaderPrograms().clear();
+    TQShaderCatalogue::shaderPrograms().clear();
     TQModelGraphics::install(nullptr);
     TQRenderCommandSink::installSink(nullptr);
     TQVolumetricDataset::setGraphicsVolumeBuilder(nullptr);

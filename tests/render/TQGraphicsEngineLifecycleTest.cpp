@@ -7,6 +7,7 @@
 #include "platform/TQUserDefaults.h"
 #include "render/engine/TQBusyLock.h"
 #include "render/engine/TQRendererInfo.h"
+#include "render/engine/TQShaderCatalogue.h"
 
 #include <gtest/gtest.h>
 
@@ -141,7 +142,7 @@ TEST(TransformFeedbackSelfTest, PassesOnThisRenderer)
     ScopedMasterEngine master(kTQProfile410Core);
     ASSERT_NE(master.engine(), nullptr);
     EXPECT_FALSE(TQDrawingPath::use320Profile());
-    EXPECT_TRUE(TQGraphicsEngine::shaderPrograms().empty()) << "the test's entry is gone";
+    EXPECT_TRUE(TQShaderCatalogue::shaderPrograms().empty()) << "the test's entry is gone";
     EXPECT_TRUE(master.engine()->glNames().buffersInUse().empty());
     EXPECT_TRUE(master.engine()->glNames().framebuffersInUse().empty());
     EXPECT_GT(TQDrawingPath::maximum3DTextureSize(), 0);
@@ -153,7 +154,7 @@ TEST(TransformFeedbackSelfTest, FailsWhenTheCapturedLocationIsZero)
     folder.writeStage(QStringLiteral("atomTFShader.vert"), zeroLocationTransformFeedbackStage());
     ScopedMasterEngine master(kTQProfile410Core);
     EXPECT_EQ(master.engine(), nullptr);
-    EXPECT_TRUE(TQGraphicsEngine::shaderPrograms().empty());
+    EXPECT_TRUE(TQShaderCatalogue::shaderPrograms().empty());
 }
 
 } // namespace

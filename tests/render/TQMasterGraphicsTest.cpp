@@ -10,6 +10,7 @@
 #include "render/engine/TQGraphicsProtoTFShader.h"
 #include "render/engine/TQRendererInfo.h"
 #include "render/frame/TQViewScene.h"
+#include "render/engine/TQShaderCatalogue.h"
 
 #include <gtest/gtest.h>
 
@@ -30,7 +31,7 @@ protected:
 
     bool hasTransformFeedbackEntries() const
     {
-        for (const auto &[name, entry] : TQGraphicsEngine::shaderPrograms()) {
+        for (const auto &[name, entry] : TQShaderCatalogue::shaderPrograms()) {
             if (std::dynamic_pointer_cast<TQGraphicsProtoTFShader>(entry))
                 return true;
         }
@@ -53,7 +54,7 @@ TEST_F(MasterGraphicsStartup, The41PathPassesItsSelfTestHere)
     EXPECT_TRUE(TQUserDefaults::standardUserDefaults().boolForKey(kUseLatestGraphics));
     EXPECT_FALSE(log.contains(QStringLiteral("Failed to reset glProfile to 3.2 Core")));
     EXPECT_NE(std::dynamic_pointer_cast<TQGraphicsProtoTFShader>(
-                  TQGraphicsEngine::shaderPrograms().at(QStringLiteral("atomTFShader"))),
+                  TQShaderCatalogue::shaderPrograms().at(QStringLiteral("atomTFShader"))),
               nullptr);
 }
 
@@ -70,7 +71,7 @@ TEST_F(MasterGraphicsStartup, AFailedSelfTestSwitchesToThe32PathForGood)
     EXPECT_TRUE(TQUserDefaults::standardUserDefaults().hasStoredValueForKey(kUseLatestGraphics));
     EXPECT_FALSE(TQUserDefaults::standardUserDefaults().boolForKey(kUseLatestGraphics));
     EXPECT_FALSE(hasTransformFeedbackEntries()) << "nothing is left over from the test";
-    EXPECT_FALSE(TQGraphicsEngine::shaderPrograms().empty()) << "the 3.2 catalogue was compiled";
+    EXPECT_FALSE(TQShaderCatalogue::shaderPrograms().empty()) << "the 3.2 catalogue was compiled";
     // With "UseLatestGraphics" off a software renderer still gets list B
     // (4.1); the process draws with the 3.2 path all the same.
     const bool software = TQRendererInfo::isSoftwareRenderer(
@@ -100,7 +101,7 @@ TEST_F(MasterGraphicsStartup, RunsOnce)
     ASSERT_TRUE(TQMasterGraphics::createMasterGraphicsEngine());
     const auto context = TQMasterGraphics::masterContext();
     const auto engine = TQMasterGraphics::masterGraphicsEngine();
-    const auto catalogue = TQGraphicsEngine::shaderPrograms();
+    const auto catalogue = TQShaderCatalogue::shaderPrograms();
     log.clear();
 
     TestGraphView view(context);
@@ -108,7 +109,7 @@ TEST_F(MasterGraphicsStartup, RunsOnce)
     ASSERT_TRUE(TQMasterGraphics::createMasterGraphicsEngine());
     EXPECT_EQ(TQMasterGraphics::masterContext(), context);
     EXPECT_EQ(TQMasterGraphics::masterGraphicsEngine(), engine);
-    EXPECT_EQ(TQGraphicsEngine::shaderPrograms(), catalogue);
+    EXPECT_EQ(TQShaderCatalogue::shaderPrograms(), catalogue);
     EXPECT_TRUE(log.lines().isEmpty());
 }
 
@@ -121,7 +122,7 @@ TEST_F(MasterGraphicsStartup, WithoutAnyPixelFormatTheProgramStopsWithItsAlert)
                                                  "now quit.")});
     EXPECT_EQ(TQMasterGraphics::masterContext(), nullptr);
     EXPECT_EQ(TQMasterGraphics::masterGraphicsEngine(), nullptr);
-    EXPECT_TRUE(TQGraphicsEngine::shaderPrograms().empty());
+    EXPECT_TRUE(TQShaderCatalogue::shaderPrograms().empty());
 }
 
 TEST(IntegratedGraphics, TheRendererNameMustSayIntelExactly)

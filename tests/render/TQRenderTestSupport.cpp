@@ -3,6 +3,7 @@
 #include "platform/TQResources.h"
 #include "platform/TQUserDefaults.h"
 #include "render/engine/TQPixelFormatAttributes.h"
+#include "render/engine/TQShaderCatalogue.h"
 
 #include <gtest/gtest.h>
 
@@ -85,10 +86,10 @@ ScopedMasterEngine::ScopedMasterEngine(int profile)
 ScopedMasterEngine::~ScopedMasterEngine()
 {
     if (m_context && m_context->makeCurrent()) {
-        for (const auto &[name, entry] : TQGraphicsEngine::shaderPrograms())
+        for (const auto &[name, entry] : TQShaderCatalogue::shaderPrograms())
             entry->deleteStages();
     }
-    TQGraphicsEngine::shaderPrograms().clear();
+    TQShaderCatalogue::shaderPrograms().clear();
 }
 
 std::optional<TQPixelFormat> grantIgnoringAcceleration(const TQPixelFormatAttributes &attributes)

@@ -8,6 +8,7 @@
 #include "render/engine/TQGraphicsShader.h"
 #include "render/engine/TQTransformFeedbackVaryings.h"
 #include "render/frame/TQViewScene.h"
+#include "render/engine/TQShaderCatalogue.h"
 
 #include <gtest/gtest.h>
 
@@ -24,8 +25,8 @@ QByteArray pointGeometryStage()
 
 std::shared_ptr<TQGraphicsProtoShader> entry(const QString &name)
 {
-    const auto found = TQGraphicsEngine::shaderPrograms().find(name);
-    return found != TQGraphicsEngine::shaderPrograms().end() ? found->second : nullptr;
+    const auto found = TQShaderCatalogue::shaderPrograms().find(name);
+    return found != TQShaderCatalogue::shaderPrograms().end() ? found->second : nullptr;
 }
 
 // A shader folder with a few stage sets, the master engine of one profile and
@@ -77,7 +78,7 @@ TEST_P(ShaderCatalogue, AnEntryWithoutStageFilesIsLoggedAndLeftOut)
 // at start-up.
 TEST_P(ShaderCatalogue, StagesAreCompiledAtTheFirstLinkOfTheirProgram)
 {
-    for (const auto &[name, catalogued] : TQGraphicsEngine::shaderPrograms())
+    for (const auto &[name, catalogued] : TQShaderCatalogue::shaderPrograms())
         EXPECT_TRUE(catalogued->shaderStages().empty()) << qPrintable(name);
     EXPECT_FALSE(log.contains(QStringLiteral("Null source for shader %1").arg(folder.stagePath("backgroundShader.frag"))));
 
@@ -140,7 +141,7 @@ TEST_P(ShaderCatalogue, StagePiecesCountOnceWhereverTheyAreNamed)
                                                      "out vec4 colour;\nvoid main() { colour = shade() + tint(); }\n");
     log.clear();
     const GLuint stage =
-        master->engine()->loadShaderProgram_shaderType(folder.stagePath("pieces.frag"), GL_FRAGMENT_SHADER);
+        TQShaderCatalogue::loadShaderProgram_shaderType(folder.stagePath("pieces.frag"), GL_FRAGMENT_SHADER);
     EXPECT_NE(stage, 0u) << qPrintable(log.lines().join(QLatin1Char('\n')));
     glDeleteShader(stage);
 }
@@ -165,7 +166,7 @@ TEST_P(ShaderCatalogue, AStageWhosePiecesCannotBeResolvedIsLoggedAndNotCompiled)
         folder.writeStage(QStringLiteral("broken.frag"), QByteArray("#include \"") + testCase.include +
                                                              "\"\n" + minimalFragmentStage());
         log.clear();
-        EXPECT_EQ(master->engine()->loadShaderProgram_shaderType(folder.stagePath("broken.frag"), GL_FRAGMENT_SHADER),
+        EXPECT_EQ(TQShaderCatalogue::loadShaderProgram_shaderType(folder.stagePath("broken.frag"), GL_FRAGMENT_SHADER),
                   0u)
             << testCase.include;
         EXPECT_TRUE(log.contains(QStringLiteral("Shader compilation failed for %1").arg(folder.stagePath("broken.frag"))))
@@ -211,7 +212,7 @@ TEST_P(ShaderCatalogue, TheLabelProgramIsTheCompositeOfItsProfile)
 TEST_P(ShaderCatalogue, EachEngineLinksItsOwnProgramFromTheSharedStages)
 {
     const auto axes = entry(QStringLiteral("axesShader"));
-    const std::size_t entriesBefore = TQGraphicsEngine::shaderPrograms().size();
+    const std::size_t entriesBefore = TQShaderCatalogue::shaderPrograms().size();
 
     TestGraphView firstView(master->context());
     TestGraphView secondView(master->context());
@@ -225,7 +226,7 @@ TEST_P(ShaderCatalogue, EachEngineLinksItsOwnProgramFromTheSharedStages)
     master->engine()->compileShaderPrograms();
     EXPECT_TRUE(log.lines().isEmpty()) << "nothing is compiled again";
     EXPECT_EQ(entry(QStringLiteral("axesShader")), axes);
-    EXPECT_EQ(TQGraphicsEngine::shaderPrograms().size(), entriesBefore);
+    EXPECT_EQ(TQShaderCatalogue::shaderPrograms().size(), entriesBefore);
 
     const GLuint firstProgram = first->setActiveShaderProgram(QStringLiteral("axesShader"));
     const GLuint secondProgram = second->setActiveShaderProgram(QStringLiteral("axesShader"));

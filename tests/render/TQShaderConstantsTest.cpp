@@ -7,6 +7,8 @@
 
 #include "tests/support/TQTestLogCapture.h"
 
+#include "render/engine/TQShaderCatalogue.h"
+
 #include <gtest/gtest.h>
 
 #include <array>
@@ -109,12 +111,12 @@ TEST_P(ShaderConstants, StagesReadInstancesAtExplicitLocations)
     EXPECT_EQ(TQDrawingPath::use320Profile(), GetParam() == kTQProfile320Core);
     const QString expectedVersion =
         GetParam() == kTQProfile320Core ? QStringLiteral("#version 330 core") : QStringLiteral("#version 410 core");
-    EXPECT_TRUE(master.engine()->shaderConstants().startsWith(expectedVersion));
+    EXPECT_TRUE(TQShaderCatalogue::shaderConstants().startsWith(expectedVersion));
 
     TQTestLogCapture log;
-    const GLuint program = TQGraphicsEngine::createProgram(
-        {master.engine()->loadShaderProgram_shaderType(folder.stagePath("instanced.vert"), GL_VERTEX_SHADER),
-         master.engine()->loadShaderProgram_shaderType(folder.stagePath("instanced.frag"), GL_FRAGMENT_SHADER)});
+    const GLuint program = TQShaderCatalogue::createProgram(
+        {TQShaderCatalogue::loadShaderProgram_shaderType(folder.stagePath("instanced.vert"), GL_VERTEX_SHADER),
+         TQShaderCatalogue::loadShaderProgram_shaderType(folder.stagePath("instanced.frag"), GL_FRAGMENT_SHADER)});
     ASSERT_NE(program, 0u) << qPrintable(log.lines().join(QLatin1Char('\n')));
 
     SmallTarget target;

@@ -22,6 +22,7 @@
 #include "render/engine/TQOffscreenGraphicsContext.h"
 #include "render/engine/TQPixelFormatAttributes.h"
 #include "render/engine/TQPixelFormatChoice.h"
+#include "render/engine/TQShaderCatalogue.h"
 #include "structure/TQCrystal.h"
 #include "structure/TQModelType.h"
 #include "structure/TQStructureArrays.h"
@@ -75,10 +76,10 @@ public:
     {
         TQModifierKeys::setOverride(std::nullopt);
         if (m_context && m_context->makeCurrent()) {
-            for (const auto &[name, entry] : TQGraphicsEngine::shaderPrograms())
+            for (const auto &[name, entry] : TQShaderCatalogue::shaderPrograms())
                 entry->deleteStages();
         }
-        TQGraphicsEngine::shaderPrograms().clear();
+        TQShaderCatalogue::shaderPrograms().clear();
         m_engine.reset();
         m_context.reset();
         TQPixelFormatChoice::setPixelFormatProvider(m_previousProvider);

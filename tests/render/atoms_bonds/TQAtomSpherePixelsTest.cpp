@@ -19,6 +19,7 @@
 #include "render/engine/TQPixelFormatAttributes.h"
 #include "render/frame/TQViewScene.h"
 #include "render/engine/TQShaderIncludes.h"
+#include "render/engine/TQShaderCatalogue.h"
 
 #include <gtest/gtest.h>
 
@@ -551,11 +552,11 @@ GLuint styleNormalisingLightsPerFragment(const QString &style, bool use320, cons
                                                                      : QStringLiteral("atomShader");
     const QString vertex = shape + (use320 ? QStringLiteral("320.vert") : QStringLiteral(".vert"));
     const std::vector<GLuint> stages = {
-        TQGraphicsEngine::compileStageFile_withPrelude_shaderType(shaders + vertex, prelude, GL_VERTEX_SHADER),
-        TQGraphicsEngine::compileStageFile_withPrelude_shaderType(shaders + shape + QStringLiteral(".geom"), prelude,
-                                                                  GL_GEOMETRY_SHADER),
-        TQGraphicsEngine::compileStageFile_withPrelude_shaderType(normalising.fileName(), prelude,
-                                                                  GL_FRAGMENT_SHADER)};
+        TQShaderCatalogue::compileStageFile_withPrelude_shaderType(shaders + vertex, prelude, GL_VERTEX_SHADER),
+        TQShaderCatalogue::compileStageFile_withPrelude_shaderType(shaders + shape + QStringLiteral(".geom"), prelude,
+                                                                   GL_GEOMETRY_SHADER),
+        TQShaderCatalogue::compileStageFile_withPrelude_shaderType(normalising.fileName(), prelude,
+                                                                   GL_FRAGMENT_SHADER)};
     const GLuint program = TQGraphicsProtoShader::linkStages(stages, {});
     for (GLuint stage : stages)
         glDeleteShader(stage);

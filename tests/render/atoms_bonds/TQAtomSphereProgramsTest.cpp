@@ -9,6 +9,7 @@
 
 #include "render/engine/TQGraphicsDeferredProtoShader.h"
 #include "render/frame/TQViewScene.h"
+#include "render/engine/TQShaderCatalogue.h"
 
 #include <gtest/gtest.h>
 
@@ -31,8 +32,8 @@ const QStringList kSphereStylePrograms = kAtomPrograms.mid(0, 24);
 
 std::shared_ptr<TQGraphicsProtoShader> catalogueEntry(const QString &name)
 {
-    const auto found = TQGraphicsEngine::shaderPrograms().find(name);
-    return found != TQGraphicsEngine::shaderPrograms().end() ? found->second : nullptr;
+    const auto found = TQShaderCatalogue::shaderPrograms().find(name);
+    return found != TQShaderCatalogue::shaderPrograms().end() ? found->second : nullptr;
 }
 
 // Stage files of these programs, whose compile failures would be logged by path.

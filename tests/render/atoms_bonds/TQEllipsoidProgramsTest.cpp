@@ -3,6 +3,7 @@
 // compile failure, and every ellipsoid program links in a view's engine.
 #include "tests/render/TQRenderTestSupport.h"
 #include "render/frame/TQViewScene.h"
+#include "render/engine/TQShaderCatalogue.h"
 
 #include "tests/support/TQTestLogCapture.h"
 
@@ -28,8 +29,8 @@ QStringList linesStartingWith(const QStringList &lines, const QString &start)
 std::vector<GLenum> stageKindsOf(const QString &program)
 {
     std::vector<GLenum> kinds;
-    const auto entry = TQGraphicsEngine::shaderPrograms().find(program);
-    if (entry == TQGraphicsEngine::shaderPrograms().end())
+    const auto entry = TQShaderCatalogue::shaderPrograms().find(program);
+    if (entry == TQShaderCatalogue::shaderPrograms().end())
         return kinds;
     for (GLuint stage : entry->second->shaderStages()) {
         GLint kind = 0;

@@ -9,6 +9,7 @@
 
 #include "render/engine/TQPixelFormatAttributes.h"
 #include "render/frame/TQViewScene.h"
+#include "render/engine/TQShaderCatalogue.h"
 
 #include <gtest/gtest.h>
 
@@ -198,7 +199,7 @@ protected:
             folder.copyRealStage(name + QLatin1Char('.') + extension);
         master = std::make_unique<ScopedMasterEngine>(GetParam());
         ASSERT_NE(master->engine(), nullptr);
-        master->engine()->compileShaderSource(name);
+        TQShaderCatalogue::compileShaderSource(name);
         view = std::make_unique<TestGraphView>(master->context());
         engine = TQViewScene::createEngineWithGraphView_profile(view.get(), GetParam());
         ASSERT_NE(engine, nullptr);

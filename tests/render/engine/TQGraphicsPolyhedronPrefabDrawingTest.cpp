@@ -13,6 +13,7 @@
 #include "render/engine/TQGraphicsPolyhedronPrefab.h"
 #include "render/engine/TQPixelFormatAttributes.h"
 #include "render/frame/TQViewScene.h"
+#include "render/engine/TQShaderCatalogue.h"
 #include "structure/TQMolecule.h"
 
 #include <gtest/gtest.h>
@@ -269,7 +270,7 @@ TEST_P(PolyhedronPrefabDrawing, EveryPolyhedronProgramLinks)
         const QString path = TQResources::resourcesPath() + QStringLiteral("/Shaders/polyOutline3DShader.") +
             QString::fromLatin1(extension);
         // Behind the constants of the path, as the master compiles every stage.
-        const GLuint shader = master->engine()->loadShaderProgram_shaderType(path, GLenum(stage));
+        const GLuint shader = TQShaderCatalogue::loadShaderProgram_shaderType(path, GLenum(stage));
         EXPECT_NE(shader, 0u) << extension;
         glDeleteShader(shader);
     }

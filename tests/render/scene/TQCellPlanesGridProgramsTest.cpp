@@ -6,6 +6,7 @@
 
 #include "render/engine/TQGraphicsProtoShader.h"
 #include "render/frame/TQViewScene.h"
+#include "render/engine/TQShaderCatalogue.h"
 
 #include <gtest/gtest.h>
 
@@ -50,8 +51,8 @@ TEST_P(CellPlanesGridPrograms, TheCellsTubeLinesTessellateOnlyOnThe41Path)
     ASSERT_NE(master.engine(), nullptr);
     master.engine()->compileShaderPrograms();
     ASSERT_NE(master.engine()->setActiveShaderProgram(QStringLiteral("unitCell3DLineShader")), 0u);
-    const auto entry = TQGraphicsEngine::shaderPrograms().find(QStringLiteral("unitCell3DLineShader"));
-    ASSERT_NE(entry, TQGraphicsEngine::shaderPrograms().end());
+    const auto entry = TQShaderCatalogue::shaderPrograms().find(QStringLiteral("unitCell3DLineShader"));
+    ASSERT_NE(entry, TQShaderCatalogue::shaderPrograms().end());
     const std::vector<GLuint> &stages = entry->second->shaderStages();
     // 3.2: vertex and fragment; 4.1: vertex, tessellation control and evaluation, fragment.
     EXPECT_EQ(stages.size(), GetParam() == kTQProfile320Core ? 2u : 4u);

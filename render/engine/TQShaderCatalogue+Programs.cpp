@@ -1,7 +1,7 @@
 // The programs of the catalogue and the stage files each is built from, for
 // the 3.2 and the 4.1 drawing path. Drawing code names these programs only by
 // their catalogue names.
-#include "render/engine/TQGraphicsEngine.h"
+#include "render/engine/TQShaderCatalogue.h"
 
 #include "render/engine/TQDrawingPath.h"
 #include "render/engine/TQProgramForms.h"
@@ -234,113 +234,110 @@ QString stageName(const char *name)
 }
 
 // The vertex stage is passed apart: the sphere-style programs choose it by profile.
-void compileComposite(TQGraphicsEngine &engine, const CompositeEntry &entry, const QString &vertex)
+void compileComposite(const CompositeEntry &entry, const QString &vertex)
 {
-    engine.compileShaderSourceFromVertexShader_TessControlShader_TessEvalShader_GeometryShader_FragmentShader_withName(
-        vertex, stageName(entry.tessControl), stageName(entry.tessEval), stageName(entry.geometry),
-        stageName(entry.fragment), stageName(entry.name));
+    TQShaderCatalogue::
+        compileShaderSourceFromVertexShader_TessControlShader_TessEvalShader_GeometryShader_FragmentShader_withName(
+            vertex, stageName(entry.tessControl), stageName(entry.tessEval), stageName(entry.geometry),
+            stageName(entry.fragment), stageName(entry.name));
 }
 
 // A view-facing strip program's form that reads its bond records itself, in
 // both paths; its stages are compiled when a program of it is first linked.
-void deferPulledStripForm(TQGraphicsEngine &engine, const CompositeEntry &entry)
+void deferPulledStripForm(const CompositeEntry &entry)
 {
     const QString name = TQProgramForms::pulledRecordsFormOf(stageName(entry.name));
-    engine.deferShaderSourceFromVertexShader_FragmentShader_withName_defines(
+    TQShaderCatalogue::deferShaderSourceFromVertexShader_FragmentShader_withName_defines(
         stageName(entry.vertex), stageName(entry.fragment), name, QByteArrayLiteral("\n#define TQ_PULLED_RECORDS 1\n"));
 }
 
 // A strip program's ray-cast form, in both paths: the records as built, a
 // point a bond made a quad by the geometry stage, the piece's surface found
 // by the style's fragment stage itself. Compiled when first linked.
-void deferRayCastForm(TQGraphicsEngine &engine, const CompositeEntry &entry)
+void deferRayCastForm(const CompositeEntry &entry)
 {
-    engine.deferShaderSourceFromVertexShader_GeometryShader_FragmentShader_withName_defines(
+    TQShaderCatalogue::deferShaderSourceFromVertexShader_GeometryShader_FragmentShader_withName_defines(
         stageName(entry.vertex), QStringLiteral("bondRayCastShader"), stageName(entry.fragment),
         TQProgramForms::rayCastFormOf(stageName(entry.name)), QByteArrayLiteral("\n#define TQ_BOND_RAY_CAST 1\n"));
 }
 
-void compileProfileEntry(TQGraphicsEngine &engine, const ProfileEntry &entry)
+void compileProfileEntry(const ProfileEntry &entry)
 {
     if (TQDrawingPath::use320Profile()) {
-        compileComposite(engine, {entry.name, nullptr, nullptr, nullptr, entry.geometry320, entry.fragment320},
+        compileComposite({entry.name, nullptr, nullptr, nullptr, entry.geometry320, entry.fragment320},
                          stageName(entry.vertex320));
     } else if (entry.vertex410 == nullptr) {
-        engine.compileShaderSource(QString::fromLatin1(entry.name));
+        TQShaderCatalogue::compileShaderSource(QString::fromLatin1(entry.name));
     } else {
-        compileComposite(engine,
-                         {entry.name, nullptr, entry.tessControl410, entry.tessEval410, entry.geometry410,
-                          entry.fragment410},
-                         stageName(entry.vertex410));
+        compileComposite(
+            {entry.name, nullptr, entry.tessControl410, entry.tessEval410, entry.geometry410, entry.fragment410},
+            stageName(entry.vertex410));
     }
 }
 
 // A sphere style's forms: the opaque call's, the peeled layers' (which a scene
 // without translucency never draws) and the two that draw many spheres depth
 // first. Like every entry, each is compiled when first linked.
-void compileSphereStyleForms(TQGraphicsEngine &engine, const QString &style, const QString &vertex)
+void compileSphereStyleForms(const QString &style, const QString &vertex)
 {
     const QString geometry = QStringLiteral("atomShader");
-    engine.compileShaderSourceFromVertexShader_GeometryShader_FragmentShader_withName_defines(
+    TQShaderCatalogue::compileShaderSourceFromVertexShader_GeometryShader_FragmentShader_withName_defines(
         vertex, geometry, style, TQProgramForms::opaqueCallFormOf(style),
         QByteArrayLiteral("\n#define TQ_OPAQUE_CALL 1\n"));
-    engine.deferShaderSourceFromVertexShader_GeometryShader_FragmentShader_withName(vertex, geometry, style, style);
-    engine.deferShaderSourceFromVertexShader_GeometryShader_FragmentShader_withName_defines(
+    TQShaderCatalogue::deferShaderSourceFromVertexShader_GeometryShader_FragmentShader_withName(vertex, geometry,
+                                                                                                style, style);
+    TQShaderCatalogue::deferShaderSourceFromVertexShader_GeometryShader_FragmentShader_withName_defines(
         vertex, geometry, style, TQProgramForms::depthOnlyFormOf(style),
         QByteArrayLiteral("\n#define TQ_OPAQUE_CALL 1\n#define TQ_DEPTH_ONLY 1\n"));
-    engine.deferShaderSourceFromVertexShader_GeometryShader_FragmentShader_withName_defines(
+    TQShaderCatalogue::deferShaderSourceFromVertexShader_GeometryShader_FragmentShader_withName_defines(
         vertex, geometry, style, TQProgramForms::shadedOverDepthFormOf(style),
         QByteArrayLiteral("\n#define TQ_OPAQUE_CALL 1\n#define TQ_SHADE_OVER_DEPTH 1\n"));
 }
 
 } // namespace
 
-void TQGraphicsEngine::compileShaderPrograms()
+void TQShaderCatalogue::compileShaderPrograms()
 {
-    if (!shaderPrograms().empty())
-        return;
-    getBusyLock();
     compileProfileSpecificPrograms();
     compileProgramsOfBothProfiles();
-    releaseBusyLock();
 }
 
-void TQGraphicsEngine::compileProfileSpecificPrograms()
+void TQShaderCatalogue::compileProfileSpecificPrograms()
 {
-    compileProfileEntry(*this, kLabelEntry);
+    compileProfileEntry(kLabelEntry);
     for (const ProfileEntry &entry : kBondEntries)
-        compileProfileEntry(*this, entry);
+        compileProfileEntry(entry);
     for (const ProfileEntry &entry : kEllipsoidEntries)
-        compileProfileEntry(*this, entry);
+        compileProfileEntry(entry);
     for (const CompositeEntry &entry : kBondStripEntries) {
-        deferPulledStripForm(*this, entry);
-        deferRayCastForm(*this, entry);
+        deferPulledStripForm(entry);
+        deferRayCastForm(entry);
     }
     if (!TQDrawingPath::use320Profile()) {
         for (const CompositeEntry &entry : kBondStripEntries)
-            compileComposite(*this, entry, stageName(entry.vertex));
+            compileComposite(entry, stageName(entry.vertex));
         for (const TransformFeedbackEntry &entry : kTransformFeedbackEntries)
             compileTFShader_withVaryings_count(QString::fromLatin1(entry.name), entry.varyings.data(),
                                                int(entry.varyings.size()));
     }
-    compileProfileEntry(*this, kVectorEntry);
+    compileProfileEntry(kVectorEntry);
 }
 
-void TQGraphicsEngine::compileProgramsOfBothProfiles()
+void TQShaderCatalogue::compileProgramsOfBothProfiles()
 {
     const bool use320 = TQDrawingPath::use320Profile();
     const QString sphereVertex = use320 ? QStringLiteral("atomShader320") : QStringLiteral("atomShader");
     for (const char *entry : kSphereStyleEntries)
-        compileSphereStyleForms(*this, QString::fromLatin1(entry), sphereVertex);
+        compileSphereStyleForms(QString::fromLatin1(entry), sphereVertex);
     const QString pieChartVertex =
         use320 ? QStringLiteral("atomMultiColoredShader320") : QStringLiteral("atomMultiColoredShader");
     for (const char *entry : kPieChartEntries)
-        compileComposite(*this, {entry, nullptr, nullptr, nullptr, "atomMultiColoredShader", entry}, pieChartVertex);
+        compileComposite({entry, nullptr, nullptr, nullptr, "atomMultiColoredShader", entry}, pieChartVertex);
     for (const ProfileEntry &entry : kPolyhedronEntries)
-        compileProfileEntry(*this, entry);
+        compileProfileEntry(entry);
     for (const char *entry : kOwnFileEntries)
         compileShaderSource(stageName(entry));
     for (const CompositeEntry &entry : kCompositeEntries)
-        compileComposite(*this, entry, stageName(entry.vertex));
-    compileProfileEntry(*this, kUnitCell3DLineEntry);
+        compileComposite(entry, stageName(entry.vertex));
+    compileProfileEntry(kUnitCell3DLineEntry);
 }
