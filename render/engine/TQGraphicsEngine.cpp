@@ -6,6 +6,8 @@
 #include "platform/TQResources.h"
 #include "render/engine/TQBusyLock.h"
 #include "render/engine/TQClientMemoryStore.h"
+#include "render/engine/TQCrystalAxesDrawing.h"
+#include "render/engine/TQFixedGeometry.h"
 #include "render/engine/TQFrameScene.h"
 #include "render/engine/TQGraphViewInterface.h"
 #include "render/engine/TQGraphicsContext.h"
@@ -23,7 +25,13 @@ std::atomic<int> maxTexture3DSize{0};
 
 } // namespace
 
-TQGraphicsEngine::TQGraphicsEngine() = default;
+// The fixed geometry and the axes pass hold only this engine until a view's
+// engine first draws with them.
+TQGraphicsEngine::TQGraphicsEngine()
+    : m_fixedGeometry(std::make_unique<TQFixedGeometry>(*this)),
+      m_crystalAxesDrawing(std::make_unique<TQCrystalAxesDrawing>(*this))
+{
+}
 
 TQGraphicsEngine::~TQGraphicsEngine()
 {
@@ -136,7 +144,7 @@ void TQGraphicsEngine::initWithGraphView_profile(TQGraphViewInterface *graphView
 
     getBusyLock();
     setUpPerViewGLState();
-    initPrefabs();
+    m_fixedGeometry->makeFullScreenQuads();
     m_scene = std::make_shared<TQFrameScene>(*this);
     releaseBusyLock();
 }
@@ -156,11 +164,6 @@ void TQGraphicsEngine::applyPerViewDefaults(TQGraphViewInterface *graphView)
 {
     m_detailLevel = 0;
     m_depthCentre = 0.1f;
-    m_axesShowCones = true;
-    m_axesShaftLengthFactor = 1.0;
-    m_axesWidthFactor = 1.0;
-    m_axesFontName = QStringLiteral("Verdana");
-    m_axesFontSize = 14.0;
     m_oversizeAmount = 2.0;
     {
         std::lock_guard guard(m_propertyMutex);

@@ -7,6 +7,8 @@
 
 #include "foundation/MatrixMath.h"
 #include "model/TQCrystalAxes.h"
+#include "render/engine/TQCrystalAxesDrawing.h"
+#include "render/engine/TQFixedGeometry.h"
 #include "render/engine/TQModelGraphicsGL.h"
 #include "structure/TQMolecule.h"
 
@@ -60,8 +62,8 @@ protected:
     void drawCornerAxes()
     {
         const std::array<double, 2> size{double(kAxesViewSize), double(kAxesViewSize)};
-        engine->drawAxesForStructure_withViewport(structure, size);
-        engine->drawAxisLabelsForStructure_withViewport(structure, size);
+        engine->crystalAxesDrawing().drawAxesForStructure_withViewport(structure, size);
+        engine->crystalAxesDrawing().drawAxisLabelsForStructure_withViewport(structure, size);
     }
 
     // Whether some pixel of the square about (x, y) is bright white.
@@ -124,13 +126,13 @@ TEST_P(AxesDrawing, ARebuiltArrowLeavesItsOldNamesToTheDeferredDeletes)
 {
     TQGLErrorWatch watch;
     drawCornerAxes();
-    const GLuint vertexArray = engine->axesVAO();
-    const GLuint vertices = engine->axesVertices();
-    const GLuint elements = engine->axesElements();
+    const GLuint vertexArray = engine->fixedGeometry().axesVAO();
+    const GLuint vertices = engine->fixedGeometry().axesVertices();
+    const GLuint elements = engine->fixedGeometry().axesElements();
 
     axes->setWidthFactor(2.0);
     drawCornerAxes();
-    EXPECT_NE(engine->axesVAO(), vertexArray);
+    EXPECT_NE(engine->fixedGeometry().axesVAO(), vertexArray);
     EXPECT_TRUE(contains(engine->vertexArraysToDelete(), vertexArray));
     EXPECT_TRUE(contains(engine->buffersToDelete(), vertices));
     EXPECT_TRUE(contains(engine->buffersToDelete(), elements));
@@ -138,19 +140,19 @@ TEST_P(AxesDrawing, ARebuiltArrowLeavesItsOldNamesToTheDeferredDeletes)
     engine->deleteGLObjects();
     EXPECT_FALSE(contains(engine->vertexArraysInUse(), vertexArray));
     EXPECT_FALSE(contains(engine->buffersInUse(), vertices));
-    EXPECT_TRUE(contains(engine->vertexArraysInUse(), engine->axesVAO()));
+    EXPECT_TRUE(contains(engine->vertexArraysInUse(), engine->fixedGeometry().axesVAO()));
 }
 
 TEST_P(AxesDrawing, ARebuiltLetterTextureLeavesItsOldNamesToTheDeferredDeletes)
 {
     TQGLErrorWatch watch;
     drawCornerAxes();
-    const GLuint texture = engine->axisLabelTexture();
-    const GLuint xyz = engine->axisTexCoordsXYZ();
+    const GLuint texture = engine->fixedGeometry().axisLabelTexture();
+    const GLuint xyz = engine->fixedGeometry().axisTexCoordsXYZ();
 
     axes->setFontSize(20.0);
     drawCornerAxes();
-    EXPECT_NE(engine->axisLabelTexture(), texture);
+    EXPECT_NE(engine->fixedGeometry().axisLabelTexture(), texture);
     EXPECT_TRUE(contains(engine->texturesToDelete(), texture));
     EXPECT_TRUE(contains(engine->buffersToDelete(), xyz));
     EXPECT_TRUE(letterNear(250, 79, 8) || letterNear(245, 79, 8));
@@ -159,11 +161,11 @@ TEST_P(AxesDrawing, ARebuiltLetterTextureLeavesItsOldNamesToTheDeferredDeletes)
 TEST_P(AxesDrawing, SettingsThatMatchTheBuiltArrowRebuildNothing)
 {
     drawCornerAxes();
-    const GLuint vertexArray = engine->axesVAO();
-    const GLuint texture = engine->axisLabelTexture();
+    const GLuint vertexArray = engine->fixedGeometry().axesVAO();
+    const GLuint texture = engine->fixedGeometry().axisLabelTexture();
     drawCornerAxes();
-    EXPECT_EQ(engine->axesVAO(), vertexArray);
-    EXPECT_EQ(engine->axisLabelTexture(), texture);
+    EXPECT_EQ(engine->fixedGeometry().axesVAO(), vertexArray);
+    EXPECT_EQ(engine->fixedGeometry().axisLabelTexture(), texture);
     EXPECT_TRUE(engine->vertexArraysToDelete().empty());
 }
 
@@ -212,8 +214,8 @@ TEST_P(AxesDrawing, RedBlueStereoDrawsTheArrowsGrey)
 
 TEST(AxisLetterScale, StaysEightUnlessTheColumnWouldExceedTheTextureLimit)
 {
-    EXPECT_DOUBLE_EQ(TQGraphicsEngine::axisLetterScaleForFontSize(14.0, 2.0, 16384), 8.0);
-    const double scale = TQGraphicsEngine::axisLetterScaleForFontSize(400.0, 2.0, 16384);
+    EXPECT_DOUBLE_EQ(TQFixedGeometry::axisLetterScaleForFontSize(14.0, 2.0, 16384), 8.0);
+    const double scale = TQFixedGeometry::axisLetterScaleForFontSize(400.0, 2.0, 16384);
     EXPECT_LT(scale, 8.0);
     EXPECT_LE(9.0 * 400.0 * scale * 2.0, 16384.0);
     EXPECT_GT(9.0 * 400.0 * scale * 2.0, 16300.0);
