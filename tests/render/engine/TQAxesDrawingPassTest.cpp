@@ -158,6 +158,26 @@ TEST_P(AxesDrawing, ARebuiltLetterTextureLeavesItsOldNamesToTheDeferredDeletes)
     EXPECT_TRUE(letterNear(250, 79, 8) || letterNear(245, 79, 8));
 }
 
+// A view's engine makes the arrow at the first axes drawn, and the unit cube
+// and the letter texture only when letters are first drawn.
+TEST_P(AxesDrawing, EachPieceOfTheTriadIsMadeAtItsFirstUse)
+{
+    TQGLErrorWatch watch;
+    const std::size_t arraysOfTheView = engine->vertexArraysInUse().size();
+    const std::size_t texturesOfTheView = engine->texturesInUse().size();
+
+    axes->setShowLabels(false);
+    drawCornerAxes();
+    EXPECT_EQ(engine->vertexArraysInUse().size(), arraysOfTheView + 1) << "the arrow";
+    EXPECT_EQ(engine->texturesInUse().size(), texturesOfTheView);
+
+    axes->setShowLabels(true);
+    drawCornerAxes();
+    EXPECT_EQ(engine->vertexArraysInUse().size(), arraysOfTheView + 2) << "the arrow and the unit cube";
+    EXPECT_EQ(engine->texturesInUse().size(), texturesOfTheView + 1) << "the letters";
+    EXPECT_TRUE(contains(engine->texturesInUse(), engine->fixedGeometry().axisLabelTexture()));
+}
+
 TEST_P(AxesDrawing, SettingsThatMatchTheBuiltArrowRebuildNothing)
 {
     drawCornerAxes();

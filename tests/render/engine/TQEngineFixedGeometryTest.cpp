@@ -113,6 +113,14 @@ TEST_P(EngineFixedGeometry, AxisLetterRectanglesStackUpwardsAndLeaveRecordZeroUn
     EXPECT_GE(height, 9 * 14 * 8 * 2);
 }
 
+// The axis letters stand at these anchors: record 0 at the origin, 1 to 3 at the axes' ends.
+TEST_P(EngineFixedGeometry, TheLetterAnchorsAreTheCellsOriginAndTheEndsOfItsAxes)
+{
+    TQGLErrorWatch watch;
+    EXPECT_EQ(bufferContents<float>(GL_ARRAY_BUFFER, geometry().unitCellLabelElementBuffer(), 12),
+              (std::vector<float>{0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1}));
+}
+
 TEST_P(EngineFixedGeometry, TheUnitCellLettersTextureIsDrawnAtTheScreensDensity)
 {
     TQGLErrorWatch watch;
