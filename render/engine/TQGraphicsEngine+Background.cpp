@@ -9,6 +9,7 @@
 #include "render/engine/TQBackgroundFill.h"
 #include "render/engine/TQBackgroundGeometry.h"
 #include "render/engine/TQDrawingPath.h"
+#include "render/engine/TQFixedGeometry.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -130,7 +131,7 @@ void TQGraphicsEngine::drawBackgroundWithBuffers(ScreenBuffers /*buffers*/)
 
 void TQGraphicsEngine::drawBackgroundProgramWithUniforms(const TQBackgroundUniforms &uniforms)
 {
-    glBindVertexArray(m_DSVAO);
+    glBindVertexArray(m_fixedGeometry->DSVAO());
     glDepthMask(GL_FALSE);
     glDisable(GL_DEPTH_TEST);
     const std::optional<GLenum> unit = getTextureUnit();

@@ -1,5 +1,7 @@
 #include "render/engine/TQGraphicsEngine.h"
 
+#include "render/engine/TQCrystalAxesDrawing.h"
+#include "render/engine/TQFixedGeometry.h"
 #include "render/engine/TQFrameScene.h"
 #include "render/engine/TQGLChecks.h"
 
@@ -56,7 +58,7 @@ void TQGraphicsEngine::drawComposite_layers(ScreenBuffers buffers, int layers)
 {
     // The peel of this eye may have made the set's layers after the copy.
     buffers = *ownSetHoldingTargetsOf(buffers);
-    glBindVertexArray(m_DSVAO);
+    glBindVertexArray(m_fixedGeometry->DSVAO());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, buffers.OutputFramebuffer);
     TQGLChecks::checkGLError();
     glDisable(GL_DEPTH_TEST);
@@ -103,7 +105,7 @@ void TQGraphicsEngine::drawComposite_layers(ScreenBuffers buffers, int layers)
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, buffers.OutputFramebuffer);
         // The output's depth is the opaque image's: it holds the opaque pass.
         glClear(GL_DEPTH_BUFFER_BIT);
-        drawAxesOnTop(true);
+        m_crystalAxesDrawing->drawAxesOnTop(true);
     }
     glBindVertexArray(0);
 }
@@ -126,8 +128,8 @@ void TQGraphicsEngine::drawResizedScreen(ScreenBuffers *buffers)
 
 void TQGraphicsEngine::drawResizedScreen_intoFramebuffer(ScreenBuffers *buffers, GLuint framebuffer)
 {
-    glBindVertexArray(m_TTSVAO);
-    setQuadTexCoords(m_TTSArrayBuffers[1], 1.0f, 1.0f);
+    glBindVertexArray(m_fixedGeometry->TTSVAO());
+    setQuadTexCoords(m_fixedGeometry->TTSTexCoordBuffer(), 1.0f, 1.0f);
     const GLuint program = setActiveShaderProgram(QStringLiteral("aaShader"));
     bindUnit(kSourceUnit, GL_TEXTURE_2D, buffers->OutputBuffer);
     setUniformInt(program, "tex", kSourceUnit);
@@ -150,8 +152,8 @@ void TQGraphicsEngine::drawTextureToScreen_withTexCoords_viewport(ScreenBuffers 
 
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, buffers->OutputFramebuffer);
     glClear(GL_COLOR_BUFFER_BIT);
-    glBindVertexArray(m_TTSVAO);
-    setQuadTexCoords(m_TTSArrayBuffers[1], texCoords[0], texCoords[1]);
+    glBindVertexArray(m_fixedGeometry->TTSVAO());
+    setQuadTexCoords(m_fixedGeometry->TTSTexCoordBuffer(), texCoords[0], texCoords[1]);
     const GLuint program = setActiveShaderProgram(QStringLiteral("textureToScreenShader"));
     bindUnit(kSourceUnit, GL_TEXTURE_2D, buffers->IntermediateBuffer);
     setUniformInt(program, "tex", kSourceUnit);

@@ -9,6 +9,7 @@
 #include "model/TQCrystalAxes.h"
 #include "platform/TQLog.h"
 #include "platform/TQMemoryGuard.h"
+#include "render/engine/TQCrystalAxesDrawing.h"
 #include "render/engine/TQDrawingPath.h"
 #include "render/engine/TQExportTiling.h"
 #include "render/engine/TQGLChecks.h"
@@ -192,8 +193,8 @@ void TQGraphicsEngine::drawExportTiles_plan_primary_bitmap(const TQExportTiling 
                 glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_imageExportBuffers.OutputFramebuffer);
                 const std::array<double, 2> tileView = {plan.tileWidth / double(m_exportScale),
                                                         plan.tileHeight / double(m_exportScale)};
-                drawAxesForStructure_withViewport(primary, tileView);
-                drawAxisLabelsForStructure_withViewport(primary, tileView);
+                m_crystalAxesDrawing->drawAxesForStructure_withViewport(primary, tileView);
+                m_crystalAxesDrawing->drawAxisLabelsForStructure_withViewport(primary, tileView);
                 m_isExportingGraphics = true;
             }
             glBindFramebuffer(GL_READ_FRAMEBUFFER, m_imageExportBuffers.OutputFramebuffer);

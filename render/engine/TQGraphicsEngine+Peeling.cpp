@@ -1,5 +1,6 @@
 #include "render/engine/TQGraphicsEngine.h"
 
+#include "render/engine/TQCrystalAxesDrawing.h"
 #include "render/engine/TQFrameScene.h"
 #include "render/engine/TQGLChecks.h"
 
@@ -101,7 +102,7 @@ void TQGraphicsEngine::drawOpaqueObjectsWithScreenBuffers(ScreenBuffers buffers)
     TQGLChecks::checkGLError();
 
     sceneManagers().drawOpaqueWithGraphicsEngine(*this);
-    drawAxesOnTop(false);
+    m_crystalAxesDrawing->drawAxesOnTop(false);
     if (!m_allStructures.empty())
         drawExtraElementsWithStructure_transparent(m_allStructures.front(), false);
     glDisable(GL_CULL_FACE);

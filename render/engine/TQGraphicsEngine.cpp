@@ -5,7 +5,9 @@
 #include "platform/TQMainThread.h"
 #include "render/engine/TQBusyLock.h"
 #include "render/engine/TQClientMemoryStore.h"
+#include "render/engine/TQCrystalAxesDrawing.h"
 #include "render/engine/TQDrawingPath.h"
+#include "render/engine/TQFixedGeometry.h"
 #include "render/engine/TQFrameScene.h"
 #include "render/engine/TQGraphViewInterface.h"
 #include "render/engine/TQGraphicsContext.h"
@@ -13,7 +15,13 @@
 
 #include <QOpenGLContext>
 
-TQGraphicsEngine::TQGraphicsEngine() = default;
+// The fixed geometry and the axes pass hold only this engine until a view's
+// engine first draws with them.
+TQGraphicsEngine::TQGraphicsEngine()
+    : m_fixedGeometry(std::make_unique<TQFixedGeometry>(*this)),
+      m_crystalAxesDrawing(std::make_unique<TQCrystalAxesDrawing>(*this))
+{
+}
 
 TQGraphicsEngine::~TQGraphicsEngine()
 {
@@ -89,7 +97,7 @@ void TQGraphicsEngine::initWithGraphView_profile(TQGraphViewInterface *graphView
 
     getBusyLock();
     setUpPerViewGLState();
-    initPrefabs();
+    m_fixedGeometry->makeFullScreenQuads();
     m_scene = std::make_shared<TQFrameScene>(*this);
     releaseBusyLock();
 }
@@ -109,11 +117,6 @@ void TQGraphicsEngine::applyPerViewDefaults(TQGraphViewInterface *graphView)
 {
     m_detailLevel = 0;
     m_depthCentre = 0.1f;
-    m_axesShowCones = true;
-    m_axesShaftLengthFactor = 1.0;
-    m_axesWidthFactor = 1.0;
-    m_axesFontName = QStringLiteral("Verdana");
-    m_axesFontSize = 14.0;
     m_oversizeAmount = 2.0;
     {
         std::lock_guard guard(m_propertyMutex);

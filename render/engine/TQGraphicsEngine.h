@@ -34,6 +34,8 @@ class TQBond;
 class TQLatticePlane;
 class TQPolyhedron;
 class TQVolumetricDataset;
+class TQCrystalAxesDrawing;
+class TQFixedGeometry;
 class TQGraphicsContext;
 class TQExportTiling;
 class TQFrameScene;
@@ -329,64 +331,18 @@ public:
 
     // --- Crystal axes ----------------------------------------------------------------
 
-    // Draws the axes of the frame's structure when their place belongs to
-    // this call: the corner axes on top of the finished picture, the centre
-    // axes (onTop NO) inside the scene.
-    void drawAxesOnTop(bool onTop);
-    // The arrows and the letters of the structure's axes in a view of that
-    // size in pixels.
-    void drawAxesForStructure_withViewport(const std::shared_ptr<TQStructure> &structure,
-                                           std::array<double, 2> viewport);
-    void drawAxisLabelsForStructure_withViewport(const std::shared_ptr<TQStructure> &structure,
-                                                 std::array<double, 2> viewport);
-    // The projection of the structure's axes; their scale and origin go to
-    // the two out arguments. Clamps the axes' inset into 0..1.
-    GLMatrix4 axialProjectionWithScale_plotCentre_forStructure_inViewPortSize(
-        double *scale, VectorRec *plotCentre, const std::shared_ptr<TQStructure> &structure,
-        std::array<double, 2> viewport);
+    // The axes pass: the frame's and the export's axes are drawn through it.
+    TQCrystalAxesDrawing &crystalAxesDrawing() { return *m_crystalAxesDrawing; }
 
     // --- Prefabs and fixed geometry --------------------------------------------------
 
-    // Builds, once, the prefab objects, the full-screen quads, the unit cube
-    // with its corner letters, the axes arrow and the axis letters.
-    void initPrefabs();
-    // The axes arrow's sizes in points from the engine's axes settings.
-    void getAxisShaftLength_radius_coneHeight_radius(float *shaftLength, float *shaftRadius, float *coneHeight,
-                                                     float *coneRadius) const;
-    // The arrow mesh and the axis letters are rebuilt when the drawn axes'
-    // settings change; the names they replace go to the deferred deletes.
-    void generateAxes();
-    void generateFullScreenPrimitives();
-    void generateUnitCell();
-    void generateUnitCellLetters();
-    void generateAxisLabelTexture();
-    void prepareAxisArrow();
-    void prepareAxisLetters();
-    void prepareUnitCellGeometry();
-    void prepareUnitCellLetters();
+    // The full-screen quads, the unit cube and the axes' arrow and letters.
+    TQFixedGeometry &fixedGeometry() { return *m_fixedGeometry; }
     // The style previews' meshes, made at the first preview that draws one.
     const std::shared_ptr<TQGraphicsSphere> &previewSphere();
     const std::shared_ptr<TQGraphicsCylinder> &previewCylinder();
     const std::shared_ptr<TQGraphicsPolyhedron> &previewPolyhedron();
-    // The image redrawn at the view's backing scale into an RGBA bitmap
-    // (premultiplied alpha), ready for upload.
     QImage rgbaBitmapImageRefForImage(const QImage &image) const override;
-    // How many times the font size the axis letters are drawn at: 8, or less
-    // when their column would exceed the texture size limit.
-    static double axisLetterScaleForFontSize(double fontSize, double backingScale, int maximumTextureSize);
-    GLuint DSVAO() const { return m_DSVAO; }
-    GLuint TTSVAO() const { return m_TTSVAO; }
-    // The fixed geometry below is made at its first use (these accessors
-    // included), with the engine's context current.
-    GLuint axesVAO() { prepareAxisArrow(); return m_AxesVAO; }
-    GLuint axesVertices() { prepareAxisArrow(); return m_AxesVertices; }
-    GLuint axesElements() { prepareAxisArrow(); return m_AxesElements; }
-    GLuint unitCellVAO() { prepareUnitCellGeometry(); return m_unitCellVAO; }
-    GLuint unitCellLabelTexture() { prepareUnitCellLetters(); return m_unitCellLabelTexture; }
-    GLuint unitCellLabelTexCoordBuffer() { prepareUnitCellLetters(); return m_unitCellLabelTexCoordBuffer; }
-    GLuint axisLabelTexture() { prepareAxisLetters(); return m_axisLabelTexture; }
-    GLuint axisTexCoordsXYZ() { prepareAxisLetters(); return m_axisTexCoordsXYZ; }
-    GLuint axisTexCoordsABC() { prepareAxisLetters(); return m_axisTexCoordsABC; }
 
     // --- Render commands ----------------------------------------------------------
 
@@ -571,15 +527,8 @@ private:
     std::shared_ptr<TQGraphicsSphere> m_graphicsSphere;
     std::shared_ptr<TQGraphicsCylinder> m_graphicsCylinder;
     std::shared_ptr<TQGraphicsPolyhedron> m_graphicsPolyhedron;
-    GLuint m_AxesVAO = 0;
-    GLuint m_AxesVertices = 0;
-    GLuint m_AxesElements = 0;
-    GLuint m_AxesColors = 0;
-    GLuint m_AxesRotations = 0;
-    GLuint m_DSVAO = 0;
-    std::array<GLuint, 3> m_DSArrayBuffers{};
-    GLuint m_TTSVAO = 0;
-    std::array<GLuint, 3> m_TTSArrayBuffers{};
+    std::unique_ptr<TQFixedGeometry> m_fixedGeometry;
+    std::unique_ptr<TQCrystalAxesDrawing> m_crystalAxesDrawing;
     int m_ABufferLayers = 0;
     int m_peeledLayers = 0;
     int m_peelLayersDrawn = 0;
@@ -601,16 +550,6 @@ private:
     GLuint m_backgroundTexture = 0;
     std::uint32_t m_backgroundTextureUnit = 0;
     std::array<int, 2> m_backgroundTextureSize{};
-    GLuint m_unitCellVAO = 0;
-    GLuint m_unitCellVertexBuffer = 0;
-    GLuint m_unitCellElementBuffer = 0;
-    GLuint m_unitCellFaceElementBuffer = 0;
-    GLuint m_unitCellLabelTexture = 0;
-    GLuint m_unitCellLabelElementBuffer = 0;
-    GLuint m_unitCellLabelTexCoordBuffer = 0;
-    GLuint m_axisLabelTexture = 0;
-    GLuint m_axisTexCoordsABC = 0;
-    GLuint m_axisTexCoordsXYZ = 0;
     std::vector<std::shared_ptr<TQGraphicsRenderCommand>> m_renderCommands;
     GLuint m_extrasVAO = 0;
     int m_viewportWidth = 0;
@@ -640,11 +579,6 @@ private:
     bool m_useArrayTextures = false;
     TQGLNameRegistry m_glNames;
     std::shared_ptr<TQGraphicsContext> m_context;
-    bool m_axesShowCones = false;
-    double m_axesShaftLengthFactor = 0.0;
-    double m_axesWidthFactor = 0.0;
-    QString m_axesFontName;
-    double m_axesFontSize = 0.0;
     std::array<int, 2> m_exportDivisions{};
     bool m_generatingPreview = false;
     bool m_isExportingGraphics = false;
@@ -699,7 +633,7 @@ private:
     void drawRenderCommandsWithProjection_transparent(const GLMatrix4 &projection, bool transparent);
     void drawDiscsWithPlotSpecs(const TQPlotSpecs &plotSpecs);
 
-    // Background, axes and fixed geometry
+    // Background
     void uploadBackgroundPicture(const QImage &picture);
     TQBackgroundFill backgroundFillForBuffers(const ScreenBuffers &buffers);
     void fillBackgroundTarget(const TQBackgroundFill &fill);
@@ -712,14 +646,8 @@ private:
     std::optional<TQBackgroundFill> m_keptBackgroundFill;
     bool m_keepsUnchangedTargets = true;
     std::uint64_t m_backgroundFills = 0;
-    void drawAxesArrowsWithProjection(const TQStructure &structure, const GLMatrix4 &projection, double scale,
-                                      VectorRec centre);
-    void drawAxisLettersWithProgram(GLuint program, const std::shared_ptr<TQStructure> &structure,
-                                    std::array<double, 2> viewport);
     // The picture data that last failed to decode: it is not decoded again.
     std::optional<QByteArray> m_undecodableBackgroundPicture;
-    // The multiple of the font size the axis letters were drawn at.
-    double m_axisLetterScale = 8.0;
 
     // Frame and pass sequence
     struct EyePasses {

@@ -8,6 +8,8 @@
 
 #include "foundation/MatrixMath.h"
 #include "model/TQCrystalAxes.h"
+#include "render/engine/TQCrystalAxesDrawing.h"
+#include "render/engine/TQFixedGeometry.h"
 #include "render/engine/TQModelGraphicsGL.h"
 #include "structure/TQMolecule.h"
 
@@ -61,8 +63,8 @@ protected:
     void drawCornerAxes()
     {
         const std::array<double, 2> size{double(kAxesViewSize), double(kAxesViewSize)};
-        engine->drawAxesForStructure_withViewport(structure, size);
-        engine->drawAxisLabelsForStructure_withViewport(structure, size);
+        engine->crystalAxesDrawing().drawAxesForStructure_withViewport(structure, size);
+        engine->crystalAxesDrawing().drawAxisLabelsForStructure_withViewport(structure, size);
     }
 
     // Whether some pixel of the square about (x, y) is bright white.
@@ -125,13 +127,13 @@ TEST_P(AxesDrawing, ARebuiltArrowLeavesItsOldNamesToTheDeferredDeletes)
 {
     TQGLErrorWatch watch;
     drawCornerAxes();
-    const GLuint vertexArray = engine->axesVAO();
-    const GLuint vertices = engine->axesVertices();
-    const GLuint elements = engine->axesElements();
+    const GLuint vertexArray = engine->fixedGeometry().axesVAO();
+    const GLuint vertices = engine->fixedGeometry().axesVertices();
+    const GLuint elements = engine->fixedGeometry().axesElements();
 
     axes->setWidthFactor(2.0);
     drawCornerAxes();
-    EXPECT_NE(engine->axesVAO(), vertexArray);
+    EXPECT_NE(engine->fixedGeometry().axesVAO(), vertexArray);
     EXPECT_TRUE(contains(engine->glNames().vertexArraysToDelete(), vertexArray));
     EXPECT_TRUE(contains(engine->glNames().buffersToDelete(), vertices));
     EXPECT_TRUE(contains(engine->glNames().buffersToDelete(), elements));
@@ -139,32 +141,52 @@ TEST_P(AxesDrawing, ARebuiltArrowLeavesItsOldNamesToTheDeferredDeletes)
     engine->deleteGLObjects();
     EXPECT_FALSE(contains(engine->glNames().vertexArraysInUse(), vertexArray));
     EXPECT_FALSE(contains(engine->glNames().buffersInUse(), vertices));
-    EXPECT_TRUE(contains(engine->glNames().vertexArraysInUse(), engine->axesVAO()));
+    EXPECT_TRUE(contains(engine->glNames().vertexArraysInUse(), engine->fixedGeometry().axesVAO()));
 }
 
 TEST_P(AxesDrawing, ARebuiltLetterTextureLeavesItsOldNamesToTheDeferredDeletes)
 {
     TQGLErrorWatch watch;
     drawCornerAxes();
-    const GLuint texture = engine->axisLabelTexture();
-    const GLuint xyz = engine->axisTexCoordsXYZ();
+    const GLuint texture = engine->fixedGeometry().axisLabelTexture();
+    const GLuint xyz = engine->fixedGeometry().axisTexCoordsXYZ();
 
     axes->setFontSize(20.0);
     drawCornerAxes();
-    EXPECT_NE(engine->axisLabelTexture(), texture);
+    EXPECT_NE(engine->fixedGeometry().axisLabelTexture(), texture);
     EXPECT_TRUE(contains(engine->glNames().texturesToDelete(), texture));
     EXPECT_TRUE(contains(engine->glNames().buffersToDelete(), xyz));
     EXPECT_TRUE(letterNear(250, 79, 8) || letterNear(245, 79, 8));
 }
 
+// A view's engine makes the arrow at the first axes drawn, and the unit cube
+// and the letter texture only when letters are first drawn.
+TEST_P(AxesDrawing, EachPieceOfTheTriadIsMadeAtItsFirstUse)
+{
+    TQGLErrorWatch watch;
+    const std::size_t arraysOfTheView = engine->glNames().vertexArraysInUse().size();
+    const std::size_t texturesOfTheView = engine->glNames().texturesInUse().size();
+
+    axes->setShowLabels(false);
+    drawCornerAxes();
+    EXPECT_EQ(engine->glNames().vertexArraysInUse().size(), arraysOfTheView + 1) << "the arrow";
+    EXPECT_EQ(engine->glNames().texturesInUse().size(), texturesOfTheView);
+
+    axes->setShowLabels(true);
+    drawCornerAxes();
+    EXPECT_EQ(engine->glNames().vertexArraysInUse().size(), arraysOfTheView + 2) << "the arrow and the unit cube";
+    EXPECT_EQ(engine->glNames().texturesInUse().size(), texturesOfTheView + 1) << "the letters";
+    EXPECT_TRUE(contains(engine->glNames().texturesInUse(), engine->fixedGeometry().axisLabelTexture()));
+}
+
 TEST_P(AxesDrawing, SettingsThatMatchTheBuiltArrowRebuildNothing)
 {
     drawCornerAxes();
-    const GLuint vertexArray = engine->axesVAO();
-    const GLuint texture = engine->axisLabelTexture();
+    const GLuint vertexArray = engine->fixedGeometry().axesVAO();
+    const GLuint texture = engine->fixedGeometry().axisLabelTexture();
     drawCornerAxes();
-    EXPECT_EQ(engine->axesVAO(), vertexArray);
-    EXPECT_EQ(engine->axisLabelTexture(), texture);
+    EXPECT_EQ(engine->fixedGeometry().axesVAO(), vertexArray);
+    EXPECT_EQ(engine->fixedGeometry().axisLabelTexture(), texture);
     EXPECT_TRUE(engine->glNames().vertexArraysToDelete().empty());
 }
 
@@ -213,8 +235,8 @@ TEST_P(AxesDrawing, RedBlueStereoDrawsTheArrowsGrey)
 
 TEST(AxisLetterScale, StaysEightUnlessTheColumnWouldExceedTheTextureLimit)
 {
-    EXPECT_DOUBLE_EQ(TQGraphicsEngine::axisLetterScaleForFontSize(14.0, 2.0, 16384), 8.0);
-    const double scale = TQGraphicsEngine::axisLetterScaleForFontSize(400.0, 2.0, 16384);
+    EXPECT_DOUBLE_EQ(TQFixedGeometry::axisLetterScaleForFontSize(14.0, 2.0, 16384), 8.0);
+    const double scale = TQFixedGeometry::axisLetterScaleForFontSize(400.0, 2.0, 16384);
     EXPECT_LT(scale, 8.0);
     EXPECT_LE(9.0 * 400.0 * scale * 2.0, 16384.0);
     EXPECT_GT(9.0 * 400.0 * scale * 2.0, 16300.0);

@@ -1,9 +1,12 @@
 // The fixed geometry of a view's engine: the full-screen quads (made with the
-// engine), the unit cube and its letters, the axis letters (made at their
-// first use), and images redrawn at the screen's density, in both drawing paths.
+// engine), the axes arrow, the unit cube and its letters, the axis letters
+// (made at their first use), and images redrawn at the screen's density, in
+// both drawing paths.
 #include "EnginePassTestSupport.h"
 
 #include "../TQGLErrorWatch.h"
+
+#include "render/engine/TQFixedGeometry.h"
 
 #include <QImage>
 
@@ -41,6 +44,8 @@ class EngineFixedGeometry : public EnginePassTest
 {
 protected:
     void SetUp() override { start(32, 2.0); }
+
+    TQFixedGeometry &geometry() { return engine->fixedGeometry(); }
 };
 
 INSTANTIATE_TEST_SUITE_P(BothPaths, EngineFixedGeometry, ::testing::Values(kTQProfile320Core, kTQProfile410Core),
@@ -49,7 +54,7 @@ INSTANTIATE_TEST_SUITE_P(BothPaths, EngineFixedGeometry, ::testing::Values(kTQPr
 TEST_P(EngineFixedGeometry, BothFullScreenQuadsCoverTheViewWithTwoTriangles)
 {
     TQGLErrorWatch watch;
-    for (GLuint vertexArray : {engine->DSVAO(), engine->TTSVAO()}) {
+    for (GLuint vertexArray : {geometry().DSVAO(), geometry().TTSVAO()}) {
         ASSERT_NE(vertexArray, 0u);
         EXPECT_EQ(bufferContents<float>(GL_ARRAY_BUFFER, attributeBuffer(vertexArray, 0), 12),
                   (std::vector<float>{-1, 1, 0, 1, 1, 0, -1, -1, 0, 1, -1, 0}));
@@ -58,28 +63,28 @@ TEST_P(EngineFixedGeometry, BothFullScreenQuadsCoverTheViewWithTwoTriangles)
         EXPECT_EQ(bufferContents<GLuint>(GL_ELEMENT_ARRAY_BUFFER, elementBuffer(vertexArray), 6),
                   (std::vector<GLuint>{0, 2, 1, 1, 2, 3}));
     }
-    EXPECT_NE(engine->DSVAO(), engine->TTSVAO());
+    EXPECT_NE(geometry().DSVAO(), geometry().TTSVAO());
 }
 
 TEST_P(EngineFixedGeometry, TheArrowMeshHasItsCountsAndTheDefaultLength)
 {
     TQGLErrorWatch watch;
     GLint size = 0;
-    glBindBuffer(GL_ARRAY_BUFFER, engine->axesVertices());
+    glBindBuffer(GL_ARRAY_BUFFER, geometry().axesVertices());
     glGetBufferParameteriv(GL_ARRAY_BUFFER, GL_BUFFER_SIZE, &size);
     EXPECT_EQ(size, 612);
-    glBindBuffer(GL_ARRAY_BUFFER, engine->axesElements());
+    glBindBuffer(GL_ARRAY_BUFFER, geometry().axesElements());
     glGetBufferParameteriv(GL_ARRAY_BUFFER, GL_BUFFER_SIZE, &size);
     EXPECT_EQ(size, 240 * 4);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
-    const std::vector<float> vertices = bufferContents<float>(GL_ARRAY_BUFFER, engine->axesVertices(), 153);
+    const std::vector<float> vertices = bufferContents<float>(GL_ARRAY_BUFFER, geometry().axesVertices(), 153);
     EXPECT_NEAR(vertices[3 * 50 + 2], 53.388f, 1e-4);
 }
 
 TEST_P(EngineFixedGeometry, AxisLetterRectanglesStackUpwardsAndLeaveRecordZeroUnused)
 {
     TQGLErrorWatch watch;
-    for (GLuint buffer : {engine->axisTexCoordsXYZ(), engine->axisTexCoordsABC()}) {
+    for (GLuint buffer : {geometry().axisTexCoordsXYZ(), geometry().axisTexCoordsABC()}) {
         const std::vector<float> records = bufferContents<float>(GL_ARRAY_BUFFER, buffer, 16);
         EXPECT_EQ(std::vector<float>(records.begin(), records.begin() + 4), (std::vector<float>{0, 0, 0, 0}));
         for (int record = 1; record <= 3; ++record) {
@@ -94,13 +99,13 @@ TEST_P(EngineFixedGeometry, AxisLetterRectanglesStackUpwardsAndLeaveRecordZeroUn
         }
     }
     // a, b, c stand above x, y, z in the same column.
-    EXPECT_GT(bufferContents<float>(GL_ARRAY_BUFFER, engine->axisTexCoordsABC(), 16)[5],
-              bufferContents<float>(GL_ARRAY_BUFFER, engine->axisTexCoordsXYZ(), 16)[15]);
+    EXPECT_GT(bufferContents<float>(GL_ARRAY_BUFFER, geometry().axisTexCoordsABC(), 16)[5],
+              bufferContents<float>(GL_ARRAY_BUFFER, geometry().axisTexCoordsXYZ(), 16)[15]);
 
     // The letters are drawn at eight times the font size on a screen of
     // density 2, in a column at least nine font sizes tall.
     GLint width = 0, height = 0;
-    glBindTexture(GL_TEXTURE_2D, engine->axisLabelTexture());
+    glBindTexture(GL_TEXTURE_2D, geometry().axisLabelTexture());
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
     glBindTexture(GL_TEXTURE_2D, 0);
@@ -108,18 +113,26 @@ TEST_P(EngineFixedGeometry, AxisLetterRectanglesStackUpwardsAndLeaveRecordZeroUn
     EXPECT_GE(height, 9 * 14 * 8 * 2);
 }
 
+// The axis letters stand at these anchors: record 0 at the origin, 1 to 3 at the axes' ends.
+TEST_P(EngineFixedGeometry, TheLetterAnchorsAreTheCellsOriginAndTheEndsOfItsAxes)
+{
+    TQGLErrorWatch watch;
+    EXPECT_EQ(bufferContents<float>(GL_ARRAY_BUFFER, geometry().unitCellLabelElementBuffer(), 12),
+              (std::vector<float>{0, 0, 0, 1, 0, 0, 0, 1, 0, 0, 0, 1}));
+}
+
 TEST_P(EngineFixedGeometry, TheUnitCellLettersTextureIsDrawnAtTheScreensDensity)
 {
     TQGLErrorWatch watch;
     GLint width = 0, height = 0;
-    glBindTexture(GL_TEXTURE_2D, engine->unitCellLabelTexture());
+    glBindTexture(GL_TEXTURE_2D, geometry().unitCellLabelTexture());
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_WIDTH, &width);
     glGetTexLevelParameteriv(GL_TEXTURE_2D, 0, GL_TEXTURE_HEIGHT, &height);
     glBindTexture(GL_TEXTURE_2D, 0);
     EXPECT_EQ(width, 64);
     EXPECT_EQ(height, 256);
     const std::vector<float> rectangles =
-        bufferContents<float>(GL_ARRAY_BUFFER, engine->unitCellLabelTexCoordBuffer(), 16);
+        bufferContents<float>(GL_ARRAY_BUFFER, geometry().unitCellLabelTexCoordBuffer(), 16);
     EXPECT_FLOAT_EQ(rectangles[1], 2.0f / 128.0f) << "O stands two points above the bottom";
     for (int letter = 1; letter < 4; ++letter)
         EXPECT_FLOAT_EQ(rectangles[size_t(4 * letter + 1)], rectangles[size_t(4 * (letter - 1) + 3)] + 2.0f / 128.0f);

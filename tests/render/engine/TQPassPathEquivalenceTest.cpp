@@ -9,6 +9,7 @@
 #include "foundation/MatrixMath.h"
 #include "model/TQAtom.h"
 #include "model/TQCrystalAxes.h"
+#include "render/engine/TQCrystalAxesDrawing.h"
 #include "render/engine/TQEngineRenderCommandSink.h"
 #include "render/engine/TQModelGraphicsGL.h"
 #include "render/engine/TQRendererDiscRequest.h"
@@ -108,8 +109,8 @@ std::vector<unsigned char> pictureInPath(int profile)
 
         engine->drawExtraElementsWithStructure_transparent(structure, false);
         const std::array<double, 2> size{double(kEquivalenceViewSize), double(kEquivalenceViewSize)};
-        engine->drawAxesForStructure_withViewport(structure, size);
-        engine->drawAxisLabelsForStructure_withViewport(structure, size);
+        engine->crystalAxesDrawing().drawAxesForStructure_withViewport(structure, size);
+        engine->crystalAxesDrawing().drawAxisLabelsForStructure_withViewport(structure, size);
         glBindFramebuffer(GL_READ_FRAMEBUFFER, view.windowFramebuffer());
         glReadPixels(0, 0, kEquivalenceViewSize, kEquivalenceViewSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
         engine->releaseAllTextureUnits();

@@ -1,14 +1,18 @@
-// The crystal axes triad: arrows and letters, in a corner or at the centre.
-#include "render/engine/TQGraphicsEngine.h"
+#include "render/engine/TQCrystalAxesDrawing.h"
 
 #include "display/TQPlotSpecs.h"
 #include "model/TQCrystalAxes.h"
 #include "render/engine/TQAxesProjection.h"
+#include "render/engine/TQFixedGeometry.h"
 #include "render/engine/TQGLChecks.h"
 #include "render/engine/TQGraphViewInterface.h"
+#include "render/engine/TQGraphicsEngine.h"
 #include "structure/TQStructure.h"
 
 #include <QByteArray>
+
+#include <optional>
+#include <vector>
 
 namespace {
 
@@ -40,16 +44,19 @@ void setLightUniforms(GLuint program, const TQPlotSpecs &plotSpecs)
 
 } // namespace
 
-void TQGraphicsEngine::drawAxesOnTop(bool onTop)
+TQCrystalAxesDrawing::TQCrystalAxesDrawing(TQGraphicsEngine &engine) : m_engine(engine) {}
+
+void TQCrystalAxesDrawing::drawAxesOnTop(bool onTop)
 {
-    if (m_generatingPreview)
+    if (m_engine.generatingPreview())
         return;
+    const std::vector<std::shared_ptr<TQStructure>> &structures = m_engine.allStructures();
     std::shared_ptr<TQStructure> structure;
-    if (m_allStructures.size() < 2) {
-        if (!m_allStructures.empty())
-            structure = m_allStructures.front();
+    if (structures.size() < 2) {
+        if (!structures.empty())
+            structure = structures.front();
     } else {
-        for (const std::shared_ptr<TQStructure> &candidate : m_allStructures)
+        for (const std::shared_ptr<TQStructure> &candidate : structures)
             if (candidate && candidate->visible() && candidate->isPrimarySelection()) {
                 structure = candidate;
                 break;
@@ -60,29 +67,25 @@ void TQGraphicsEngine::drawAxesOnTop(bool onTop)
     const bool atCentre = structure->axes()->position() == TQCrystalAxes::Centre;
     if (onTop == atCentre)
         return;
-    drawAxesForStructure_withViewport(structure, m_viewport);
-    drawAxisLabelsForStructure_withViewport(structure, m_viewport);
+    const std::array<double, 2> viewport = m_engine.viewport();
+    drawAxesForStructure_withViewport(structure, viewport);
+    drawAxisLabelsForStructure_withViewport(structure, viewport);
 }
 
-void TQGraphicsEngine::drawAxesForStructure_withViewport(const std::shared_ptr<TQStructure> &structure,
-                                                         std::array<double, 2> viewport)
+void TQCrystalAxesDrawing::drawAxesForStructure_withViewport(const std::shared_ptr<TQStructure> &structure,
+                                                             std::array<double, 2> viewport)
 {
     const std::shared_ptr<TQCrystalAxes> axes = structure ? structure->axes() : nullptr;
     if (!axes)
         return;
-    if (m_isExportingGraphics) {
+    if (m_engine.isExportingGraphics()) {
         if (axes->position() != TQCrystalAxes::Centre)
             return;
-        viewport = {viewport[0] / double(m_exportDivisions[0]), viewport[1] / double(m_exportDivisions[1])};
+        const std::array<int, 2> divisions = m_engine.exportDivisions();
+        viewport = {viewport[0] / double(divisions[0]), viewport[1] / double(divisions[1])};
     }
-    if (m_AxesVAO == 0 || axes->showCones() != m_axesShowCones ||
-        axes->shaftLengthFactor() != m_axesShaftLengthFactor || axes->widthFactor() != m_axesWidthFactor) {
-        m_axesShowCones = axes->showCones();
-        m_axesShaftLengthFactor = axes->shaftLengthFactor();
-        m_axesWidthFactor = axes->widthFactor();
-        generateAxes();
-        TQGLChecks::checkGLError();
-    }
+    m_engine.fixedGeometry().prepareAxisArrowWithCones_shaftLengthFactor_widthFactor(
+        axes->showCones(), axes->shaftLengthFactor(), axes->widthFactor());
 
     double scale = 0.0;
     VectorRec centre;
@@ -91,21 +94,22 @@ void TQGraphicsEngine::drawAxesForStructure_withViewport(const std::shared_ptr<T
     drawAxesArrowsWithProjection(*structure, projection, scale, centre);
 }
 
-void TQGraphicsEngine::drawAxesArrowsWithProjection(const TQStructure &structure, const GLMatrix4 &projection,
-                                                    double scale, VectorRec centre)
+void TQCrystalAxesDrawing::drawAxesArrowsWithProjection(const TQStructure &structure, const GLMatrix4 &projection,
+                                                        double scale, VectorRec centre)
 {
     const std::shared_ptr<TQCrystalAxes> axes = structure.axes();
     const std::shared_ptr<TQPlotSpecs> plotSpecs = structure.plotSpecs();
-    const GLuint program = setActiveShaderProgram(QStringLiteral("axesShader"));
+    const GLuint program = m_engine.setActiveShaderProgram(QStringLiteral("axesShader"));
     glUniformMatrix4fv(glGetUniformLocation(program, "projectionMatrix"), 1, GL_FALSE, projection.m);
     const double ambient = plotSpecs && plotSpecs->useAmbientLighting() ? plotSpecs->ambientIntensity() : 0.0;
     glUniform1f(glGetUniformLocation(program, "ambientIntensity"), float(ambient));
     if (plotSpecs)
         setLightUniforms(program, *plotSpecs);
 
-    glBindVertexArray(m_AxesVAO);
-    glBindBuffer(GL_ARRAY_BUFFER, m_AxesVertices);
-    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, m_AxesElements);
+    TQFixedGeometry &geometry = m_engine.fixedGeometry();
+    glBindVertexArray(geometry.axesVAO());
+    glBindBuffer(GL_ARRAY_BUFFER, geometry.axesVertices());
+    glBindBuffer(GL_ELEMENT_ARRAY_BUFFER, geometry.axesElements());
     const GLint position = glGetAttribLocation(program, "vPosition");
     if (position >= 0) {
         glVertexAttribPointer(GLuint(position), 3, GL_FLOAT, GL_FALSE, 0, nullptr);
@@ -119,33 +123,29 @@ void TQGraphicsEngine::drawAxesArrowsWithProjection(const TQStructure &structure
     glBindVertexArray(0);
 }
 
-void TQGraphicsEngine::drawAxisLabelsForStructure_withViewport(const std::shared_ptr<TQStructure> &structure,
-                                                               std::array<double, 2> viewport)
+void TQCrystalAxesDrawing::drawAxisLabelsForStructure_withViewport(const std::shared_ptr<TQStructure> &structure,
+                                                                   std::array<double, 2> viewport)
 {
     const std::shared_ptr<TQCrystalAxes> axes = structure ? structure->axes() : nullptr;
     if (!axes || !axes->showLabels())
         return;
-    if (m_isExportingGraphics) {
+    if (m_engine.isExportingGraphics()) {
         if (axes->position() != TQCrystalAxes::Centre)
             return;
-        viewport = {viewport[0] / double(m_exportDivisions[0]), viewport[1] / double(m_exportDivisions[1])};
+        const std::array<int, 2> divisions = m_engine.exportDivisions();
+        viewport = {viewport[0] / double(divisions[0]), viewport[1] / double(divisions[1])};
     }
-    if (m_axisLabelTexture == 0 || axes->fontName() != m_axesFontName || axes->fontSize() != m_axesFontSize) {
-        m_axesFontName = axes->fontName();
-        m_axesFontSize = axes->fontSize();
-        generateAxisLabelTexture();
-        TQGLChecks::checkGLError();
-    }
+    TQFixedGeometry &geometry = m_engine.fixedGeometry();
+    geometry.prepareAxisLettersWithFontName_size(axes->fontName(), axes->fontSize());
 
     TQGLChecks::checkGLError();
-    prepareUnitCellGeometry();
-    glBindVertexArray(m_unitCellVAO);
+    glBindVertexArray(geometry.unitCellVAO());
     glDisable(GL_CULL_FACE);
-    const GLuint program = setActiveShaderProgram(QStringLiteral("axisLabelShader"));
-    const std::optional<GLenum> unit = getTextureUnit();
+    const GLuint program = m_engine.setActiveShaderProgram(QStringLiteral("axisLabelShader"));
+    const std::optional<GLenum> unit = m_engine.getTextureUnit();
     if (unit) {
         glActiveTexture(*unit);
-        glBindTexture(GL_TEXTURE_2D, m_axisLabelTexture);
+        glBindTexture(GL_TEXTURE_2D, geometry.axisLabelTexture());
         glUniform1i(glGetUniformLocation(program, "labelTexture"), GLint(*unit - GL_TEXTURE0));
         glActiveTexture(GL_TEXTURE0);
     }
@@ -153,12 +153,12 @@ void TQGraphicsEngine::drawAxisLabelsForStructure_withViewport(const std::shared
     glBindVertexArray(0);
     TQGLChecks::checkGLError();
     if (unit)
-        releaseTextureUnit(*unit);
+        m_engine.releaseTextureUnit(*unit);
     TQGLChecks::checkGLError();
 }
 
-void TQGraphicsEngine::drawAxisLettersWithProgram(GLuint program, const std::shared_ptr<TQStructure> &structure,
-                                                  std::array<double, 2> viewport)
+void TQCrystalAxesDrawing::drawAxisLettersWithProgram(GLuint program, const std::shared_ptr<TQStructure> &structure,
+                                                      std::array<double, 2> viewport)
 {
     const std::shared_ptr<TQCrystalAxes> axes = structure->axes();
     const GLint orientationLocation = glGetUniformLocation(program, "orientationMatrix");
@@ -176,30 +176,31 @@ void TQGraphicsEngine::drawAxisLettersWithProgram(GLuint program, const std::sha
         return;
     glUniformMatrix4fv(projectionLocation, 1, GL_FALSE, projection.m);
 
-    float shaftLength = 0, shaftRadius = 0, coneHeight = 0, coneRadius = 0;
-    getAxisShaftLength_radius_coneHeight_radius(&shaftLength, &shaftRadius, &coneHeight, &coneRadius);
-    glUniform1f(glGetUniformLocation(program, "screenScaleFactor"), backingScaleFactor());
+    TQFixedGeometry &geometry = m_engine.fixedGeometry();
+    const TQAxisArrowDimensions arrow = geometry.axisArrowDimensions();
+    glUniform1f(glGetUniformLocation(program, "screenScaleFactor"), m_engine.backingScaleFactor());
     glUniform1f(glGetUniformLocation(program, "originOffset"),
-                float(m_axesFontSize * 0.5 + (double(shaftLength) + double(coneHeight) + 5.0)));
+                float(geometry.axesFontSize() * 0.5 + (double(arrow.shaftLength) + double(arrow.coneHeight) + 5.0)));
     glUniform2f(glGetUniformLocation(program, "pixelSize"), float(2.0 / viewport[0]), float(2.0 / viewport[1]));
-    glUniform1f(glGetUniformLocation(program, "letterScale"), float(m_axisLetterScale));
+    glUniform1f(glGetUniformLocation(program, "letterScale"), float(geometry.axisLetterScale()));
     const std::array<float, 3> corner = axes->offsetPosition();
     glUniform4f(glGetUniformLocation(program, "structureCentre"), -corner[0] * float(centre.x),
                 -corner[1] * float(centre.y), corner[2] * float(centre.z), 1.0f);
     glUniform1i(glGetUniformLocation(program, "depthTesting"), 0);
 
-    glBindBuffer(GL_ARRAY_BUFFER, m_unitCellLabelElementBuffer);
+    glBindBuffer(GL_ARRAY_BUFFER, geometry.unitCellLabelElementBuffer());
     glVertexAttribPointer(0, 3, GL_FLOAT, GL_FALSE, 0, nullptr);
     glEnableVertexAttribArray(0);
     const GLint texCoords = glGetAttribLocation(program, "texCoords");
     if (texCoords >= 0) {
-        glBindBuffer(GL_ARRAY_BUFFER, axes->type() == 2 ? m_axisTexCoordsABC : m_axisTexCoordsXYZ);
+        glBindBuffer(GL_ARRAY_BUFFER, axes->type() == 2 ? geometry.axisTexCoordsABC() : geometry.axisTexCoordsXYZ());
         glVertexAttribPointer(GLuint(texCoords), 4, GL_FLOAT, GL_FALSE, 0, nullptr);
         glEnableVertexAttribArray(GLuint(texCoords));
     }
     glUniform1f(glGetUniformLocation(program, "scale"), float(scale));
 
-    ColorRec color = m_graphView ? m_graphView->hiliteColor() : ColorRec(1.0, 1.0, 1.0, 1.0);
+    TQGraphViewInterface *graphView = m_engine.graphView();
+    ColorRec color = graphView ? graphView->hiliteColor() : ColorRec(1.0, 1.0, 1.0, 1.0);
     if (usesRedBlue(structure->plotSpecs())) {
         const float grey = 0.299f * float(color.red) + 0.587f * float(color.green) + 0.114f * float(color.blue);
         color = ColorRec(grey, grey, grey, 1.0);
@@ -218,24 +219,25 @@ void TQGraphicsEngine::drawAxisLettersWithProgram(GLuint program, const std::sha
     glBindBuffer(GL_ARRAY_BUFFER, 0);
 }
 
-GLMatrix4 TQGraphicsEngine::axialProjectionWithScale_plotCentre_forStructure_inViewPortSize(
+GLMatrix4 TQCrystalAxesDrawing::axialProjectionWithScale_plotCentre_forStructure_inViewPortSize(
     double *scale, VectorRec *plotCentre, const std::shared_ptr<TQStructure> &structure,
     std::array<double, 2> viewport)
 {
     const std::shared_ptr<TQCrystalAxes> axes = structure ? structure->axes() : nullptr;
-    const std::shared_ptr<TQPlotSpecs> frame = activePlotSpecs();
+    const std::shared_ptr<TQPlotSpecs> frame = m_engine.activePlotSpecs();
+    const TQFixedGeometry &geometry = m_engine.fixedGeometry();
 
     TQAxesProjectionInput input;
-    input.arrow = TQAxisArrowGeometry::dimensions(m_axesShaftLengthFactor, m_axesWidthFactor, m_axesShowCones);
-    input.fontSize = m_axesFontSize;
-    input.backingScale = backingScaleFactor();
+    input.arrow = geometry.axisArrowDimensions();
+    input.fontSize = geometry.axesFontSize();
+    input.backingScale = m_engine.backingScaleFactor();
     input.viewport = viewport;
     input.position = axes ? axes->position() : 0;
     input.fitSnugly = axes && axes->fitSnugly();
     input.insetAmount = axes ? axes->insetAmount() : 0.0;
     input.orientation = structure ? structure->oriMat() : MatrixRec{};
     input.structureUsesRedBlue = structure && usesRedBlue(structure->plotSpecs());
-    input.drawOversized = m_drawOversized;
+    input.drawOversized = m_engine.drawOversized();
     if (frame) {
         input.frameProjection = frame->projectionMatrix();
         input.frameScale = frame->scale();
