@@ -257,4 +257,48 @@ TEST_P(ExportAndThumbnail, AThumbnailIsA640By480JPEGOfTheStructures)
     EXPECT_EQ(decoded.size(), QSize(640, 480));
 }
 
+// Whether its caller holds the busy lock or not, and whether the preview
+// managers are emptied first or not, a thumbnail is the same picture; each
+// leaves the lock free and the engine's frame state the view's.
+TEST_P(ExportAndThumbnail, AThumbnailIsTheSameWithOrWithoutTheCallersLockOrATidy)
+{
+    using PreviewManagers = TQStructureThumbnails::PreviewManagers;
+    TQGLErrorWatch watch;
+    ASSERT_TRUE(scene.drawFrame());
+    const std::array<int, 2> viewSize = engine()->viewportSizeOfBothEyes();
+    const std::array<double, 2> viewport = engine()->viewport();
+    const QSizeF screen(64, 48);
+    const QByteArray reference = thumbnails().thumbnailJPEGForStructures_plotSpecs_screenSize(scene.structures,
+                                                                                              scene.plotSpecs, screen);
+    ASSERT_FALSE(reference.isEmpty());
+    struct Case {
+        const char *name;
+        bool callerHoldsLock;
+        PreviewManagers previewManagers;
+    };
+    for (const Case &c : {Case{"own lock, as left", false, PreviewManagers::AsLeft},
+                          Case{"caller's lock, as left", true, PreviewManagers::AsLeft},
+                          Case{"own lock, tidied", false, PreviewManagers::TidiedFirst},
+                          Case{"caller's lock, tidied", true, PreviewManagers::TidiedFirst}}) {
+        if (c.callerHoldsLock)
+            engine()->getBusyLock();
+        TQStructureThumbnails thumbnailsOfView(*engine(), c.previewManagers);
+        EXPECT_EQ(thumbnailsOfView.thumbnailJPEGForStructures_plotSpecs_screenSize(scene.structures, scene.plotSpecs,
+                                                                                   screen),
+                  reference)
+            << c.name;
+        EXPECT_FALSE(TQBusyLock::sharedLock().isHeld()) << c.name;
+        EXPECT_EQ(engine()->viewportSizeOfBothEyes(), viewSize) << c.name;
+        EXPECT_EQ(engine()->imageHeight(), viewSize[1]) << c.name;
+        EXPECT_EQ(engine()->viewport(), viewport) << c.name;
+        EXPECT_EQ(engine()->labelScale(), (std::array<double, 2>{1.0, 1.0})) << c.name;
+        EXPECT_FALSE(engine()->generatingPreview()) << c.name;
+        EXPECT_EQ(engine()->allStructures(), scene.structures) << c.name;
+    }
+    // Without settings there is no picture, and the lock stays free.
+    EXPECT_TRUE(
+        thumbnails().thumbnailJPEGForStructures_plotSpecs_screenSize(scene.structures, nullptr, screen).isEmpty());
+    EXPECT_FALSE(TQBusyLock::sharedLock().isHeld());
+}
+
 } // namespace export_thumbnail_test
