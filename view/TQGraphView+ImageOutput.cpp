@@ -8,7 +8,8 @@
 #include "foundation/TQFonts.h"
 #include "platform/TQLog.h"
 #include "platform/TQMainThread.h"
-#include "render/engine/TQGraphicsEngine.h"
+#include "render/engine/TQImageExport.h"
+#include "render/engine/TQStructureThumbnails.h"
 #include "structure/TQStructure.h"
 #include "view/GraphViewGeometry.h"
 
@@ -75,7 +76,7 @@ QImage TQGraphView::imageWithMagnification_transparency(float magnification, boo
     requestUpdateViewDistance();
     if (!m_engine)
         return QImage();
-    return m_engine->imageForExportWithMagnification_transparency(magnification, transparency);
+    return TQImageExport(*m_engine).imageForExportWithMagnification_transparency(magnification, transparency);
 }
 
 QImage TQGraphView::compositeImageWithMagnification_transparency(double magnification, bool transparency)
@@ -212,12 +213,9 @@ QImage TQGraphView::previewImageForStructures_plotSpecs_screenSize(const Content
     requestUpdateViewDistance();
     if (!m_engine)
         return QImage();
-    m_engine->getBusyLock();
-    m_engine->fullTidyPreviewManagers();
-    // The engine gives the lock back once the picture is drawn.
-    const QImage preview = m_engine->previewImageForStructures_plotSpecs_screenSize(structures, plotSpecs, screenSize);
-    m_engine->releaseBusyLock();
-    return preview;
+    // The structures may be others than the view's own.
+    TQStructureThumbnails thumbnails(*m_engine, TQStructureThumbnails::PreviewManagers::TidiedFirst);
+    return thumbnails.previewImageForStructures_plotSpecs_screenSize(structures, plotSpecs, screenSize);
 }
 
 QImage TQGraphView::previewImageForStructure_screenSize(const std::shared_ptr<TQStructure> &structure,
@@ -232,9 +230,8 @@ QImage TQGraphView::previewImage()
 {
     if (!m_engine || !m_plotSpecs)
         return QImage();
-    m_engine->getBusyLock();
-    const QImage preview = m_engine->previewImageForStructures_plotSpecs_screenSize(m_contents, m_plotSpecs, size());
-    m_engine->releaseBusyLock();
+    TQStructureThumbnails thumbnails(*m_engine);
+    const QImage preview = thumbnails.previewImageForStructures_plotSpecs_screenSize(m_contents, m_plotSpecs, size());
     update();
     return preview;
 }
@@ -244,13 +241,11 @@ QImage TQGraphView::previewImageForStructure_withMainGraphView_screenSize(const 
 {
     if (!m_engine || !structure)
         return QImage();
-    m_engine->getBusyLock();
     const bool wasVisible = structure->visible();
     structure->setVisible(true);
-    const QImage rendered =
-        m_engine->previewImageForStructures_plotSpecs_screenSize({structure}, structure->plotSpecs(), screenSize);
+    const QImage rendered = TQStructureThumbnails(*m_engine).previewImageForStructures_plotSpecs_screenSize(
+        {structure}, structure->plotSpecs(), screenSize);
     structure->setVisible(wasVisible);
-    m_engine->releaseBusyLock();
     if (rendered.isNull())
         return QImage();
 

@@ -10,9 +10,9 @@
 // fairness is promised between waiters.
 //
 // Only the owner can free it: a release by anyone else, or of a free lock,
-// changes nothing. A caller that may release twice (the graph view around a
-// thumbnail whose engine operation already released) so cannot free a lock
-// another engine took in between.
+// changes nothing. A caller that may release twice (around a thumbnail,
+// which already released) so cannot free a lock another engine took in
+// between.
 class TQBusyLock
 {
 public:

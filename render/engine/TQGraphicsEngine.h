@@ -37,7 +37,6 @@ class TQVolumetricDataset;
 class TQCrystalAxesDrawing;
 class TQFixedGeometry;
 class TQGraphicsContext;
-class TQExportTiling;
 class TQFrameScene;
 class TQSceneManagerList;
 class TQGraphicsCylinder;
@@ -426,39 +425,39 @@ public:
     // background; ambient light).
     std::shared_ptr<TQPlotSpecs> previewPlotSpecs();
 
-    // --- High-resolution export and thumbnails ------------------------------------
+    // --- Export and thumbnail state ---------------------------------------------
+    //
+    // TQImageExport and TQStructureThumbnails draw through the frame's passes;
+    // these set what the passes read while they do.
 
-    // The scene at m times the view's size, drawn in tiles when larger than
-    // the largest viewport; side-by-side stereo strips are put back into two
-    // halves. An empty image, after an alert, when the picture cannot be held.
-    QImage imageForExportWithMagnification_transparency(float magnification, bool transparency);
-    static QImage deinterleaveStereoPairImage_withStripCount(const QImage &image, int stripCount);
-    bool axesInQuadX_Y_inBoundsX_boundsY_forStructure(int column, int row, int columns, int rows,
-                                                      const std::shared_ptr<TQStructure> &structure) const;
-    // A 640 x 480 picture of the structures; the caller holds the busy lock,
-    // which this releases. The picture comes back through JPEG.
-    QImage previewImageForStructures_plotSpecs_screenSize(const std::vector<std::shared_ptr<TQStructure>> &structures,
-                                                          const std::shared_ptr<TQPlotSpecs> &plotSpecs,
-                                                          QSizeF screenSize);
-    // The same picture as JPEG data (quality 75 of 100).
-    QByteArray thumbnailJPEGForStructures_plotSpecs_screenSize(
-        const std::vector<std::shared_ptr<TQStructure>> &structures, const std::shared_ptr<TQPlotSpecs> &plotSpecs,
-        QSizeF screenSize);
-    void fullTidyPreviewManagers();
-    // The atoms', bonds', polyhedra's and lattice planes' preview draw lists.
-    void clearPreviewDrawLists();
-    // Thumbnail pixels per pixel of the screen the structures were seen on:
-    // the screen's narrower fit into 640 x 480 (1 for an empty screen).
-    static double thumbnailScaleForScreenSize_backingScale(QSizeF screenSize, double backingScale);
-    bool generatingPreview() const { return m_generatingPreview; }
-    std::array<int, 2> exportDivisions() const { return m_exportDivisions; }
-    std::array<double, 2> projectionMatrixScale() const { return m_projectionMatrixScale; }
-    std::array<double, 2> projectionMatrixOffset() const { return m_projectionMatrixOffset; }
-    std::array<double, 2> bitmapImageSize() const { return m_bitmapImageSize; }
-    const ScreenBuffers &imageExportBuffers() const { return m_imageExportBuffers; }
     // The largest tile of an export (half the GL limit); tests shrink it to
     // make small exports tile.
     void setMaxViewportSize(std::array<int, 2> size);
+    // The viewport the passes draw and the picture it is a tile of, in pixels,
+    // a side-by-side pair's two eyes together (viewportWidth() gives one eye's).
+    std::array<int, 2> viewportSizeOfBothEyes() const { return {m_viewportWidth, m_viewportHeight}; }
+    void setViewportSizeOfBothEyes_imageSize(std::array<int, 2> viewport, std::array<int, 2> image);
+    void setIsExportingGraphics(bool exporting) { m_isExportingGraphics = exporting; }
+    void setExportScale(float scale) { m_exportScale = scale; }
+    // The export's grid of tiles and the tile drawn: its place, and its slice
+    // of the projection (offset and scale in units of the whole picture).
+    std::array<int, 2> exportDivisions() const { return m_exportDivisions; }
+    void setExportDivisions(std::array<int, 2> divisions) { m_exportDivisions = divisions; }
+    void setScreenSection(std::array<int, 2> section) { m_screenSection = section; }
+    std::array<double, 2> projectionMatrixScale() const { return m_projectionMatrixScale; }
+    void setProjectionMatrixScale(std::array<double, 2> scale) { m_projectionMatrixScale = scale; }
+    std::array<double, 2> projectionMatrixOffset() const { return m_projectionMatrixOffset; }
+    void setProjectionMatrixOffset(std::array<double, 2> offset) { m_projectionMatrixOffset = offset; }
+    // The export's one set of targets, sized to a tile, with the peel layers'
+    // form that size allows, and drawing the background or leaving it out.
+    const ScreenBuffers &imageExportBuffers() const { return m_imageExportBuffers; }
+    void sizeImageExportBuffers_width_height_transparency(int width, int height, bool transparency);
+    // A thumbnail draws other structures than the view's, without the corner axes.
+    bool generatingPreview() const { return m_generatingPreview; }
+    void setGeneratingPreview(bool generating) { m_generatingPreview = generating; }
+    void setAllStructures(std::vector<std::shared_ptr<TQStructure>> structures);
+    // The engine's viewport property and the volume renderer's with it.
+    void setViewport(std::array<double, 2> size);
 
     // --- Frame and pass sequence --------------------------------------------------
 
@@ -562,7 +561,6 @@ private:
     std::array<double, 2> m_projectionMatrixOffset{};
     std::array<double, 2> m_projectionMatrixScale{};
     std::array<int, 2> m_screenSection{};
-    std::array<double, 2> m_bitmapImageSize{};
     std::vector<std::shared_ptr<TQRendererDiscRequest>> m_discs;
     bool m_isViewportSplit = false;
     // Keyed by the structure object itself, without keeping it alive.
@@ -619,11 +617,6 @@ private:
     QString bondPreviewProgramForStyle(int style) const;
     void scheduleDeferredPreviews();
     void runDeferredPreviews();
-    void drawExportTiles_plan_primary_bitmap(const TQExportTiling &plan, const std::shared_ptr<TQStructure> &primary,
-                                             QImage &bitmap);
-    // The engine's viewport property and the volume renderer's with it.
-    void setEngineViewport(std::array<double, 2> size);
-    void rebuildDrawListsForExport(std::shared_ptr<TQStructure> *primary);
     std::vector<DeferredPreview> m_deferredPreviews;
 
     // The scene the frames draw (never null once the engine is made).

@@ -7,6 +7,8 @@
 
 #include "model/TQAtom.h"
 #include "render/engine/TQBusyLock.h"
+#include "render/engine/TQImageExport.h"
+#include "render/engine/TQStructureThumbnails.h"
 #include "structure/TQModelType.h"
 #include "tests/support/TQAlertCapture.h"
 
@@ -61,6 +63,8 @@ protected:
     }
 
     std::shared_ptr<TQGraphicsEngine> engine() const { return scene.engine(); }
+    TQImageExport exportOfView() const { return TQImageExport(*engine()); }
+    TQStructureThumbnails thumbnails() const { return TQStructureThumbnails(*engine()); }
 
     Scene scene;
     std::shared_ptr<TQCrystal> crystal;
@@ -73,12 +77,12 @@ TEST_P(ExportAndThumbnail, ATiledExportEqualsTheOneDrawnWhole)
 {
     TQGLErrorWatch watch;
     ASSERT_TRUE(scene.drawFrame());
-    const QImage whole = engine()->imageForExportWithMagnification_transparency(2.0f, false);
+    const QImage whole = exportOfView().imageForExportWithMagnification_transparency(2.0f, false);
     ASSERT_EQ(whole.size(), QSize(128, 128));
     const auto keptMaximum = engine()->maxViewportSize();
     engine()->setMaxViewportSize({40, 40});
     const GLuint targetOfWhole = engine()->imageExportBuffers().OutputBuffer;
-    const QImage tiled = engine()->imageForExportWithMagnification_transparency(2.0f, false);
+    const QImage tiled = exportOfView().imageForExportWithMagnification_transparency(2.0f, false);
     EXPECT_EQ(engine()->exportDivisions(), (std::array<int, 2>{4, 4}));
     // Every tile is drawn into the one set of export targets, sized to a tile.
     EXPECT_EQ(engine()->imageExportBuffers().OutputBuffer, targetOfWhole);
@@ -112,9 +116,9 @@ TEST_P(ExportAndThumbnail, ATiledSideBySidePairIsPutBackIntoTwoEyes)
     scene.plotSpecs->setStereoMode(2);
     scene.plotSpecs->setStereoSeparation(8.0);
     ASSERT_TRUE(scene.drawFrame());
-    const QImage whole = engine()->imageForExportWithMagnification_transparency(2.0f, false);
+    const QImage whole = exportOfView().imageForExportWithMagnification_transparency(2.0f, false);
     engine()->setMaxViewportSize({40, 40});
-    const QImage tiled = engine()->imageForExportWithMagnification_transparency(2.0f, false);
+    const QImage tiled = exportOfView().imageForExportWithMagnification_transparency(2.0f, false);
     ASSERT_EQ(engine()->exportDivisions()[0], 4);
     ASSERT_EQ(tiled.size(), whole.size());
     // Each eye shows the red atom in its own half.
@@ -147,7 +151,7 @@ TEST_P(ExportAndThumbnail, ExportedAtomsLandWhereTheModelPutsThemAtTheMagnificat
         return scene.pixelOfCellPoint(*crystal, matrixTimesVector(inverse, VectorRec(centre.x + x, centre.y + y, centre.z)));
     };
     engine()->setMaxViewportSize({50, 50});
-    const QImage picture = engine()->imageForExportWithMagnification_transparency(3.0f, false);
+    const QImage picture = exportOfView().imageForExportWithMagnification_transparency(3.0f, false);
     ASSERT_EQ(picture.size(), QSize(192, 192));
     struct Expected {
         double x, y;
@@ -174,7 +178,7 @@ TEST_P(ExportAndThumbnail, AnExportLeavesTheEngineAsItFoundIt)
     const int height = engine()->viewportHeight();
     const auto viewport = engine()->viewport();
     engine()->setMaxViewportSize({50, 50});
-    const QImage transparent = engine()->imageForExportWithMagnification_transparency(2.0f, true);
+    const QImage transparent = exportOfView().imageForExportWithMagnification_transparency(2.0f, true);
     ASSERT_FALSE(transparent.isNull());
     EXPECT_EQ(pictureRgba(transparent, 1, 1)[3], 0) << "a transparent export leaves the background out";
 
@@ -203,7 +207,7 @@ TEST_P(ExportAndThumbnail, AnExportTooLargeToHoldIsRefusedWithAnAlert)
     TQAlertCapture alerts;
     ASSERT_TRUE(scene.drawFrame());
     for (float magnification : {100000.0f, 0.0f, std::numeric_limits<float>::quiet_NaN()}) {
-        EXPECT_TRUE(engine()->imageForExportWithMagnification_transparency(magnification, false).isNull());
+        EXPECT_TRUE(exportOfView().imageForExportWithMagnification_transparency(magnification, false).isNull());
         EXPECT_FALSE(TQBusyLock::sharedLock().isHeld());
     }
     ASSERT_EQ(alerts.alerts().size(), 3);
@@ -218,8 +222,8 @@ TEST_P(ExportAndThumbnail, AThumbnailIsA640By480JPEGOfTheStructures)
     const auto settings = engine()->activePlotSpecs();
     const int width = engine()->viewportWidth();
     engine()->getBusyLock();
-    const QByteArray jpeg =
-        engine()->thumbnailJPEGForStructures_plotSpecs_screenSize(scene.structures, scene.plotSpecs, QSizeF(64, 48));
+    const QByteArray jpeg = thumbnails().thumbnailJPEGForStructures_plotSpecs_screenSize(
+        scene.structures, scene.plotSpecs, QSizeF(64, 48));
     EXPECT_FALSE(TQBusyLock::sharedLock().isHeld()) << "the thumbnail gives the caller's lock back";
     ASSERT_GE(jpeg.size(), 3);
     EXPECT_EQ(jpeg.left(3), QByteArray("\xFF\xD8\xFF", 3));
@@ -248,9 +252,53 @@ TEST_P(ExportAndThumbnail, AThumbnailIsA640By480JPEGOfTheStructures)
     EXPECT_EQ(engine()->viewportWidth(), width);
     EXPECT_FALSE(engine()->generatingPreview());
     EXPECT_EQ(engine()->allStructures(), scene.structures);
-    const QImage decoded = engine()->previewImageForStructures_plotSpecs_screenSize(scene.structures, scene.plotSpecs,
-                                                                                    QSizeF(320, 240));
+    const QImage decoded = thumbnails().previewImageForStructures_plotSpecs_screenSize(
+        scene.structures, scene.plotSpecs, QSizeF(320, 240));
     EXPECT_EQ(decoded.size(), QSize(640, 480));
+}
+
+// Whether its caller holds the busy lock or not, and whether the preview
+// managers are emptied first or not, a thumbnail is the same picture; each
+// leaves the lock free and the engine's frame state the view's.
+TEST_P(ExportAndThumbnail, AThumbnailIsTheSameWithOrWithoutTheCallersLockOrATidy)
+{
+    using PreviewManagers = TQStructureThumbnails::PreviewManagers;
+    TQGLErrorWatch watch;
+    ASSERT_TRUE(scene.drawFrame());
+    const std::array<int, 2> viewSize = engine()->viewportSizeOfBothEyes();
+    const std::array<double, 2> viewport = engine()->viewport();
+    const QSizeF screen(64, 48);
+    const QByteArray reference = thumbnails().thumbnailJPEGForStructures_plotSpecs_screenSize(scene.structures,
+                                                                                              scene.plotSpecs, screen);
+    ASSERT_FALSE(reference.isEmpty());
+    struct Case {
+        const char *name;
+        bool callerHoldsLock;
+        PreviewManagers previewManagers;
+    };
+    for (const Case &c : {Case{"own lock, as left", false, PreviewManagers::AsLeft},
+                          Case{"caller's lock, as left", true, PreviewManagers::AsLeft},
+                          Case{"own lock, tidied", false, PreviewManagers::TidiedFirst},
+                          Case{"caller's lock, tidied", true, PreviewManagers::TidiedFirst}}) {
+        if (c.callerHoldsLock)
+            engine()->getBusyLock();
+        TQStructureThumbnails thumbnailsOfView(*engine(), c.previewManagers);
+        EXPECT_EQ(thumbnailsOfView.thumbnailJPEGForStructures_plotSpecs_screenSize(scene.structures, scene.plotSpecs,
+                                                                                   screen),
+                  reference)
+            << c.name;
+        EXPECT_FALSE(TQBusyLock::sharedLock().isHeld()) << c.name;
+        EXPECT_EQ(engine()->viewportSizeOfBothEyes(), viewSize) << c.name;
+        EXPECT_EQ(engine()->imageHeight(), viewSize[1]) << c.name;
+        EXPECT_EQ(engine()->viewport(), viewport) << c.name;
+        EXPECT_EQ(engine()->labelScale(), (std::array<double, 2>{1.0, 1.0})) << c.name;
+        EXPECT_FALSE(engine()->generatingPreview()) << c.name;
+        EXPECT_EQ(engine()->allStructures(), scene.structures) << c.name;
+    }
+    // Without settings there is no picture, and the lock stays free.
+    EXPECT_TRUE(
+        thumbnails().thumbnailJPEGForStructures_plotSpecs_screenSize(scene.structures, nullptr, screen).isEmpty());
+    EXPECT_FALSE(TQBusyLock::sharedLock().isHeld());
 }
 
 } // namespace export_thumbnail_test

@@ -1,7 +1,8 @@
 // Tile planning of the high-resolution export, the stereo strips put back
 // into two halves and the thumbnail scale, worked out without a context.
 #include "render/engine/TQExportTiling.h"
-#include "render/engine/TQGraphicsEngine.h"
+#include "render/engine/TQImageExport.h"
+#include "render/engine/TQStructureThumbnails.h"
 
 #include <QColor>
 #include <QImage>
@@ -106,7 +107,7 @@ TEST(StereoDeinterleave, AlternateStripsBecomeALeftAndARightHalf)
     for (int x = 0; x < 400; ++x)
         for (int y = 0; y < 3; ++y)
             strips.setPixelColor(x, y, colours[x / 100]);
-    const QImage pair = TQGraphicsEngine::deinterleaveStereoPairImage_withStripCount(strips, 2);
+    const QImage pair = TQImageExport::deinterleaveStereoPairImage_withStripCount(strips, 2);
     ASSERT_EQ(pair.size(), strips.size());
     EXPECT_EQ(pair.pixelColor(50, 1), QColor(Qt::red));
     EXPECT_EQ(pair.pixelColor(150, 1), QColor(Qt::blue));
@@ -116,11 +117,11 @@ TEST(StereoDeinterleave, AlternateStripsBecomeALeftAndARightHalf)
 
 TEST(ThumbnailScale, TheScreenFitsInto640By480)
 {
-    EXPECT_DOUBLE_EQ(TQGraphicsEngine::thumbnailScaleForScreenSize_backingScale(QSizeF(1920, 1080), 2.0),
+    EXPECT_DOUBLE_EQ(TQStructureThumbnails::thumbnailScaleForScreenSize_backingScale(QSizeF(1920, 1080), 2.0),
                      480.0 / 2160.0);
-    EXPECT_DOUBLE_EQ(TQGraphicsEngine::thumbnailScaleForScreenSize_backingScale(QSizeF(1024, 1024), 1.0),
+    EXPECT_DOUBLE_EQ(TQStructureThumbnails::thumbnailScaleForScreenSize_backingScale(QSizeF(1024, 1024), 1.0),
                      640.0 / 1024.0);
-    EXPECT_DOUBLE_EQ(TQGraphicsEngine::thumbnailScaleForScreenSize_backingScale(QSizeF(0, 1024), 1.0), 1.0);
+    EXPECT_DOUBLE_EQ(TQStructureThumbnails::thumbnailScaleForScreenSize_backingScale(QSizeF(0, 1024), 1.0), 1.0);
 }
 
 } // namespace

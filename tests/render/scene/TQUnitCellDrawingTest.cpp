@@ -5,6 +5,8 @@
 
 #include "foundation/VectorMath.h"
 #include "render/engine/TQBusyLock.h"
+#include "render/engine/TQImageExport.h"
+#include "render/engine/TQStructureThumbnails.h"
 #include "render/scene/TQGraphicsUnitCellManager.h"
 #include "render/scene/TQUnitCellLabelImage.h"
 #include "render/frame/TQViewScene.h"
@@ -250,7 +252,7 @@ TEST_P(UnitCellBlock, TheFirstFrameAndAnExportShowEveryEdgeOfTheBlock)
             << "edge middle (" << middle.x << ", " << middle.y << ", " << middle.z << ") at " << at[0] << ", " << at[1];
     }
 
-    const QImage picture = scene.engine()->imageForExportWithMagnification_transparency(2.0f, false);
+    const QImage picture = TQImageExport(*scene.engine()).imageForExportWithMagnification_transparency(2.0f, false);
     ASSERT_EQ(picture.size(), QSize(2 * kBlockViewSize, 2 * kBlockViewSize));
     for (const VectorRec &middle : middles) {
         const auto at = scene.pixelOfCellPoint(*crystal, middle);
@@ -266,8 +268,9 @@ TEST_P(UnitCellBlock, AThumbnailOfABlockNeverDrawnBeforeShowsEveryEdgeOfIt)
     TQGLErrorWatch watch;
     constexpr QSizeF kScreen(96, 72);
     scene.engine()->getBusyLock();
+    TQStructureThumbnails thumbnails(*scene.engine());
     const QImage picture =
-        scene.engine()->previewImageForStructures_plotSpecs_screenSize(scene.structures, scene.plotSpecs, kScreen);
+        thumbnails.previewImageForStructures_plotSpecs_screenSize(scene.structures, scene.plotSpecs, kScreen);
     EXPECT_FALSE(TQBusyLock::sharedLock().isHeld());
     ASSERT_EQ(picture.size(), QSize(640, 480));
     // Thumbnail pixels per Angstrom: the scale times 480 over the screen's

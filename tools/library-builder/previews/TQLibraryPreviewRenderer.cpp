@@ -4,7 +4,7 @@
 #include "document/TQDocumentImporter.h"
 #include "platform/TQLog.h"
 #include "render/engine/TQGraphicsContext.h"
-#include "render/engine/TQGraphicsEngine.h"
+#include "render/engine/TQStructureThumbnails.h"
 #include "structure/TQStructure.h"
 
 #include <cstdio>
@@ -53,14 +53,10 @@ QByteArray TQLibraryPreviewRenderer::previewOfStructure(const std::shared_ptr<TQ
     if (!m_view.drawFrame(true))
         throw std::runtime_error("the engine drew no frame");
 
-    const std::shared_ptr<TQGraphicsEngine> engine = m_view.graphicsEngine();
     m_view.graphicsContext()->makeCurrent();
-    engine->getBusyLock();
-    engine->fullTidyPreviewManagers();
-    // The engine gives the lock back once the picture is drawn.
+    TQStructureThumbnails thumbnails(*m_view.graphicsEngine(), TQStructureThumbnails::PreviewManagers::TidiedFirst);
     const QByteArray jpeg =
-        engine->thumbnailJPEGForStructures_plotSpecs_screenSize({structure}, settings, m_view.frameSize());
-    engine->releaseBusyLock();
+        thumbnails.thumbnailJPEGForStructures_plotSpecs_screenSize({structure}, settings, m_view.frameSize());
     m_view.setContents({});
     if (jpeg.isEmpty())
         throw std::runtime_error("no preview of " + structure->name().toStdString());

@@ -1,20 +1,20 @@
-// The scene at a magnification of the view's size: drawn as a grid of tiles,
-// each with its slice of the projection, into one reused set of export
-// targets and assembled into one picture. Only one tile of pixels and the
-// picture are held at once.
-#include "render/engine/TQGraphicsEngine.h"
+#include "render/engine/TQImageExport.h"
+
+#include <epoxy/gl.h>
 
 #include "display/TQPlotSpecs.h"
 #include "foundation/TQAlerts.h"
 #include "model/TQCrystalAxes.h"
 #include "platform/TQLog.h"
 #include "platform/TQMemoryGuard.h"
+#include "render/engine/TQBusyLock.h"
 #include "render/engine/TQCrystalAxesDrawing.h"
 #include "render/engine/TQDrawingPath.h"
 #include "render/engine/TQExportTiling.h"
 #include "render/engine/TQGLChecks.h"
 #include "render/engine/TQGraphViewInterface.h"
 #include "render/engine/TQFrameScene.h"
+#include "render/engine/TQGraphicsEngine.h"
 #include "structure/TQStructure.h"
 
 #include <QPainter>
@@ -56,23 +56,33 @@ std::shared_ptr<TQPlotSpecs> exportPlotSpecsOfStructures(const std::vector<std::
     return plotSpecs ? plotSpecs->copy() : nullptr;
 }
 
-} // namespace
-
-void TQGraphicsEngine::setMaxViewportSize(std::array<int, 2> size)
+// Every holder of the busy lock runs on the GUI thread, so a held lock is
+// held by a section this call is nested in: waiting for it would never end.
+bool exportRefusedInsideLockedSection()
 {
-    m_maxViewportSize = size;
+    if (!TQBusyLock::sharedLock().isHeld())
+        return false;
+    TQLog::processLog(QStringLiteral("TQGraphicsEngine: an export was asked for while drawing; it is left empty"));
+    return true;
 }
 
-QImage TQGraphicsEngine::imageForExportWithMagnification_transparency(float magnification, bool transparency)
+} // namespace
+
+TQImageExport::TQImageExport(TQGraphicsEngine &engine) : m_engine(engine)
 {
-    if (refusePreviewInsideLockedSection("an export"))
+}
+
+QImage TQImageExport::imageForExportWithMagnification_transparency(float magnification, bool transparency)
+{
+    if (exportRefusedInsideLockedSection())
         return QImage();
+    const std::array<int, 2> view = m_engine.viewportSizeOfBothEyes();
     const std::optional<TQExportTiling> plan = TQExportTiling::planForViewport_magnification_maximumTile(
-        m_viewportWidth, m_viewportHeight, magnification, m_maxViewportSize);
+        view[0], view[1], magnification, m_engine.maxViewportSize());
     const float asked = std::isfinite(magnification) ? magnification : 0.0f;
     if (!plan) {
-        exportRefusal(int(std::min(float(INT_MAX), std::max(0.0f, float(m_viewportWidth) * asked))),
-                      int(std::min(float(INT_MAX), std::max(0.0f, float(m_viewportHeight) * asked))));
+        exportRefusal(int(std::min(float(INT_MAX), std::max(0.0f, float(view[0]) * asked))),
+                      int(std::min(float(INT_MAX), std::max(0.0f, float(view[1]) * asked))));
         return QImage();
     }
     // Not premultiplied: the picture keeps the alpha the composite wrote.
@@ -82,65 +92,48 @@ QImage TQGraphicsEngine::imageForExportWithMagnification_transparency(float magn
         return QImage();
     }
 
-    getBusyLock();
+    m_engine.getBusyLock();
     const std::array<GLint, 4> keptGLViewport = [] {
         std::array<GLint, 4> viewport{};
         glGetIntegerv(GL_VIEWPORT, viewport.data());
         return viewport;
     }();
-    setLabelScale({magnification, magnification});
-    m_isExportingGraphics = true;
-    m_exportScale = magnification;
-    const std::shared_ptr<TQPlotSpecs> keptPlotSpecs = activePlotSpecs();
-    if (std::shared_ptr<TQPlotSpecs> exportSettings = exportPlotSpecsOfStructures(m_allStructures))
-        setActivePlotSpecs(std::move(exportSettings));
+    m_engine.setLabelScale({magnification, magnification});
+    m_engine.setIsExportingGraphics(true);
+    m_engine.setExportScale(magnification);
+    const std::shared_ptr<TQPlotSpecs> keptPlotSpecs = m_engine.activePlotSpecs();
+    if (std::shared_ptr<TQPlotSpecs> exportSettings = exportPlotSpecsOfStructures(m_engine.allStructures()))
+        m_engine.setActivePlotSpecs(std::move(exportSettings));
 
-    const int viewWidth = m_viewportWidth;
-    const int viewHeight = m_viewportHeight;
-    m_imageWidth = plan->fullWidth();
-    m_imageHeight = plan->fullHeight();
+    m_engine.setViewportSizeOfBothEyes_imageSize(view, {plan->fullWidth(), plan->fullHeight()});
     glViewport(0, 0, plan->tileWidth, plan->tileHeight);
-
-    // The layer form follows the tile size, which may exceed the display's.
-    const bool keptArrayForm = m_useArrayTextures;
-    m_useArrayTextures = plan->tileWidth < TQDrawingPath::maximum3DTextureSize() && plan->tileHeight < TQDrawingPath::maximum3DTextureSize();
-    allocateIntermediateBuffer_width_height(&m_imageExportBuffers, plan->tileWidth, plan->tileHeight);
-    sizeTransparencyBuffers_width_height(&m_imageExportBuffers, plan->tileWidth, plan->tileHeight);
-    allocateOutputBuffer_width_height(&m_imageExportBuffers, plan->tileWidth, plan->tileHeight);
-    allocateBackgroundBuffer_width_height(&m_imageExportBuffers, plan->tileWidth, plan->tileHeight);
-    m_useArrayTextures = keptArrayForm;
-    m_imageExportBuffers.Ready = true;
-    m_imageExportBuffers.isPreview = false;
-    m_imageExportBuffers.transparentBackground = transparency;
-    m_bitmapImageSize = {double(plan->tileWidth), double(plan->tileHeight)};
+    m_engine.sizeImageExportBuffers_width_height_transparency(plan->tileWidth, plan->tileHeight, transparency);
 
     std::shared_ptr<TQStructure> primary;
     rebuildDrawListsForExport(&primary);
 
-    m_projectionMatrixScale = {double(plan->columns), double(plan->rows)};
-    m_scene->setVolumeViewport({double(plan->tileWidth), double(plan->tileHeight)});
-    m_scene->setVolumeViewportScale({magnification, magnification});
-    setLabelScale({double(float(plan->columns) / magnification), double(float(plan->rows) / magnification)});
+    const std::shared_ptr<TQFrameScene> &scene = m_engine.scene();
+    m_engine.setProjectionMatrixScale({double(plan->columns), double(plan->rows)});
+    scene->setVolumeViewport({double(plan->tileWidth), double(plan->tileHeight)});
+    scene->setVolumeViewportScale({magnification, magnification});
+    m_engine.setLabelScale({double(float(plan->columns) / magnification), double(float(plan->rows) / magnification)});
     drawExportTiles_plan_primary_bitmap(*plan, primary, bitmap);
 
-    m_projectionMatrixOffset = {0.0, 0.0};
-    m_projectionMatrixScale = {1.0, 1.0};
-    m_viewportWidth = viewWidth;
-    m_viewportHeight = viewHeight;
-    m_imageWidth = viewWidth;
-    m_imageHeight = viewHeight;
+    m_engine.setProjectionMatrixOffset({0.0, 0.0});
+    m_engine.setProjectionMatrixScale({1.0, 1.0});
+    m_engine.setViewportSizeOfBothEyes_imageSize(view, view);
     glViewport(keptGLViewport[0], keptGLViewport[1], keptGLViewport[2], keptGLViewport[3]);
-    m_isExportingGraphics = false;
-    m_scene->setVolumeViewport(viewport());
-    m_scene->setVolumeViewportScale({1.0, 1.0});
-    setLabelScale({1.0, 1.0});
-    for (const std::shared_ptr<TQStructure> &structure : m_allStructures)
+    m_engine.setIsExportingGraphics(false);
+    scene->setVolumeViewport(m_engine.viewport());
+    scene->setVolumeViewportScale({1.0, 1.0});
+    m_engine.setLabelScale({1.0, 1.0});
+    for (const std::shared_ptr<TQStructure> &structure : m_engine.allStructures())
         if (structure)
-            m_scene->clearLabelsForStructure(*structure);
-    m_scene->regenerateUnitCellLabels();
-    setActivePlotSpecs(keptPlotSpecs);
-    releaseAllTextureUnits();
-    releaseBusyLock();
+            scene->clearLabelsForStructure(*structure);
+    scene->regenerateUnitCellLabels();
+    m_engine.setActivePlotSpecs(keptPlotSpecs);
+    m_engine.releaseAllTextureUnits();
+    m_engine.releaseBusyLock();
 
     const bool sideBySide = keptPlotSpecs && keptPlotSpecs->useStereo() && keptPlotSpecs->stereoMode() == kSideBySideStereo;
     if (plan->columns >= 2 && sideBySide)
@@ -148,27 +141,28 @@ QImage TQGraphicsEngine::imageForExportWithMagnification_transparency(float magn
     return bitmap;
 }
 
-void TQGraphicsEngine::rebuildDrawListsForExport(std::shared_ptr<TQStructure> *primary)
+void TQImageExport::rebuildDrawListsForExport(std::shared_ptr<TQStructure> *primary)
 {
+    TQFrameScene &scene = *m_engine.scene();
     // Every list is queued again, so the labels are rebuilt at the
     // magnification set for the export.
-    sceneManagers().clearDrawLists();
-    for (const std::shared_ptr<TQStructure> &structure : m_allStructures) {
+    m_engine.sceneManagers().clearDrawLists();
+    for (const std::shared_ptr<TQStructure> &structure : m_engine.allStructures()) {
         if (!structure)
             continue;
         if (structure->isPrimarySelection())
             *primary = structure;
-        m_scene->clearLabelsForStructure(*structure);
+        scene.clearLabelsForStructure(*structure);
         if (structure->visible())
-            structure->drawInView(*m_scene);
+            structure->drawInView(scene);
     }
-    sceneManagers().processDrawListsWithGraphicsEngine(*this);
+    m_engine.sceneManagers().processDrawListsWithGraphicsEngine(m_engine);
     TQGLChecks::checkGLError();
-    m_scene->regenerateUnitCellLabels();
+    scene.regenerateUnitCellLabels();
 }
 
-void TQGraphicsEngine::drawExportTiles_plan_primary_bitmap(const TQExportTiling &plan,
-                                                          const std::shared_ptr<TQStructure> &primary, QImage &bitmap)
+void TQImageExport::drawExportTiles_plan_primary_bitmap(const TQExportTiling &plan,
+                                                       const std::shared_ptr<TQStructure> &primary, QImage &bitmap)
 {
     std::optional<std::vector<unsigned char>> room = TQMemoryGuard::allocate<unsigned char>(size_t(plan.tileBytes()));
     if (!room) {
@@ -178,26 +172,25 @@ void TQGraphicsEngine::drawExportTiles_plan_primary_bitmap(const TQExportTiling 
     }
     std::vector<unsigned char> tile = std::move(*room);
     const size_t tileRowBytes = size_t(plan.tileWidth) * 4;
-    m_ABufferLayers = ScreenBuffers::kPeelLayers;
-    m_exportDivisions = {plan.columns, plan.rows};
+    m_engine.setExportDivisions({plan.columns, plan.rows});
     for (int column = 0; column < plan.columns; ++column) {
         for (int row = 0; row < plan.rows; ++row) {
-            m_projectionMatrixOffset = plan.offsetForColumn_row(column, row);
-            m_screenSection = {column, row};
+            m_engine.setProjectionMatrixOffset(plan.offsetForColumn_row(column, row));
+            m_engine.setScreenSection({column, row});
             glViewport(0, 0, plan.tileWidth, plan.tileHeight);
-            drawAllObjectsWithBuffers_viewportSize(m_imageExportBuffers,
-                                                   {double(plan.tileWidth), double(plan.tileHeight)});
+            m_engine.drawAllObjectsWithBuffers_viewportSize(m_engine.imageExportBuffers(),
+                                                            {double(plan.tileWidth), double(plan.tileHeight)});
             if (primary && axesInQuadX_Y_inBoundsX_boundsY_forStructure(column, row, plan.columns, plan.rows, primary)) {
                 // The corner inset is drawn as on screen, over the tile.
-                m_isExportingGraphics = false;
-                glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_imageExportBuffers.OutputFramebuffer);
-                const std::array<double, 2> tileView = {plan.tileWidth / double(m_exportScale),
-                                                        plan.tileHeight / double(m_exportScale)};
-                m_crystalAxesDrawing->drawAxesForStructure_withViewport(primary, tileView);
-                m_crystalAxesDrawing->drawAxisLabelsForStructure_withViewport(primary, tileView);
-                m_isExportingGraphics = true;
+                m_engine.setIsExportingGraphics(false);
+                glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_engine.imageExportBuffers().OutputFramebuffer);
+                const std::array<double, 2> tileView = {plan.tileWidth / double(m_engine.exportScale()),
+                                                        plan.tileHeight / double(m_engine.exportScale())};
+                m_engine.crystalAxesDrawing().drawAxesForStructure_withViewport(primary, tileView);
+                m_engine.crystalAxesDrawing().drawAxisLabelsForStructure_withViewport(primary, tileView);
+                m_engine.setIsExportingGraphics(true);
             }
-            glBindFramebuffer(GL_READ_FRAMEBUFFER, m_imageExportBuffers.OutputFramebuffer);
+            glBindFramebuffer(GL_READ_FRAMEBUFFER, m_engine.imageExportBuffers().OutputFramebuffer);
             glPixelStorei(GL_PACK_ALIGNMENT, 1);
             glReadPixels(0, 0, plan.tileWidth, plan.tileHeight, GL_RGBA, GL_UNSIGNED_BYTE, tile.data());
             TQGLChecks::checkGLError();
@@ -206,14 +199,14 @@ void TQGraphicsEngine::drawExportTiles_plan_primary_bitmap(const TQExportTiling 
                 std::memcpy(target + size_t(column) * tileRowBytes, tile.data() + size_t(tileRow) * tileRowBytes,
                             tileRowBytes);
             }
-            releaseAllTextureUnits();
+            m_engine.releaseAllTextureUnits();
         }
     }
     glBindFramebuffer(GL_READ_FRAMEBUFFER, 0);
 }
 
-bool TQGraphicsEngine::axesInQuadX_Y_inBoundsX_boundsY_forStructure(int column, int row, int columns, int rows,
-                                                                   const std::shared_ptr<TQStructure> &structure) const
+bool TQImageExport::axesInQuadX_Y_inBoundsX_boundsY_forStructure(int column, int row, int columns, int rows,
+                                                                 const std::shared_ptr<TQStructure> &structure)
 {
     const std::shared_ptr<TQCrystalAxes> axes = structure ? structure->axes() : nullptr;
     if (!axes || !axes->show())
@@ -223,7 +216,7 @@ bool TQGraphicsEngine::axesInQuadX_Y_inBoundsX_boundsY_forStructure(int column, 
     return tile && (*tile)[0] == column && (*tile)[1] == row;
 }
 
-QImage TQGraphicsEngine::deinterleaveStereoPairImage_withStripCount(const QImage &image, int stripCount)
+QImage TQImageExport::deinterleaveStereoPairImage_withStripCount(const QImage &image, int stripCount)
 {
     if (image.isNull() || stripCount < 1)
         return image;
