@@ -9,6 +9,7 @@
 #include "render/engine/TQMasterGraphics.h"
 #include "render/engine/TQPixelFormatAttributes.h"
 #include "render/scene/TQGraphicsLatticePlaneManager.h"
+#include "render/frame/TQStylePreviews.h"
 #include "render/frame/TQViewScene.h"
 #include "structure/TQCrystal.h"
 #include "structure/TQStructure.h"
@@ -88,6 +89,7 @@ void TQGraphView::initializeGL()
             Qt::UniqueConnection);
     m_context = std::make_shared<TQGraphViewContext>(this);
     m_engine = TQViewScene::createEngineWithGraphView_profile(this, m_glProfile);
+    m_stylePreviews = TQStylePreviews::createWithEngine(m_engine);
     m_hasDrawnFrame = false;
     m_turnOnlyFrames.noteSceneChange();
 }
@@ -104,6 +106,7 @@ void TQGraphView::tearDownEngine()
         return;
     if (context() != nullptr)
         makeCurrent();
+    m_stylePreviews.reset();
     m_engine.reset();
     if (context() != nullptr)
         doneCurrent();
