@@ -2,7 +2,7 @@
 
 #include "app/TQViewerLegendBridge.h"
 
-#include "render/engine/TQGraphicsEngine.h"
+#include "render/frame/TQStylePreviews.h"
 #include "structure/TQStructure.h"
 #include "view/TQAtomRow.h"
 #include "view/TQGraphView.h"
@@ -109,13 +109,13 @@ void TQViewerLegendBridge::setShowFrame(bool show)
 
 void TQViewerLegendBridge::rebuildForStructure_withAtomRows_inGroups_graphicsEngine(
     const std::shared_ptr<TQStructure> &structure, const std::vector<TQViewerAtomRowPlan> &rows, bool inGroups,
-    const std::shared_ptr<TQGraphicsEngine> &engine)
+    const std::shared_ptr<TQPreviewImageSource> &previews)
 {
     if (!m_legend)
         return;
     m_legend->rebuildForStructure_withAtomRows_inGroups_graphicsEngine(structure, legendBridgeRowsForPlans(rows),
-                                                                       inGroups, engine.get());
-    if (engine || !structure)
+                                                                       inGroups, previews.get());
+    if (previews || !structure)
         m_pending.reset();
     else
         m_pending.reset(new PendingRebuild{structure, rows, inGroups});
@@ -125,15 +125,15 @@ void TQViewerLegendBridge::rebuildWhenEngineIsReady()
 {
     if (!m_pending || !m_graphView)
         return;
-    const std::shared_ptr<TQGraphicsEngine> engine = m_graphView->graphicsEngine();
+    const std::shared_ptr<TQStylePreviews> previews = m_graphView->stylePreviews();
     const std::shared_ptr<TQStructure> structure = m_pending->structure.lock();
     if (!structure) {
         m_pending.reset();
         return;
     }
-    if (!engine)
+    if (!previews)
         return;
     const std::unique_ptr<PendingRebuild> pending = std::move(m_pending);
-    rebuildForStructure_withAtomRows_inGroups_graphicsEngine(structure, pending->rows, pending->inGroups, engine);
+    rebuildForStructure_withAtomRows_inGroups_graphicsEngine(structure, pending->rows, pending->inGroups, previews);
     redraw();
 }

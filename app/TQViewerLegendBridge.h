@@ -13,7 +13,7 @@ class TQStructure;
 
 // The main window's legend as the viewer drives it. The viewer may rebuild
 // the legend before the 3-D view was ever shown, when the view has no
-// graphics engine to draw the bond pictures with: such a rebuild is repeated
+// style previews to draw the bond pictures with: such a rebuild is repeated
 // once the view has drawn its first frame, so the pictures appear then.
 class TQViewerLegendBridge final : public TQViewerLegend
 {
@@ -33,7 +33,7 @@ public:
     void setShowFrame(bool show) override;
     void rebuildForStructure_withAtomRows_inGroups_graphicsEngine(
         const std::shared_ptr<TQStructure> &structure, const std::vector<TQViewerAtomRowPlan> &rows, bool inGroups,
-        const std::shared_ptr<TQGraphicsEngine> &engine) override;
+        const std::shared_ptr<TQPreviewImageSource> &previews) override;
 
     // Whether a rebuild made without an engine waits for the first frame.
     bool hasPendingRebuild() const { return m_pending != nullptr; }

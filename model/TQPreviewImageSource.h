@@ -11,10 +11,11 @@ class TQAtomDescriptor;
 
 // Draws the small pictures of one atom, ellipsoid, bond or polyhedron style
 // that the legend, the style lists and a structure's atom previews show. The
-// renderer's graphics engine implements it: each picture is drawn under the
-// engine's busy lock into its offscreen preview target. It is the
-// graphics-engine argument of the model's preview operations, which ask it
-// only for styles that draw something. Sizes are in points.
+// renderer's style previews of a graph view implement it: each picture is
+// drawn under the busy lock of the view's graphics engine into its offscreen
+// preview target. It is the graphics-engine argument of the model's preview
+// operations, which ask it only for styles that draw something. Sizes are in
+// points.
 //
 // Every operation answers an image, also for a style it cannot draw (an
 // obsolete polyhedron style gives a picture without the polyhedron).

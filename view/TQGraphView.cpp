@@ -11,6 +11,7 @@
 #include "render/engine/TQPixelFormatAttributes.h"
 #include "render/engine/TQPixelFormatChoice.h"
 #include "render/scene/TQGraphicsLatticePlaneManager.h"
+#include "render/frame/TQStylePreviews.h"
 #include "render/frame/TQViewScene.h"
 #include "structure/TQCrystal.h"
 #include "structure/TQStructure.h"
@@ -90,6 +91,7 @@ void TQGraphView::initializeGL()
             Qt::UniqueConnection);
     m_context = std::make_shared<TQGraphViewContext>(this);
     m_engine = TQViewScene::createEngineWithGraphView_profile(this, m_glProfile);
+    m_stylePreviews = TQStylePreviews::createWithEngine(m_engine);
     m_hasDrawnFrame = false;
     m_turnOnlyFrames.noteSceneChange();
 }
@@ -106,6 +108,7 @@ void TQGraphView::tearDownEngine()
         return;
     if (context() != nullptr)
         makeCurrent();
+    m_stylePreviews.reset();
     m_engine.reset();
     if (context() != nullptr)
         doneCurrent();

@@ -27,10 +27,12 @@ class TQGraphViewOverlayParent;
 class TQOverlayParentView;
 class TQPlotSpecs;
 class TQStructure;
+class TQStylePreviews;
 
 // The OpenGL view structures are drawn in. It owns one graphics engine, made
 // when the widget first gets its context (and made again when the widget moves
-// to another window and gets a new one), holds the structures it shows and
+// to another window and gets a new one), with the style previews that draw
+// with it, holds the structures it shows and
 // the scene settings it draws with, keeps the scale within its limits and fits
 // it to the content, turns input into rotations and zooms, steps through the
 // frames of a multi-structure document and produces pictures of itself.
@@ -234,6 +236,8 @@ public:
 
     std::shared_ptr<TQGraphicsContext> graphicsContext() const override;
     std::shared_ptr<TQGraphicsEngine> graphicsEngine() const override { return m_engine; }
+    // The pictures of single styles, drawn with the engine; null without one.
+    std::shared_ptr<TQStylePreviews> stylePreviews() const { return m_stylePreviews; }
     double backingScaleFactor() const override;
     unsigned windowFramebuffer() const override;
     void swapBuffers() override;
@@ -296,6 +300,7 @@ private:
     TQGraphViewTurnOnlyFrames m_turnOnlyFrames;
     std::uint64_t m_replotObserver = 0;
     std::shared_ptr<TQGraphicsEngine> m_engine;
+    std::shared_ptr<TQStylePreviews> m_stylePreviews;
     std::shared_ptr<TQGraphViewContext> m_context;
     std::unique_ptr<TQGraphViewOverlayParent> m_overlayParent;
     Clock m_clock;

@@ -12,6 +12,7 @@
 #include "model/TQAtomDescriptor.h"
 #include "platform/TQLog.h"
 #include "platform/TQMemoryGuard.h"
+#include "render/frame/TQStylePreviews.h"
 #include "structure/TQStructure.h"
 #include "view/TQImageStripView.h"
 #include "view/TQMainGraphView.h"
@@ -301,7 +302,7 @@ void TQViewerController::rebuildLegendForStructure(const std::shared_ptr<TQStruc
     if (!m_graphView->currentHiliteColor())
         m_graphView->calculateHiliteColor();
     m_legend->rebuildForStructure_withAtomRows_inGroups_graphicsEngine(
-        structure, atomRowsForStructure_groupByElement(structure.get(), true), true, m_graphView->graphicsEngine());
+        structure, atomRowsForStructure_groupByElement(structure.get(), true), true, m_graphView->stylePreviews());
     m_legend->redraw();
 }
 

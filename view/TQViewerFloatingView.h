@@ -6,7 +6,7 @@
 #include <vector>
 
 class QWidget;
-class TQGraphicsEngine;
+class TQPreviewImageSource;
 class TQStructure;
 
 // A view floating over the viewer's 3-D view (the legend, the scale bar), as
@@ -27,7 +27,8 @@ public:
 };
 
 // The legend as the viewer drives it: its dock, frame and fill, and its rows
-// rebuilt for the structure shown.
+// rebuilt for the structure shown, with the bond pictures drawn by the view's
+// style previews (none before the view has an engine).
 class TQViewerLegend : public TQViewerFloatingView
 {
 public:
@@ -36,5 +37,5 @@ public:
     virtual void setShowFrame(bool show) = 0;
     virtual void rebuildForStructure_withAtomRows_inGroups_graphicsEngine(
         const std::shared_ptr<TQStructure> &structure, const std::vector<TQViewerAtomRowPlan> &rows, bool inGroups,
-        const std::shared_ptr<TQGraphicsEngine> &engine) = 0;
+        const std::shared_ptr<TQPreviewImageSource> &previews) = 0;
 };

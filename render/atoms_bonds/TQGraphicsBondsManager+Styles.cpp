@@ -3,7 +3,7 @@
 #include "render/atoms_bonds/TQGraphicsBondsManager.h"
 
 #include "model/TQBond.h"
-#include "render/atoms_bonds/TQBondStyles.h"
+#include "render/engine/TQBondStyles.h"
 #include "render/engine/TQGraphicsBondShader.h"
 
 #include <algorithm>

@@ -2,7 +2,7 @@
 
 #include "model/TQAtom.h"
 #include "model/TQBond.h"
-#include "render/atoms_bonds/TQBondStyles.h"
+#include "render/engine/TQBondStyles.h"
 
 namespace {
 

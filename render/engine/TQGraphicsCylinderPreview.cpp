@@ -1,6 +1,6 @@
 #include "render/engine/TQGraphicsCylinderPreview.h"
 
-#include "render/atoms_bonds/TQBondStyles.h"
+#include "render/engine/TQBondStyles.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,5 +1,6 @@
 #include "render/engine/TQGraphicsEngine.h"
 
+#include "platform/TQLog.h"
 #include "render/engine/TQBusyLock.h"
 
 namespace {
@@ -46,4 +47,13 @@ std::shared_ptr<TQGraphicsEngine> TQGraphicsEngine::activeEngine()
 {
     std::lock_guard guard(activeEngineMutex);
     return activeEngineReference;
+}
+
+bool TQGraphicsEngine::refusePreviewInsideLockedSection(const char *operation)
+{
+    if (!TQBusyLock::sharedLock().isHeld())
+        return false;
+    TQLog::processLog(QStringLiteral("TQGraphicsEngine: %1 was asked for while drawing; it is left empty")
+                          .arg(QLatin1String(operation)));
+    return true;
 }

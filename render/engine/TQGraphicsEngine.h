@@ -3,7 +3,6 @@
 #include <epoxy/gl.h>
 
 #include "foundation/GLMatrix4.h"
-#include "model/TQPreviewImageSource.h"
 #include "foundation/ValueRecords.h"
 #include "render/engine/ScreenBuffers.h"
 #include "render/engine/TQBackgroundFill.h"
@@ -28,7 +27,6 @@
 #include <vector>
 
 class TQAtom;
-class TQAtomDescriptor;
 class TQAtomVector;
 class TQBond;
 class TQLatticePlane;
@@ -63,7 +61,7 @@ class TQStructure;
 // waited for the GUI thread to activate its context could deadlock against a
 // GUI thread waiting for the lock. Background work hands its drawing to the
 // GUI thread (TQMainThread::runBlockOnMainThread) before it takes the lock.
-class TQGraphicsEngine : public TQPassContext, public TQPreviewImageSource
+class TQGraphicsEngine : public TQPassContext
 {
 public:
     // Root initialiser: nothing set up. Engines are made with the create
@@ -154,6 +152,10 @@ public:
     // lock; otherwise (a free lock, or one another engine holds) does nothing.
     void releaseBusyLock();
     static std::shared_ptr<TQGraphicsEngine> activeEngine();
+    // True, after logging that the operation is left empty, while the lock is
+    // held: every holder runs on the GUI thread, so the asking call is nested
+    // in a locked section (a frame, an export) it could never wait for.
+    static bool refusePreviewInsideLockedSection(const char *operation);
 
     // --- GL names and texture units ------------------------------------------
 
@@ -361,69 +363,21 @@ public:
     // turn and shift. The structure is the frame's first one.
     void drawExtraElementsWithStructure_transparent(const std::shared_ptr<TQStructure> &structure, bool transparent);
 
-    // --- Style previews ------------------------------------------------------------
+    // --- Style preview targets ----------------------------------------------------
     //
-    // Pictures of one atom, ellipsoid, bond or polyhedron style, drawn under
-    // the busy lock into the preview targets at twice the asked size (in
-    // pixels) and reduced. Each leaves the engine as it found it: viewport,
-    // bound framebuffers, current program, frame settings and the display
-    // targets. Asked for inside a locked section of the GUI thread (a frame,
-    // an export), where the lock cannot be taken again, they answer an empty
-    // image: drawPreview_completion draws such a request after the section.
+    // The style previews (TQStylePreviews) draw into the preview set at their
+    // own size and colour mask and put the view's back afterwards.
 
-    QImage imageForAtom_withReflectivity_size(const TQAtomDescriptor &atom, ReflectivityRec reflectivity,
-                                              QSizeF size) override;
-    QImage imageForAtom_withReflectivity_spotlightVectors_spotlightIntensities_ambientIntensity_size(
-        const TQAtomDescriptor &atom, ReflectivityRec reflectivity, const std::array<VectorRec, 4> &spotlightVectors,
-        const std::array<double, 4> &spotlightIntensities, double ambientIntensity, QSizeF size);
-    QImage imageForEllipsoidWithStyle_sphere_color_reflectivity_size(int32_t style, bool sphere, ColorRec color,
-                                                                     ReflectivityRec reflectivity,
-                                                                     QSizeF size) override;
-    // The material argument is not used: bonds show the preview material.
-    QImage imageForBondWithStyle_color1_color2_reflectivity_size(int32_t style, ColorRec color1, ColorRec color2,
-                                                                 ReflectivityRec reflectivity, QSizeF size) override;
-    QImage imageForPolyhedronWithAtom_reflectivity_size_useEllipsoid_frameStyle(const TQAtomDescriptor &atom,
-                                                                                ReflectivityRec reflectivity,
-                                                                                QSizeF size, bool useEllipsoid,
-                                                                                int32_t frameStyle) override;
-    // The background alone, as the settings draw it.
-    QImage imageForBackgroundWithPlotSpecs_size(const TQPlotSpecs &plotSpecs, QSizeF size);
-
-    // A preview drawing that may be asked for anywhere on the GUI thread: run
-    // at once when the busy lock is free, else queued and run (and completed)
-    // once control is back in the event loop and the lock is free again.
-    using PreviewDrawing = std::function<QImage(TQGraphicsEngine &)>;
-    using PreviewCompletion = std::function<void(const QImage &)>;
-    void drawPreview_completion(PreviewDrawing drawing, PreviewCompletion completion);
-    std::size_t deferredPreviewCount() const { return m_deferredPreviews.size(); }
-
-    // Drawing steps of the previews, inside a preview's locked section; sizes
-    // are the drawn size in pixels.
-    void drawPolyhedronForStyle_color_reflectivity_size_frameStyle(int style, ColorRec color,
-                                                                    ReflectivityRec reflectivity, QSizeF size,
-                                                                    int frameStyle);
-    void drawPolyCentralAtomForAtom_reflectivity_size_transparent_useEllipsoid(const TQAtomDescriptor &atom,
-                                                                              ReflectivityRec reflectivity,
-                                                                              QSizeF size, bool transparent,
-                                                                              bool useEllipsoid);
-    void drawEllipsoidWithStyle_sphere_color_material_radius_offset_transparent_size(
-        int style, bool sphere, ColorRec color, ReflectivityRec material, float radius, std::array<float, 3> offset,
-        bool transparent, QSizeF size);
-    void drawSphereForAtom_radius_offset_transparent_size(const TQAtomDescriptor &atom, float radius,
-                                                          std::array<float, 3> offset, bool transparent, QSizeF size);
-    // The four bonds of the polyhedron preview, in stick style 26.
-    void drawPolyPreviewStickBondsWithColor_size(ColorRec color, QSizeF size);
-    // Composite of the two preview layers reduced to the asked size.
-    void finishPreviewWithSize(QSizeF size, QSizeF drawnSize);
-    // The preview output read back (rows top-down) as an RGBA image.
-    QImage completePreviewImageWithSize(QSizeF size);
-
-    static bool ellipsoidStyleIsTransparent(int style);
-    static bool ellipsoidStyleHasAxes(int style);
-    static bool ellipsoidStyleHasEquators(int style);
-    // The settings the style previews draw with (white, fully transparent
-    // background; ambient light).
-    std::shared_ptr<TQPlotSpecs> previewPlotSpecs();
+    // The size the passes draw at (the view's, not halved in stereo); setting
+    // it resizes no target.
+    std::array<int, 2> drawnViewportSize() const { return {m_viewportWidth, m_viewportHeight}; }
+    void setDrawnViewportSize(std::array<int, 2> size) { m_viewportWidth = size[0]; m_viewportHeight = size[1]; }
+    void setColorMask(std::array<bool, 3> mask) { m_colorMask = mask; }
+    // Off while a preview of a background composites over that background.
+    void setPreviewBackgroundTransparent(bool transparent) { m_previewBuffers.transparentBackground = transparent; }
+    // The composite without the scene's cell frames, which a frame's
+    // composite draws over its picture.
+    void drawCompositeWithoutCellFrames_layers(ScreenBuffers buffers, int layers);
 
     // --- Export and thumbnail state ---------------------------------------------
     //
@@ -545,7 +499,6 @@ private:
     ScreenBuffers m_structurePreviewBuffers;
     ScreenBuffers m_imageExportBuffers;
     std::vector<std::shared_ptr<TQStructure>> m_allStructures;
-    std::shared_ptr<TQPlotSpecs> m_previewPlotSpecs;
     GLuint m_backgroundTexture = 0;
     std::uint32_t m_backgroundTextureUnit = 0;
     std::array<int, 2> m_backgroundTextureSize{};
@@ -603,21 +556,6 @@ private:
     // passes take their sets by value); the copy itself when none is.
     ScreenBuffers *ownSetHoldingTargetsOf(ScreenBuffers &buffers);
 
-    // Style previews, export and thumbnails
-    struct DeferredPreview {
-        PreviewDrawing drawing;
-        PreviewCompletion completion;
-    };
-    struct PreviewState;
-    QImage drawStylePreviewWithSize_plotSpecs_drawing(QSizeF size, std::shared_ptr<TQPlotSpecs> plotSpecs,
-                                                     const std::function<void(QSizeF)> &drawing);
-    bool refusePreviewInsideLockedSection(const char *operation) const;
-    // The bond renderer's program of a bond style (its line program for a
-    // line style); empty without one.
-    QString bondPreviewProgramForStyle(int style) const;
-    void scheduleDeferredPreviews();
-    void runDeferredPreviews();
-    std::vector<DeferredPreview> m_deferredPreviews;
 
     // The scene the frames draw (never null once the engine is made).
     std::shared_ptr<TQFrameScene> m_scene;

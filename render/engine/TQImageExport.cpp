@@ -7,7 +7,6 @@
 #include "model/TQCrystalAxes.h"
 #include "platform/TQLog.h"
 #include "platform/TQMemoryGuard.h"
-#include "render/engine/TQBusyLock.h"
 #include "render/engine/TQCrystalAxesDrawing.h"
 #include "render/engine/TQDrawingPath.h"
 #include "render/engine/TQExportTiling.h"
@@ -56,16 +55,6 @@ std::shared_ptr<TQPlotSpecs> exportPlotSpecsOfStructures(const std::vector<std::
     return plotSpecs ? plotSpecs->copy() : nullptr;
 }
 
-// Every holder of the busy lock runs on the GUI thread, so a held lock is
-// held by a section this call is nested in: waiting for it would never end.
-bool exportRefusedInsideLockedSection()
-{
-    if (!TQBusyLock::sharedLock().isHeld())
-        return false;
-    TQLog::processLog(QStringLiteral("TQGraphicsEngine: an export was asked for while drawing; it is left empty"));
-    return true;
-}
-
 } // namespace
 
 TQImageExport::TQImageExport(TQGraphicsEngine &engine) : m_engine(engine)
@@ -74,7 +63,7 @@ TQImageExport::TQImageExport(TQGraphicsEngine &engine) : m_engine(engine)
 
 QImage TQImageExport::imageForExportWithMagnification_transparency(float magnification, bool transparency)
 {
-    if (exportRefusedInsideLockedSection())
+    if (TQGraphicsEngine::refusePreviewInsideLockedSection("an export"))
         return QImage();
     const std::array<int, 2> view = m_engine.viewportSizeOfBothEyes();
     const std::optional<TQExportTiling> plan = TQExportTiling::planForViewport_magnification_maximumTile(

@@ -1,8 +1,10 @@
 // The graph view widget on the display, in each drawing path: the fit at the
 // first paint, what drags, Shift-drags, scrolls and pinches do to the
-// structures and the scale, auto-rotation, the engine made again in a new
-// window, and the structures the view keeps.
+// structures and the scale, auto-rotation, the engine (with its style
+// previews) made again in a new window, and the structures the view keeps.
 #include "GraphViewTestSupport.h"
+
+#include "render/frame/TQStylePreviews.h"
 
 #include <QNativeGestureEvent>
 #include <QPointingDevice>
@@ -316,8 +318,11 @@ TEST_P(GraphViewWidget, AViewMovedToAnotherWindowMakesItsEngineAgain)
     ASSERT_TRUE(frame.show());
     frame.drawAndRead();
     const std::weak_ptr<TQGraphicsEngine> first = view()->graphicsEngine();
+    const std::weak_ptr<TQStylePreviews> firstPreviews = view()->stylePreviews();
     const QOpenGLContext *firstContext = view()->context();
     ASSERT_FALSE(first.expired());
+    ASSERT_FALSE(firstPreviews.expired());
+    EXPECT_EQ(&firstPreviews.lock()->engine(), first.lock().get());
 
     QWidget other;
     auto *layout = new QVBoxLayout(&other);
@@ -328,12 +333,16 @@ TEST_P(GraphViewWidget, AViewMovedToAnotherWindowMakesItsEngineAgain)
     const QImage picture = view()->grabFramebuffer();
     // Where the new window brings a new context, the old context's engine
     // went with it; with one share group Qt keeps the context and the engine.
-    if (view()->context() != firstContext)
+    if (view()->context() != firstContext) {
         EXPECT_TRUE(first.expired()) << "the old context's engine is gone";
-    else
+        EXPECT_TRUE(firstPreviews.expired()) << "with the style previews that drew with it";
+    } else {
         EXPECT_EQ(first.lock(), view()->graphicsEngine());
+    }
     ASSERT_TRUE(view()->graphicsEngine());
     EXPECT_EQ(view()->graphicsEngine()->graphView(), view());
+    ASSERT_TRUE(view()->stylePreviews());
+    EXPECT_EQ(&view()->stylePreviews()->engine(), view()->graphicsEngine().get());
     const QPointF centre = pixelOfViewOffset(0.0, 0.0);
     EXPECT_TRUE(isNearColour(pixelAt(picture, centre.x(), centre.y()), kGraphViewAtomColour, 6));
     // Back to its own window before the other one goes.

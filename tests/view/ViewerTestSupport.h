@@ -125,7 +125,7 @@ public:
     void setShowFrame(bool show) override { showFrame = show; }
     void rebuildForStructure_withAtomRows_inGroups_graphicsEngine(const std::shared_ptr<TQStructure> &structure,
                                                                   const std::vector<TQViewerAtomRowPlan> &rows, bool,
-                                                                  const std::shared_ptr<TQGraphicsEngine> &) override
+                                                                  const std::shared_ptr<TQPreviewImageSource> &) override
     {
         rebuiltFor = structure;
         rowCount = rows.size();

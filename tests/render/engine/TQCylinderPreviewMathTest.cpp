@@ -1,6 +1,6 @@
 // The fixed numbers of the bond previews and the bond style sets, without a
 // context.
-#include "render/atoms_bonds/TQBondStyles.h"
+#include "render/engine/TQBondStyles.h"
 #include "render/engine/TQGraphicsCylinder.h"
 #include "render/engine/TQGraphicsCylinderPreview.h"
 

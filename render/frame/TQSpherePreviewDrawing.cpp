@@ -3,7 +3,7 @@
 // instance record is set as a constant vertex attribute, and the uniforms a
 // scene pass would set get fixed preview values. The caller has made the
 // program current and set up the target and the viewport.
-#include "render/engine/TQGraphicsSphere.h"
+#include "render/frame/TQSpherePreviewDrawing.h"
 
 #include "model/TQAtom.h"
 #include "model/TQSiteOccupant.h"
@@ -15,6 +15,7 @@
 #include "render/engine/TQGraphicsEllipsoidPrefab.h"
 #include "render/engine/TQGraphicsEngine.h"
 #include "render/engine/TQGraphicsPrefabProgramInputs.h"
+#include "render/engine/TQGraphicsSphere.h"
 #include "render/engine/TQPassUniforms.h"
 #include "render/engine/TQGraphicsSphereGeometry.h"
 
@@ -154,28 +155,33 @@ GLMatrix4 spherePreviewIdentity()
 
 } // namespace
 
-const TQSpherePreview::Axes &TQGraphicsSphere::previewAxesFor(bool sphere, float radius) const
+TQSpherePreviewDrawing::TQSpherePreviewDrawing(const TQGraphicsSphere &sphere)
+    : m_sphere(sphere)
+{
+}
+
+const TQSpherePreview::Axes &TQSpherePreviewDrawing::previewAxesFor(bool sphere, float radius) const
 {
     switch (TQSpherePreview::axesKindFor(sphere, radius)) {
     case TQSpherePreview::AxesKind::Sphere:
-        return m_sphereOrthoAxes;
+        return m_sphere.sphereOrthoAxes();
     case TQSpherePreview::AxesKind::PolyhedronCentre:
-        return m_polyOrthoAxes;
+        return m_sphere.polyOrthoAxes();
     case TQSpherePreview::AxesKind::Ellipsoid:
         break;
     }
-    return m_ellipsoidOrthoAxes;
+    return m_sphere.ellipsoidOrthoAxes();
 }
 
-void TQGraphicsSphere::
+void TQSpherePreviewDrawing::
     drawSingleSphereWithShader_atom_material_spotlightVectors_spotlightIntensities_ambientIntensity_radius_offset_previewSize_overrideProjectionMatrix_overrideOrientationMatrix(
         GLuint shader, const TQAtomDescriptor *atom, ReflectivityRec material,
         const std::array<VectorRec, 4> &spotlightVectors, const std::array<double, 4> &spotlightIntensities,
         double /*ambientIntensity*/, float radius, Point offset, QSizeF previewSize, bool overrideProjectionMatrix,
         bool overrideOrientationMatrix)
 {
-    checkGLError();
-    if (shader == 0 || !bindAtDetail(0))
+    TQGraphicsSphere::checkGLError();
+    if (shader == 0 || !m_sphere.bindAtDetail(0))
         return;
     spherePreviewPositionsFromBoundBuffer();
     spherePreviewUseConstantInputs();
@@ -233,26 +239,28 @@ void TQGraphicsSphere::
     Inputs::setFloats(shader, "lineWidth", {2.0f * std::min(w, h) / 60.0f});
 
     glDrawArrays(GL_POINTS, 0, 1);
-    checkGLError();
+    TQGraphicsSphere::checkGLError();
 }
 
-void TQGraphicsSphere::dottedBondPreviewWithShader_style_color_material_previewSize(GLuint shader, int style,
-                                                                                   ColorRec color,
-                                                                                   ReflectivityRec material,
-                                                                                   QSizeF previewSize)
+void TQSpherePreviewDrawing::dottedBondPreviewWithShader_style_color_material_previewSize(GLuint shader, int style,
+                                                                                         ColorRec color,
+                                                                                         ReflectivityRec material,
+                                                                                         QSizeF previewSize)
 {
-    m_dummyAtom->setSphereStyle(style);
-    m_dummyAtom->setColor(color);
+    const std::shared_ptr<TQAtom> blank = m_sphere.dummyAtom();
+    blank->setSphereStyle(style);
+    blank->setColor(color);
     const std::array<VectorRec, 4> lights = {VectorRec(-0.57, 0.57, 0.57), VectorRec(), VectorRec(), VectorRec()};
     const std::array<double, 4> intensities = {1.0, 0.0, 0.0, 0.0};
     for (float x : {-5.25f, -3.5f, -1.75f, 0.0f, 1.75f, 3.5f, 5.25f}) {
         drawSingleSphereWithShader_atom_material_spotlightVectors_spotlightIntensities_ambientIntensity_radius_offset_previewSize_overrideProjectionMatrix_overrideOrientationMatrix(
-            shader, m_dummyAtom.get(), material, lights, intensities, 1.0, 0.66f, {x, 0.0f, 0.0f}, previewSize, true,
+            shader, blank.get(), material, lights, intensities, 1.0, 0.66f, {x, 0.0f, 0.0f}, previewSize, true,
             true);
     }
 }
 
-void TQGraphicsSphere::setPreviewDecorationInputs(GLuint shader, bool sphere, ColorRec color, float radius) const
+void TQSpherePreviewDrawing::setPreviewDecorationInputs(GLuint shader, bool sphere, ColorRec color,
+                                                        float radius) const
 {
     const Point centre = TQSpherePreview::centreForRadius(radius);
     spherePreviewUseConstantInputs();
@@ -266,10 +274,10 @@ void TQGraphicsSphere::setPreviewDecorationInputs(GLuint shader, bool sphere, Co
     Inputs::setInts(shader, "isTransparent", {0});
 }
 
-void TQGraphicsSphere::drawSingleEquatorsWithShader_style_sphere_color_radius_offset_previewSize(
+void TQSpherePreviewDrawing::drawSingleEquatorsWithShader_style_sphere_color_radius_offset_previewSize(
     GLuint shader, int style, bool sphere, ColorRec color, float radius, Point /*offset*/, QSizeF previewSize)
 {
-    if (shader == 0 || !bindAtDetail(5))
+    if (shader == 0 || !m_sphere.bindAtDetail(5))
         return;
     spherePreviewPositionsFromBoundBuffer();
     setPreviewDecorationInputs(shader, sphere, color, radius);
@@ -277,7 +285,7 @@ void TQGraphicsSphere::drawSingleEquatorsWithShader_style_sphere_color_radius_of
     const float w = float(previewSize.width());
     const float h = float(previewSize.height());
     const GLMatrix4 projection =
-        glMatrixMultiply(TQSpherePreview::previewProjection(previewSize), m_ellipsoidPreviewRotationMatrix);
+        glMatrixMultiply(TQSpherePreview::previewProjection(previewSize), m_sphere.ellipsoidPreviewRotationMatrix());
     Inputs::setMatrix(shader, "projectionMatrix", projection);
     Inputs::setMatrix(shader, "fullProjectionMatrix", projection);
     spherePreviewMatrix3(shader, "oriMat", kIdentity3, false);
@@ -295,20 +303,20 @@ void TQGraphicsSphere::drawSingleEquatorsWithShader_style_sphere_color_radius_of
     if (TQDrawingPath::use320Profile()) {
         glPrimitiveRestartIndex(TQGraphicsSphereGeometry::kStripRestartIndex);
         glEnable(GL_PRIMITIVE_RESTART);
-        glDrawElements(GL_TRIANGLE_STRIP, GLsizei(elementCountAtDetail(5)), GL_UNSIGNED_INT, nullptr);
+        glDrawElements(GL_TRIANGLE_STRIP, GLsizei(m_sphere.elementCountAtDetail(5)), GL_UNSIGNED_INT, nullptr);
         glDisable(GL_PRIMITIVE_RESTART);
     } else {
         // A sphere shows two of its three bands.
         glPatchParameteri(GL_PATCH_VERTICES, 4);
         glDrawElements(GL_PATCHES, sphere ? 32 : 48, GL_UNSIGNED_INT, nullptr);
     }
-    checkGLError();
+    TQGraphicsSphere::checkGLError();
 }
 
-void TQGraphicsSphere::drawSingleEllipsoidAxesWithShader_style_sphere_radius_offset_previewSize(
+void TQSpherePreviewDrawing::drawSingleEllipsoidAxesWithShader_style_sphere_radius_offset_previewSize(
     GLuint shader, int style, bool sphere, float radius, Point /*offset*/, QSizeF previewSize)
 {
-    if (shader == 0 || !bindAtDetail(6))
+    if (shader == 0 || !m_sphere.bindAtDetail(6))
         return;
     spherePreviewPositionsFromBoundBuffer();
     const Point centre = TQSpherePreview::centreForRadius(radius);
@@ -323,7 +331,7 @@ void TQGraphicsSphere::drawSingleEllipsoidAxesWithShader_style_sphere_radius_off
     const float w = float(previewSize.width());
     const float h = float(previewSize.height());
     const GLMatrix4 projection =
-        glMatrixMultiply(TQSpherePreview::previewProjection(previewSize), m_ellipsoidPreviewRotationMatrix);
+        glMatrixMultiply(TQSpherePreview::previewProjection(previewSize), m_sphere.ellipsoidPreviewRotationMatrix());
     Inputs::setMatrix(shader, "projectionMatrix", projection);
     Inputs::setMatrix(shader, "fullProjectionMatrix", projection);
     Inputs::setMatrix(shader, "orientationMatrix", spherePreviewIdentity(), true);
@@ -334,20 +342,21 @@ void TQGraphicsSphere::drawSingleEllipsoidAxesWithShader_style_sphere_radius_off
     Inputs::setInts(shader, "isTransparent", {0});
     Inputs::setFloats(shader, "lineWidth", {TQSpherePreview::lineWidthForWidth_sixtieths(w, 2.0)});
     glDrawElements(GL_LINES, 12, GL_UNSIGNED_INT, nullptr);
-    checkGLError();
+    TQGraphicsSphere::checkGLError();
 }
 
-void TQGraphicsSphere::drawSingleEllipsoidOutlineWithShader_style_sphere_color_radius_offset_previewSize(
+void TQSpherePreviewDrawing::drawSingleEllipsoidOutlineWithShader_style_sphere_color_radius_offset_previewSize(
     GLuint shader, int style, bool sphere, ColorRec color, float radius, Point /*offset*/, QSizeF previewSize)
 {
     const bool use320 = TQDrawingPath::use320Profile();
     const int detail = use320 ? 3 : 4;
-    if (shader == 0 || !bindAtDetail(detail))
+    if (shader == 0 || !m_sphere.bindAtDetail(detail))
         return;
     spherePreviewPositionsFromBoundBuffer();
     setPreviewDecorationInputs(shader, sphere, color, radius);
     // The outline's axes follow the sphere flag alone.
-    spherePreviewAxesAt(sphere ? m_sphereOrthoAxes : m_ellipsoidOrthoAxes, TQSpherePreview::centreForRadius(radius));
+    spherePreviewAxesAt(sphere ? m_sphere.sphereOrthoAxes() : m_sphere.ellipsoidOrthoAxes(),
+                        TQSpherePreview::centreForRadius(radius));
     glVertexAttrib4f(kColourLocation, float(color.red), float(color.green), float(color.blue), float(color.alpha));
     spherePreviewIntAt(kStylesLocation, 0, style);
     spherePreviewIntAt(kSelectedLocation, 0);
@@ -357,7 +366,7 @@ void TQGraphicsSphere::drawSingleEllipsoidOutlineWithShader_style_sphere_color_r
     Inputs::setMatrix(shader, "orientationMatrix", spherePreviewIdentity());
     Inputs::setMatrix(shader, "rotationMatrix", spherePreviewIdentity());
     const GLMatrix4 projection =
-        glMatrixMultiply(TQSpherePreview::previewProjection(previewSize), m_ellipsoidPreviewRotationMatrix);
+        glMatrixMultiply(TQSpherePreview::previewProjection(previewSize), m_sphere.ellipsoidPreviewRotationMatrix());
     Inputs::setMatrix(shader, "projectionMatrix", projection);
     Inputs::setMatrix(shader, "fullProjectionMatrix", projection);
     Inputs::setFloats(shader, "pixelSize", {1.0f / w, 1.0f / h});
@@ -367,33 +376,33 @@ void TQGraphicsSphere::drawSingleEllipsoidOutlineWithShader_style_sphere_color_r
 
     glDisable(GL_CULL_FACE);
     if (use320) {
-        glDrawElements(GL_TRIANGLE_STRIP, GLsizei(elementCountAtDetail(3)), GL_UNSIGNED_INT, nullptr);
+        glDrawElements(GL_TRIANGLE_STRIP, GLsizei(m_sphere.elementCountAtDetail(3)), GL_UNSIGNED_INT, nullptr);
     } else {
         glPatchParameteri(GL_PATCH_VERTICES, 4);
         glDrawElements(GL_PATCHES, 16, GL_UNSIGNED_INT, nullptr);
     }
-    checkGLError();
+    TQGraphicsSphere::checkGLError();
 }
 
-void TQGraphicsSphere::drawSingleEllipsoidWithShader_style_sphere_color_material_radius_offset_previewSize(
+void TQSpherePreviewDrawing::drawSingleEllipsoidWithShader_style_sphere_color_material_radius_offset_previewSize(
     GLuint shader, int style, bool sphere, ColorRec color, ReflectivityRec material, float radius, Point offset,
     QSizeF previewSize)
 {
     drawSingleEllipsoidWithShader_style_color_material_radius_offset_previewSize_axes_rotation_projectionMatrixOverride_rotationMatrixOverride_orientationMatrixOverride(
         shader, style, color, material, radius, offset, previewSize, previewAxesFor(sphere, radius),
-        m_ellipsoidPreviewMatrix, true, true, true);
+        m_sphere.ellipsoidPreviewMatrix(), true, true, true);
 }
 
-void TQGraphicsSphere::
+void TQSpherePreviewDrawing::
     drawSingleEllipsoidWithShader_style_color_material_radius_offset_previewSize_axes_rotation_projectionMatrixOverride_rotationMatrixOverride_orientationMatrixOverride(
         GLuint shader, int style, ColorRec color, ReflectivityRec material, float radius, Point /*offset*/,
         QSizeF previewSize, const TQSpherePreview::Axes &axes, const GLMatrix4 & /*rotation*/,
         bool projectionMatrixOverride, bool /*rotationMatrixOverride*/, bool /*orientationMatrixOverride*/)
 {
     const int detail = TQGraphicsAtomsManager::doesEllipsoidStyleHaveCutout(style) ? 2 : 1;
-    if (shader == 0 || !bindAtDetail(detail))
+    if (shader == 0 || !m_sphere.bindAtDetail(detail))
         return;
-    checkGLError();
+    TQGraphicsSphere::checkGLError();
     spherePreviewPositionsFromBoundBuffer();
     spherePreviewUseConstantInputs();
     const Point centre = TQSpherePreview::centreForRadius(radius);
@@ -412,8 +421,8 @@ void TQGraphicsSphere::
     const float w = float(previewSize.width());
     const float h = float(previewSize.height());
     if (projectionMatrixOverride) {
-        const GLMatrix4 projection =
-            glMatrixMultiply(TQSpherePreview::previewProjection(previewSize), m_ellipsoidPreviewRotationMatrix);
+        const GLMatrix4 projection = glMatrixMultiply(TQSpherePreview::previewProjection(previewSize),
+                                                      m_sphere.ellipsoidPreviewRotationMatrix());
         Inputs::setMatrix(shader, "projectionMatrix", projection);
         Inputs::setMatrix(shader, "fullProjectionMatrix", projection);
     }
@@ -427,7 +436,7 @@ void TQGraphicsSphere::
     Inputs::setInts(shader, "minDetail", {4});
     Inputs::setInts(shader, "maxDetail", {16});
     Inputs::setFloats(shader, "eyeDistance", {50.0f});
-    setRotationMatricesUniform(shader);
+    m_sphere.setRotationMatricesUniform(shader);
     Inputs::setFloats(shader, "sphereOverrideRadius", {1.0f});
     Inputs::setFloats(shader, "pixelSize", {1.0f / w, 1.0f / h});
     spherePreviewMaterial(shader, material);
@@ -444,8 +453,8 @@ void TQGraphicsSphere::
     if (translucent)
         Inputs::setInts(shader, "depthMinima", {kPreviousLayerDepthUnit});
 
-    const auto ellipsoid = ellipsoidPrefabAtDetail(detail);
-    const GLuint elements = elementCountAtDetail(detail);
+    const auto ellipsoid = m_sphere.ellipsoidPrefabAtDetail(detail);
+    const GLuint elements = m_sphere.elementCountAtDetail(detail);
     GLenum mode = GL_PATCHES;
     GLuint body = elements;
     GLuint cutout = 0;
@@ -462,15 +471,15 @@ void TQGraphicsSphere::
     }
     glDisable(GL_CULL_FACE);
     glDrawElements(mode, GLsizei(body), GL_UNSIGNED_INT, nullptr);
-    checkGLError();
+    TQGraphicsSphere::checkGLError();
     if (cutout > 0) {
         Inputs::setInts(shader, "ellipsoidCutout", {1});
         glDrawElements(mode, GLsizei(cutout), GL_UNSIGNED_INT, spherePreviewIndexOffset(body));
-        checkGLError();
+        TQGraphicsSphere::checkGLError();
     }
 }
 
-void TQGraphicsSphere::drawSingleEllipsoidWithShader_style_color_material_radius_offset_previewSize_axes_projectionMatrix_orientationMatrix(
+void TQSpherePreviewDrawing::drawSingleEllipsoidWithShader_style_color_material_radius_offset_previewSize_axes_projectionMatrix_orientationMatrix(
     GLuint shader, int style, ColorRec color, ReflectivityRec material, float radius, Point offset,
     QSizeF previewSize, const MatrixRec &axes, const GLMatrix4 &projection, const MatrixRec &orientation)
 {

@@ -1,18 +1,19 @@
 // Style previews: one atom, ellipsoid, bond or polyhedron style drawn with
 // the scene's programs into the preview targets at up to twice the asked
 // size, composited over a transparent background and reduced.
-#include "render/engine/TQGraphicsEngine.h"
+#include "render/frame/TQStylePreviews.h"
 
 #include "display/TQPlotSpecs.h"
 #include "model/TQAtom.h"
 #include "platform/TQLog.h"
 #include "render/atoms_bonds/TQGraphicsAtomsManager.h"
-#include "render/engine/TQBusyLock.h"
 #include "render/engine/TQFrameScene.h"
 #include "render/engine/TQFramebufferImage.h"
 #include "render/engine/TQGLChecks.h"
+#include "render/engine/TQGraphicsEngine.h"
 #include "render/engine/TQGraphicsSphere.h"
-#include "render/engine/TQStylePreviewSteps.h"
+#include "render/frame/TQSpherePreviewDrawing.h"
+#include "render/frame/TQStylePreviewSteps.h"
 
 #include <QColor>
 
@@ -63,9 +64,26 @@ double previewSupersampling(QSizeF size)
 
 } // namespace
 
+TQStylePreviews::TQStylePreviews(std::shared_ptr<TQGraphicsEngine> engine)
+    : m_engine(std::move(engine))
+{
+}
+
+TQStylePreviews::~TQStylePreviews() = default;
+
+std::shared_ptr<TQStylePreviews> TQStylePreviews::createWithEngine(std::shared_ptr<TQGraphicsEngine> engine)
+{
+    return std::make_shared<TQStylePreviews>(std::move(engine));
+}
+
+TQSpherePreviewDrawing TQStylePreviews::sphereDrawing() const
+{
+    return TQSpherePreviewDrawing(*m_engine->previewSphere());
+}
+
 // ---- Settings and predicates -------------------------------------------------------
 
-std::shared_ptr<TQPlotSpecs> TQGraphicsEngine::previewPlotSpecs()
+std::shared_ptr<TQPlotSpecs> TQStylePreviews::previewPlotSpecs()
 {
     if (!m_previewPlotSpecs) {
         m_previewPlotSpecs = TQPlotSpecs::create();
@@ -78,17 +96,17 @@ std::shared_ptr<TQPlotSpecs> TQGraphicsEngine::previewPlotSpecs()
     return m_previewPlotSpecs;
 }
 
-bool TQGraphicsEngine::ellipsoidStyleIsTransparent(int style)
+bool TQStylePreviews::ellipsoidStyleIsTransparent(int style)
 {
     return style >= 19 && style <= 26;
 }
 
-bool TQGraphicsEngine::ellipsoidStyleHasAxes(int style)
+bool TQStylePreviews::ellipsoidStyleHasAxes(int style)
 {
     return style == 20 || style == 22 || style == 24 || style == 26;
 }
 
-bool TQGraphicsEngine::ellipsoidStyleHasEquators(int style)
+bool TQStylePreviews::ellipsoidStyleHasEquators(int style)
 {
     switch (style) {
     case 5: case 6: case 9: case 10: case 13: case 14: case 17: case 18: case 21: case 22: case 25: case 26:
@@ -100,20 +118,9 @@ bool TQGraphicsEngine::ellipsoidStyleHasEquators(int style)
 
 // ---- The frame of every preview ------------------------------------------------------
 
-bool TQGraphicsEngine::refusePreviewInsideLockedSection(const char *operation) const
-{
-    if (!TQBusyLock::sharedLock().isHeld())
-        return false;
-    // Every holder runs on the GUI thread, so a held lock is held by a
-    // section this call is nested in: waiting for it would never end.
-    TQLog::processLog(QStringLiteral("TQGraphicsEngine: %1 was asked for while drawing; it is left empty")
-                          .arg(QLatin1String(operation)));
-    return true;
-}
-
-QImage TQGraphicsEngine::drawStylePreviewWithSize_plotSpecs_drawing(QSizeF size,
-                                                                    std::shared_ptr<TQPlotSpecs> plotSpecs,
-                                                                    const std::function<void(QSizeF)> &drawing)
+QImage TQStylePreviews::drawStylePreviewWithSize_plotSpecs_drawing(QSizeF size,
+                                                                   std::shared_ptr<TQPlotSpecs> plotSpecs,
+                                                                   const std::function<void(QSizeF)> &drawing)
 {
     const int width = int(size.width());
     const int height = int(size.height());
@@ -125,224 +132,222 @@ QImage TQGraphicsEngine::drawStylePreviewWithSize_plotSpecs_drawing(QSizeF size,
     const double supersampling = previewSupersampling(QSizeF(width, height));
     const QSizeF drawn(std::trunc(width * supersampling), std::trunc(height * supersampling));
 
-    getBusyLock();
+    m_engine->getBusyLock();
     const PreviewGLState glState = PreviewGLState::current();
-    const int keptWidth = m_viewportWidth;
-    const int keptHeight = m_viewportHeight;
-    const std::shared_ptr<TQPlotSpecs> keptPlotSpecs = activePlotSpecs();
-    const std::array<bool, 3> keptColorMask = m_colorMask;
+    const std::array<int, 2> keptViewportSize = m_engine->drawnViewportSize();
+    const std::shared_ptr<TQPlotSpecs> keptPlotSpecs = m_engine->activePlotSpecs();
+    const std::array<bool, 3> keptColorMask = m_engine->colorMask();
     // Made at the first preview: most views never draw one.
-    previewBuffers();
+    m_engine->previewBuffers();
 
-    setActivePlotSpecs(plotSpecs);
-    m_viewportWidth = int(drawn.width());
-    m_viewportHeight = int(drawn.height());
-    glViewport(0, 0, m_viewportWidth, m_viewportHeight);
-    m_colorMask = {true, true, true};
+    m_engine->setActivePlotSpecs(plotSpecs);
+    m_engine->setDrawnViewportSize({int(drawn.width()), int(drawn.height())});
+    glViewport(0, 0, int(drawn.width()), int(drawn.height()));
+    m_engine->setColorMask({true, true, true});
     drawing(drawn);
     finishPreviewWithSize(QSizeF(width, height), drawn);
     QImage image = completePreviewImageWithSize(QSizeF(width, height));
 
-    m_colorMask = keptColorMask;
-    setActivePlotSpecs(keptPlotSpecs);
-    m_viewportWidth = keptWidth;
-    m_viewportHeight = keptHeight;
+    m_engine->setColorMask(keptColorMask);
+    m_engine->setActivePlotSpecs(keptPlotSpecs);
+    m_engine->setDrawnViewportSize(keptViewportSize);
     glState.restore();
-    releaseBusyLock();
+    m_engine->releaseBusyLock();
     return image;
 }
 
-void TQGraphicsEngine::finishPreviewWithSize(QSizeF size, QSizeF drawnSize)
+void TQStylePreviews::finishPreviewWithSize(QSizeF size, QSizeF drawnSize)
 {
-    // A style picture shows its one item: the view's cell frames, which the
-    // composite draws over its picture, stay out.
-    std::shared_ptr<TQFrameScene> scene = std::exchange(m_scene, std::make_shared<TQFrameScene>(*this));
-    drawComposite_layers(m_previewBuffers, kPreviewLayers);
-    m_scene = std::move(scene);
+    // A style picture shows its one item: the view's cell frames stay out.
+    m_engine->drawCompositeWithoutCellFrames_layers(m_engine->previewBuffers(), kPreviewLayers);
     TQGLChecks::checkGLError();
     glViewport(0, 0, GLsizei(size.width()), GLsizei(size.height()));
     const std::array<float, 2> texCoords = {float((drawnSize.width() - 1.0) / kStyleTargetSize),
                                             float((drawnSize.height() - 1.0) / kStyleTargetSize)};
-    drawTextureToScreen_withTexCoords_viewport(&m_previewBuffers, texCoords,
-                                               {double(kStyleTargetSize), double(kStyleTargetSize)});
+    ScreenBuffers buffers = m_engine->previewBuffers();
+    m_engine->drawTextureToScreen_withTexCoords_viewport(&buffers, texCoords,
+                                                         {double(kStyleTargetSize), double(kStyleTargetSize)});
     TQGLChecks::checkGLError();
 }
 
-QImage TQGraphicsEngine::completePreviewImageWithSize(QSizeF size)
+QImage TQStylePreviews::completePreviewImageWithSize(QSizeF size)
 {
-    QImage image = imageOfFramebuffer_width_height(m_previewBuffers.OutputFramebuffer, int(size.width()),
+    QImage image = imageOfFramebuffer_width_height(m_engine->previewBuffers().OutputFramebuffer, int(size.width()),
                                                    int(size.height()));
     TQGLChecks::checkGLError();
-    glViewport(0, 0, viewportWidth(), viewportHeight());
+    glViewport(0, 0, m_engine->viewportWidth(), m_engine->viewportHeight());
     return image;
 }
 
 // ---- Atoms ---------------------------------------------------------------------------------
 
-QImage TQGraphicsEngine::imageForAtom_withReflectivity_size(const TQAtomDescriptor &atom,
-                                                            ReflectivityRec reflectivity, QSizeF size)
+QImage TQStylePreviews::imageForAtom_withReflectivity_size(const TQAtomDescriptor &atom,
+                                                           ReflectivityRec reflectivity, QSizeF size)
 {
     return imageForAtom_withReflectivity_spotlightVectors_spotlightIntensities_ambientIntensity_size(
         atom, reflectivity, Steps::lightDirections(), Steps::kLightIntensities, 1.0, size);
 }
 
-QImage TQGraphicsEngine::imageForAtom_withReflectivity_spotlightVectors_spotlightIntensities_ambientIntensity_size(
+QImage TQStylePreviews::imageForAtom_withReflectivity_spotlightVectors_spotlightIntensities_ambientIntensity_size(
     const TQAtomDescriptor &atom, ReflectivityRec reflectivity, const std::array<VectorRec, 4> &spotlightVectors,
     const std::array<double, 4> &spotlightIntensities, double ambientIntensity, QSizeF size)
 {
-    if (refusePreviewInsideLockedSection("an atom preview") || !m_scene->sceneIntakeForKind(TQSceneIntake::Kind::Atoms) || !previewSphere())
+    if (TQGraphicsEngine::refusePreviewInsideLockedSection("an atom preview") ||
+        !m_engine->scene()->sceneIntakeForKind(TQSceneIntake::Kind::Atoms) || !m_engine->previewSphere())
         return QImage();
     return drawStylePreviewWithSize_plotSpecs_drawing(size, previewPlotSpecs()->copy(), [&](QSizeF drawn) {
-        const ScreenBuffers &buffers = m_previewBuffers;
+        const ScreenBuffers &buffers = m_engine->previewBuffers();
         const int style = atom.sphereStyle();
-        const QString programName = m_scene->sphereProgramForStyle(style);
+        const QString programName = m_engine->scene()->sphereProgramForStyle(style);
         const auto drawSphere = [&](const TQAtomDescriptor &shown) {
-            const GLuint program = setActiveShaderProgram(programName);
-            previewSphere()
-                ->drawSingleSphereWithShader_atom_material_spotlightVectors_spotlightIntensities_ambientIntensity_radius_offset_previewSize_overrideProjectionMatrix_overrideOrientationMatrix(
+            const GLuint program = m_engine->setActiveShaderProgram(programName);
+            sphereDrawing()
+                .drawSingleSphereWithShader_atom_material_spotlightVectors_spotlightIntensities_ambientIntensity_radius_offset_previewSize_overrideProjectionMatrix_overrideOrientationMatrix(
                     program, &shown, reflectivity, spotlightVectors, spotlightIntensities, ambientIntensity, 1.4f,
                     {0.0f, 0.0f, 0.0f}, drawn, true, true);
         };
-        beginOpaque(buffers);
+        m_engine->beginOpaque(buffers);
         Steps::bindTexture(Steps::kBackgroundUnit, buffers.BackgroundTexture);
         if (!programName.isEmpty() && style != Steps::kTranslucentSphereStyle)
             drawSphere(atom);
-        beginTransparency(buffers);
-        beginTransparentFrame_layer(buffers, 0);
+        m_engine->beginTransparency(buffers);
+        m_engine->beginTransparentFrame_layer(buffers, 0);
         if (!programName.isEmpty() && style == Steps::kTranslucentSphereStyle) {
             // Drawn through the blank atom so the caller's atom keeps its colour.
-            const std::shared_ptr<TQAtom> translucent = previewSphere()->dummyAtom();
+            const std::shared_ptr<TQAtom> translucent = m_engine->previewSphere()->dummyAtom();
             translucent->setSphereStyle(style);
             translucent->setColor(Steps::withAlpha(atom.color(), 0.75));
             drawSphere(*translucent);
         }
-        finishTransparentFrame_layer(buffers, 0);
-        beginTransparentFrame_layer(buffers, 1);
-        finishTransparentFrame_layer(buffers, 1);
+        m_engine->finishTransparentFrame_layer(buffers, 0);
+        m_engine->beginTransparentFrame_layer(buffers, 1);
+        m_engine->finishTransparentFrame_layer(buffers, 1);
     });
 }
 
-void TQGraphicsEngine::drawSphereForAtom_radius_offset_transparent_size(const TQAtomDescriptor &atom, float radius,
-                                                                        std::array<float, 3> offset,
-                                                                        bool transparent, QSizeF size)
+void TQStylePreviews::drawSphereForAtom_radius_offset_transparent_size(const TQAtomDescriptor &atom, float radius,
+                                                                       std::array<float, 3> offset,
+                                                                       bool transparent, QSizeF size)
 {
     const int style = atom.sphereStyle();
-    const QString programName = m_scene->sphereProgramForStyle(style);
-    if (programName.isEmpty() || !previewSphere())
+    const QString programName = m_engine->scene()->sphereProgramForStyle(style);
+    if (programName.isEmpty() || !m_engine->previewSphere())
         return;
-    GLuint program = setActiveShaderProgram(programName);
+    GLuint program = m_engine->setActiveShaderProgram(programName);
     if (transparent == (style == Steps::kTranslucentSphereStyle)) {
         const TQAtomDescriptor *shown = &atom;
         if (transparent) {
-            const std::shared_ptr<TQAtom> translucent = previewSphere()->dummyAtom();
+            const std::shared_ptr<TQAtom> translucent = m_engine->previewSphere()->dummyAtom();
             translucent->setSphereStyle(style);
             translucent->setColor(Steps::withAlpha(atom.color(), std::min(atom.color().alpha, 0.75)));
             shown = translucent.get();
         }
-        Steps::bindTexture(GL_TEXTURE0 + Steps::kDepthUnit, m_previewBuffers.ABufferMinDepthTexture[0]);
-        previewSphere()
-            ->drawSingleSphereWithShader_atom_material_spotlightVectors_spotlightIntensities_ambientIntensity_radius_offset_previewSize_overrideProjectionMatrix_overrideOrientationMatrix(
+        Steps::bindTexture(GL_TEXTURE0 + Steps::kDepthUnit, m_engine->previewBuffers().ABufferMinDepthTexture[0]);
+        sphereDrawing()
+            .drawSingleSphereWithShader_atom_material_spotlightVectors_spotlightIntensities_ambientIntensity_radius_offset_previewSize_overrideProjectionMatrix_overrideOrientationMatrix(
                 program, shown, Steps::kMaterial, Steps::lightDirections(), Steps::kLightIntensities, 1.0, radius,
                 offset, size, true, true);
     }
     if ((style == 4 || style == 5) && !transparent) {
-        program = setActiveShaderProgram(QStringLiteral("ellipsoidEquatorShader"));
-        previewSphere()->drawSingleEquatorsWithShader_style_sphere_color_radius_offset_previewSize(
+        program = m_engine->setActiveShaderProgram(QStringLiteral("ellipsoidEquatorShader"));
+        sphereDrawing().drawSingleEquatorsWithShader_style_sphere_color_radius_offset_previewSize(
             program, style == 4 ? 5 : 9, true, atom.color(), radius, offset, size);
     }
 }
 
 // ---- Ellipsoids ----------------------------------------------------------------------------
 
-QImage TQGraphicsEngine::imageForEllipsoidWithStyle_sphere_color_reflectivity_size(int32_t style, bool sphere,
-                                                                                   ColorRec color,
-                                                                                   ReflectivityRec reflectivity,
-                                                                                   QSizeF size)
+QImage TQStylePreviews::imageForEllipsoidWithStyle_sphere_color_reflectivity_size(int32_t style, bool sphere,
+                                                                                  ColorRec color,
+                                                                                  ReflectivityRec reflectivity,
+                                                                                  QSizeF size)
 {
-    if (refusePreviewInsideLockedSection("an ellipsoid preview") || !m_scene->sceneIntakeForKind(TQSceneIntake::Kind::Atoms) || !previewSphere())
+    if (TQGraphicsEngine::refusePreviewInsideLockedSection("an ellipsoid preview") ||
+        !m_engine->scene()->sceneIntakeForKind(TQSceneIntake::Kind::Atoms) || !m_engine->previewSphere())
         return QImage();
     return drawStylePreviewWithSize_plotSpecs_drawing(size, previewPlotSpecs(), [&](QSizeF drawn) {
-        const ScreenBuffers &buffers = m_previewBuffers;
-        drawBackgroundWithScreenBuffers(buffers);
-        beginOpaque(buffers);
+        const ScreenBuffers &buffers = m_engine->previewBuffers();
+        m_engine->drawBackgroundWithScreenBuffers(buffers);
+        m_engine->beginOpaque(buffers);
         Steps::bindTexture(Steps::kBackgroundUnit, buffers.BackgroundTexture);
         drawEllipsoidWithStyle_sphere_color_material_radius_offset_transparent_size(
             style, sphere, color, reflectivity, 1.0f, {0.0f, 0.0f, 0.0f}, false, drawn);
-        beginTransparency(buffers);
+        m_engine->beginTransparency(buffers);
         const bool translucent = ellipsoidStyleIsTransparent(style);
         const auto drawTranslucentBody = [&] {
-            const GLuint program = setActiveShaderProgram(m_scene->ellipsoidProgramForStyle(style));
+            const GLuint program =
+                m_engine->setActiveShaderProgram(m_engine->scene()->ellipsoidProgramForStyle(style));
             Steps::setDepthMinima(program);
-            previewSphere()->drawSingleEllipsoidWithShader_style_sphere_color_material_radius_offset_previewSize(
+            sphereDrawing().drawSingleEllipsoidWithShader_style_sphere_color_material_radius_offset_previewSize(
                 program, style, sphere, Steps::withAlpha(color, 0.5), reflectivity, 1.0f, {0.0f, 0.0f, 0.0f}, drawn);
         };
-        beginTransparentFrame_layer(buffers, 0);
+        m_engine->beginTransparentFrame_layer(buffers, 0);
         if (translucent)
             drawTranslucentBody();
-        finishTransparentFrame_layer(buffers, 0);
-        beginTransparentFrame_layer(buffers, 1);
+        m_engine->finishTransparentFrame_layer(buffers, 0);
+        m_engine->beginTransparentFrame_layer(buffers, 1);
         if (translucent)
             drawTranslucentBody();
-        finishTransparentFrame_layer(buffers, 1);
+        m_engine->finishTransparentFrame_layer(buffers, 1);
     });
 }
 
-void TQGraphicsEngine::drawEllipsoidWithStyle_sphere_color_material_radius_offset_transparent_size(
+void TQStylePreviews::drawEllipsoidWithStyle_sphere_color_material_radius_offset_transparent_size(
     int style, bool sphere, ColorRec color, ReflectivityRec material, float radius, std::array<float, 3> offset,
     bool transparent, QSizeF size)
 {
-    if (!m_scene->sceneIntakeForKind(TQSceneIntake::Kind::Atoms) || !previewSphere())
+    if (!m_engine->scene()->sceneIntakeForKind(TQSceneIntake::Kind::Atoms) || !m_engine->previewSphere())
         return;
-    if (backingScaleFactor() > 1.0f) {
+    if (m_engine->backingScaleFactor() > 1.0f) {
         offset[0] *= 0.5f;
         offset[1] *= 0.5f;
     }
     // An opaque body is drawn opaque whatever the colour's alpha says.
     const ColorRec bodyColour = transparent ? color : Steps::withAlpha(color, 1.0);
-    GLuint program = setActiveShaderProgram(m_scene->ellipsoidProgramForStyle(style));
+    GLuint program = m_engine->setActiveShaderProgram(m_engine->scene()->ellipsoidProgramForStyle(style));
     if (ellipsoidStyleIsTransparent(style) == transparent) {
         if (transparent)
             Steps::setDepthMinima(program);
-        previewSphere()->drawSingleEllipsoidWithShader_style_sphere_color_material_radius_offset_previewSize(
+        sphereDrawing().drawSingleEllipsoidWithShader_style_sphere_color_material_radius_offset_previewSize(
             program, style, sphere, bodyColour, material, radius, offset, size);
     }
     if (!transparent) {
         if (ellipsoidStyleHasAxes(style)) {
-            program = setActiveShaderProgram(QStringLiteral("ellipsoidAxesShader"));
-            previewSphere()->drawSingleEllipsoidAxesWithShader_style_sphere_radius_offset_previewSize(
+            program = m_engine->setActiveShaderProgram(QStringLiteral("ellipsoidAxesShader"));
+            sphereDrawing().drawSingleEllipsoidAxesWithShader_style_sphere_radius_offset_previewSize(
                 program, style, sphere, radius, offset, size);
         }
         if (ellipsoidStyleHasEquators(style)) {
-            program = setActiveShaderProgram(QStringLiteral("ellipsoidEquatorShader"));
-            previewSphere()->drawSingleEquatorsWithShader_style_sphere_color_radius_offset_previewSize(
+            program = m_engine->setActiveShaderProgram(QStringLiteral("ellipsoidEquatorShader"));
+            sphereDrawing().drawSingleEquatorsWithShader_style_sphere_color_radius_offset_previewSize(
                 program, style, sphere, bodyColour, radius, offset, size);
         }
     }
     if (TQGraphicsAtomsManager::doesEllipsoidStyleHaveOutline(style)) {
-        program = setActiveShaderProgram(QStringLiteral("ellipsoidOutlineShader"));
-        previewSphere()->drawSingleEllipsoidOutlineWithShader_style_sphere_color_radius_offset_previewSize(
+        program = m_engine->setActiveShaderProgram(QStringLiteral("ellipsoidOutlineShader"));
+        sphereDrawing().drawSingleEllipsoidOutlineWithShader_style_sphere_color_radius_offset_previewSize(
             program, style, sphere, bodyColour, radius, offset, size);
     }
 }
 
 // ---- Background ----------------------------------------------------------------------------
 
-QImage TQGraphicsEngine::imageForBackgroundWithPlotSpecs_size(const TQPlotSpecs &plotSpecs, QSizeF size)
+QImage TQStylePreviews::imageForBackgroundWithPlotSpecs_size(const TQPlotSpecs &plotSpecs, QSizeF size)
 {
-    if (refusePreviewInsideLockedSection("a background preview"))
+    if (TQGraphicsEngine::refusePreviewInsideLockedSection("a background preview"))
         return QImage();
-    previewBuffers();
-    m_previewBuffers.transparentBackground = false;
+    m_engine->previewBuffers();
+    m_engine->setPreviewBackgroundTransparent(false);
     QImage image = drawStylePreviewWithSize_plotSpecs_drawing(size, plotSpecs.copy(), [&](QSizeF) {
-        const ScreenBuffers &buffers = m_previewBuffers;
-        beginOpaque(buffers);
-        drawBackgroundWithScreenBuffers(buffers);
-        beginTransparency(buffers);
+        const ScreenBuffers &buffers = m_engine->previewBuffers();
+        m_engine->beginOpaque(buffers);
+        m_engine->drawBackgroundWithScreenBuffers(buffers);
+        m_engine->beginTransparency(buffers);
         for (int layer = 0; layer < ScreenBuffers::kPeelLayers; ++layer) {
-            beginTransparentFrame_layer(buffers, layer);
-            finishTransparentFrame_layer(buffers, layer);
+            m_engine->beginTransparentFrame_layer(buffers, layer);
+            m_engine->finishTransparentFrame_layer(buffers, layer);
         }
     });
-    m_previewBuffers.transparentBackground = true;
+    m_engine->setPreviewBackgroundTransparent(true);
     return image;
 }

@@ -1,4 +1,4 @@
-#include "render/atoms_bonds/TQBondStyles.h"
+#include "render/engine/TQBondStyles.h"
 
 #include <algorithm>
 #include <initializer_list>

@@ -1,13 +1,14 @@
 // Style previews of polyhedra: the preview tetrahedron in the style, with its
 // central atom and stick bonds as the style shows them.
-#include "render/engine/TQGraphicsEngine.h"
+#include "render/frame/TQStylePreviews.h"
 
 #include "display/TQPlotSpecs.h"
 #include "foundation/TQAlerts.h"
 #include "model/TQAtomDescriptor.h"
 #include "platform/TQLog.h"
+#include "render/engine/TQGraphicsEngine.h"
 #include "render/engine/TQGraphicsPolyhedron.h"
-#include "render/engine/TQStylePreviewSteps.h"
+#include "render/frame/TQStylePreviewSteps.h"
 #include "render/scene/TQGraphicsPolyhedraManager.h"
 
 namespace {
@@ -19,22 +20,22 @@ using Steps = TQStylePreviewSteps;
 
 // ---- Polyhedra -----------------------------------------------------------------------------
 
-QImage TQGraphicsEngine::imageForPolyhedronWithAtom_reflectivity_size_useEllipsoid_frameStyle(
+QImage TQStylePreviews::imageForPolyhedronWithAtom_reflectivity_size_useEllipsoid_frameStyle(
     const TQAtomDescriptor &atom, ReflectivityRec reflectivity, QSizeF size, bool useEllipsoid, int32_t frameStyle)
 {
-    if (refusePreviewInsideLockedSection("a polyhedron preview") || !previewPolyhedron())
+    if (TQGraphicsEngine::refusePreviewInsideLockedSection("a polyhedron preview") || !m_engine->previewPolyhedron())
         return QImage();
     const std::shared_ptr<TQPlotSpecs> plotSpecs = previewPlotSpecs();
     // The preview settings keep it switched off from now on.
     plotSpecs->setUseDepthFading(false);
     return drawStylePreviewWithSize_plotSpecs_drawing(size, plotSpecs, [&](QSizeF drawn) {
-        const ScreenBuffers &buffers = m_previewBuffers;
+        const ScreenBuffers &buffers = m_engine->previewBuffers();
         const int style = atom.polyStyle();
         const ColorRec color = atom.color();
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, buffers.BackgroundFramebuffer);
         glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
         glClear(GL_COLOR_BUFFER_BIT);
-        beginOpaque(buffers);
+        m_engine->beginOpaque(buffers);
         Steps::bindTexture(Steps::kBackgroundUnit, buffers.BackgroundTexture);
 
         const auto centralAtom = [&](bool transparent) {
@@ -76,47 +77,47 @@ QImage TQGraphicsEngine::imageForPolyhedronWithAtom_reflectivity_size_useEllipso
         if (!polyTranslucent && style != 2 && !obsolete)
             polyhedron();
 
-        beginTransparency(buffers);
-        beginTransparentFrame_layer(buffers, 0);
+        m_engine->beginTransparency(buffers);
+        m_engine->beginTransparentFrame_layer(buffers, 0);
         if (polyTranslucent)
             polyhedron();
         if (!atomOpaque)
             centralAtom(true);
-        finishTransparentFrame_layer(buffers, 0);
-        beginTransparentFrame_layer(buffers, 1);
+        m_engine->finishTransparentFrame_layer(buffers, 0);
+        m_engine->beginTransparentFrame_layer(buffers, 1);
         if (polyTranslucent)
             polyhedron();
         if (!atomOpaque)
             centralAtom(true);
-        finishTransparentFrame_layer(buffers, 1);
+        m_engine->finishTransparentFrame_layer(buffers, 1);
     });
 }
 
-void TQGraphicsEngine::drawPolyhedronForStyle_color_reflectivity_size_frameStyle(int style, ColorRec color,
-                                                                                 ReflectivityRec reflectivity,
-                                                                                 QSizeF size, int frameStyle)
+void TQStylePreviews::drawPolyhedronForStyle_color_reflectivity_size_frameStyle(int style, ColorRec color,
+                                                                                ReflectivityRec reflectivity,
+                                                                                QSizeF size, int frameStyle)
 {
-    if (style == 1 || style == 2 || style == 7 || style == 12 || !previewPolyhedron())
+    if (style == 1 || style == 2 || style == 7 || style == 12 || !m_engine->previewPolyhedron())
         return;
     const QString programName = TQGraphicsPolyhedraManager::shaderForPolyStyle(style);
     if (programName.isEmpty())
         return;
     const bool translucent = TQGraphicsPolyhedraManager::polyStyleIsTransparent(style);
-    GLuint program = setActiveShaderProgram(programName);
-    Steps::bindTexture(GL_TEXTURE0 + Steps::kDepthUnit, m_previewBuffers.ABufferMinDepthTexture[0]);
+    GLuint program = m_engine->setActiveShaderProgram(programName);
+    Steps::bindTexture(GL_TEXTURE0 + Steps::kDepthUnit, m_engine->previewBuffers().ABufferMinDepthTexture[0]);
     Steps::setDepthMinima(program);
-    previewPolyhedron()->drawTetrahedronWithStyle_color_material_shader_previewSize_graphicsEngine(
-        style, Steps::withAlpha(color, translucent ? 0.75 : 1.0), reflectivity, program, size, *this);
+    m_engine->previewPolyhedron()->drawTetrahedronWithStyle_color_material_shader_previewSize_graphicsEngine(
+        style, Steps::withAlpha(color, translucent ? 0.75 : 1.0), reflectivity, program, size, *m_engine);
 
-    program = setActiveShaderProgram(QStringLiteral("polyPreviewOutlineShader"));
+    program = m_engine->setActiveShaderProgram(QStringLiteral("polyPreviewOutlineShader"));
     Steps::setDepthMinima(program);
     if (const GLint location = glGetUniformLocation(program, "edgeHiliteStyle"); location != -1)
         glUniform1i(location, frameStyle);
-    previewPolyhedron()->drawTetrahedronWithStyle_color_material_shader_previewSize_graphicsEngine(
-        style, Steps::withAlpha(color, translucent ? 0.9 : 1.0), reflectivity, program, size, *this);
+    m_engine->previewPolyhedron()->drawTetrahedronWithStyle_color_material_shader_previewSize_graphicsEngine(
+        style, Steps::withAlpha(color, translucent ? 0.9 : 1.0), reflectivity, program, size, *m_engine);
 }
 
-void TQGraphicsEngine::drawPolyCentralAtomForAtom_reflectivity_size_transparent_useEllipsoid(
+void TQStylePreviews::drawPolyCentralAtomForAtom_reflectivity_size_transparent_useEllipsoid(
     const TQAtomDescriptor &atom, ReflectivityRec reflectivity, QSizeF size, bool transparent, bool useEllipsoid)
 {
     const int style = atom.polyStyle();

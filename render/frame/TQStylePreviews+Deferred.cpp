@@ -1,13 +1,13 @@
 // Previews asked for inside a locked section of the GUI thread (a frame, an
 // export): the busy lock is not re-entrant, so they wait for the event loop.
-#include "render/engine/TQGraphicsEngine.h"
+#include "render/frame/TQStylePreviews.h"
 
 #include "platform/TQMainThread.h"
 #include "render/engine/TQBusyLock.h"
 
 // ---- Requests inside a locked section --------------------------------------------------------
 
-void TQGraphicsEngine::drawPreview_completion(PreviewDrawing drawing, PreviewCompletion completion)
+void TQStylePreviews::drawPreview_completion(PreviewDrawing drawing, PreviewCompletion completion)
 {
     if (!drawing)
         return;
@@ -22,15 +22,15 @@ void TQGraphicsEngine::drawPreview_completion(PreviewDrawing drawing, PreviewCom
         scheduleDeferredPreviews();
 }
 
-void TQGraphicsEngine::scheduleDeferredPreviews()
+void TQStylePreviews::scheduleDeferredPreviews()
 {
-    TQMainThread::runBlockOnMainThreadLater([engine = weak_from_this()] {
-        if (const auto strong = std::static_pointer_cast<TQGraphicsEngine>(engine.lock()))
+    TQMainThread::runBlockOnMainThreadLater([previews = weak_from_this()] {
+        if (const std::shared_ptr<TQStylePreviews> strong = previews.lock())
             strong->runDeferredPreviews();
     });
 }
 
-void TQGraphicsEngine::runDeferredPreviews()
+void TQStylePreviews::runDeferredPreviews()
 {
     if (m_deferredPreviews.empty())
         return;

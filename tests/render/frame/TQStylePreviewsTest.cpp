@@ -1,7 +1,7 @@
-// Style preview images drawn by a view's engine in both drawing paths: what
+// Style preview images drawn with a view's engine in both drawing paths: what
 // each style shows, that a preview leaves the engine as it found it, and that
 // a preview asked for while a frame draws is drawn after the frame.
-#include "EnginePassTestSupport.h"
+#include "../engine/EnginePassTestSupport.h"
 
 #include "../TQGLErrorWatch.h"
 
@@ -10,6 +10,9 @@
 #include "render/engine/TQBusyLock.h"
 #include "render/engine/TQSceneManager.h"
 #include "render/engine/TQSceneManagerList.h"
+#include "render/frame/TQStylePreviews.h"
+#include "render/frame/TQViewScene.h"
+#include "render/scene/TQGraphicsVolumeManager.h"
 #include "tests/support/TQTestLogCapture.h"
 
 #include <QCoreApplication>
@@ -57,18 +60,30 @@ protected:
         if (HasFatalFailure())
             return;
         engine->releaseBusyLock();
+        previews = TQStylePreviews::createWithEngine(engine);
+    }
+
+    // The previews keep the engine: they go before it, while the view's
+    // context is still there.
+    void TearDown() override
+    {
+        previews.reset();
+        EnginePassTest::TearDown();
     }
 
     QImage atomPreview(int style, ColorRec colour = kStylePreviewColour)
     {
-        return engine->imageForAtom_withReflectivity_size(*stylePreviewAtom(style, colour), kStylePreviewMaterial, kStylePreviewSize);
+        return previews->imageForAtom_withReflectivity_size(*stylePreviewAtom(style, colour), kStylePreviewMaterial,
+                                                            kStylePreviewSize);
     }
 
     QImage ellipsoidPreview(int style, bool sphere = false)
     {
-        return engine->imageForEllipsoidWithStyle_sphere_color_reflectivity_size(style, sphere, kStylePreviewColour, kStylePreviewMaterial,
-                                                                                 kStylePreviewSize);
+        return previews->imageForEllipsoidWithStyle_sphere_color_reflectivity_size(
+            style, sphere, kStylePreviewColour, kStylePreviewMaterial, kStylePreviewSize);
     }
+
+    std::shared_ptr<TQStylePreviews> previews;
 };
 
 TEST_P(StylePreview, AnAtomShowsItsColourInsideTheSphereAndNothingOutside)
@@ -102,7 +117,7 @@ TEST_P(StylePreview, ATranslucentAtomIsSeenThroughAndKeepsItsColour)
 {
     TQGLErrorWatch watch;
     const auto atom = stylePreviewAtom(13);
-    const QImage image = engine->imageForAtom_withReflectivity_size(*atom, kStylePreviewMaterial, kStylePreviewSize);
+    const QImage image = previews->imageForAtom_withReflectivity_size(*atom, kStylePreviewMaterial, kStylePreviewSize);
     const int alpha = stylePreviewPixel(image, 20, 20)[3];
     EXPECT_GT(alpha, 60);
     EXPECT_LT(alpha, 250);
@@ -121,6 +136,8 @@ TEST_P(StylePreview, LeavesTheEngineAsItFoundIt)
     const auto frameSettings = engine->activePlotSpecs();
     const int width = engine->viewportWidth();
     const int height = engine->viewportHeight();
+    const std::array<int, 2> drawnSize = engine->drawnViewportSize();
+    const std::array<bool, 3> colorMask = engine->colorMask();
 
     engine->getBusyLock();
     const GLuint program = engine->setActiveShaderProgram(QStringLiteral("aaShader"));
@@ -144,8 +161,21 @@ TEST_P(StylePreview, LeavesTheEngineAsItFoundIt)
     EXPECT_EQ(engine->activePlotSpecs(), frameSettings);
     EXPECT_EQ(engine->viewportWidth(), width);
     EXPECT_EQ(engine->viewportHeight(), height);
+    EXPECT_EQ(engine->drawnViewportSize(), drawnSize);
+    EXPECT_EQ(engine->colorMask(), colorMask);
     EXPECT_EQ(pixelOf(display.OutputFramebuffer, 10, 10), displayPixel);
     EXPECT_FALSE(TQBusyLock::sharedLock().isHeld());
+}
+
+TEST_P(StylePreview, LeavesTheVolumeRendererAtTheViewsSize)
+{
+    TQGLErrorWatch watch;
+    const std::shared_ptr<TQGraphicsVolumeManager> volumes = TQViewScene::ofEngine(*engine)->volumeManager();
+    ASSERT_TRUE(engine->drawWithPlotSpecs_structures_updateScreen_needsFullRedraw(*plotSpecs, {}, false, true));
+    const std::array<double, 2> viewport = volumes->viewport();
+    // Drawn at 80 x 80 pixels, in a view of 64 x 64.
+    ASSERT_FALSE(atomPreview(6).isNull());
+    EXPECT_EQ(volumes->viewport(), viewport);
 }
 
 TEST_P(StylePreview, EllipsoidStylesDifferWhereTheirDecorationsDiffer)
@@ -182,7 +212,7 @@ TEST_P(StylePreview, AnObsoletePolyhedronStyleBeepsLogsAndDrawsNothing)
     const auto previousBeeper = TQAlerts::setBeeper([&beeps] { ++beeps; });
     auto atom = stylePreviewAtom(6);
     atom->setPolyStyle(5);
-    const QImage image = engine->imageForPolyhedronWithAtom_reflectivity_size_useEllipsoid_frameStyle(
+    const QImage image = previews->imageForPolyhedronWithAtom_reflectivity_size_useEllipsoid_frameStyle(
         *atom, kStylePreviewMaterial, kStylePreviewSize, false, 1);
     TQAlerts::setBeeper(previousBeeper);
     EXPECT_EQ(beeps, 1);
@@ -197,16 +227,16 @@ TEST_P(StylePreview, AnObsoletePolyhedronStyleBeepsLogsAndDrawsNothing)
 TEST_P(StylePreview, APolyhedronShowsItsTetrahedronAndLeavesDepthFadingOff)
 {
     TQGLErrorWatch watch;
-    engine->previewPlotSpecs()->setUseDepthFading(true);
+    previews->previewPlotSpecs()->setUseDepthFading(true);
     auto atom = stylePreviewAtom(6, ColorRec(0.9, 0.3, 0.1, 1.0));
     // Solid faces with the central atom hidden inside.
     atom->setPolyStyle(3);
-    const QImage solid = engine->imageForPolyhedronWithAtom_reflectivity_size_useEllipsoid_frameStyle(
+    const QImage solid = previews->imageForPolyhedronWithAtom_reflectivity_size_useEllipsoid_frameStyle(
         *atom, kStylePreviewMaterial, kStylePreviewSize, false, 1);
     atom->setPolyStyle(8);
-    const QImage translucent = engine->imageForPolyhedronWithAtom_reflectivity_size_useEllipsoid_frameStyle(
+    const QImage translucent = previews->imageForPolyhedronWithAtom_reflectivity_size_useEllipsoid_frameStyle(
         *atom, kStylePreviewMaterial, kStylePreviewSize, false, 1);
-    EXPECT_FALSE(engine->previewPlotSpecs()->useDepthFading());
+    EXPECT_FALSE(previews->previewPlotSpecs()->useDepthFading());
     // The tetrahedron's centre lands at (0.39, 0.52) in a mirrored box of half extent 2.
     const int x = int(20 + 0.195 * 20);
     const int y = int(20 + 0.26 * 20);
@@ -223,7 +253,7 @@ TEST_P(StylePreview, ABackgroundPreviewShowsTheBackgroundColour)
     auto settings = TQPlotSpecs::create();
     settings->setBackColor(QColor(200, 40, 90));
     settings->setUseBackGradient(false);
-    const QImage image = engine->imageForBackgroundWithPlotSpecs_size(*settings, QSizeF(30, 20));
+    const QImage image = previews->imageForBackgroundWithPlotSpecs_size(*settings, QSizeF(30, 20));
     ASSERT_EQ(image.size(), QSize(30, 20));
     EXPECT_TRUE(colorNear(stylePreviewPixel(image, 15, 10), {200, 40, 90, 255}, 3));
     // The atom previews keep their transparent background afterwards.
@@ -233,10 +263,11 @@ TEST_P(StylePreview, ABackgroundPreviewShowsTheBackgroundColour)
 TEST_P(StylePreview, OversizedAndEmptyRequestsGiveAnEmptyImage)
 {
     TQTestLogCapture log;
-    EXPECT_TRUE(engine->imageForAtom_withReflectivity_size(*stylePreviewAtom(6), kStylePreviewMaterial, QSizeF(0, 10)).isNull());
-    EXPECT_TRUE(engine->imageForAtom_withReflectivity_size(*stylePreviewAtom(6), kStylePreviewMaterial, QSizeF(2000, 10)).isNull());
+    const auto atom = stylePreviewAtom(6);
+    EXPECT_TRUE(previews->imageForAtom_withReflectivity_size(*atom, kStylePreviewMaterial, QSizeF(0, 10)).isNull());
+    EXPECT_TRUE(previews->imageForAtom_withReflectivity_size(*atom, kStylePreviewMaterial, QSizeF(2000, 10)).isNull());
     // Between 512 and 1024 the picture is drawn at less than twice its size.
-    const QImage large = engine->imageForAtom_withReflectivity_size(*stylePreviewAtom(6), kStylePreviewMaterial, QSizeF(700, 700));
+    const QImage large = previews->imageForAtom_withReflectivity_size(*atom, kStylePreviewMaterial, QSizeF(700, 700));
     ASSERT_EQ(large.size(), QSize(700, 700));
     EXPECT_TRUE(colorNear(stylePreviewPixel(large, 350, 350), {51, 153, 230, 255}, 12));
     expectNoGLProblemLogged(log);
@@ -252,7 +283,7 @@ TEST_P(StylePreview, EachBondStyleDrawsItsOwnPictureAcrossTheMiddle)
     std::vector<QImage> images;
     for (int style : styles) {
         images.push_back(
-            engine->imageForBondWithStyle_color1_color2_reflectivity_size(style, one, two, kStylePreviewMaterial,
+            previews->imageForBondWithStyle_color1_color2_reflectivity_size(style, one, two, kStylePreviewMaterial,
                                                                           QSizeF(120, 30)));
         ASSERT_EQ(images.back().size(), QSize(120, 30)) << "style " << style;
         int drawn = 0;
@@ -270,9 +301,9 @@ TEST_P(StylePreview, ABondPreviewIgnoresTheMaterialAsked)
 {
     TQGLErrorWatch watch;
     const ColorRec colour(0.2, 0.7, 0.3, 1.0);
-    const QImage dull = engine->imageForBondWithStyle_color1_color2_reflectivity_size(
+    const QImage dull = previews->imageForBondWithStyle_color1_color2_reflectivity_size(
         1, colour, colour, ReflectivityRec{0.1, 0.1, 0.0, 1}, QSizeF(80, 24));
-    const QImage shiny = engine->imageForBondWithStyle_color1_color2_reflectivity_size(
+    const QImage shiny = previews->imageForBondWithStyle_color1_color2_reflectivity_size(
         1, colour, colour, ReflectivityRec{0.9, 0.9, 1.0, 60}, QSizeF(80, 24));
     ASSERT_FALSE(dull.isNull());
     EXPECT_EQ(dull, shiny);
@@ -281,7 +312,7 @@ TEST_P(StylePreview, ABondPreviewIgnoresTheMaterialAsked)
 TEST_P(StylePreview, ADottedBondIsARowOfSevenSpheres)
 {
     TQGLErrorWatch watch;
-    const QImage image = engine->imageForBondWithStyle_color1_color2_reflectivity_size(
+    const QImage image = previews->imageForBondWithStyle_color1_color2_reflectivity_size(
         14, kStylePreviewColour, kStylePreviewColour, kStylePreviewMaterial, QSizeF(160, 40));
     ASSERT_EQ(image.size(), QSize(160, 40));
     // Spheres every 1.75 in a box of half width 2 x 160 / 40 = 8: 17.5 pixels apart.
@@ -330,7 +361,7 @@ TEST_P(StylePreview, ADashedOrDottedLinePreviewShowsItsPatternAtEverySize)
     const Case cases[] = {{4, 4.0, 2.0}, {6, 1.0, 1.5}};
     for (const Case &c : cases) {
         for (const int side : {64, 160}) {
-            const QImage image = engine->imageForBondWithStyle_color1_color2_reflectivity_size(
+            const QImage image = previews->imageForBondWithStyle_color1_color2_reflectivity_size(
                 c.style, kStylePreviewColour, kStylePreviewColour, kStylePreviewMaterial, QSizeF(side, side));
             ASSERT_EQ(image.size(), QSize(side, side));
             const std::vector<int> runs = stylePreviewRunsAlongRow(image, side / 2);
@@ -349,7 +380,7 @@ TEST_P(StylePreview, StickBondsRunFromThePolyhedronCentreToItsCorners)
     TQGLErrorWatch watch;
     auto atom = stylePreviewAtom(6, ColorRec(0.9, 0.6, 0.1, 1.0));
     atom->setPolyStyle(12);
-    const QImage sticks = engine->imageForPolyhedronWithAtom_reflectivity_size_useEllipsoid_frameStyle(
+    const QImage sticks = previews->imageForPolyhedronWithAtom_reflectivity_size_useEllipsoid_frameStyle(
         *atom, kStylePreviewMaterial, kStylePreviewSize, false, 1);
     atom->setPolyStyle(1);
     ASSERT_FALSE(sticks.isNull());
@@ -390,8 +421,8 @@ TEST_P(StylePreview, APreviewAskedForInsideAFrameIsDrawnAfterIt)
     QImage synchronous(1, 1, QImage::Format_RGBA8888);
     asking->ask = [&] {
         askedInsideTheFrame = TQBusyLock::sharedLock().isHeld();
-        engine->drawPreview_completion(
-            [atom](TQGraphicsEngine &drawing) {
+        previews->drawPreview_completion(
+            [atom](TQStylePreviews &drawing) {
                 return drawing.imageForAtom_withReflectivity_size(*atom, kStylePreviewMaterial, kStylePreviewSize);
             },
             [&](const QImage &image) {
@@ -399,18 +430,18 @@ TEST_P(StylePreview, APreviewAskedForInsideAFrameIsDrawnAfterIt)
                 delivered = image;
             });
         // The plain form cannot wait inside the frame: it answers at once.
-        synchronous = engine->imageForAtom_withReflectivity_size(*atom, kStylePreviewMaterial, kStylePreviewSize);
+        synchronous = previews->imageForAtom_withReflectivity_size(*atom, kStylePreviewMaterial, kStylePreviewSize);
     };
     ASSERT_TRUE(engine->drawWithPlotSpecs_structures_updateScreen_needsFullRedraw(*plotSpecs, {}, false, true));
     EXPECT_TRUE(askedInsideTheFrame);
     EXPECT_FALSE(completed) << "nothing is drawn while the frame holds the lock";
     EXPECT_TRUE(synchronous.isNull());
-    EXPECT_EQ(engine->deferredPreviewCount(), 1u);
+    EXPECT_EQ(previews->deferredPreviewCount(), 1u);
 
     for (int turn = 0; turn < 10 && !completed; ++turn)
         QCoreApplication::processEvents();
     ASSERT_TRUE(completed);
-    EXPECT_EQ(engine->deferredPreviewCount(), 0u);
+    EXPECT_EQ(previews->deferredPreviewCount(), 0u);
     ASSERT_EQ(delivered.size(), QSize(40, 40));
     EXPECT_TRUE(colorNear(stylePreviewPixel(delivered, 20, 20), {51, 153, 230, 255}, 12));
     EXPECT_FALSE(TQBusyLock::sharedLock().isHeld());
@@ -421,11 +452,14 @@ TEST_P(StylePreview, AskedForOutsideALockedSectionAPreviewCompletesAtOnce)
 {
     TQGLErrorWatch watch;
     bool completed = false;
-    engine->drawPreview_completion(
-        [](TQGraphicsEngine &drawing) { return drawing.imageForAtom_withReflectivity_size(*stylePreviewAtom(6), kStylePreviewMaterial, kStylePreviewSize); },
+    previews->drawPreview_completion(
+        [](TQStylePreviews &drawing) {
+            return drawing.imageForAtom_withReflectivity_size(*stylePreviewAtom(6), kStylePreviewMaterial,
+                                                              kStylePreviewSize);
+        },
         [&](const QImage &image) { completed = !image.isNull(); });
     EXPECT_TRUE(completed);
-    EXPECT_EQ(engine->deferredPreviewCount(), 0u);
+    EXPECT_EQ(previews->deferredPreviewCount(), 0u);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPaths, StylePreview, ::testing::Values(kTQProfile320Core, kTQProfile410Core),
