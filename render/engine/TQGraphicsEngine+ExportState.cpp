@@ -2,6 +2,7 @@
 // draw through them, and the export's set of targets.
 #include "render/engine/TQGraphicsEngine.h"
 
+#include "render/engine/TQDrawingPath.h"
 #include "render/engine/TQFrameScene.h"
 
 void TQGraphicsEngine::setMaxViewportSize(std::array<int, 2> size)
@@ -21,7 +22,7 @@ void TQGraphicsEngine::sizeImageExportBuffers_width_height_transparency(int widt
 {
     // The layer form follows the tile size, which may exceed the display's.
     const bool keptArrayForm = m_useArrayTextures;
-    m_useArrayTextures = width < maximum3DTextureSize() && height < maximum3DTextureSize();
+    m_useArrayTextures = width < TQDrawingPath::maximum3DTextureSize() && height < TQDrawingPath::maximum3DTextureSize();
     allocateIntermediateBuffer_width_height(&m_imageExportBuffers, width, height);
     sizeTransparencyBuffers_width_height(&m_imageExportBuffers, width, height);
     allocateOutputBuffer_width_height(&m_imageExportBuffers, width, height);

@@ -45,8 +45,6 @@ void TQGraphicsEngine::init()
         QStringLiteral("Do not call 'init' on TQGraphicsEngine - use initWithGraphView: instead"));
 }
 
-}
-
 std::shared_ptr<TQGraphicsEngine>
 TQGraphicsEngine::createMasterWithGLProfile_context_textureRAM(int profile, std::shared_ptr<TQGraphicsContext> context,
                                                                int textureMegabytes)

@@ -13,7 +13,7 @@
 #include "render/atoms_bonds/TQPieChartSlices.h"
 #include "render/engine/TQDrawingPath.h"
 #include "render/engine/TQGraphicsEllipsoidPrefab.h"
-#include "render/engine/TQGraphicsEngine.h"
+#include "render/engine/TQPassContext.h"
 #include "render/engine/TQGraphicsPrefabProgramInputs.h"
 #include "render/engine/TQGraphicsSphere.h"
 #include "render/engine/TQPassUniforms.h"
