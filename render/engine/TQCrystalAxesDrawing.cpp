@@ -48,7 +48,7 @@ TQCrystalAxesDrawing::TQCrystalAxesDrawing(TQGraphicsEngine &engine) : m_engine(
 
 void TQCrystalAxesDrawing::drawAxesOnTop(bool onTop)
 {
-    if (m_engine.generatingPreview())
+    if (m_engine.exportTile().generatingPreview)
         return;
     const std::vector<std::shared_ptr<TQStructure>> &structures = m_engine.allStructures();
     std::shared_ptr<TQStructure> structure;
@@ -81,7 +81,7 @@ void TQCrystalAxesDrawing::drawAxesForStructure_withViewport(const std::shared_p
     if (m_engine.isExportingGraphics()) {
         if (axes->position() != TQCrystalAxes::Centre)
             return;
-        const std::array<int, 2> divisions = m_engine.exportDivisions();
+        const std::array<int, 2> divisions = m_engine.exportTile().divisions;
         viewport = {viewport[0] / double(divisions[0]), viewport[1] / double(divisions[1])};
     }
     m_engine.fixedGeometry().prepareAxisArrowWithCones_shaftLengthFactor_widthFactor(
@@ -132,7 +132,7 @@ void TQCrystalAxesDrawing::drawAxisLabelsForStructure_withViewport(const std::sh
     if (m_engine.isExportingGraphics()) {
         if (axes->position() != TQCrystalAxes::Centre)
             return;
-        const std::array<int, 2> divisions = m_engine.exportDivisions();
+        const std::array<int, 2> divisions = m_engine.exportTile().divisions;
         viewport = {viewport[0] / double(divisions[0]), viewport[1] / double(divisions[1])};
     }
     TQFixedGeometry &geometry = m_engine.fixedGeometry();

@@ -71,17 +71,17 @@ int TQGraphicsEngine::imageWidth() const
 
 int TQGraphicsEngine::exportSectionWidth() const
 {
-    return int(m_imageWidth / m_projectionMatrixScale[0]);
+    return int(m_imageWidth / m_exportTile.projectionScale[0]);
 }
 
 int TQGraphicsEngine::exportSectionHeight() const
 {
-    return int(m_imageHeight / m_projectionMatrixScale[1]);
+    return int(m_imageHeight / m_exportTile.projectionScale[1]);
 }
 
 GLMatrix4 TQGraphicsEngine::overallProjectionMatrix() const
 {
-    if (m_isExportingGraphics) {
+    if (m_exportTile.exporting) {
         GLMatrix4 matrix;
         std::copy(m_overallProjectionMatrix.begin(), m_overallProjectionMatrix.end(), matrix.m);
         return matrix;

@@ -167,8 +167,8 @@ TQBackgroundUniforms TQGraphicsEngine::backgroundUniformsWithTransparency(bool t
         const double angle = TQBackgroundGeometry::angleForGradientStyle(gradient->angle(), gradient->style());
         uniforms.hasGradient = true;
         uniforms.gradientMatrix = TQBackgroundGeometry::gradientMatrix(angle, gradient->scale(),
-                                                                       m_projectionMatrixScale,
-                                                                       m_projectionMatrixOffset);
+                                                                       m_exportTile.projectionScale,
+                                                                       m_exportTile.projectionOffset);
         const float theta = float(angle * kDegreesToRadians);
         uniforms.gradientCos = std::cos(theta);
         uniforms.gradientSin = std::sin(theta);
@@ -188,7 +188,7 @@ TQBackgroundUniforms TQGraphicsEngine::backgroundUniformsWithTransparency(bool t
         const std::array<int, 2> pictureSize =
             uniforms.pictureTexture != 0 ? m_backgroundTextureSize : std::array<int, 2>{};
         const TQBackgroundPicturePlacement placement = TQBackgroundGeometry::picturePlacement(
-            plotSpecs->backPictureLayout(), viewportSize, pictureSize, m_projectionMatrixScale, m_screenSection);
+            plotSpecs->backPictureLayout(), viewportSize, pictureSize, m_exportTile.projectionScale, m_exportTile.section);
         uniforms.pictureOffset = placement.imageOffset;
         uniforms.hasPictureScale = placement.hasScaleFactor;
         uniforms.pictureScale = placement.scaleFactor;

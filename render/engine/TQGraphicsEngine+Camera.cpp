@@ -45,8 +45,8 @@ void TQGraphicsEngine::setViewForStructures(const std::vector<std::shared_ptr<TQ
     settings.width = m_viewportWidth;
     settings.height = m_viewportHeight;
     settings.largestPlotSize = largestPlotSizeOfStructures(structures);
-    settings.tileCounts = m_projectionMatrixScale;
-    settings.tileOffset = m_projectionMatrixOffset;
+    settings.tileCounts = m_exportTile.projectionScale;
+    settings.tileOffset = m_exportTile.projectionOffset;
     settings.backingScaleFactor = backingScaleFactor();
     settings.oversize = m_drawOversized ? double(float(m_oversizeAmount)) : 1.0;
 
@@ -56,7 +56,7 @@ void TQGraphicsEngine::setViewForStructures(const std::vector<std::shared_ptr<TQ
     plotSpecs->setProjectionMatrix(projection.matrix);
     // While an export draws, the programs place what they draw with the
     // overall projection: it is the tile's, for the eye being drawn.
-    if (m_isExportingGraphics)
+    if (m_exportTile.exporting)
         std::copy(std::begin(projection.matrix.m), std::end(projection.matrix.m), m_overallProjectionMatrix.begin());
 }
 
@@ -69,8 +69,8 @@ void TQGraphicsEngine::setOverallProjectionForStructures(const std::vector<std::
     settings.width = m_imageWidth;
     settings.height = m_imageHeight;
     settings.largestPlotSize = largestPlotSizeOfStructures(structures);
-    settings.tileCounts = m_projectionMatrixScale;
-    settings.tileOffset = m_projectionMatrixOffset;
+    settings.tileCounts = m_exportTile.projectionScale;
+    settings.tileOffset = m_exportTile.projectionOffset;
     settings.backingScaleFactor = backingScaleFactor();
 
     const TQProjection projection = projectionForSettings(settings);

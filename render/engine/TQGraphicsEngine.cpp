@@ -139,8 +139,8 @@ void TQGraphicsEngine::setUpPerViewGLState()
     glGetIntegerv(GL_MAX_VIEWPORT_DIMS, viewportDimensions);
     m_maxViewportSize = {viewportDimensions[0] / 2, viewportDimensions[1] / 2};
 
-    m_projectionMatrixOffset = {0.0, 0.0};
-    m_projectionMatrixScale = {1.0, 1.0};
+    m_exportTile.projectionOffset = {0.0, 0.0};
+    m_exportTile.projectionScale = {1.0, 1.0};
     loadTransferFunctions();
 
     m_localShaderPrograms.clear();

@@ -6,19 +6,17 @@
 #include "foundation/ValueRecords.h"
 #include "render/engine/ScreenBuffers.h"
 #include "render/engine/TQBackgroundFill.h"
+#include "render/engine/TQExportTile.h"
 #include "render/engine/TQGLNameRegistry.h"
 #include "render/engine/TQPassContext.h"
-#include "render/engine/TQPixelFormat.h"
 
 #include <QByteArray>
 #include <QHash>
 #include <QImage>
-#include <QSizeF>
 #include <QString>
 
 #include <array>
 #include <chrono>
-#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -26,11 +24,6 @@
 #include <optional>
 #include <vector>
 
-class TQAtom;
-class TQAtomVector;
-class TQBond;
-class TQLatticePlane;
-class TQPolyhedron;
 class TQVolumetricDataset;
 class TQCrystalAxesDrawing;
 class TQFixedGeometry;
@@ -244,8 +237,8 @@ public:
     std::array<double, 2> viewport() const;
     std::shared_ptr<TQPlotSpecs> activePlotSpecs() const override;
     void setActivePlotSpecs(std::shared_ptr<TQPlotSpecs> plotSpecs);
-    bool isExportingGraphics() const override { return m_isExportingGraphics; }
-    float exportScale() const override { return m_exportScale; }
+    bool isExportingGraphics() const override { return m_exportTile.exporting; }
+    float exportScale() const override { return m_exportTile.scale; }
     void setGraphView(TQGraphViewInterface *graphView) { m_graphView = graphView; }
     bool drawOversized() const override { return m_drawOversized; }
     double oversizeAmount() const override { return m_oversizeAmount; }
@@ -391,24 +384,12 @@ public:
     // a side-by-side pair's two eyes together (viewportWidth() gives one eye's).
     std::array<int, 2> viewportSizeOfBothEyes() const { return {m_viewportWidth, m_viewportHeight}; }
     void setViewportSizeOfBothEyes_imageSize(std::array<int, 2> viewport, std::array<int, 2> image);
-    void setIsExportingGraphics(bool exporting) { m_isExportingGraphics = exporting; }
-    void setExportScale(float scale) { m_exportScale = scale; }
-    // The export's grid of tiles and the tile drawn: its place, and its slice
-    // of the projection (offset and scale in units of the whole picture).
-    std::array<int, 2> exportDivisions() const { return m_exportDivisions; }
-    void setExportDivisions(std::array<int, 2> divisions) { m_exportDivisions = divisions; }
-    void setScreenSection(std::array<int, 2> section) { m_screenSection = section; }
-    std::array<double, 2> projectionMatrixScale() const { return m_projectionMatrixScale; }
-    void setProjectionMatrixScale(std::array<double, 2> scale) { m_projectionMatrixScale = scale; }
-    std::array<double, 2> projectionMatrixOffset() const { return m_projectionMatrixOffset; }
-    void setProjectionMatrixOffset(std::array<double, 2> offset) { m_projectionMatrixOffset = offset; }
+    TQExportTile &exportTile() { return m_exportTile; }
+    const TQExportTile &exportTile() const { return m_exportTile; }
     // The export's one set of targets, sized to a tile, with the peel layers'
     // form that size allows, and drawing the background or leaving it out.
     const ScreenBuffers &imageExportBuffers() const { return m_imageExportBuffers; }
     void sizeImageExportBuffers_width_height_transparency(int width, int height, bool transparency);
-    // A thumbnail draws other structures than the view's, without the corner axes.
-    bool generatingPreview() const { return m_generatingPreview; }
-    void setGeneratingPreview(bool generating) { m_generatingPreview = generating; }
     void setAllStructures(std::vector<std::shared_ptr<TQStructure>> structures);
     // The engine's viewport property and the volume renderer's with it.
     void setViewport(std::array<double, 2> size);
@@ -511,9 +492,7 @@ private:
     int m_bufferWidth = 0;
     int m_bufferHeight = 0;
     std::array<int, 2> m_maxViewportSize{};
-    std::array<double, 2> m_projectionMatrixOffset{};
-    std::array<double, 2> m_projectionMatrixScale{};
-    std::array<int, 2> m_screenSection{};
+    TQExportTile m_exportTile;
     std::vector<std::shared_ptr<TQRendererDiscRequest>> m_discs;
     bool m_isViewportSplit = false;
     // Keyed by the structure object itself, without keeping it alive.
@@ -530,11 +509,7 @@ private:
     bool m_useArrayTextures = false;
     TQGLNameRegistry m_glNames;
     std::shared_ptr<TQGraphicsContext> m_context;
-    std::array<int, 2> m_exportDivisions{};
-    bool m_generatingPreview = false;
-    bool m_isExportingGraphics = false;
     bool m_drawOversized = false;
-    float m_exportScale = 0.0f;
     int m_detailLevel = 0;
     float m_depthCentre = 0.0f;
     // Atomic properties: read by whoever asks while a frame may replace them.

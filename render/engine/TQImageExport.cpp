@@ -88,8 +88,8 @@ QImage TQImageExport::imageForExportWithMagnification_transparency(float magnifi
         return viewport;
     }();
     m_engine.setLabelScale({magnification, magnification});
-    m_engine.setIsExportingGraphics(true);
-    m_engine.setExportScale(magnification);
+    m_engine.exportTile().exporting = true;
+    m_engine.exportTile().scale = magnification;
     const std::shared_ptr<TQPlotSpecs> keptPlotSpecs = m_engine.activePlotSpecs();
     if (std::shared_ptr<TQPlotSpecs> exportSettings = exportPlotSpecsOfStructures(m_engine.allStructures()))
         m_engine.setActivePlotSpecs(std::move(exportSettings));
@@ -102,17 +102,17 @@ QImage TQImageExport::imageForExportWithMagnification_transparency(float magnifi
     rebuildDrawListsForExport(&primary);
 
     const std::shared_ptr<TQFrameScene> &scene = m_engine.scene();
-    m_engine.setProjectionMatrixScale({double(plan->columns), double(plan->rows)});
+    m_engine.exportTile().projectionScale = {double(plan->columns), double(plan->rows)};
     scene->setVolumeViewport({double(plan->tileWidth), double(plan->tileHeight)});
     scene->setVolumeViewportScale({magnification, magnification});
     m_engine.setLabelScale({double(float(plan->columns) / magnification), double(float(plan->rows) / magnification)});
     drawExportTiles_plan_primary_bitmap(*plan, primary, bitmap);
 
-    m_engine.setProjectionMatrixOffset({0.0, 0.0});
-    m_engine.setProjectionMatrixScale({1.0, 1.0});
+    m_engine.exportTile().projectionOffset = {0.0, 0.0};
+    m_engine.exportTile().projectionScale = {1.0, 1.0};
     m_engine.setViewportSizeOfBothEyes_imageSize(view, view);
     glViewport(keptGLViewport[0], keptGLViewport[1], keptGLViewport[2], keptGLViewport[3]);
-    m_engine.setIsExportingGraphics(false);
+    m_engine.exportTile().exporting = false;
     scene->setVolumeViewport(m_engine.viewport());
     scene->setVolumeViewportScale({1.0, 1.0});
     m_engine.setLabelScale({1.0, 1.0});
@@ -161,23 +161,23 @@ void TQImageExport::drawExportTiles_plan_primary_bitmap(const TQExportTiling &pl
     }
     std::vector<unsigned char> tile = std::move(*room);
     const size_t tileRowBytes = size_t(plan.tileWidth) * 4;
-    m_engine.setExportDivisions({plan.columns, plan.rows});
+    m_engine.exportTile().divisions = {plan.columns, plan.rows};
     for (int column = 0; column < plan.columns; ++column) {
         for (int row = 0; row < plan.rows; ++row) {
-            m_engine.setProjectionMatrixOffset(plan.offsetForColumn_row(column, row));
-            m_engine.setScreenSection({column, row});
+            m_engine.exportTile().projectionOffset = plan.offsetForColumn_row(column, row);
+            m_engine.exportTile().section = {column, row};
             glViewport(0, 0, plan.tileWidth, plan.tileHeight);
             m_engine.drawAllObjectsWithBuffers_viewportSize(m_engine.imageExportBuffers(),
                                                             {double(plan.tileWidth), double(plan.tileHeight)});
             if (primary && axesInQuadX_Y_inBoundsX_boundsY_forStructure(column, row, plan.columns, plan.rows, primary)) {
                 // The corner inset is drawn as on screen, over the tile.
-                m_engine.setIsExportingGraphics(false);
+                m_engine.exportTile().exporting = false;
                 glBindFramebuffer(GL_DRAW_FRAMEBUFFER, m_engine.imageExportBuffers().OutputFramebuffer);
                 const std::array<double, 2> tileView = {plan.tileWidth / double(m_engine.exportScale()),
                                                         plan.tileHeight / double(m_engine.exportScale())};
                 m_engine.crystalAxesDrawing().drawAxesForStructure_withViewport(primary, tileView);
                 m_engine.crystalAxesDrawing().drawAxisLabelsForStructure_withViewport(primary, tileView);
-                m_engine.setIsExportingGraphics(true);
+                m_engine.exportTile().exporting = true;
             }
             glBindFramebuffer(GL_READ_FRAMEBUFFER, m_engine.imageExportBuffers().OutputFramebuffer);
             glPixelStorei(GL_PACK_ALIGNMENT, 1);

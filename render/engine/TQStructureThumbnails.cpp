@@ -63,7 +63,7 @@ QByteArray TQStructureThumbnails::thumbnailJPEGForStructures_plotSpecs_screenSiz
     const std::shared_ptr<TQFrameScene> &scene = m_engine.scene();
     if (m_previewManagers == PreviewManagers::TidiedFirst)
         scene->fullTidyPreviewManagers();
-    m_engine.setGeneratingPreview(true);
+    m_engine.exportTile().generatingPreview = true;
     const std::vector<std::shared_ptr<TQStructure>> keptStructures = m_engine.allStructures();
     m_engine.setAllStructures(structures);
     TQGLChecks::checkGLError();
@@ -133,7 +133,7 @@ QByteArray TQStructureThumbnails::thumbnailJPEGForStructures_plotSpecs_screenSiz
     m_engine.setActivePlotSpecs(keptPlotSpecs);
     m_engine.releaseAllTextureUnits();
     m_engine.releaseBusyLock();
-    m_engine.setGeneratingPreview(false);
+    m_engine.exportTile().generatingPreview = false;
     return thumbnailJPEGOfPicture(picture);
 }
 

@@ -83,7 +83,7 @@ TEST_P(ExportAndThumbnail, ATiledExportEqualsTheOneDrawnWhole)
     engine()->setMaxViewportSize({40, 40});
     const GLuint targetOfWhole = engine()->imageExportBuffers().OutputBuffer;
     const QImage tiled = exportOfView().imageForExportWithMagnification_transparency(2.0f, false);
-    EXPECT_EQ(engine()->exportDivisions(), (std::array<int, 2>{4, 4}));
+    EXPECT_EQ(engine()->exportTile().divisions, (std::array<int, 2>{4, 4}));
     // Every tile is drawn into the one set of export targets, sized to a tile.
     EXPECT_EQ(engine()->imageExportBuffers().OutputBuffer, targetOfWhole);
     EXPECT_EQ(engine()->imageExportBuffers().size, (std::array<std::uint32_t, 2>{32, 32}));
@@ -119,7 +119,7 @@ TEST_P(ExportAndThumbnail, ATiledSideBySidePairIsPutBackIntoTwoEyes)
     const QImage whole = exportOfView().imageForExportWithMagnification_transparency(2.0f, false);
     engine()->setMaxViewportSize({40, 40});
     const QImage tiled = exportOfView().imageForExportWithMagnification_transparency(2.0f, false);
-    ASSERT_EQ(engine()->exportDivisions()[0], 4);
+    ASSERT_EQ(engine()->exportTile().divisions[0], 4);
     ASSERT_EQ(tiled.size(), whole.size());
     // Each eye shows the red atom in its own half.
     for (int half : {0, 1}) {
@@ -188,8 +188,8 @@ TEST_P(ExportAndThumbnail, AnExportLeavesTheEngineAsItFoundIt)
     EXPECT_EQ(engine()->imageWidth(), width);
     EXPECT_EQ(engine()->viewport(), viewport);
     EXPECT_EQ(engine()->labelScale(), (std::array<double, 2>{1.0, 1.0}));
-    EXPECT_EQ(engine()->projectionMatrixScale(), (std::array<double, 2>{1.0, 1.0}));
-    EXPECT_EQ(engine()->projectionMatrixOffset(), (std::array<double, 2>{0.0, 0.0}));
+    EXPECT_EQ(engine()->exportTile().projectionScale, (std::array<double, 2>{1.0, 1.0}));
+    EXPECT_EQ(engine()->exportTile().projectionOffset, (std::array<double, 2>{0.0, 0.0}));
     EXPECT_FALSE(engine()->isExportingGraphics());
     EXPECT_FALSE(TQBusyLock::sharedLock().isHeld());
 
@@ -250,7 +250,7 @@ TEST_P(ExportAndThumbnail, AThumbnailIsA640By480JPEGOfTheStructures)
 
     EXPECT_EQ(engine()->activePlotSpecs(), settings);
     EXPECT_EQ(engine()->viewportWidth(), width);
-    EXPECT_FALSE(engine()->generatingPreview());
+    EXPECT_FALSE(engine()->exportTile().generatingPreview);
     EXPECT_EQ(engine()->allStructures(), scene.structures);
     const QImage decoded = thumbnails().previewImageForStructures_plotSpecs_screenSize(
         scene.structures, scene.plotSpecs, QSizeF(320, 240));
@@ -292,7 +292,7 @@ TEST_P(ExportAndThumbnail, AThumbnailIsTheSameWithOrWithoutTheCallersLockOrATidy
         EXPECT_EQ(engine()->imageHeight(), viewSize[1]) << c.name;
         EXPECT_EQ(engine()->viewport(), viewport) << c.name;
         EXPECT_EQ(engine()->labelScale(), (std::array<double, 2>{1.0, 1.0})) << c.name;
-        EXPECT_FALSE(engine()->generatingPreview()) << c.name;
+        EXPECT_FALSE(engine()->exportTile().generatingPreview) << c.name;
         EXPECT_EQ(engine()->allStructures(), scene.structures) << c.name;
     }
     // Without settings there is no picture, and the lock stays free.
