@@ -120,7 +120,7 @@ void TQGraphicsEngine::drawResizedScreen(ScreenBuffers *buffers)
     // Made at the window size by the first down-sample that needs it.
     ScreenBuffers *own = ownSetHoldingTargetsOf(*buffers);
     if (own->AAFramebuffer == 0)
-        allocateAABuffer_width_height(own, m_viewportWidth, m_viewportHeight);
+        m_screenTargets.allocateAABuffer_width_height(own, m_viewportWidth, m_viewportHeight);
     buffers->AABuffer = own->AABuffer;
     buffers->AAFramebuffer = own->AAFramebuffer;
     drawResizedScreen_intoFramebuffer(buffers, buffers->AAFramebuffer);

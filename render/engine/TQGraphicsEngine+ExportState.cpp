@@ -21,13 +21,14 @@ void TQGraphicsEngine::setViewportSizeOfBothEyes_imageSize(std::array<int, 2> vi
 void TQGraphicsEngine::sizeImageExportBuffers_width_height_transparency(int width, int height, bool transparency)
 {
     // The layer form follows the tile size, which may exceed the display's.
-    const bool keptArrayForm = m_useArrayTextures;
-    m_useArrayTextures = width < TQDrawingPath::maximum3DTextureSize() && height < TQDrawingPath::maximum3DTextureSize();
-    allocateIntermediateBuffer_width_height(&m_imageExportBuffers, width, height);
-    sizeTransparencyBuffers_width_height(&m_imageExportBuffers, width, height);
-    allocateOutputBuffer_width_height(&m_imageExportBuffers, width, height);
+    const bool keptArrayForm = m_screenTargets.useArrayTextures();
+    const int largestArray = TQDrawingPath::maximum3DTextureSize();
+    m_screenTargets.setUseArrayTextures(width < largestArray && height < largestArray);
+    m_screenTargets.allocateIntermediateBuffer_width_height(&m_imageExportBuffers, width, height);
+    m_screenTargets.sizeTransparencyBuffers_width_height(&m_imageExportBuffers, width, height);
+    m_screenTargets.allocateOutputBuffer_width_height(&m_imageExportBuffers, width, height);
     allocateBackgroundBuffer_width_height(&m_imageExportBuffers, width, height);
-    m_useArrayTextures = keptArrayForm;
+    m_screenTargets.setUseArrayTextures(keptArrayForm);
     m_imageExportBuffers.Ready = true;
     m_imageExportBuffers.isPreview = false;
     m_imageExportBuffers.transparentBackground = transparency;

@@ -96,7 +96,7 @@ void TQGraphicsEngine::releaseDisplayPeelTargets()
     if (!m_displayBuffers.holdsPeelTargets())
         return;
     getBusyLock();
-    releasePeelTargets(&m_displayBuffers);
+    m_screenTargets.releasePeelTargets(&m_displayBuffers);
     m_displayPeeledInFrame = false;
     releaseBusyLock();
 }

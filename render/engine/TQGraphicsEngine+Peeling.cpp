@@ -90,7 +90,7 @@ void TQGraphicsEngine::bindEyeTextureUnits(const ScreenBuffers &buffers)
 void TQGraphicsEngine::drawOpaqueObjectsWithScreenBuffers(ScreenBuffers buffers)
 {
     if (ScreenBuffers *own = ownSetHoldingTargetsOf(buffers); own != &buffers)
-        prepareDepthTarget(own);
+        m_screenTargets.prepareDepthTarget(own);
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, buffers.IntermediateFramebuffer);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClearDepth(1.0);
@@ -134,7 +134,7 @@ void TQGraphicsEngine::drawTransparentObjectsWithScreenBuffers(ScreenBuffers buf
     // A set makes its peel targets at its first peel; the copy this pass was
     // handed may predate them.
     ScreenBuffers *own = ownSetHoldingTargetsOf(buffers);
-    preparePeelTargets(own);
+    m_screenTargets.preparePeelTargets(own);
     buffers = *own;
     if (own == &m_displayBuffers)
         m_displayPeeledInFrame = true;

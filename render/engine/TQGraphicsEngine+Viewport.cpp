@@ -20,7 +20,7 @@ void TQGraphicsEngine::setViewportWidth_height(unsigned width, unsigned height)
     glViewport(0, 0, GLsizei(width), GLsizei(height));
     m_bufferWidth = sizing.bufferWidth;
     m_bufferHeight = sizing.bufferHeight;
-    m_useArrayTextures = sizing.useArrayTextures;
+    m_screenTargets.setUseArrayTextures(sizing.useArrayTextures);
     m_imageWidth = int(width);
     m_imageHeight = int(height);
     {
@@ -30,13 +30,13 @@ void TQGraphicsEngine::setViewportWidth_height(unsigned width, unsigned height)
     m_aspectRatio = float(width) / float(height);
     syncVolumeManagerViewport();
 
-    sizeTransparencyBuffers_width_height(&m_displayBuffers, m_bufferWidth, m_bufferHeight);
-    allocateIntermediateBuffer_width_height(&m_displayBuffers, m_bufferWidth, m_bufferHeight);
+    m_screenTargets.sizeTransparencyBuffers_width_height(&m_displayBuffers, m_bufferWidth, m_bufferHeight);
+    m_screenTargets.allocateIntermediateBuffer_width_height(&m_displayBuffers, m_bufferWidth, m_bufferHeight);
     allocateBackgroundBuffer_width_height(&m_displayBuffers, m_bufferWidth, m_bufferHeight);
-    allocateOutputBuffer_width_height(&m_displayBuffers, m_bufferWidth, m_bufferHeight);
+    m_screenTargets.allocateOutputBuffer_width_height(&m_displayBuffers, m_bufferWidth, m_bufferHeight);
     // Frames down-sample straight into the window; the anti-aliasing target
     // is made again, at the new size, only by a down-sample asked for it.
-    releaseAABuffer(&m_displayBuffers);
+    m_screenTargets.releaseAABuffer(&m_displayBuffers);
     m_displayBuffers.Ready = true;
     releaseBusyLock();
 }

@@ -9,6 +9,7 @@
 #include "render/engine/TQExportTile.h"
 #include "render/engine/TQGLNameRegistry.h"
 #include "render/engine/TQPassContext.h"
+#include "render/engine/TQScreenTargets.h"
 
 #include <QByteArray>
 #include <QHash>
@@ -185,30 +186,7 @@ public:
     // twice the size and down-sampled, and (re)sizes the display targets.
     // Nothing for a zero or unchanged size. Takes the busy lock.
     void setViewportWidth_height(unsigned width, unsigned height);
-    // Marks a set empty: its targets are made at their first allocation.
-    void initialiseTexturesAndBuffers(ScreenBuffers *buffers);
-    // Create the named targets of a set on first use and give them storage of
-    // width x height; called under the busy lock.
-    void allocateTransparencyBuffers_width_height(ScreenBuffers *buffers, int width, int height);
-    // Sizes the set's peel targets lazily: they are resized at once only where
-    // a frame has already made them, and made by preparePeelTargets otherwise.
-    void sizeTransparencyBuffers_width_height(ScreenBuffers *buffers, int width, int height);
-    // Makes the peel targets of a set about to peel, at its size and form.
-    void preparePeelTargets(ScreenBuffers *buffers);
-    // The opaque image and its depth, which the output shares (a preview set's
-    // output has no depth). The display set makes its depth at its first
-    // opaque pass or peel (prepareDepthTarget), and resizes it from then on.
-    void allocateIntermediateBuffer_width_height(ScreenBuffers *buffers, int width, int height);
-    void prepareDepthTarget(ScreenBuffers *buffers);
-    void specifyDepthTarget_width_height(ScreenBuffers *buffers, int width, int height);
-    static void attachDepthTargetToOutput(const ScreenBuffers &buffers);
-    void allocateBackgroundBuffer_width_height(ScreenBuffers *buffers, int width, int height);
-    void allocateOutputBuffer_width_height(ScreenBuffers *buffers, int width, int height);
-    void allocateAABuffer_width_height(ScreenBuffers *buffers, int width, int height);
-    // Give the memory of the anti-aliasing target, or of the peel layers with
-    // their depths, back; the next use makes them again at the set's size.
-    void releaseAABuffer(ScreenBuffers *buffers);
-    void releasePeelTargets(ScreenBuffers *buffers);
+    // The engine's sets of targets (their GL storage is made by TQScreenTargets).
     const ScreenBuffers &displayBuffers() const { return m_displayBuffers; }
     // The style previews' and the thumbnails' sets, allocated at their first
     // use with the engine's context current: most views never draw either, and
@@ -219,7 +197,7 @@ public:
     int bufferHeight() const { return m_bufferHeight; }
     float aspectRatio() const { return m_aspectRatio; }
     bool canDrawOversized() const { return m_canDrawOversized; }
-    bool useArrayTextures() const { return m_useArrayTextures; }
+    bool useArrayTextures() const { return m_screenTargets.useArrayTextures(); }
 
     // --- Accessors ----------------------------------------------------------------
 
@@ -506,8 +484,8 @@ private:
     std::array<float, 16> m_overallProjectionMatrix{};
     std::map<QString, std::shared_ptr<TQGraphicsShader>> m_localShaderPrograms;
     bool m_canDrawOversized = false;
-    bool m_useArrayTextures = false;
     TQGLNameRegistry m_glNames;
+    TQScreenTargets m_screenTargets{m_glNames, m_displayBuffers};
     std::shared_ptr<TQGraphicsContext> m_context;
     bool m_drawOversized = false;
     int m_detailLevel = 0;
@@ -524,9 +502,9 @@ private:
     // Viewport and screen buffers
     void allocateScreenBufferSetsOfAView();
     void allocatePreviewSet_width_height(ScreenBuffers *buffers, int width, int height);
-    // An immediate delete that also leaves the registry, so teardown does not
-    // delete the name a second time (by then perhaps another object's).
-    void deleteTextureAtOnce(GLuint &name);
+    // The set's background target, made again: the kept fill of the view's
+    // background is forgotten with the storage that held it.
+    void allocateBackgroundBuffer_width_height(ScreenBuffers *buffers, int width, int height);
     // The engine's own set that a copy passed to a pass was taken from (the
     // passes take their sets by value); the copy itself when none is.
     ScreenBuffers *ownSetHoldingTargetsOf(ScreenBuffers &buffers);
