@@ -114,7 +114,6 @@ TQSceneManagerList &TQGraphicsEngine::sceneManagers()
 void TQGraphicsEngine::applyPerViewDefaults(TQGraphViewInterface *graphView)
 {
     m_detailLevel = 0;
-    m_depthCentre = 0.1f;
     m_oversizeAmount = 2.0;
     {
         std::lock_guard guard(m_propertyMutex);

@@ -209,7 +209,6 @@ public:
     int exportSectionWidth() const override;
     int exportSectionHeight() const override;
     GLMatrix4 overallProjectionMatrix() const override;
-    bool canUseAntialiasing() const { return m_canDrawOversized; }
     std::array<double, 2> labelScale() const override;
     void setLabelScale(std::array<double, 2> scale);
     std::array<double, 2> viewport() const;
@@ -222,8 +221,6 @@ public:
     double oversizeAmount() const override { return m_oversizeAmount; }
     int detailLevel() const { return m_detailLevel; }
     void setDetailLevel(int level) { m_detailLevel = level; }
-    float depthCentre() const { return m_depthCentre; }
-    void setDepthCentre(float centre) { m_depthCentre = centre; }
     GLuint transferFunctionTexture() const override { return m_transferFunctionTextureObject; }
     // Process-wide identifiers 0, 1, 2, ... for atoms drawn by any engine.
     static int atomID();
@@ -489,7 +486,6 @@ private:
     std::shared_ptr<TQGraphicsContext> m_context;
     bool m_drawOversized = false;
     int m_detailLevel = 0;
-    float m_depthCentre = 0.0f;
     // Atomic properties: read by whoever asks while a frame may replace them.
     mutable std::mutex m_propertyMutex;
     std::shared_ptr<TQPlotSpecs> m_activePlotSpecs;
