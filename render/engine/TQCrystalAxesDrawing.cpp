@@ -72,18 +72,27 @@ void TQCrystalAxesDrawing::drawAxesOnTop(bool onTop)
     drawAxisLabelsForStructure_withViewport(structure, viewport);
 }
 
+std::optional<std::array<double, 2>> TQCrystalAxesDrawing::viewportOfAxes(const TQCrystalAxes &axes,
+                                                                     std::array<double, 2> viewport) const
+{
+    if (!m_engine.isExportingGraphics())
+        return viewport;
+    if (axes.position() != TQCrystalAxes::Centre)
+        return std::nullopt;
+    const std::array<int, 2> divisions = m_engine.exportTile().divisions;
+    return std::array<double, 2>{viewport[0] / double(divisions[0]), viewport[1] / double(divisions[1])};
+}
+
 void TQCrystalAxesDrawing::drawAxesForStructure_withViewport(const std::shared_ptr<TQStructure> &structure,
                                                              std::array<double, 2> viewport)
 {
     const std::shared_ptr<TQCrystalAxes> axes = structure ? structure->axes() : nullptr;
     if (!axes)
         return;
-    if (m_engine.isExportingGraphics()) {
-        if (axes->position() != TQCrystalAxes::Centre)
-            return;
-        const std::array<int, 2> divisions = m_engine.exportTile().divisions;
-        viewport = {viewport[0] / double(divisions[0]), viewport[1] / double(divisions[1])};
-    }
+    const std::optional<std::array<double, 2>> axesViewport = viewportOfAxes(*axes, viewport);
+    if (!axesViewport)
+        return;
+    viewport = *axesViewport;
     m_engine.fixedGeometry().prepareAxisArrowWithCones_shaftLengthFactor_widthFactor(
         axes->showCones(), axes->shaftLengthFactor(), axes->widthFactor());
 
@@ -129,12 +138,10 @@ void TQCrystalAxesDrawing::drawAxisLabelsForStructure_withViewport(const std::sh
     const std::shared_ptr<TQCrystalAxes> axes = structure ? structure->axes() : nullptr;
     if (!axes || !axes->showLabels())
         return;
-    if (m_engine.isExportingGraphics()) {
-        if (axes->position() != TQCrystalAxes::Centre)
-            return;
-        const std::array<int, 2> divisions = m_engine.exportTile().divisions;
-        viewport = {viewport[0] / double(divisions[0]), viewport[1] / double(divisions[1])};
-    }
+    const std::optional<std::array<double, 2>> axesViewport = viewportOfAxes(*axes, viewport);
+    if (!axesViewport)
+        return;
+    viewport = *axesViewport;
     TQFixedGeometry &geometry = m_engine.fixedGeometry();
     geometry.prepareAxisLettersWithFontName_size(axes->fontName(), axes->fontSize());
 

@@ -7,7 +7,9 @@
 
 #include <array>
 #include <memory>
+#include <optional>
 
+class TQCrystalAxes;
 class TQGraphicsEngine;
 class TQStructure;
 
@@ -41,6 +43,11 @@ public:
         std::array<double, 2> viewport);
 
 private:
+    // The view the axes are drawn in: the whole view in a frame, a tile's
+    // share of it in an export, which draws only centre axes (none when the
+    // axes stand in a corner: the export puts those on afterwards).
+    std::optional<std::array<double, 2>> viewportOfAxes(const TQCrystalAxes &axes,
+                                                        std::array<double, 2> viewport) const;
     void drawAxesArrowsWithProjection(const TQStructure &structure, const GLMatrix4 &projection, double scale,
                                       VectorRec centre);
     void drawAxisLettersWithProgram(GLuint program, const std::shared_ptr<TQStructure> &structure,
