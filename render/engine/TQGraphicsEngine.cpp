@@ -11,15 +11,17 @@
 #include "render/engine/TQFrameScene.h"
 #include "render/engine/TQGraphViewInterface.h"
 #include "render/engine/TQGraphicsContext.h"
+#include "render/engine/TQRenderCommandQueue.h"
 #include "render/engine/TQShaderCatalogue.h"
 
 #include <QOpenGLContext>
 
-// The fixed geometry and the axes pass hold only this engine until a view's
-// engine first draws with them.
+// The fixed geometry, the axes pass and the render commands hold only this
+// engine until a view's engine first draws with them.
 TQGraphicsEngine::TQGraphicsEngine()
     : m_fixedGeometry(std::make_unique<TQFixedGeometry>(*this)),
-      m_crystalAxesDrawing(std::make_unique<TQCrystalAxesDrawing>(*this))
+      m_crystalAxesDrawing(std::make_unique<TQCrystalAxesDrawing>(*this)),
+      m_renderCommandQueue(std::make_unique<TQRenderCommandQueue>(*this))
 {
 }
 

@@ -39,8 +39,7 @@ class TQFrameScene;
 class TQSceneManagerList;
 class TQGraphicsCylinder;
 class TQGraphicsPolyhedron;
-class TQGraphicsRenderCommand;
-class TQRendererDiscRequest;
+class TQRenderCommandQueue;
 class TQGraphicsShader;
 class TQGraphicsSphere;
 class TQGraphicsStructureCard;
@@ -347,21 +346,9 @@ public:
 
     // --- Render commands ----------------------------------------------------------
 
-    // Queues an overlay shape for the next frame: drawn in the opaque pass
-    // when opaque, in every transparency layer when translucent; the frame
-    // forgets it at its end.
-    void queueRenderCommand(std::shared_ptr<TQGraphicsRenderCommand> command);
-    // Queues a disc, drawn in the opaque pass until the draw lists are cleared.
-    void queueDiscRenderCommand(std::shared_ptr<TQRendererDiscRequest> request);
-    // Forgets the queued discs.
-    void clearRenderRequests();
-    const std::vector<std::shared_ptr<TQGraphicsRenderCommand>> &renderCommands() const { return m_renderCommands; }
-    const std::vector<std::shared_ptr<TQRendererDiscRequest>> &discs() const { return m_discs; }
-    // Draws the queued commands of the pass (translucent ones when
-    // transparent is set) and, outside the transparency layers, the discs,
-    // with the frame's projection, which already carries the eye's stereo
-    // turn and shift. The structure is the frame's first one.
-    void drawExtraElementsWithStructure_transparent(const std::shared_ptr<TQStructure> &structure, bool transparent);
+    // The overlay shapes and discs that model objects queue for the next
+    // frame, which its opaque pass and peel layers draw.
+    TQRenderCommandQueue &renderCommandQueue() { return *m_renderCommandQueue; }
 
     // --- Style preview targets ----------------------------------------------------
     //
@@ -502,8 +489,7 @@ private:
     GLuint m_backgroundTexture = 0;
     std::uint32_t m_backgroundTextureUnit = 0;
     std::array<int, 2> m_backgroundTextureSize{};
-    std::vector<std::shared_ptr<TQGraphicsRenderCommand>> m_renderCommands;
-    GLuint m_extrasVAO = 0;
+    std::unique_ptr<TQRenderCommandQueue> m_renderCommandQueue;
     int m_viewportWidth = 0;
     int m_viewportHeight = 0;
     int m_imageWidth = 0;
@@ -514,7 +500,6 @@ private:
     std::array<double, 2> m_projectionMatrixOffset{};
     std::array<double, 2> m_projectionMatrixScale{};
     std::array<int, 2> m_screenSection{};
-    std::vector<std::shared_ptr<TQRendererDiscRequest>> m_discs;
     bool m_isViewportSplit = false;
     // Keyed by the structure object itself, without keeping it alive.
     std::map<std::weak_ptr<TQStructure>, std::shared_ptr<TQGraphicsStructureCard>, std::owner_less<>>
@@ -559,10 +544,6 @@ private:
 
     // The scene the frames draw (never null once the engine is made).
     std::shared_ptr<TQFrameScene> m_scene;
-
-    // Render commands
-    void drawRenderCommandsWithProjection_transparent(const GLMatrix4 &projection, bool transparent);
-    void drawDiscsWithPlotSpecs(const TQPlotSpecs &plotSpecs);
 
     // Background
     void uploadBackgroundPicture(const QImage &picture);
