@@ -13,15 +13,17 @@
 #include "render/engine/TQGraphicsContext.h"
 #include "render/engine/TQRenderCommandQueue.h"
 #include "render/engine/TQShaderCatalogue.h"
+#include "render/engine/TQTransferFunctionTexture.h"
 
 #include <QOpenGLContext>
 
-// The fixed geometry, the axes pass and the render commands hold only this
-// engine until a view's engine first draws with them.
+// The fixed geometry, the axes pass, the render commands and the colour
+// scales hold only this engine until a view's engine first draws with them.
 TQGraphicsEngine::TQGraphicsEngine()
     : m_fixedGeometry(std::make_unique<TQFixedGeometry>(*this)),
       m_crystalAxesDrawing(std::make_unique<TQCrystalAxesDrawing>(*this)),
-      m_renderCommandQueue(std::make_unique<TQRenderCommandQueue>(*this))
+      m_renderCommandQueue(std::make_unique<TQRenderCommandQueue>(*this)),
+      m_transferFunctionTexture(std::make_unique<TQTransferFunctionTexture>(*this))
 {
 }
 
@@ -143,7 +145,7 @@ void TQGraphicsEngine::setUpPerViewGLState()
 
     m_projectionMatrixOffset = {0.0, 0.0};
     m_projectionMatrixScale = {1.0, 1.0};
-    loadTransferFunctions();
+    m_transferFunctionTexture->loadTransferFunctions();
 
     m_localShaderPrograms.clear();
     m_glNames.clearQueuedDeletes();

@@ -46,6 +46,7 @@ class TQGraphicsStructureCard;
 class TQGraphViewInterface;
 class TQPlotSpecs;
 class TQStructure;
+class TQTransferFunctionTexture;
 
 // Draws the structures of one graph view with OpenGL, in that view's context.
 //
@@ -252,23 +253,13 @@ public:
     void setDetailLevel(int level) { m_detailLevel = level; }
     float depthCentre() const { return m_depthCentre; }
     void setDepthCentre(float centre) { m_depthCentre = centre; }
-    GLuint transferFunctionTexture() const override { return m_transferFunctionTextureObject; }
+    GLuint transferFunctionTexture() const override;
     // Process-wide identifiers 0, 1, 2, ... for atoms drawn by any engine.
     static int atomID();
     // The rotation that turns the z axis onto the oriented axis direction
     // (third column); the arrow of that axis is drawn with it.
     static GLMatrix4 basisForAxis_withOrientationMatrix(const std::array<float, 3> &axis,
                                                         const MatrixRec &orientationMatrix);
-
-    // --- Transfer-function texture ------------------------------------------------
-
-    // One row of 1024 RGB texels per colour scale, in a 1D array texture.
-    void loadTransferFunctions();
-    // Row i of a transfer-function block from one colour-scale image: its first
-    // scan line stretched over the row when narrower than the row. False (row
-    // left zero, logged) for a pixel depth it cannot read.
-    static bool fillTransferFunctionRow_fromImage(unsigned char *row, const QImage &image);
-    static constexpr int kTransferFunctionWidth = 1024;
 
     // --- Opaque pass, depth peeling and composite ------------------------------
 
@@ -508,7 +499,7 @@ private:
     QHash<QByteArray, GLuint> m_backgroundTextureObjects;
     std::vector<int> m_textureUnits;
     std::array<bool, 3> m_colorMask{};
-    GLuint m_transferFunctionTextureObject = 0;
+    std::unique_ptr<TQTransferFunctionTexture> m_transferFunctionTexture;
     std::array<float, 16> m_overallProjectionMatrix{};
     std::map<QString, std::shared_ptr<TQGraphicsShader>> m_localShaderPrograms;
     bool m_canDrawOversized = false;
