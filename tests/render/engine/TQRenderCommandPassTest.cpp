@@ -177,6 +177,43 @@ TEST_P(RenderCommandPass, DiscsAreDrawnInTheOpaquePassAndNotInALayer)
     EXPECT_TRUE(queue().discs().empty());
 }
 
+// The frame's end forgets the commands, a cleared draw list the discs; each
+// leaves the other kind queued. A null command is never queued.
+TEST_P(RenderCommandPass, EachClearForgetsOnlyItsOwnKind)
+{
+    queue().queueRenderCommand(nullptr);
+    EXPECT_TRUE(queue().renderCommands().empty());
+    queue().queueRenderCommand(rectangleCommand(0, 0, 1, 1, 0, ColorRec(1, 1, 1, 1)));
+    queue().queueDiscRenderCommand(std::make_shared<TQRendererDiscRequest>());
+
+    queue().clearRenderRequests();
+    EXPECT_TRUE(queue().discs().empty());
+    EXPECT_EQ(queue().renderCommands().size(), 1u);
+
+    queue().queueDiscRenderCommand(std::make_shared<TQRendererDiscRequest>());
+    queue().clearRenderCommands();
+    EXPECT_TRUE(queue().renderCommands().empty());
+    EXPECT_EQ(queue().discs().size(), 1u);
+}
+
+// Whether the frame needs its peel for the commands: any alpha under 1.
+TEST_P(RenderCommandPass, TheQueueIsTranslucentWhenAnyCommandIs)
+{
+    struct AlphaCase {
+        std::vector<double> alphas;
+        bool translucent;
+    };
+    const std::vector<AlphaCase> cases = {
+        {{}, false}, {{1.0}, false}, {{1.0, 1.0}, false}, {{0.999}, true}, {{1.0, 0.5, 1.0}, true}, {{0.0}, true}};
+    for (const AlphaCase &c : cases) {
+        queue().clearRenderCommands();
+        for (const double alpha : c.alphas)
+            queue().queueRenderCommand(rectangleCommand(0, 0, 1, 1, 0, ColorRec(1, 1, 1, alpha)));
+        EXPECT_EQ(queue().hasTranslucentCommands(), c.translucent) << ::testing::PrintToString(c.alphas);
+    }
+    queue().clearRenderCommands();
+}
+
 TEST_P(RenderCommandPass, AReleasedCommandHandsItsNamesToTheDeferredDeletes)
 {
     auto command = rectangleCommand(0, 0, 1, 1, 0, ColorRec(1, 1, 1, 1));
