@@ -15,6 +15,7 @@
 #include "display/TQPlotSpecs.h"
 #include "render/engine/TQGraphicsEngine.h"
 #include "render/engine/TQGraphicsRenderCommand.h"
+#include "render/engine/TQRenderCommandQueue.h"
 #include "structure/TQStructure.h"
 
 #include <benchmark/benchmark.h>
@@ -53,7 +54,7 @@ void queueCommands(TQGraphicsEngine &engine, int count)
         command->setNumberOfElements(6);
         command->setStyle(TQGraphicsRenderCommand::FlatColor);
         command->setColor(colorRecMake(0.2, 0.5, 0.8, i % 3 == 0 ? 0.5 : 1.0));
-        engine.queueRenderCommand(std::move(command));
+        engine.renderCommandQueue().queueRenderCommand(std::move(command));
     }
     engine.releaseBusyLock();
 }

@@ -3,6 +3,7 @@
 #include "display/TQPlotSpecs.h"
 #include "foundation/MatrixMath.h"
 #include "render/engine/TQGraphViewInterface.h"
+#include "render/engine/TQTransferFunctionTexture.h"
 
 #include <atomic>
 #include <cmath>
@@ -118,6 +119,11 @@ void TQGraphicsEngine::setActivePlotSpecs(std::shared_ptr<TQPlotSpecs> plotSpecs
 {
     std::lock_guard guard(m_propertyMutex);
     m_activePlotSpecs = std::move(plotSpecs);
+}
+
+GLuint TQGraphicsEngine::transferFunctionTexture() const
+{
+    return m_transferFunctionTexture->texture();
 }
 
 int TQGraphicsEngine::atomID()

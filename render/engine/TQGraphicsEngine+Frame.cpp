@@ -5,6 +5,7 @@
 #include "render/engine/TQFrameScene.h"
 #include "render/engine/TQGLChecks.h"
 #include "render/engine/TQGraphViewInterface.h"
+#include "render/engine/TQRenderCommandQueue.h"
 #include "render/engine/cards/TQGraphicsStructureCard.h"
 #include "structure/TQStructure.h"
 
@@ -179,7 +180,7 @@ void TQGraphicsEngine::restoreRedBlueRemappedStructures()
 void TQGraphicsEngine::clearDrawLists()
 {
     sceneManagers().clearDrawLists();
-    clearRenderRequests();
+    m_renderCommandQueue->clearRenderRequests();
     compareStructures();
 }
 
@@ -233,7 +234,7 @@ void TQGraphicsEngine::drawAllObjectsWithBuffers_viewportSize(ScreenBuffers buff
     else
         drawSingleEyeWithBuffers_width_height_checkErrors(buffers, width, height, !plotSpecs->useStereo());
 
-    m_renderCommands.clear();
+    m_renderCommandQueue->clearRenderCommands();
     setGLColourMaskAllOn();
 }
 

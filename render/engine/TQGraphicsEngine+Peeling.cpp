@@ -3,11 +3,9 @@
 #include "render/engine/TQCrystalAxesDrawing.h"
 #include "render/engine/TQFrameScene.h"
 #include "render/engine/TQGLChecks.h"
+#include "render/engine/TQRenderCommandQueue.h"
 
 #include "display/TQPlotSpecs.h"
-#include "render/engine/TQGraphicsRenderCommand.h"
-
-#include <algorithm>
 
 namespace {
 
@@ -104,7 +102,7 @@ void TQGraphicsEngine::drawOpaqueObjectsWithScreenBuffers(ScreenBuffers buffers)
     sceneManagers().drawOpaqueWithGraphicsEngine(*this);
     m_crystalAxesDrawing->drawAxesOnTop(false);
     if (!m_allStructures.empty())
-        drawExtraElementsWithStructure_transparent(m_allStructures.front(), false);
+        m_renderCommandQueue->drawExtraElementsWithStructure_transparent(m_allStructures.front(), false);
     glDisable(GL_CULL_FACE);
 }
 
@@ -166,17 +164,14 @@ bool TQGraphicsEngine::frameHasTranslucentContent() const
     // Depth fading turns far elements of every kind translucent.
     if (!plotSpecs || plotSpecs->useDepthFading())
         return true;
-    const bool translucentCommand =
-        std::any_of(m_renderCommands.begin(), m_renderCommands.end(),
-                    [](const std::shared_ptr<TQGraphicsRenderCommand> &command) { return command->isTranslucent(); });
-    return translucentCommand || m_scene->sceneManagers().hasTranslucentContent();
+    return m_renderCommandQueue->hasTranslucentCommands() || m_scene->sceneManagers().hasTranslucentContent();
 }
 
 void TQGraphicsEngine::drawTransparentLayer(int layer)
 {
     sceneManagers().drawTransparentLayer_withGraphicsEngine(layer, *this);
     if (!m_allStructures.empty())
-        drawExtraElementsWithStructure_transparent(m_allStructures.front(), true);
+        m_renderCommandQueue->drawExtraElementsWithStructure_transparent(m_allStructures.front(), true);
 }
 
 void TQGraphicsEngine::beginTransparency(ScreenBuffers buffers)

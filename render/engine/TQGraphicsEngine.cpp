@@ -11,15 +11,19 @@
 #include "render/engine/TQFrameScene.h"
 #include "render/engine/TQGraphViewInterface.h"
 #include "render/engine/TQGraphicsContext.h"
+#include "render/engine/TQRenderCommandQueue.h"
 #include "render/engine/TQShaderCatalogue.h"
+#include "render/engine/TQTransferFunctionTexture.h"
 
 #include <QOpenGLContext>
 
-// The fixed geometry and the axes pass hold only this engine until a view's
-// engine first draws with them.
+// The fixed geometry, the axes pass, the render commands and the colour
+// scales hold only this engine until a view's engine first draws with them.
 TQGraphicsEngine::TQGraphicsEngine()
     : m_fixedGeometry(std::make_unique<TQFixedGeometry>(*this)),
-      m_crystalAxesDrawing(std::make_unique<TQCrystalAxesDrawing>(*this))
+      m_crystalAxesDrawing(std::make_unique<TQCrystalAxesDrawing>(*this)),
+      m_renderCommandQueue(std::make_unique<TQRenderCommandQueue>(*this)),
+      m_transferFunctionTexture(std::make_unique<TQTransferFunctionTexture>(*this))
 {
 }
 
@@ -140,7 +144,7 @@ void TQGraphicsEngine::setUpPerViewGLState()
 
     m_exportTile.projectionOffset = {0.0, 0.0};
     m_exportTile.projectionScale = {1.0, 1.0};
-    loadTransferFunctions();
+    m_transferFunctionTexture->loadTransferFunctions();
 
     m_localShaderPrograms.clear();
     m_glNames.clearQueuedDeletes();

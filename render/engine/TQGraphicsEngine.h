@@ -33,14 +33,14 @@ class TQFrameScene;
 class TQSceneManagerList;
 class TQGraphicsCylinder;
 class TQGraphicsPolyhedron;
-class TQGraphicsRenderCommand;
-class TQRendererDiscRequest;
+class TQRenderCommandQueue;
 class TQGraphicsShader;
 class TQGraphicsSphere;
 class TQGraphicsStructureCard;
 class TQGraphViewInterface;
 class TQPlotSpecs;
 class TQStructure;
+class TQTransferFunctionTexture;
 
 // Draws the structures of one graph view with OpenGL, in that view's context.
 //
@@ -221,23 +221,13 @@ public:
     double oversizeAmount() const override { return m_oversizeAmount; }
     int detailLevel() const { return m_detailLevel; }
     void setDetailLevel(int level) { m_detailLevel = level; }
-    GLuint transferFunctionTexture() const override { return m_transferFunctionTextureObject; }
+    GLuint transferFunctionTexture() const override;
     // Process-wide identifiers 0, 1, 2, ... for atoms drawn by any engine.
     static int atomID();
     // The rotation that turns the z axis onto the oriented axis direction
     // (third column); the arrow of that axis is drawn with it.
     static GLMatrix4 basisForAxis_withOrientationMatrix(const std::array<float, 3> &axis,
                                                         const MatrixRec &orientationMatrix);
-
-    // --- Transfer-function texture ------------------------------------------------
-
-    // One row of 1024 RGB texels per colour scale, in a 1D array texture.
-    void loadTransferFunctions();
-    // Row i of a transfer-function block from one colour-scale image: its first
-    // scan line stretched over the row when narrower than the row. False (row
-    // left zero, logged) for a pixel depth it cannot read.
-    static bool fillTransferFunctionRow_fromImage(unsigned char *row, const QImage &image);
-    static constexpr int kTransferFunctionWidth = 1024;
 
     // --- Opaque pass, depth peeling and composite ------------------------------
 
@@ -315,21 +305,9 @@ public:
 
     // --- Render commands ----------------------------------------------------------
 
-    // Queues an overlay shape for the next frame: drawn in the opaque pass
-    // when opaque, in every transparency layer when translucent; the frame
-    // forgets it at its end.
-    void queueRenderCommand(std::shared_ptr<TQGraphicsRenderCommand> command);
-    // Queues a disc, drawn in the opaque pass until the draw lists are cleared.
-    void queueDiscRenderCommand(std::shared_ptr<TQRendererDiscRequest> request);
-    // Forgets the queued discs.
-    void clearRenderRequests();
-    const std::vector<std::shared_ptr<TQGraphicsRenderCommand>> &renderCommands() const { return m_renderCommands; }
-    const std::vector<std::shared_ptr<TQRendererDiscRequest>> &discs() const { return m_discs; }
-    // Draws the queued commands of the pass (translucent ones when
-    // transparent is set) and, outside the transparency layers, the discs,
-    // with the frame's projection, which already carries the eye's stereo
-    // turn and shift. The structure is the frame's first one.
-    void drawExtraElementsWithStructure_transparent(const std::shared_ptr<TQStructure> &structure, bool transparent);
+    // The overlay shapes and discs that model objects queue for the next
+    // frame, which its opaque pass and peel layers draw.
+    TQRenderCommandQueue &renderCommandQueue() { return *m_renderCommandQueue; }
 
     // --- Style preview targets ----------------------------------------------------
     //
@@ -458,8 +436,7 @@ private:
     GLuint m_backgroundTexture = 0;
     std::uint32_t m_backgroundTextureUnit = 0;
     std::array<int, 2> m_backgroundTextureSize{};
-    std::vector<std::shared_ptr<TQGraphicsRenderCommand>> m_renderCommands;
-    GLuint m_extrasVAO = 0;
+    std::unique_ptr<TQRenderCommandQueue> m_renderCommandQueue;
     int m_viewportWidth = 0;
     int m_viewportHeight = 0;
     int m_imageWidth = 0;
@@ -468,7 +445,6 @@ private:
     int m_bufferHeight = 0;
     std::array<int, 2> m_maxViewportSize{};
     TQExportTile m_exportTile;
-    std::vector<std::shared_ptr<TQRendererDiscRequest>> m_discs;
     bool m_isViewportSplit = false;
     // Keyed by the structure object itself, without keeping it alive.
     std::map<std::weak_ptr<TQStructure>, std::shared_ptr<TQGraphicsStructureCard>, std::owner_less<>>
@@ -477,7 +453,7 @@ private:
     QHash<QByteArray, GLuint> m_backgroundTextureObjects;
     std::vector<int> m_textureUnits;
     std::array<bool, 3> m_colorMask{};
-    GLuint m_transferFunctionTextureObject = 0;
+    std::unique_ptr<TQTransferFunctionTexture> m_transferFunctionTexture;
     std::array<float, 16> m_overallProjectionMatrix{};
     std::map<QString, std::shared_ptr<TQGraphicsShader>> m_localShaderPrograms;
     bool m_canDrawOversized = false;
@@ -508,10 +484,6 @@ private:
 
     // The scene the frames draw (never null once the engine is made).
     std::shared_ptr<TQFrameScene> m_scene;
-
-    // Render commands
-    void drawRenderCommandsWithProjection_transparent(const GLMatrix4 &projection, bool transparent);
-    void drawDiscsWithPlotSpecs(const TQPlotSpecs &plotSpecs);
 
     // Background
     void uploadBackgroundPicture(const QImage &picture);

@@ -6,6 +6,7 @@
 #include "render/engine/TQGraphicsEngine.h"
 #include "render/engine/TQGraphicsRenderCommand.h"
 #include "render/engine/TQRenderCommandGeometry.h"
+#include "render/engine/TQRenderCommandQueue.h"
 #include "render/engine/TQRendererDiscRequest.h"
 
 #include <vector>
@@ -38,7 +39,7 @@ void queueShape(TQGraphicsEngine &engine, GLenum mode, int style, const std::vec
         command->addVertexBuffer(*normals);
     glBindVertexArray(0);
     glBindBuffer(GL_ARRAY_BUFFER, 0);
-    engine.queueRenderCommand(command);
+    engine.renderCommandQueue().queueRenderCommand(command);
 }
 
 void queueSurface(TQGraphicsEngine &engine, const TQRenderCommandGeometry::Mesh &mesh, ColorRec color,
@@ -205,7 +206,7 @@ void TQRenderer::renderDiscInView_centre_normal_radius_color_reflectivity(TQDraw
     disc->setRadius(radius);
     disc->setColor(color);
     disc->setReflectivity(reflectivity);
-    engine->queueDiscRenderCommand(disc);
+    engine->renderCommandQueue().queueDiscRenderCommand(disc);
 }
 
 void TQRenderer::drawAtom_forStructure_inView(const std::shared_ptr<TQAtom> &atom, TQStructure &structure,

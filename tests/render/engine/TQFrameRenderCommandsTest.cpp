@@ -12,6 +12,7 @@
 #include "model/TQCrystalAxes.h"
 #include "render/engine/TQModelGraphicsGL.h"
 #include "render/engine/TQGraphicsRenderCommand.h"
+#include "render/engine/TQRenderCommandQueue.h"
 #include "structure/TQStructure.h"
 
 #include <gtest/gtest.h>
@@ -116,7 +117,7 @@ public:
     {
         engine()->getBusyLock();
         for (const auto &[z, color] : walls)
-            engine()->queueRenderCommand(wallCommand(z, color));
+            engine()->renderCommandQueue().queueRenderCommand(wallCommand(z, color));
         engine()->releaseBusyLock();
     }
 
@@ -183,7 +184,7 @@ TEST_P(FrameRenderCommands, TranslucentCommandsPeelNearestFirstAndCompositeAsOve
     ASSERT_EQ(frame.engine()->useArrayTextures(), !GetParam().separateLayers);
     frame.queueWalls(kLayeredWalls);
     ASSERT_TRUE(frame.draw());
-    EXPECT_TRUE(frame.engine()->renderCommands().empty());
+    EXPECT_TRUE(frame.engine()->renderCommandQueue().renderCommands().empty());
 
     const ScreenBuffers &buffers = frame.engine()->displayBuffers();
     const int right = int(buffers.size[0]) - 1;

@@ -8,6 +8,7 @@
 #include "display/TQPlotSpecs.h"
 #include "model/TQAtom.h"
 #include "render/engine/TQBusyLock.h"
+#include "render/engine/TQRenderCommandQueue.h"
 #include "render/frame/TQViewScene.h"
 #include "structure/TQMolecule.h"
 #include "structure/TQStructureArrays.h"
@@ -261,7 +262,7 @@ TEST_P(Frame, TextureUnitsEightToFifteenAreFreeAfterEveryFrame)
         fixture.plotSpecs->setStereoMode(mode);
         ASSERT_TRUE(fixture.drawFrame());
         EXPECT_TRUE(fixture.engine()->textureUnits().empty()) << "stereo mode " << mode;
-        EXPECT_TRUE(fixture.engine()->renderCommands().empty());
+        EXPECT_TRUE(fixture.engine()->renderCommandQueue().renderCommands().empty());
     }
 }
 

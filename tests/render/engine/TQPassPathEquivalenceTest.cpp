@@ -12,6 +12,7 @@
 #include "render/engine/TQCrystalAxesDrawing.h"
 #include "render/engine/TQEngineRenderCommandSink.h"
 #include "render/engine/TQModelGraphicsGL.h"
+#include "render/engine/TQRenderCommandQueue.h"
 #include "render/engine/TQRendererDiscRequest.h"
 #include "structure/TQMolecule.h"
 
@@ -105,9 +106,9 @@ std::vector<unsigned char> pictureInPath(int profile)
         disc->setRadius(1.2f);
         disc->setColor(ColorRec(0.2, 0.7, 0.9, 1.0));
         disc->setReflectivity(ReflectivityRec{0.3, 0.7, 0.2, 10});
-        engine->queueDiscRenderCommand(disc);
+        engine->renderCommandQueue().queueDiscRenderCommand(disc);
 
-        engine->drawExtraElementsWithStructure_transparent(structure, false);
+        engine->renderCommandQueue().drawExtraElementsWithStructure_transparent(structure, false);
         const std::array<double, 2> size{double(kEquivalenceViewSize), double(kEquivalenceViewSize)};
         engine->crystalAxesDrawing().drawAxesForStructure_withViewport(structure, size);
         engine->crystalAxesDrawing().drawAxisLabelsForStructure_withViewport(structure, size);

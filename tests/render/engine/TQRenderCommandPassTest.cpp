@@ -13,6 +13,7 @@
 #include "structure/TQPolyhedron.h"
 #include "render/engine/TQEngineRenderCommandSink.h"
 #include "render/engine/TQGraphicsRenderCommand.h"
+#include "render/engine/TQRenderCommandQueue.h"
 #include "render/engine/TQRenderer.h"
 #include "render/engine/TQRendererDiscRequest.h"
 #include "tests/support/TQTestLogCapture.h"
@@ -70,6 +71,8 @@ protected:
         EnginePassTest::TearDown();
     }
 
+    TQRenderCommandQueue &queue() { return engine->renderCommandQueue(); }
+
     void clearWindow()
     {
         glBindFramebuffer(GL_FRAMEBUFFER, view->windowFramebuffer());
@@ -86,13 +89,13 @@ TEST_P(RenderCommandPass, AnOpaqueCommandLandsWhereItsVerticesSayInTheOpaquePass
 {
     TQGLErrorWatch watch;
     // The left half of the view: x from -3.2 to 0 angstroms.
-    engine->queueRenderCommand(rectangleCommand(-3.2f, -3.2f, 0.0f, 3.2f, 0.0f, ColorRec(1, 0, 0, 1)));
+    queue().queueRenderCommand(rectangleCommand(-3.2f, -3.2f, 0.0f, 3.2f, 0.0f, ColorRec(1, 0, 0, 1)));
     bindPreviousLayerDepth(0.0f);
 
-    engine->drawExtraElementsWithStructure_transparent(nullptr, true);
+    queue().drawExtraElementsWithStructure_transparent(nullptr, true);
     EXPECT_EQ(windowPixel(16, 32), kNothingDrawn) << "an opaque command stays out of the layers";
 
-    engine->drawExtraElementsWithStructure_transparent(nullptr, false);
+    queue().drawExtraElementsWithStructure_transparent(nullptr, false);
     EXPECT_EQ(windowPixel(16, 32), (std::array<int, 4>{255, 0, 0, 255}));
     EXPECT_EQ(windowPixel(31, 5), (std::array<int, 4>{255, 0, 0, 255}));
     EXPECT_EQ(windowPixel(32, 32), kNothingDrawn);
@@ -102,13 +105,13 @@ TEST_P(RenderCommandPass, AnOpaqueCommandLandsWhereItsVerticesSayInTheOpaquePass
 TEST_P(RenderCommandPass, ATranslucentCommandIsDrawnInTheLayersOnlyAndNotBehindThePreviousLayer)
 {
     TQGLErrorWatch watch;
-    engine->queueRenderCommand(rectangleCommand(0.0f, 0.0f, 3.2f, 3.2f, 1.0f, ColorRec(0, 1, 0, 0.5)));
+    queue().queueRenderCommand(rectangleCommand(0.0f, 0.0f, 3.2f, 3.2f, 1.0f, ColorRec(0, 1, 0, 0.5)));
     bindPreviousLayerDepth(0.0f);
 
-    engine->drawExtraElementsWithStructure_transparent(nullptr, false);
+    queue().drawExtraElementsWithStructure_transparent(nullptr, false);
     EXPECT_EQ(windowPixel(48, 48), kNothingDrawn);
 
-    engine->drawExtraElementsWithStructure_transparent(nullptr, true);
+    queue().drawExtraElementsWithStructure_transparent(nullptr, true);
     EXPECT_TRUE(colorNear(windowPixel(48, 48), {0, 255, 0, 128}, 1));
     EXPECT_EQ(windowPixel(16, 16), kNothingDrawn);
 
@@ -116,7 +119,7 @@ TEST_P(RenderCommandPass, ATranslucentCommandIsDrawnInTheLayersOnlyAndNotBehindT
     clearWindow();
     glDeleteTextures(1, &previousDepth);
     bindPreviousLayerDepth(1.0f);
-    engine->drawExtraElementsWithStructure_transparent(nullptr, true);
+    queue().drawExtraElementsWithStructure_transparent(nullptr, true);
     EXPECT_EQ(windowPixel(48, 48), kNothingDrawn);
 }
 
@@ -125,8 +128,8 @@ TEST_P(RenderCommandPass, ATranslucentCommandIsDrawnInTheLayersOnlyAndNotBehindT
 TEST_P(RenderCommandPass, StereoSettingsDoNotMoveACommandAgain)
 {
     TQGLErrorWatch watch;
-    engine->queueRenderCommand(rectangleCommand(-1.0f, -1.0f, 1.0f, 1.0f, 0.5f, ColorRec(0, 0, 1, 1)));
-    engine->drawExtraElementsWithStructure_transparent(nullptr, false);
+    queue().queueRenderCommand(rectangleCommand(-1.0f, -1.0f, 1.0f, 1.0f, 0.5f, ColorRec(0, 0, 1, 1)));
+    queue().drawExtraElementsWithStructure_transparent(nullptr, false);
     std::vector<std::array<int, 4>> mono;
     for (int x = 18; x <= 46; ++x)
         mono.push_back(windowPixel(x, 32));
@@ -137,7 +140,7 @@ TEST_P(RenderCommandPass, StereoSettingsDoNotMoveACommandAgain)
     plotSpecs->setStereoRotation(20.0);
     plotSpecs->setStereoStandout(3.0);
     plotSpecs->setStereoSeparation(40.0);
-    engine->drawExtraElementsWithStructure_transparent(nullptr, false);
+    queue().drawExtraElementsWithStructure_transparent(nullptr, false);
     for (int x = 18; x <= 46; ++x)
         EXPECT_EQ(windowPixel(x, 32), mono[size_t(x - 18)]) << x;
     EXPECT_EQ(mono.front(), kNothingDrawn);
@@ -156,22 +159,59 @@ TEST_P(RenderCommandPass, DiscsAreDrawnInTheOpaquePassAndNotInALayer)
     disc->setRadius(1.0f);
     disc->setColor(ColorRec(0.0, 1.0, 0.0, 1.0));
     disc->setReflectivity(ReflectivityRec{1.0, 0.0, 0.0, 1});
-    engine->queueDiscRenderCommand(disc);
+    queue().queueDiscRenderCommand(disc);
     const size_t buffersBefore = engine->glNames().buffersInUse().size();
 
     plotSpecs->setTransparent(true);
-    engine->drawExtraElementsWithStructure_transparent(nullptr, true);
+    queue().drawExtraElementsWithStructure_transparent(nullptr, true);
     EXPECT_EQ(windowPixel(42, 42), kNothingDrawn);
 
     plotSpecs->setTransparent(false);
-    engine->drawExtraElementsWithStructure_transparent(nullptr, false);
+    queue().drawExtraElementsWithStructure_transparent(nullptr, false);
     EXPECT_TRUE(colorNear(windowPixel(42, 42), {0, 255, 0, 255}, 1));
     EXPECT_EQ(windowPixel(42, 56), kNothingDrawn) << "outside the disc's radius";
     EXPECT_EQ(windowPixel(20, 20), kNothingDrawn);
     EXPECT_EQ(engine->glNames().buffersInUse().size(), buffersBefore) << "the per-disc arrays are gone at once";
 
-    engine->clearRenderRequests();
-    EXPECT_TRUE(engine->discs().empty());
+    queue().clearRenderRequests();
+    EXPECT_TRUE(queue().discs().empty());
+}
+
+// The frame's end forgets the commands, a cleared draw list the discs; each
+// leaves the other kind queued. A null command is never queued.
+TEST_P(RenderCommandPass, EachClearForgetsOnlyItsOwnKind)
+{
+    queue().queueRenderCommand(nullptr);
+    EXPECT_TRUE(queue().renderCommands().empty());
+    queue().queueRenderCommand(rectangleCommand(0, 0, 1, 1, 0, ColorRec(1, 1, 1, 1)));
+    queue().queueDiscRenderCommand(std::make_shared<TQRendererDiscRequest>());
+
+    queue().clearRenderRequests();
+    EXPECT_TRUE(queue().discs().empty());
+    EXPECT_EQ(queue().renderCommands().size(), 1u);
+
+    queue().queueDiscRenderCommand(std::make_shared<TQRendererDiscRequest>());
+    queue().clearRenderCommands();
+    EXPECT_TRUE(queue().renderCommands().empty());
+    EXPECT_EQ(queue().discs().size(), 1u);
+}
+
+// Whether the frame needs its peel for the commands: any alpha under 1.
+TEST_P(RenderCommandPass, TheQueueIsTranslucentWhenAnyCommandIs)
+{
+    struct AlphaCase {
+        std::vector<double> alphas;
+        bool translucent;
+    };
+    const std::vector<AlphaCase> cases = {
+        {{}, false}, {{1.0}, false}, {{1.0, 1.0}, false}, {{0.999}, true}, {{1.0, 0.5, 1.0}, true}, {{0.0}, true}};
+    for (const AlphaCase &c : cases) {
+        queue().clearRenderCommands();
+        for (const double alpha : c.alphas)
+            queue().queueRenderCommand(rectangleCommand(0, 0, 1, 1, 0, ColorRec(1, 1, 1, alpha)));
+        EXPECT_EQ(queue().hasTranslucentCommands(), c.translucent) << ::testing::PrintToString(c.alphas);
+    }
+    queue().clearRenderCommands();
 }
 
 TEST_P(RenderCommandPass, AReleasedCommandHandsItsNamesToTheDeferredDeletes)
@@ -217,10 +257,10 @@ TEST_P(RenderCommandSink, AnAtomDrawsItsSphereAsALitSurfaceInTheViewsEngine)
     atom->setColor(ColorRec(1.0, 0.5, 0.0, 1.0));
     atom->setReflectivity(ReflectivityRec{1.0, 0.0, 0.0, 1});
     atom->drawInView(view.get());
-    ASSERT_EQ(engine->renderCommands().size(), 1u);
-    EXPECT_EQ(engine->renderCommands().front()->style(), TQGraphicsRenderCommand::LitSurface);
+    ASSERT_EQ(queue().renderCommands().size(), 1u);
+    EXPECT_EQ(queue().renderCommands().front()->style(), TQGraphicsRenderCommand::LitSurface);
 
-    engine->drawExtraElementsWithStructure_transparent(nullptr, false);
+    queue().drawExtraElementsWithStructure_transparent(nullptr, false);
     EXPECT_TRUE(colorNear(windowPixel(22, 32), {255, 128, 0, 255}, 1));
     EXPECT_TRUE(colorNear(windowPixel(22, 40), {255, 128, 0, 255}, 1));
     EXPECT_EQ(windowPixel(22, 45), kNothingDrawn);
@@ -236,14 +276,14 @@ TEST_P(RenderCommandSink, ASelectedAtomAddsItsRingAndAWireFrameAtomADot)
     atom->setSelected(true);
     atom->setOrthoCoordinates(VectorRec(0.05, 0.05, 0.0));
     atom->drawInView(view.get());
-    ASSERT_EQ(engine->renderCommands().size(), 2u);
-    EXPECT_EQ(engine->renderCommands()[1]->mode(), GLenum(GL_LINE_LOOP));
-    EXPECT_EQ(engine->renderCommands()[1]->color().green, 1.0);
+    ASSERT_EQ(queue().renderCommands().size(), 2u);
+    EXPECT_EQ(queue().renderCommands()[1]->mode(), GLenum(GL_LINE_LOOP));
+    EXPECT_EQ(queue().renderCommands()[1]->color().green, 1.0);
 
     atom->setColor(ColorRec(0.0, 0.0, 1.0, 1.0));
     atom->drawWireFrameInView(view.get());
-    ASSERT_EQ(engine->renderCommands().size(), 3u);
-    const auto &dot = engine->renderCommands()[2];
+    ASSERT_EQ(queue().renderCommands().size(), 3u);
+    const auto &dot = queue().renderCommands()[2];
     EXPECT_EQ(dot->mode(), GLenum(GL_POINTS));
     EXPECT_EQ(dot->numberOfElements(), 1u);
 }
@@ -255,7 +295,7 @@ TEST_P(RenderCommandSink, ADotIsOnePixelAtItsPoint)
     atom->setOrthoCoordinates(VectorRec(1.05, -0.95, 0.0));
     atom->setColor(ColorRec(1.0, 1.0, 0.0, 1.0));
     atom->drawWireFrameInView(view.get());
-    engine->drawExtraElementsWithStructure_transparent(nullptr, false);
+    queue().drawExtraElementsWithStructure_transparent(nullptr, false);
     EXPECT_EQ(windowPixel(42, 22), (std::array<int, 4>{255, 255, 0, 255}));
     EXPECT_EQ(windowPixel(41, 22), kNothingDrawn);
     EXPECT_EQ(windowPixel(42, 23), kNothingDrawn);
@@ -271,7 +311,7 @@ TEST_P(RenderCommandSink, AViewThatIsNotAGraphViewGetsNothing)
     auto atom = TQAtom::create();
     atom->setSphereStyle(1);
     atom->drawInView(&plain);
-    EXPECT_TRUE(engine->renderCommands().empty());
+    EXPECT_TRUE(queue().renderCommands().empty());
 }
 
 TEST_P(RenderCommandSink, ACylinderAcrossTheViewIsDrawnAsALitTube)
@@ -280,8 +320,8 @@ TEST_P(RenderCommandSink, ACylinderAcrossTheViewIsDrawnAsALitTube)
     TQRenderer::renderCylinderFromPoint_toPoint_radius_color_reflectivity_showCaps_inView(
         VectorRec(-2.0, 1.0, 0.0), VectorRec(2.0, 1.0, 0.0), 0.5f, ColorRec(0.0, 0.0, 1.0, 1.0),
         ReflectivityRec{1.0, 0.0, 0.0, 1}, true, view.get());
-    ASSERT_EQ(engine->renderCommands().size(), 1u);
-    engine->drawExtraElementsWithStructure_transparent(nullptr, false);
+    ASSERT_EQ(queue().renderCommands().size(), 1u);
+    queue().drawExtraElementsWithStructure_transparent(nullptr, false);
     EXPECT_TRUE(colorNear(windowPixel(32, 42), {0, 0, 255, 255}, 1));
     EXPECT_TRUE(colorNear(windowPixel(14, 45), {0, 0, 255, 255}, 1));
     EXPECT_EQ(windowPixel(32, 49), kNothingDrawn);
@@ -294,7 +334,7 @@ TEST_P(RenderCommandSink, ADashedLineLeavesGapsBetweenItsDashes)
     // 5 angstroms at 10 pixels per angstrom, dashes of 8 pixels.
     TQRenderer::renderDashedLineFromPoint_toPoint_color_dashLength_lineWidth_inView(
         VectorRec(-2.5, 0.05, 0.0), VectorRec(2.5, 0.05, 0.0), ColorRec(1, 1, 1, 1), 4.0, 1.0, view.get());
-    engine->drawExtraElementsWithStructure_transparent(nullptr, false);
+    queue().drawExtraElementsWithStructure_transparent(nullptr, false);
     int lit = 0, dark = 0;
     for (int x = 8; x < 56; ++x)
         (windowPixel(x, 32)[0] > 128 ? lit : dark) += 1;
@@ -309,13 +349,13 @@ TEST_P(RenderCommandSink, PolygonsNeedThreePointsOffOneLine)
     TQRenderer::renderPolygonForPoints_count_color_reflectivity_inView(inLine, 3, ColorRec(1, 1, 1, 1), {}, view.get());
     EXPECT_TRUE(log.contains(QStringLiteral("Rendering error: all 3 polygon points are colinear!")));
     TQRenderer::renderPolygonForPoints_count_color_reflectivity_inView(inLine, 2, ColorRec(1, 1, 1, 1), {}, view.get());
-    EXPECT_TRUE(engine->renderCommands().empty());
+    EXPECT_TRUE(queue().renderCommands().empty());
 
     const VectorRec square[4] = {VectorRec(0, 0, 0), VectorRec(1, 0, 0), VectorRec(1, 1, 0), VectorRec(0, 1, 0)};
     TQRenderer::renderPolygonForPoints_count_color_reflectivity_inView(square, 4, ColorRec(1, 1, 1, 1),
                                                                        ReflectivityRec{1, 0, 0, 1}, view.get());
-    ASSERT_EQ(engine->renderCommands().size(), 1u);
-    engine->drawExtraElementsWithStructure_transparent(nullptr, false);
+    ASSERT_EQ(queue().renderCommands().size(), 1u);
+    queue().drawExtraElementsWithStructure_transparent(nullptr, false);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     EXPECT_TRUE(colorNear(windowPixel(37, 37), {255, 255, 255, 255}, 1));
 }
@@ -325,9 +365,9 @@ TEST_P(RenderCommandSink, ADiscRequestIsQueuedWithTheViewsEngine)
     TQRenderer::renderDiscInView_centre_normal_radius_color_reflectivity(view.get(), VectorRec(1, 2, 3),
                                                                          VectorRec(0, 0, 1), 0.5f,
                                                                          ColorRec(1, 0, 0, 1), {});
-    ASSERT_EQ(engine->discs().size(), 1u);
-    EXPECT_FLOAT_EQ(engine->discs().front()->radius(), 0.5f);
-    EXPECT_DOUBLE_EQ(engine->discs().front()->location().z, 3.0);
+    ASSERT_EQ(queue().discs().size(), 1u);
+    EXPECT_FLOAT_EQ(queue().discs().front()->radius(), 0.5f);
+    EXPECT_DOUBLE_EQ(queue().discs().front()->location().z, 3.0);
 }
 
 // Notes which items reach it.

@@ -1,11 +1,16 @@
-#include "render/engine/TQGraphicsEngine.h"
+#include "render/engine/TQTransferFunctionTexture.h"
 
 #include "display/TQVolumetricDataset.h"
 #include "platform/TQLog.h"
+#include "render/engine/TQGLNameRegistry.h"
+#include "render/engine/TQPassContext.h"
 
 #include <QImage>
+#include <QString>
 
 #include <algorithm>
+#include <cstddef>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -16,14 +21,19 @@ constexpr int kBytesPerTexel = 3;
 // stretched over the row when it is narrower, so no read passes its end.
 int sourcePixelForTexel(int texel, int imageWidth)
 {
-    if (imageWidth >= TQGraphicsEngine::kTransferFunctionWidth)
+    if (imageWidth >= TQTransferFunctionTexture::kTransferFunctionWidth)
         return texel;
-    return texel * imageWidth / TQGraphicsEngine::kTransferFunctionWidth;
+    return texel * imageWidth / TQTransferFunctionTexture::kTransferFunctionWidth;
 }
 
 } // namespace
 
-bool TQGraphicsEngine::fillTransferFunctionRow_fromImage(unsigned char *row, const QImage &image)
+TQTransferFunctionTexture::TQTransferFunctionTexture(TQPassContext &engine)
+    : m_engine(engine)
+{
+}
+
+bool TQTransferFunctionTexture::fillTransferFunctionRow_fromImage(unsigned char *row, const QImage &image)
 {
     const int depth = image.depth();
     if (depth != 32 && depth != 24 && depth != 8) {
@@ -49,10 +59,10 @@ bool TQGraphicsEngine::fillTransferFunctionRow_fromImage(unsigned char *row, con
     return true;
 }
 
-void TQGraphicsEngine::loadTransferFunctions()
+void TQTransferFunctionTexture::loadTransferFunctions()
 {
-    m_glNames.generateTextures_count(&m_transferFunctionTextureObject, 1);
-    glBindTexture(GL_TEXTURE_1D_ARRAY, m_transferFunctionTextureObject);
+    m_engine.glNames().generateTextures_count(&m_texture, 1);
+    glBindTexture(GL_TEXTURE_1D_ARRAY, m_texture);
     glTexParameteri(GL_TEXTURE_1D_ARRAY, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_1D_ARRAY, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     glTexParameteri(GL_TEXTURE_1D_ARRAY, GL_TEXTURE_MIN_FILTER, GL_NEAREST);

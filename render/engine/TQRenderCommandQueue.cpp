@@ -1,11 +1,16 @@
-// The overlay shapes queued by model objects: generic commands and discs.
-#include "render/engine/TQGraphicsEngine.h"
+#include "render/engine/TQRenderCommandQueue.h"
 
 #include "display/TQPlotSpecs.h"
 #include "render/engine/TQGLChecks.h"
+#include "render/engine/TQGLNameRegistry.h"
 #include "render/engine/TQGraphicsRenderCommand.h"
+#include "render/engine/TQPassContext.h"
 #include "render/engine/TQRendererDiscRequest.h"
 
+#include <QByteArray>
+#include <QString>
+
+#include <algorithm>
 #include <array>
 
 namespace {
@@ -46,30 +51,46 @@ void setLightUniform(GLuint program, int index, VectorRec direction, double inte
 
 } // namespace
 
-void TQGraphicsEngine::queueRenderCommand(std::shared_ptr<TQGraphicsRenderCommand> command)
+TQRenderCommandQueue::TQRenderCommandQueue(TQPassContext &engine)
+    : m_engine(engine)
+{
+}
+
+void TQRenderCommandQueue::queueRenderCommand(std::shared_ptr<TQGraphicsRenderCommand> command)
 {
     if (command)
         m_renderCommands.push_back(std::move(command));
 }
 
-void TQGraphicsEngine::queueDiscRenderCommand(std::shared_ptr<TQRendererDiscRequest> request)
+void TQRenderCommandQueue::queueDiscRenderCommand(std::shared_ptr<TQRendererDiscRequest> request)
 {
     m_discs.push_back(std::move(request));
 }
 
-void TQGraphicsEngine::clearRenderRequests()
+void TQRenderCommandQueue::clearRenderRequests()
 {
     m_discs = {};
 }
 
-void TQGraphicsEngine::drawExtraElementsWithStructure_transparent(const std::shared_ptr<TQStructure> & /*structure*/,
-                                                                  bool transparent)
+void TQRenderCommandQueue::clearRenderCommands()
+{
+    m_renderCommands.clear();
+}
+
+bool TQRenderCommandQueue::hasTranslucentCommands() const
+{
+    return std::any_of(m_renderCommands.begin(), m_renderCommands.end(),
+                       [](const std::shared_ptr<TQGraphicsRenderCommand> &command) { return command->isTranslucent(); });
+}
+
+void TQRenderCommandQueue::drawExtraElementsWithStructure_transparent(
+    const std::shared_ptr<TQStructure> & /*structure*/, bool transparent)
 {
     if (m_extrasVAO == 0)
-        m_glNames.generateVertexArrays_count(&m_extrasVAO, 1);
+        m_engine.glNames().generateVertexArrays_count(&m_extrasVAO, 1);
     glBindVertexArray(m_extrasVAO);
 
-    const std::shared_ptr<TQPlotSpecs> plotSpecs = activePlotSpecs();
+    const std::shared_ptr<TQPlotSpecs> plotSpecs = m_engine.activePlotSpecs();
     const GLMatrix4 projection = plotSpecs ? plotSpecs->projectionMatrix() : GLMatrix4{};
     drawRenderCommandsWithProjection_transparent(projection, transparent);
     if (plotSpecs && !plotSpecs->transparent())
@@ -78,7 +99,7 @@ void TQGraphicsEngine::drawExtraElementsWithStructure_transparent(const std::sha
     TQGLChecks::checkGLError();
 }
 
-void TQGraphicsEngine::drawRenderCommandsWithProjection_transparent(const GLMatrix4 &projection, bool transparent)
+void TQRenderCommandQueue::drawRenderCommandsWithProjection_transparent(const GLMatrix4 &projection, bool transparent)
 {
     std::vector<const TQGraphicsRenderCommand *> commands;
     for (const std::shared_ptr<TQGraphicsRenderCommand> &command : m_renderCommands)
@@ -87,7 +108,7 @@ void TQGraphicsEngine::drawRenderCommandsWithProjection_transparent(const GLMatr
     if (commands.empty())
         return;
 
-    const GLuint program = setActiveShaderProgram(QStringLiteral("tqrendererShader"));
+    const GLuint program = m_engine.setActiveShaderProgram(QStringLiteral("tqrendererShader"));
     glUniformMatrix4fv(glGetUniformLocation(program, "projectionMatrix"), 1, GL_FALSE, projection.m);
     glUniform1i(glGetUniformLocation(program, "isTransparent"), transparent ? 1 : 0);
     if (transparent)
@@ -96,12 +117,12 @@ void TQGraphicsEngine::drawRenderCommandsWithProjection_transparent(const GLMatr
         command->draw();
 }
 
-void TQGraphicsEngine::drawDiscsWithPlotSpecs(const TQPlotSpecs &plotSpecs)
+void TQRenderCommandQueue::drawDiscsWithPlotSpecs(const TQPlotSpecs &plotSpecs)
 {
     if (m_discs.empty())
         return;
     glBindVertexArray(m_extrasVAO);
-    const GLuint program = setActiveShaderProgram(QStringLiteral("discShader"));
+    const GLuint program = m_engine.setActiveShaderProgram(QStringLiteral("discShader"));
     const GLMatrix4 projection = plotSpecs.projectionMatrix();
     glUniformMatrix4fv(glGetUniformLocation(program, "projectionMatrix"), 1, GL_FALSE, projection.m);
     const bool secondLight = plotSpecs.useSpotlight2();
@@ -113,7 +134,7 @@ void TQGraphicsEngine::drawDiscsWithPlotSpecs(const TQPlotSpecs &plotSpecs)
 
     const std::array<std::vector<float>, 5> arrays = discInstanceArrays(m_discs);
     std::array<GLuint, 5> buffers{};
-    m_glNames.generateBuffers_count(buffers.data(), GLsizei(buffers.size()));
+    m_engine.glNames().generateBuffers_count(buffers.data(), GLsizei(buffers.size()));
     for (size_t i = 0; i < kDiscAttributes.size(); ++i) {
         glBindBuffer(GL_ARRAY_BUFFER, buffers[i]);
         glBufferData(GL_ARRAY_BUFFER, GLsizeiptr(arrays[i].size() * sizeof(float)), arrays[i].data(), GL_STATIC_DRAW);
@@ -130,5 +151,5 @@ void TQGraphicsEngine::drawDiscsWithPlotSpecs(const TQPlotSpecs &plotSpecs)
     }
     glBindBuffer(GL_ARRAY_BUFFER, 0);
     for (GLuint buffer : buffers)
-        m_glNames.destroyBuffer(buffer);
+        m_engine.glNames().destroyBuffer(buffer);
 }
