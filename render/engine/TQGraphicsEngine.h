@@ -288,36 +288,28 @@ public:
     std::array<int, 2> backgroundTextureSize() const { return m_backgroundTextureSize; }
     const QHash<QByteArray, GLuint> &backgroundTextureObjects() const { return m_backgroundTextureObjects; }
 
-    // --- Crystal axes ----------------------------------------------------------------
+    // --- Parts of the frame the engine owns ---------------------------------------
 
     // The axes pass: the frame's and the export's axes are drawn through it.
     TQCrystalAxesDrawing &crystalAxesDrawing() { return *m_crystalAxesDrawing; }
-
-    // --- Prefabs and fixed geometry --------------------------------------------------
-
     // The full-screen quads, the unit cube and the axes' arrow and letters.
     TQFixedGeometry &fixedGeometry() { return *m_fixedGeometry; }
+    // The overlay shapes and discs that model objects queue for the next
+    // frame, which its opaque pass and peel layers draw.
+    TQRenderCommandQueue &renderCommandQueue() { return *m_renderCommandQueue; }
     // The style previews' meshes, made at the first preview that draws one.
     const std::shared_ptr<TQGraphicsSphere> &previewSphere();
     const std::shared_ptr<TQGraphicsCylinder> &previewCylinder();
     const std::shared_ptr<TQGraphicsPolyhedron> &previewPolyhedron();
     QImage rgbaBitmapImageRefForImage(const QImage &image) const override;
 
-    // --- Render commands ----------------------------------------------------------
-
-    // The overlay shapes and discs that model objects queue for the next
-    // frame, which its opaque pass and peel layers draw.
-    TQRenderCommandQueue &renderCommandQueue() { return *m_renderCommandQueue; }
-
     // --- Style preview targets ----------------------------------------------------
     //
     // The style previews (TQStylePreviews) draw into the preview set at their
     // own size and colour mask and put the view's back afterwards.
 
-    // The size the passes draw at (the view's, not halved in stereo); setting
-    // it resizes no target.
-    std::array<int, 2> drawnViewportSize() const { return {m_viewportWidth, m_viewportHeight}; }
-    void setDrawnViewportSize(std::array<int, 2> size) { m_viewportWidth = size[0]; m_viewportHeight = size[1]; }
+    // Setting the size the passes draw at (viewportSizeOfBothEyes) resizes no target.
+    void setViewportSizeOfBothEyes(std::array<int, 2> size) { m_viewportWidth = size[0]; m_viewportHeight = size[1]; }
     void setColorMask(std::array<bool, 3> mask) { m_colorMask = mask; }
     // Off while a preview of a background composites over that background.
     void setPreviewBackgroundTransparent(bool transparent) { m_previewBuffers.transparentBackground = transparent; }

@@ -134,14 +134,14 @@ QImage TQStylePreviews::drawStylePreviewWithSize_plotSpecs_drawing(QSizeF size,
 
     m_engine->getBusyLock();
     const PreviewGLState glState = PreviewGLState::current();
-    const std::array<int, 2> keptViewportSize = m_engine->drawnViewportSize();
+    const std::array<int, 2> keptViewportSize = m_engine->viewportSizeOfBothEyes();
     const std::shared_ptr<TQPlotSpecs> keptPlotSpecs = m_engine->activePlotSpecs();
     const std::array<bool, 3> keptColorMask = m_engine->colorMask();
     // Made at the first preview: most views never draw one.
     m_engine->previewBuffers();
 
     m_engine->setActivePlotSpecs(plotSpecs);
-    m_engine->setDrawnViewportSize({int(drawn.width()), int(drawn.height())});
+    m_engine->setViewportSizeOfBothEyes({int(drawn.width()), int(drawn.height())});
     glViewport(0, 0, int(drawn.width()), int(drawn.height()));
     m_engine->setColorMask({true, true, true});
     drawing(drawn);
@@ -150,7 +150,7 @@ QImage TQStylePreviews::drawStylePreviewWithSize_plotSpecs_drawing(QSizeF size,
 
     m_engine->setColorMask(keptColorMask);
     m_engine->setActivePlotSpecs(keptPlotSpecs);
-    m_engine->setDrawnViewportSize(keptViewportSize);
+    m_engine->setViewportSizeOfBothEyes(keptViewportSize);
     glState.restore();
     m_engine->releaseBusyLock();
     return image;

@@ -136,7 +136,7 @@ TEST_P(StylePreview, LeavesTheEngineAsItFoundIt)
     const auto frameSettings = engine->activePlotSpecs();
     const int width = engine->viewportWidth();
     const int height = engine->viewportHeight();
-    const std::array<int, 2> drawnSize = engine->drawnViewportSize();
+    const std::array<int, 2> drawnSize = engine->viewportSizeOfBothEyes();
     const std::array<bool, 3> colorMask = engine->colorMask();
 
     engine->getBusyLock();
@@ -161,7 +161,7 @@ TEST_P(StylePreview, LeavesTheEngineAsItFoundIt)
     EXPECT_EQ(engine->activePlotSpecs(), frameSettings);
     EXPECT_EQ(engine->viewportWidth(), width);
     EXPECT_EQ(engine->viewportHeight(), height);
-    EXPECT_EQ(engine->drawnViewportSize(), drawnSize);
+    EXPECT_EQ(engine->viewportSizeOfBothEyes(), drawnSize);
     EXPECT_EQ(engine->colorMask(), colorMask);
     EXPECT_EQ(pixelOf(display.OutputFramebuffer, 10, 10), displayPixel);
     EXPECT_FALSE(TQBusyLock::sharedLock().isHeld());
