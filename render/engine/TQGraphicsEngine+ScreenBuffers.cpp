@@ -1,5 +1,6 @@
 #include "render/engine/TQGraphicsEngine.h"
 
+#include "render/engine/TQBackgroundPass.h"
 #include "render/engine/TQGLChecks.h"
 
 #include <algorithm>
@@ -238,8 +239,7 @@ void TQGraphicsEngine::allocateBackgroundBuffer_width_height(ScreenBuffers *buff
     if (buffers->BackgroundFramebuffer == 0)
         m_glNames.generateFrameBuffers_count(&buffers->BackgroundFramebuffer, 1);
     // New storage holds none of the background an earlier frame drew.
-    if (m_keptBackgroundFill && m_keptBackgroundFill->framebuffer == buffers->BackgroundFramebuffer)
-        m_keptBackgroundFill.reset();
+    m_backgroundPass->forgetFillKeptInFramebuffer(buffers->BackgroundFramebuffer);
     if (buffers->BackgroundTexture == 0)
         m_glNames.generateTextures_count(&buffers->BackgroundTexture, 1);
     glBindFramebuffer(GL_FRAMEBUFFER, buffers->BackgroundFramebuffer);

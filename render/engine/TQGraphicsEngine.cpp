@@ -3,6 +3,7 @@
 #include "platform/TQInternalInconsistency.h"
 #include "platform/TQLog.h"
 #include "platform/TQMainThread.h"
+#include "render/engine/TQBackgroundPass.h"
 #include "render/engine/TQBusyLock.h"
 #include "render/engine/TQClientMemoryStore.h"
 #include "render/engine/TQCrystalAxesDrawing.h"
@@ -15,11 +16,12 @@
 
 #include <QOpenGLContext>
 
-// The fixed geometry and the axes pass hold only this engine until a view's
-// engine first draws with them.
+// The fixed geometry, the axes pass and the background pass hold only this
+// engine until a view's engine first draws with them.
 TQGraphicsEngine::TQGraphicsEngine()
     : m_fixedGeometry(std::make_unique<TQFixedGeometry>(*this)),
-      m_crystalAxesDrawing(std::make_unique<TQCrystalAxesDrawing>(*this))
+      m_crystalAxesDrawing(std::make_unique<TQCrystalAxesDrawing>(*this)),
+      m_backgroundPass(std::make_unique<TQBackgroundPass>(*this))
 {
 }
 
