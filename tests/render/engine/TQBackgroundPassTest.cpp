@@ -13,6 +13,8 @@
 #include <QBuffer>
 #include <QImage>
 
+#include <functional>
+
 namespace {
 
 constexpr int kBackgroundViewSize = 64;
@@ -94,6 +96,33 @@ TEST_P(BackgroundPass, APlainColourFillsEveryPixelExactly)
         ASSERT_EQ(pixels[4 * i + 1], 102) << i;
         ASSERT_EQ(pixels[4 * i + 2], 153) << i;
         ASSERT_EQ(pixels[4 * i + 3], 255) << i;
+    }
+}
+
+// The view's target keeps its fill until the pass is told it was lost: a
+// forgotten fill is written again, one kept in another framebuffer is not.
+TEST_P(BackgroundPass, OnlyAForgottenFillOfTheViewsTargetIsWrittenAgain)
+{
+    TQGLErrorWatch watch;
+    TQBackgroundPass &pass = engine->backgroundPass();
+    pass.drawBackgroundWithScreenBuffers(buffers);
+    const struct {
+        const char *name;
+        std::function<void()> forget;
+        bool fillsAgain;
+    } cases[] = {
+        {"nothing", [] {}, false},
+        {"another framebuffer", [&] { pass.forgetFillKeptInFramebuffer(buffers.BackgroundFramebuffer + 1); }, false},
+        {"the view's framebuffer", [&] { pass.forgetFillKeptInFramebuffer(buffers.BackgroundFramebuffer); }, true},
+        {"every kept fill", [&] { pass.forgetKeptFill(); }, true},
+        {"keeping switched on again", [&] { engine->setKeepsUnchangedTargets(true); }, true},
+    };
+    for (const auto &c : cases) {
+        const std::uint64_t fills = pass.backgroundFills();
+        c.forget();
+        pass.drawBackgroundWithScreenBuffers(buffers);
+        EXPECT_EQ(pass.backgroundFills(), fills + (c.fillsAgain ? 1 : 0)) << c.name;
+        EXPECT_EQ(backgroundPixel(5, 5), kBackgroundBlue) << c.name;
     }
 }
 
