@@ -13,6 +13,7 @@
 #include "bench/support/TQBenchApplication.h"
 #include "bench/support/TQBenchGraphView.h"
 #include "display/TQPlotSpecs.h"
+#include "render/engine/TQBackgroundPass.h"
 #include "render/engine/TQGraphicsEngine.h"
 #include "render/engine/TQGraphicsRenderCommand.h"
 #include "render/engine/TQRenderCommandQueue.h"
@@ -113,7 +114,7 @@ void BM_FramePass(benchmark::State &state)
     const auto width = GLsizei(buffers.size[0]);
     const auto height = GLsizei(buffers.size[1]);
     const std::vector<std::pair<Pass, std::function<void()>>> passes = {
-        {Background, [&] { engine->drawBackgroundWithScreenBuffers(buffers); }},
+        {Background, [&] { engine->backgroundPass().drawBackgroundWithScreenBuffers(buffers); }},
         {Opaque, [&] { engine->drawOpaqueObjectsWithScreenBuffers(buffers); }},
         {Transparent, [&] { engine->drawTransparentObjectsWithScreenBuffers(buffers); }},
         {Composite, [&] { engine->drawComposite_layers(buffers, engine->peeledLayers()); }},

@@ -3,6 +3,7 @@
 #include "render/engine/TQGraphicsEngine.h"
 
 #include "display/TQPlotSpecs.h"
+#include "render/engine/TQBackgroundPass.h"
 #include "render/engine/TQFrameScene.h"
 #include "structure/TQStructure.h"
 
@@ -21,4 +22,17 @@ void TQGraphicsEngine::updateAndDrawGrid()
     m_scene->updateGrid_maxDim_usePerspective(maxDim, perspective);
     if (plotSpecs->showGrid())
         m_scene->drawGrid_usePerspective(perspective);
+}
+
+void TQGraphicsEngine::drawGridWithScreenBuffers(ScreenBuffers buffers)
+{
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, buffers.BackgroundFramebuffer);
+    glDisable(GL_DEPTH_TEST);
+    glDepthMask(GL_FALSE);
+    // The grid is drawn over the background: the next frame fills it again.
+    if (const std::shared_ptr<TQPlotSpecs> plotSpecs = activePlotSpecs(); plotSpecs && plotSpecs->showGrid())
+        m_backgroundPass->forgetKeptFill();
+    updateAndDrawGrid();
+    glEnable(GL_DEPTH_TEST);
+    glDepthMask(GL_TRUE);
 }

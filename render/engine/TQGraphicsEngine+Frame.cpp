@@ -1,6 +1,7 @@
 #include "render/engine/TQGraphicsEngine.h"
 
 #include "display/TQPlotSpecs.h"
+#include "render/engine/TQBackgroundPass.h"
 #include "render/engine/TQDrawingPath.h"
 #include "render/engine/TQFrameScene.h"
 #include "render/engine/TQGLChecks.h"
@@ -125,7 +126,7 @@ void TQGraphicsEngine::endOversizedFrame(int windowWidth, int windowHeight)
 void TQGraphicsEngine::setKeepsUnchangedTargets(bool keeps)
 {
     m_keepsUnchangedTargets = keeps;
-    m_keptBackgroundFill.reset();
+    m_backgroundPass->forgetKeptFill();
 }
 
 GLuint TQGraphicsEngine::windowFramebuffer() const
@@ -314,10 +315,10 @@ void TQGraphicsEngine::drawEyeWithBuffers(const ScreenBuffers &buffers, const Ey
 void TQGraphicsEngine::drawViewAndBackgroundWithBuffers(const ScreenBuffers &buffers, bool backgroundBeforeView)
 {
     if (backgroundBeforeView)
-        drawBackgroundWithScreenBuffers(buffers);
+        m_backgroundPass->drawBackgroundWithScreenBuffers(buffers);
     setViewForStructures(m_allStructures);
     if (!backgroundBeforeView)
-        drawBackgroundWithScreenBuffers(buffers);
+        m_backgroundPass->drawBackgroundWithScreenBuffers(buffers);
 }
 
 void TQGraphicsEngine::drawGridPassWithBuffers(const ScreenBuffers &buffers)

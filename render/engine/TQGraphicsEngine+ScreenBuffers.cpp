@@ -1,5 +1,7 @@
 #include "render/engine/TQGraphicsEngine.h"
 
+#include "render/engine/TQBackgroundPass.h"
+
 namespace {
 
 constexpr int kStructurePreviewWidth = 640;
@@ -62,6 +64,5 @@ void TQGraphicsEngine::allocateBackgroundBuffer_width_height(ScreenBuffers *buff
 {
     m_screenTargets.allocateBackgroundBuffer_width_height(buffers, width, height);
     // New storage holds none of the background an earlier frame drew.
-    if (m_keptBackgroundFill && m_keptBackgroundFill->framebuffer == buffers->BackgroundFramebuffer)
-        m_keptBackgroundFill.reset();
+    m_backgroundPass->forgetFillKeptInFramebuffer(buffers->BackgroundFramebuffer);
 }

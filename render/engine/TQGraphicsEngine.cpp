@@ -3,6 +3,7 @@
 #include "platform/TQInternalInconsistency.h"
 #include "platform/TQLog.h"
 #include "platform/TQMainThread.h"
+#include "render/engine/TQBackgroundPass.h"
 #include "render/engine/TQBusyLock.h"
 #include "render/engine/TQClientMemoryStore.h"
 #include "render/engine/TQCrystalAxesDrawing.h"
@@ -17,11 +18,13 @@
 
 #include <QOpenGLContext>
 
-// The fixed geometry, the axes pass, the render commands and the colour
-// scales hold only this engine until a view's engine first draws with them.
+// The fixed geometry, the axes pass, the background pass, the render commands
+// and the colour scales hold only this engine until a view's engine first
+// draws with them.
 TQGraphicsEngine::TQGraphicsEngine()
     : m_fixedGeometry(std::make_unique<TQFixedGeometry>(*this)),
       m_crystalAxesDrawing(std::make_unique<TQCrystalAxesDrawing>(*this)),
+      m_backgroundPass(std::make_unique<TQBackgroundPass>(*this)),
       m_renderCommandQueue(std::make_unique<TQRenderCommandQueue>(*this)),
       m_transferFunctionTexture(std::make_unique<TQTransferFunctionTexture>(*this))
 {

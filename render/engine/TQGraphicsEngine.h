@@ -5,14 +5,12 @@
 #include "foundation/GLMatrix4.h"
 #include "foundation/ValueRecords.h"
 #include "render/engine/ScreenBuffers.h"
-#include "render/engine/TQBackgroundFill.h"
 #include "render/engine/TQExportTile.h"
 #include "render/engine/TQGLNameRegistry.h"
 #include "render/engine/TQPassContext.h"
 #include "render/engine/TQScreenTargets.h"
 
 #include <QByteArray>
-#include <QHash>
 #include <QImage>
 #include <QString>
 
@@ -26,6 +24,7 @@
 #include <vector>
 
 class TQVolumetricDataset;
+class TQBackgroundPass;
 class TQCrystalAxesDrawing;
 class TQFixedGeometry;
 class TQGraphicsContext;
@@ -93,6 +92,8 @@ public:
     bool doesTransformFeedbackWork();
 
     std::shared_ptr<TQGraphicsContext> context() const { return m_context; }
+    // Makes the engine's context current unless it already is.
+    void activateContext();
     TQGraphViewInterface *graphView() const { return m_graphView; }
     int ABufferLayers() const { return m_ABufferLayers; }
     // Layers of the last transparent pass that may hold anything: the peel
@@ -130,9 +131,6 @@ public:
     // target again (same pixels, slower).
     bool keepsUnchangedTargets() const { return m_keepsUnchangedTargets; }
     void setKeepsUnchangedTargets(bool keeps);
-    // Background passes that wrote their target since the engine was made; a
-    // pass that found the view's target still holding its fill wrote nothing.
-    std::uint64_t backgroundFills() const { return m_backgroundFills; }
     std::array<int, 2> maxViewportSize() const { return m_maxViewportSize; }
     std::array<bool, 3> colorMask() const { return m_colorMask; }
 
@@ -270,23 +268,10 @@ public:
     void completeVolumeOfDataset(TQVolumetricDataset &dataset);
     // --- Background and grid -------------------------------------------------------
 
-    // The first pass of an eye: the set's background target gets the frame's
-    // colour, gradient and picture, or is only cleared (to alpha 0 for a
-    // transparent background).
-    void drawBackgroundWithScreenBuffers(ScreenBuffers buffers);
-    // The background program over the whole target bound for drawing.
-    void drawBackgroundWithBuffers(ScreenBuffers buffers);
-    // The background program's uniforms; transparency gives the colours
-    // alpha 0 and leaves the picture out.
-    void setBackgroundForShader_withTransparency(GLuint program, bool transparency);
-    // Decodes a picture into the background texture (once per picture, also
-    // when it fails to decode); none deletes the texture.
-    void setBackgroundImageData(const std::optional<QByteArray> &data);
+    // The first pass of an eye: the frame's colour, gradient and picture.
+    TQBackgroundPass &backgroundPass() { return *m_backgroundPass; }
     // After the transparency layers: the grid's pass over the background target.
     void drawGridWithScreenBuffers(ScreenBuffers buffers);
-    GLuint backgroundTexture() const { return m_backgroundTexture; }
-    std::array<int, 2> backgroundTextureSize() const { return m_backgroundTextureSize; }
-    const QHash<QByteArray, GLuint> &backgroundTextureObjects() const { return m_backgroundTextureObjects; }
 
     // --- Parts of the frame the engine owns ---------------------------------------
 
@@ -391,7 +376,6 @@ public:
 
 private:
     void requireGUIThread(const char *operation) const;
-    void activateContext();
     void applyPerViewDefaults(TQGraphViewInterface *graphView);
     void setUpPerViewGLState();
     void deleteEverythingInUse();
@@ -425,9 +409,6 @@ private:
     ScreenBuffers m_structurePreviewBuffers;
     ScreenBuffers m_imageExportBuffers;
     std::vector<std::shared_ptr<TQStructure>> m_allStructures;
-    GLuint m_backgroundTexture = 0;
-    std::uint32_t m_backgroundTextureUnit = 0;
-    std::array<int, 2> m_backgroundTextureSize{};
     std::unique_ptr<TQRenderCommandQueue> m_renderCommandQueue;
     int m_viewportWidth = 0;
     int m_viewportHeight = 0;
@@ -441,8 +422,6 @@ private:
     // Keyed by the structure object itself, without keeping it alive.
     std::map<std::weak_ptr<TQStructure>, std::shared_ptr<TQGraphicsStructureCard>, std::owner_less<>>
         m_structureCards;
-    // Background picture data (compared by content) -> texture name.
-    QHash<QByteArray, GLuint> m_backgroundTextureObjects;
     std::vector<int> m_textureUnits;
     std::array<bool, 3> m_colorMask{};
     std::unique_ptr<TQTransferFunctionTexture> m_transferFunctionTexture;
@@ -478,20 +457,9 @@ private:
     std::shared_ptr<TQFrameScene> m_scene;
 
     // Background
-    void uploadBackgroundPicture(const QImage &picture);
-    TQBackgroundFill backgroundFillForBuffers(const ScreenBuffers &buffers);
-    void fillBackgroundTarget(const TQBackgroundFill &fill);
-    TQBackgroundUniforms backgroundUniformsWithTransparency(bool transparency);
-    void applyBackgroundUniforms(GLuint program, const TQBackgroundUniforms &uniforms);
-    void drawBackgroundProgramWithUniforms(const TQBackgroundUniforms &uniforms);
+    std::unique_ptr<TQBackgroundPass> m_backgroundPass;
     bool unitCellDrawsOverPicture() const;
-    // What the view's background target holds from an earlier frame, while
-    // nothing else has drawn into it.
-    std::optional<TQBackgroundFill> m_keptBackgroundFill;
     bool m_keepsUnchangedTargets = true;
-    std::uint64_t m_backgroundFills = 0;
-    // The picture data that last failed to decode: it is not decoded again.
-    std::optional<QByteArray> m_undecodableBackgroundPicture;
 
     // Frame and pass sequence
     struct EyePasses {

@@ -7,6 +7,7 @@
 #include "model/TQAtom.h"
 #include "platform/TQLog.h"
 #include "render/atoms_bonds/TQGraphicsAtomsManager.h"
+#include "render/engine/TQBackgroundPass.h"
 #include "render/engine/TQFrameScene.h"
 #include "render/engine/TQFramebufferImage.h"
 #include "render/engine/TQGLChecks.h"
@@ -267,7 +268,7 @@ QImage TQStylePreviews::imageForEllipsoidWithStyle_sphere_color_reflectivity_siz
         return QImage();
     return drawStylePreviewWithSize_plotSpecs_drawing(size, previewPlotSpecs(), [&](QSizeF drawn) {
         const ScreenBuffers &buffers = m_engine->previewBuffers();
-        m_engine->drawBackgroundWithScreenBuffers(buffers);
+        m_engine->backgroundPass().drawBackgroundWithScreenBuffers(buffers);
         m_engine->beginOpaque(buffers);
         Steps::bindTexture(Steps::kBackgroundUnit, buffers.BackgroundTexture);
         drawEllipsoidWithStyle_sphere_color_material_radius_offset_transparent_size(
@@ -341,7 +342,7 @@ QImage TQStylePreviews::imageForBackgroundWithPlotSpecs_size(const TQPlotSpecs &
     QImage image = drawStylePreviewWithSize_plotSpecs_drawing(size, plotSpecs.copy(), [&](QSizeF) {
         const ScreenBuffers &buffers = m_engine->previewBuffers();
         m_engine->beginOpaque(buffers);
-        m_engine->drawBackgroundWithScreenBuffers(buffers);
+        m_engine->backgroundPass().drawBackgroundWithScreenBuffers(buffers);
         m_engine->beginTransparency(buffers);
         for (int layer = 0; layer < ScreenBuffers::kPeelLayers; ++layer) {
             m_engine->beginTransparentFrame_layer(buffers, layer);

@@ -1,6 +1,7 @@
 // The background pass into a view's real background target, in both drawing
 // paths: colours, gradients, picture layouts and picture decoding.
 #include "EnginePassTestSupport.h"
+#include "render/engine/TQBackgroundPass.h"
 #include "render/engine/TQDrawingPath.h"
 #include "render/engine/TQGLNameRegistry.h"
 
@@ -11,6 +12,8 @@
 
 #include <QBuffer>
 #include <QImage>
+
+#include <functional>
 
 namespace {
 
@@ -70,7 +73,7 @@ protected:
     {
         plotSpecs->setBackPictureData(picture);
         plotSpecs->setBackPictureLayout(layout);
-        engine->drawBackgroundWithScreenBuffers(buffers);
+        engine->backgroundPass().drawBackgroundWithScreenBuffers(buffers);
     }
 
     ::ScreenBuffers buffers;
@@ -83,7 +86,7 @@ TEST_P(BackgroundPass, APlainColourFillsEveryPixelExactly)
 {
     TQGLErrorWatch watch;
     plotSpecs->setBackColorRec(ColorRec(0.2, 0.4, 0.6, 1.0));
-    engine->drawBackgroundWithScreenBuffers(buffers);
+    engine->backgroundPass().drawBackgroundWithScreenBuffers(buffers);
     std::vector<unsigned char> pixels(kBackgroundViewSize * kBackgroundViewSize * 4);
     glBindFramebuffer(GL_READ_FRAMEBUFFER, buffers.BackgroundFramebuffer);
     glReadPixels(0, 0, kBackgroundViewSize, kBackgroundViewSize, GL_RGBA, GL_UNSIGNED_BYTE, pixels.data());
@@ -96,6 +99,33 @@ TEST_P(BackgroundPass, APlainColourFillsEveryPixelExactly)
     }
 }
 
+// The view's target keeps its fill until the pass is told it was lost: a
+// forgotten fill is written again, one kept in another framebuffer is not.
+TEST_P(BackgroundPass, OnlyAForgottenFillOfTheViewsTargetIsWrittenAgain)
+{
+    TQGLErrorWatch watch;
+    TQBackgroundPass &pass = engine->backgroundPass();
+    pass.drawBackgroundWithScreenBuffers(buffers);
+    const struct {
+        const char *name;
+        std::function<void()> forget;
+        bool fillsAgain;
+    } cases[] = {
+        {"nothing", [] {}, false},
+        {"another framebuffer", [&] { pass.forgetFillKeptInFramebuffer(buffers.BackgroundFramebuffer + 1); }, false},
+        {"the view's framebuffer", [&] { pass.forgetFillKeptInFramebuffer(buffers.BackgroundFramebuffer); }, true},
+        {"every kept fill", [&] { pass.forgetKeptFill(); }, true},
+        {"keeping switched on again", [&] { engine->setKeepsUnchangedTargets(true); }, true},
+    };
+    for (const auto &c : cases) {
+        const std::uint64_t fills = pass.backgroundFills();
+        c.forget();
+        pass.drawBackgroundWithScreenBuffers(buffers);
+        EXPECT_EQ(pass.backgroundFills(), fills + (c.fillsAgain ? 1 : 0)) << c.name;
+        EXPECT_EQ(backgroundPixel(5, 5), kBackgroundBlue) << c.name;
+    }
+}
+
 TEST_P(BackgroundPass, ATransparentBackgroundIsOnlyClearedToAlphaZero)
 {
     TQGLErrorWatch watch;
@@ -103,11 +133,11 @@ TEST_P(BackgroundPass, ATransparentBackgroundIsOnlyClearedToAlphaZero)
     plotSpecs->setBackPictureData(splitPicture());
     plotSpecs->setBackPictureLayout(4);
     buffers.transparentBackground = true;
-    engine->drawBackgroundWithScreenBuffers(buffers);
+    engine->backgroundPass().drawBackgroundWithScreenBuffers(buffers);
     for (int y : {0, 31, 63})
         for (int x : {0, 31, 63})
             EXPECT_EQ(backgroundPixel(x, y), (std::array<int, 4>{51, 102, 153, 0})) << x << "," << y;
-    EXPECT_TRUE(engine->backgroundTextureObjects().isEmpty()) << "no program ran, so no picture was decoded";
+    EXPECT_TRUE(engine->backgroundPass().backgroundTextureObjects().isEmpty()) << "no program ran, so no picture was decoded";
 }
 
 TEST_P(BackgroundPass, ALinearGradientRunsFromItsStartToItsStopColourAcrossTheView)
@@ -117,7 +147,7 @@ TEST_P(BackgroundPass, ALinearGradientRunsFromItsStartToItsStopColourAcrossTheVi
     plotSpecs->setBackGradient(
         TQGradient::createWithStartColor_stopColor_scale_angle_style(ColorRec(1, 0, 0, 1), ColorRec(0, 0, 1, 1), 1.0,
                                                                      0.0, 5));
-    engine->drawBackgroundWithScreenBuffers(buffers);
+    engine->backgroundPass().drawBackgroundWithScreenBuffers(buffers);
     EXPECT_TRUE(colorNear(backgroundPixel(0, 32), {255, 0, 0, 255}, 3));
     EXPECT_TRUE(colorNear(backgroundPixel(63, 32), {0, 0, 255, 255}, 3));
     EXPECT_TRUE(colorNear(backgroundPixel(32, 5), {127, 0, 128, 255}, 3));
@@ -130,7 +160,7 @@ TEST_P(BackgroundPass, ARadialGradientGrowsFromTheCentre)
     plotSpecs->setBackGradient(
         TQGradient::createWithStartColor_stopColor_scale_angle_style(ColorRec(1, 1, 1, 1), ColorRec(0, 0, 0, 1), 1.0,
                                                                      0.0, 6));
-    engine->drawBackgroundWithScreenBuffers(buffers);
+    engine->backgroundPass().drawBackgroundWithScreenBuffers(buffers);
     EXPECT_TRUE(colorNear(backgroundPixel(32, 32), {255, 255, 255, 255}, 6));
     EXPECT_TRUE(colorNear(backgroundPixel(0, 0), {0, 0, 0, 255}, 0));
 }
@@ -142,7 +172,7 @@ TEST_P(BackgroundPass, RedBlueGreyscaleTurnsARedBackgroundGrey)
     plotSpecs->setUseStereo(true);
     plotSpecs->setStereoMode(1);
     plotSpecs->setUseRedBlueGreyscale(true);
-    engine->drawBackgroundWithScreenBuffers(buffers);
+    engine->backgroundPass().drawBackgroundWithScreenBuffers(buffers);
     EXPECT_TRUE(colorNear(backgroundPixel(10, 10), {77, 77, 77, 255}, 1));
 }
 
@@ -193,7 +223,7 @@ TEST_P(BackgroundPass, AnUnknownLayoutDrawsNoPicture)
     TQGLErrorWatch watch;
     drawPicture(splitPicture(), 0);
     EXPECT_EQ(backgroundPixel(20, 20), kBackgroundBlue);
-    EXPECT_EQ(engine->backgroundTextureObjects().size(), 1) << "the picture is still decoded and bound";
+    EXPECT_EQ(engine->backgroundPass().backgroundTextureObjects().size(), 1) << "the picture is still decoded and bound";
 }
 
 TEST_P(BackgroundPass, APictureThatDoesNotDecodeIsTriedOnceAndLeavesThePlainColour)
@@ -204,7 +234,7 @@ TEST_P(BackgroundPass, APictureThatDoesNotDecodeIsTriedOnceAndLeavesThePlainColo
     drawPicture(broken, 3);
     EXPECT_EQ(glGetError(), GLenum(GL_NO_ERROR));
     EXPECT_EQ(log.lines().count(QStringLiteral("TQGraphicsEngine could not decode the background picture")), 1);
-    EXPECT_EQ(engine->backgroundTexture(), 0u);
+    EXPECT_EQ(engine->backgroundPass().backgroundTexture(), 0u);
     for (int y : {0, 32, 63})
         for (int x : {0, 32, 63})
             EXPECT_EQ(backgroundPixel(x, y), kBackgroundBlue) << x << "," << y;
@@ -215,24 +245,24 @@ TEST_P(BackgroundPass, OnePictureIsDecodedOnceAndAnotherReplacesIt)
     TQGLErrorWatch watch;
     const QByteArray first = splitPicture();
     drawPicture(first, 4);
-    const GLuint firstTexture = engine->backgroundTexture();
+    const GLuint firstTexture = engine->backgroundPass().backgroundTexture();
     ASSERT_NE(firstTexture, 0u);
     drawPicture(first, 4);
-    EXPECT_EQ(engine->backgroundTexture(), firstTexture);
-    EXPECT_EQ(engine->backgroundTextureSize(), (std::array<int, 2>{16, 8}));
+    EXPECT_EQ(engine->backgroundPass().backgroundTexture(), firstTexture);
+    EXPECT_EQ(engine->backgroundPass().backgroundTextureSize(), (std::array<int, 2>{16, 8}));
 
     drawPicture(quarterPicture(), 4);
-    EXPECT_NE(engine->backgroundTexture(), firstTexture);
-    EXPECT_EQ(engine->backgroundTextureObjects().size(), 1);
+    EXPECT_NE(engine->backgroundPass().backgroundTexture(), firstTexture);
+    EXPECT_EQ(engine->backgroundPass().backgroundTextureObjects().size(), 1);
     EXPECT_TRUE(contains(engine->glNames().texturesToDelete(), firstTexture));
 
     drawPicture(first, 4);
-    EXPECT_EQ(engine->backgroundTextureSize(), (std::array<int, 2>{16, 8}));
+    EXPECT_EQ(engine->backgroundPass().backgroundTextureSize(), (std::array<int, 2>{16, 8}));
     EXPECT_TRUE(colorNear(backgroundPixel(16, 32), kGreen, 8));
 
-    engine->setBackgroundImageData(std::nullopt);
-    EXPECT_EQ(engine->backgroundTexture(), 0u);
-    EXPECT_TRUE(engine->backgroundTextureObjects().isEmpty());
+    engine->backgroundPass().setBackgroundImageData(std::nullopt);
+    EXPECT_EQ(engine->backgroundPass().backgroundTexture(), 0u);
+    EXPECT_TRUE(engine->backgroundPass().backgroundTextureObjects().isEmpty());
 }
 
 TEST_P(BackgroundPass, APictureWiderThanTheTextureLimitIsScaledToFit)
@@ -243,9 +273,9 @@ TEST_P(BackgroundPass, APictureWiderThanTheTextureLimitIsScaledToFit)
     QImage wide(limit + 100, 4, QImage::Format_RGBA8888);
     wide.fill(Qt::green);
     drawPicture(pngOf(wide), 4);
-    EXPECT_NE(engine->backgroundTexture(), 0u);
-    EXPECT_EQ(engine->backgroundTextureSize()[0], limit);
-    EXPECT_GE(engine->backgroundTextureSize()[1], 1);
+    EXPECT_NE(engine->backgroundPass().backgroundTexture(), 0u);
+    EXPECT_EQ(engine->backgroundPass().backgroundTextureSize()[0], limit);
+    EXPECT_GE(engine->backgroundPass().backgroundTextureSize()[1], 1);
     EXPECT_TRUE(colorNear(backgroundPixel(32, 32), kGreen, 8));
 }
 

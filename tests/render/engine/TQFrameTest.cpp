@@ -7,6 +7,7 @@
 #include "display/TQGradient.h"
 #include "display/TQPlotSpecs.h"
 #include "model/TQAtom.h"
+#include "render/engine/TQBackgroundPass.h"
 #include "render/engine/TQBusyLock.h"
 #include "render/engine/TQRenderCommandQueue.h"
 #include "render/frame/TQViewScene.h"
@@ -214,7 +215,7 @@ TEST_P(Frame, APlainColourIsClearedToTheBackgroundProgramsPixels)
         const std::vector<Rgba> cleared = backgroundTargetPixels(buffers);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, buffers.BackgroundFramebuffer);
         glViewport(0, 0, GLsizei(buffers.size[0]), GLsizei(buffers.size[1]));
-        engine->drawBackgroundWithBuffers(buffers);
+        engine->backgroundPass().drawBackgroundWithBuffers(buffers);
         const std::vector<Rgba> drawn = backgroundTargetPixels(buffers);
         glBindFramebuffer(GL_DRAW_FRAMEBUFFER, 0);
         engine->releaseBusyLock();
@@ -603,9 +604,9 @@ std::vector<std::vector<Rgba>> windowsOfKeptBackgroundSteps(int profile, int wid
     for (const KeptBackgroundStep &step : kKeptBackgroundSteps) {
         TQGLErrorWatch watch;
         applyKeptBackgroundStep(fixture, step, translucentAdded);
-        const std::uint64_t fillsBefore = engine->backgroundFills();
+        const std::uint64_t fillsBefore = engine->backgroundPass().backgroundFills();
         EXPECT_TRUE(fixture.drawFrame(false)) << step.name;
-        const bool kept = engine->backgroundFills() == fillsBefore;
+        const bool kept = engine->backgroundPass().backgroundFills() == fillsBefore;
         EXPECT_EQ(kept, keeps && step.kept) << step.name;
         windows.push_back(windowPixels(fixture.view));
     }
@@ -653,16 +654,16 @@ TEST_P(KeptTargets, OtherSetsFillTheirBackgroundEveryTime)
     const auto engine = fixture.engine();
     ASSERT_TRUE(fixture.drawFrame());
     engine->getBusyLock();
-    const std::uint64_t fills = engine->backgroundFills();
+    const std::uint64_t fills = engine->backgroundPass().backgroundFills();
     ScreenBuffers previews = engine->previewBuffers();
     glViewport(0, 0, GLsizei(previews.size[0]), GLsizei(previews.size[1]));
-    engine->drawBackgroundWithScreenBuffers(previews);
-    engine->drawBackgroundWithScreenBuffers(previews);
-    EXPECT_EQ(engine->backgroundFills(), fills + 2);
+    engine->backgroundPass().drawBackgroundWithScreenBuffers(previews);
+    engine->backgroundPass().drawBackgroundWithScreenBuffers(previews);
+    EXPECT_EQ(engine->backgroundPass().backgroundFills(), fills + 2);
     engine->releaseBusyLock();
     // The view's own target was not touched: its next frame still keeps it.
     ASSERT_TRUE(fixture.drawFrame());
-    EXPECT_EQ(engine->backgroundFills(), fills + 2);
+    EXPECT_EQ(engine->backgroundPass().backgroundFills(), fills + 2);
 }
 
 // A new size gives the targets new storage: the next frame fills it.
@@ -673,11 +674,11 @@ TEST_P(KeptTargets, AResizedViewFillsItsNewBackground)
     const auto engine = fixture.engine();
     ASSERT_TRUE(fixture.drawFrame());
     ASSERT_TRUE(fixture.drawFrame());
-    const std::uint64_t fills = engine->backgroundFills();
+    const std::uint64_t fills = engine->backgroundPass().backgroundFills();
     engine->setViewportWidth_height(unsigned(c.width - 3), unsigned(c.height - 1));
     TQGLErrorWatch watch;
     ASSERT_TRUE(fixture.drawFrame());
-    EXPECT_EQ(engine->backgroundFills(), fills + 1);
+    EXPECT_EQ(engine->backgroundPass().backgroundFills(), fills + 1);
 }
 
 INSTANTIATE_TEST_SUITE_P(BothPaths, KeptTargets,

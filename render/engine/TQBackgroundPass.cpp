@@ -1,15 +1,14 @@
-// The background pass (colour, gradient, picture) and the grid pass.
-#include "render/engine/TQGraphicsEngine.h"
+#include "render/engine/TQBackgroundPass.h"
 
 #include "display/TQGradient.h"
 #include "display/TQPlotSpecs.h"
 #include "foundation/AngleConstants.h"
 #include "foundation/StereoColorRemap.h"
 #include "platform/TQLog.h"
-#include "render/engine/TQBackgroundFill.h"
 #include "render/engine/TQBackgroundGeometry.h"
 #include "render/engine/TQDrawingPath.h"
 #include "render/engine/TQFixedGeometry.h"
+#include "render/engine/TQGraphicsEngine.h"
 
 #include <QBuffer>
 #include <QImage>
@@ -71,10 +70,12 @@ bool isOpaquePlainBackground(const TQPlotSpecs &plotSpecs)
 
 } // namespace
 
-void TQGraphicsEngine::drawBackgroundWithScreenBuffers(ScreenBuffers buffers)
+TQBackgroundPass::TQBackgroundPass(TQGraphicsEngine &engine) : m_engine(engine) {}
+
+void TQBackgroundPass::drawBackgroundWithScreenBuffers(ScreenBuffers buffers)
 {
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, buffers.BackgroundFramebuffer);
-    const std::shared_ptr<TQPlotSpecs> plotSpecs = activePlotSpecs();
+    const std::shared_ptr<TQPlotSpecs> plotSpecs = m_engine.activePlotSpecs();
     const TQBackgroundFill fill = backgroundFillForBuffers(buffers);
     glClearColor(fill.clearColour[0], fill.clearColour[1], fill.clearColour[2], fill.clearColour[3]);
     glDisable(GL_DEPTH_TEST);
@@ -82,23 +83,23 @@ void TQGraphicsEngine::drawBackgroundWithScreenBuffers(ScreenBuffers buffers)
     // The view's background target still holds this fill from an earlier
     // frame when nothing has drawn over it since: writing it again would
     // give the same bytes.
-    const bool keepable = m_keepsUnchangedTargets && buffers.BackgroundFramebuffer != 0
-                          && buffers.BackgroundFramebuffer == m_displayBuffers.BackgroundFramebuffer && plotSpecs
-                          && !plotSpecs->useStereo();
+    const bool keepable = m_engine.keepsUnchangedTargets() && buffers.BackgroundFramebuffer != 0
+                          && buffers.BackgroundFramebuffer == m_engine.displayBuffers().BackgroundFramebuffer
+                          && plotSpecs && !plotSpecs->useStereo();
     if (!keepable || m_keptBackgroundFill != fill) {
         fillBackgroundTarget(fill);
         if (keepable)
             m_keptBackgroundFill = fill;
-        else if (m_keptBackgroundFill && m_keptBackgroundFill->framebuffer == fill.framebuffer)
-            m_keptBackgroundFill.reset();
+        else
+            forgetFillKeptInFramebuffer(fill.framebuffer);
     }
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
 }
 
-TQBackgroundFill TQGraphicsEngine::backgroundFillForBuffers(const ScreenBuffers &buffers)
+TQBackgroundFill TQBackgroundPass::backgroundFillForBuffers(const ScreenBuffers &buffers)
 {
-    const std::shared_ptr<TQPlotSpecs> plotSpecs = activePlotSpecs();
+    const std::shared_ptr<TQPlotSpecs> plotSpecs = m_engine.activePlotSpecs();
     const ColorRec color = plotSpecs ? stereoAdjusted(plotSpecs->backColorRec(), *plotSpecs) : ColorRec();
     TQBackgroundFill fill;
     fill.framebuffer = buffers.BackgroundFramebuffer;
@@ -114,7 +115,7 @@ TQBackgroundFill TQGraphicsEngine::backgroundFillForBuffers(const ScreenBuffers 
     return fill;
 }
 
-void TQGraphicsEngine::fillBackgroundTarget(const TQBackgroundFill &fill)
+void TQBackgroundPass::fillBackgroundTarget(const TQBackgroundFill &fill)
 {
     ++m_backgroundFills;
     glClear(GL_COLOR_BUFFER_BIT);
@@ -122,39 +123,40 @@ void TQGraphicsEngine::fillBackgroundTarget(const TQBackgroundFill &fill)
         drawBackgroundProgramWithUniforms(*fill.program);
 }
 
-void TQGraphicsEngine::drawBackgroundWithBuffers(ScreenBuffers /*buffers*/)
+void TQBackgroundPass::drawBackgroundWithBuffers(ScreenBuffers /*buffers*/)
 {
     // Drawn over whatever target is bound, the view's included.
     m_keptBackgroundFill.reset();
     drawBackgroundProgramWithUniforms(backgroundUniformsWithTransparency(false));
 }
 
-void TQGraphicsEngine::drawBackgroundProgramWithUniforms(const TQBackgroundUniforms &uniforms)
+void TQBackgroundPass::drawBackgroundProgramWithUniforms(const TQBackgroundUniforms &uniforms)
 {
-    glBindVertexArray(m_fixedGeometry->DSVAO());
+    glBindVertexArray(m_engine.fixedGeometry().DSVAO());
     glDepthMask(GL_FALSE);
     glDisable(GL_DEPTH_TEST);
-    const std::optional<GLenum> unit = getTextureUnit();
+    const std::optional<GLenum> unit = m_engine.getTextureUnit();
     m_backgroundTextureUnit = unit.value_or(GL_TEXTURE0);
-    const GLuint program = setActiveShaderProgram(QStringLiteral("backgroundShader"));
+    const GLuint program = m_engine.setActiveShaderProgram(QStringLiteral("backgroundShader"));
     applyBackgroundUniforms(program, uniforms);
     glDrawElements(GL_TRIANGLES, 6, GL_UNSIGNED_INT, nullptr);
     if (unit)
-        releaseTextureUnit(*unit);
+        m_engine.releaseTextureUnit(*unit);
     glEnable(GL_DEPTH_TEST);
     glDepthMask(GL_TRUE);
     glBindVertexArray(0);
 }
 
-void TQGraphicsEngine::setBackgroundForShader_withTransparency(GLuint program, bool transparency)
+void TQBackgroundPass::setBackgroundForShader_withTransparency(GLuint program, bool transparency)
 {
     applyBackgroundUniforms(program, backgroundUniformsWithTransparency(transparency));
 }
 
-TQBackgroundUniforms TQGraphicsEngine::backgroundUniformsWithTransparency(bool transparency)
+TQBackgroundUniforms TQBackgroundPass::backgroundUniformsWithTransparency(bool transparency)
 {
-    const std::shared_ptr<TQPlotSpecs> plotSpecs = activePlotSpecs();
+    const std::shared_ptr<TQPlotSpecs> plotSpecs = m_engine.activePlotSpecs();
     const std::shared_ptr<TQGradient> gradient = plotSpecs ? plotSpecs->backGradient() : nullptr;
+    const std::array<int, 2> drawnSize = m_engine.drawnViewportSize();
     ColorRec colorOne;
     ColorRec colorTwo;
     TQBackgroundUniforms uniforms;
@@ -167,8 +169,8 @@ TQBackgroundUniforms TQGraphicsEngine::backgroundUniformsWithTransparency(bool t
         const double angle = TQBackgroundGeometry::angleForGradientStyle(gradient->angle(), gradient->style());
         uniforms.hasGradient = true;
         uniforms.gradientMatrix = TQBackgroundGeometry::gradientMatrix(angle, gradient->scale(),
-                                                                       m_exportTile.projectionScale,
-                                                                       m_exportTile.projectionOffset);
+                                                                       m_engine.exportTile().projectionScale,
+                                                                       m_engine.exportTile().projectionOffset);
         const float theta = float(angle * kDegreesToRadians);
         uniforms.gradientCos = std::cos(theta);
         uniforms.gradientSin = std::sin(theta);
@@ -183,12 +185,13 @@ TQBackgroundUniforms TQGraphicsEngine::backgroundUniformsWithTransparency(bool t
         uniforms.hasPicture = true;
         uniforms.pictureData = *picture;
         uniforms.pictureTexture = m_backgroundTextureObjects.value(*picture, 0);
-        const std::array<double, 2> viewportSize{double(m_viewportWidth), double(m_viewportHeight)};
+        const std::array<double, 2> viewportSize{double(drawnSize[0]), double(drawnSize[1])};
         // A picture that did not decode has no size to lay out.
         const std::array<int, 2> pictureSize =
             uniforms.pictureTexture != 0 ? m_backgroundTextureSize : std::array<int, 2>{};
         const TQBackgroundPicturePlacement placement = TQBackgroundGeometry::picturePlacement(
-            plotSpecs->backPictureLayout(), viewportSize, pictureSize, m_exportTile.projectionScale, m_exportTile.section);
+            plotSpecs->backPictureLayout(), viewportSize, pictureSize, m_engine.exportTile().projectionScale,
+            m_engine.exportTile().section);
         uniforms.pictureOffset = placement.imageOffset;
         uniforms.hasPictureScale = placement.hasScaleFactor;
         uniforms.pictureScale = placement.scaleFactor;
@@ -197,11 +200,11 @@ TQBackgroundUniforms TQGraphicsEngine::backgroundUniformsWithTransparency(bool t
 
     uniforms.colorOne = colorUniformValue(colorOne, transparency);
     uniforms.colorTwo = colorUniformValue(colorTwo, transparency);
-    uniforms.screenSize = {float(m_viewportWidth), float(m_viewportHeight)};
+    uniforms.screenSize = {float(drawnSize[0]), float(drawnSize[1])};
     return uniforms;
 }
 
-void TQGraphicsEngine::applyBackgroundUniforms(GLuint program, const TQBackgroundUniforms &uniforms)
+void TQBackgroundPass::applyBackgroundUniforms(GLuint program, const TQBackgroundUniforms &uniforms)
 {
     if (uniforms.hasGradient) {
         glUniformMatrix4fv(glGetUniformLocation(program, "backgroundMatrix"), 1, GL_FALSE, uniforms.gradientMatrix.m);
@@ -228,12 +231,12 @@ void TQGraphicsEngine::applyBackgroundUniforms(GLuint program, const TQBackgroun
     glUniform2f(glGetUniformLocation(program, "screenSize"), uniforms.screenSize[0], uniforms.screenSize[1]);
 }
 
-void TQGraphicsEngine::setBackgroundImageData(const std::optional<QByteArray> &data)
+void TQBackgroundPass::setBackgroundImageData(const std::optional<QByteArray> &data)
 {
     if (!data) {
         if (m_backgroundTexture != 0) {
             m_backgroundTextureObjects.removeIf([this](auto entry) { return entry.value() == m_backgroundTexture; });
-            m_glNames.deleteTexture(m_backgroundTexture);
+            m_engine.glNames().deleteTexture(m_backgroundTexture);
         }
         m_backgroundTexture = 0;
         return;
@@ -247,17 +250,17 @@ void TQGraphicsEngine::setBackgroundImageData(const std::optional<QByteArray> &d
         return;
     }
     m_undecodableBackgroundPicture.reset();
-    activateContext();
+    m_engine.activateContext();
     if (m_backgroundTexture != 0) {
         m_backgroundTextureObjects.removeIf([this](auto entry) { return entry.value() == m_backgroundTexture; });
-        m_glNames.deleteTexture(m_backgroundTexture);
+        m_engine.glNames().deleteTexture(m_backgroundTexture);
     }
-    m_glNames.generateTextures_count(&m_backgroundTexture, 1);
+    m_engine.glNames().generateTextures_count(&m_backgroundTexture, 1);
     uploadBackgroundPicture(picture);
     m_backgroundTextureObjects.insert(*data, m_backgroundTexture);
 }
 
-void TQGraphicsEngine::uploadBackgroundPicture(const QImage &picture)
+void TQBackgroundPass::uploadBackgroundPicture(const QImage &picture)
 {
     // Straight alpha, rows from the bottom: the program lays the picture out
     // from the view's lower left.
@@ -274,15 +277,13 @@ void TQGraphicsEngine::uploadBackgroundPicture(const QImage &picture)
     glBindTexture(GL_TEXTURE_2D, 0);
 }
 
-void TQGraphicsEngine::drawGridWithScreenBuffers(ScreenBuffers buffers)
+void TQBackgroundPass::forgetKeptFill()
 {
-    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, buffers.BackgroundFramebuffer);
-    glDisable(GL_DEPTH_TEST);
-    glDepthMask(GL_FALSE);
-    // The grid is drawn over the background: the next frame fills it again.
-    if (const std::shared_ptr<TQPlotSpecs> plotSpecs = activePlotSpecs(); plotSpecs && plotSpecs->showGrid())
+    m_keptBackgroundFill.reset();
+}
+
+void TQBackgroundPass::forgetFillKeptInFramebuffer(GLuint framebuffer)
+{
+    if (m_keptBackgroundFill && m_keptBackgroundFill->framebuffer == framebuffer)
         m_keptBackgroundFill.reset();
-    updateAndDrawGrid();
-    glEnable(GL_DEPTH_TEST);
-    glDepthMask(GL_TRUE);
 }
