@@ -156,7 +156,7 @@ TQBackgroundUniforms TQBackgroundPass::backgroundUniformsWithTransparency(bool t
 {
     const std::shared_ptr<TQPlotSpecs> plotSpecs = m_engine.activePlotSpecs();
     const std::shared_ptr<TQGradient> gradient = plotSpecs ? plotSpecs->backGradient() : nullptr;
-    const std::array<int, 2> drawnSize = m_engine.drawnViewportSize();
+    const std::array<int, 2> drawnSize = m_engine.viewportSizeOfBothEyes();
     ColorRec colorOne;
     ColorRec colorTwo;
     TQBackgroundUniforms uniforms;
