@@ -10,7 +10,6 @@
 #include "render/engine/TQPassContext.h"
 #include "render/engine/TQScreenTargets.h"
 
-#include <QByteArray>
 #include <QImage>
 #include <QString>
 
