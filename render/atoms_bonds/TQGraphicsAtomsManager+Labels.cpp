@@ -8,10 +8,10 @@
 #include "render/atoms_bonds/TQGraphicsAtomLabelBuffers.h"
 #include "render/atoms_bonds/TQGraphicsLabel.h"
 #include "render/atoms_bonds/TQLabelAtlas.h"
-#include "render/atoms_bonds/TQLabelAtlasTexture.h"
 #include "render/atoms_bonds/TQLabelPlacement.h"
 #include "render/engine/TQDrawingPath.h"
 #include "render/engine/TQGLNameRegistry.h"
+#include "render/engine/TQImageTextureUpload.h"
 #include "render/engine/TQPassContext.h"
 #include "structure/TQStructure.h"
 
@@ -97,7 +97,7 @@ void TQGraphicsAtomsManager::generateLabelsForAtoms_inStructure_withFont_atSize_
         glGenTextures(1, &texture);
     glBindTexture(GL_TEXTURE_2D, texture);
     const QImage image = atlas.image(backing);
-    uploadLabelAtlasToBoundTexture(engine ? engine->rgbaBitmapImageRefForImage(image)
+    uploadImageToBoundTexture(engine ? engine->rgbaBitmapImageRefForImage(image)
                             : image.convertToFormat(QImage::Format_RGBA8888_Premultiplied));
     glBindTexture(GL_TEXTURE_2D, 0);
 

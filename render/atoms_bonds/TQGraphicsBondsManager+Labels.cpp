@@ -6,9 +6,9 @@
 #include "display/TQPlotSpecs.h"
 #include "model/TQBond.h"
 #include "platform/TQLog.h"
-#include "render/atoms_bonds/TQLabelAtlasTexture.h"
 #include "render/engine/TQDrawingPath.h"
 #include "render/engine/TQGLNameRegistry.h"
+#include "render/engine/TQImageTextureUpload.h"
 #include "render/engine/TQPassUniforms.h"
 #include "render/atoms_bonds/TQBondLabelContent.h"
 #include "render/atoms_bonds/TQGraphicsBondLabelBuffers.h"
@@ -238,7 +238,7 @@ void TQGraphicsBondsManager::generateLabelsForBonds_withFont_atSize(const Bonds 
     if (!atlas.degradationMessage().isEmpty())
         TQLog::processLog(QStringLiteral("TQGraphicsBondsManager: bond labels: %1").arg(atlas.degradationMessage()));
     const QImage image = atlas.image(backing);
-    uploadLabelAtlasToBoundTexture(engine ? engine->rgbaBitmapImageRefForImage(image)
+    uploadImageToBoundTexture(engine ? engine->rgbaBitmapImageRefForImage(image)
                                 : image.convertToFormat(QImage::Format_RGBA8888_Premultiplied));
     glBindTexture(GL_TEXTURE_2D, 0);
 

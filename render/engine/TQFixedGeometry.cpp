@@ -4,6 +4,7 @@
 #include "render/engine/TQDrawingPath.h"
 #include "render/engine/TQGLChecks.h"
 #include "render/engine/TQGraphicsEngine.h"
+#include "render/engine/TQImageTextureUpload.h"
 
 #include <QFontMetricsF>
 #include <QImage>
@@ -76,14 +77,7 @@ QSizeF letterSize(const QFontMetricsF &metrics, const QString &text)
 // Texture rows run from the bottom: the letter places count from the lower left.
 void uploadLetterTexture(const QImage &bitmap)
 {
-    const QImage rows = bitmap.convertToFormat(QImage::Format_RGBA8888_Premultiplied).mirrored(false, true);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, rows.width(), rows.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 rows.constBits());
+    uploadImageToBoundTexture(bitmap.convertToFormat(QImage::Format_RGBA8888_Premultiplied).mirrored(false, true));
 }
 
 } // namespace

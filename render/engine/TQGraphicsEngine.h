@@ -265,6 +265,7 @@ public:
     void syncVolumeManagerViewport();
     // Hands this engine to a dataset whose drawing side waits for completion.
     void completeVolumeOfDataset(TQVolumetricDataset &dataset);
+
     // --- Background and grid -------------------------------------------------------
 
     // The first pass of an eye: the frame's colour, gradient and picture.
@@ -450,7 +451,6 @@ private:
     // The engine's own set that a copy passed to a pass was taken from (the
     // passes take their sets by value); the copy itself when none is.
     ScreenBuffers *ownSetHoldingTargetsOf(ScreenBuffers &buffers);
-
 
     // The scene the frames draw (never null once the engine is made).
     std::shared_ptr<TQFrameScene> m_scene;

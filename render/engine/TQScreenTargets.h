@@ -9,9 +9,9 @@ class TQGLNameRegistry;
 // Makes, sizes and releases the GL targets of the engine's sets of screen
 // buffers (ScreenBuffers): the opaque image with its depth, the peel layers
 // with their depths, the background, the output and the anti-aliasing
-// target. Names come from the engine's registry; targets released here are
-// deleted at once, since a target remade in the same frame must not share a
-// name with one still queued. Under the busy lock, the engine's context current.
+// target. Names come from the engine's registry, and a target released here
+// is deleted at once and leaves the registry. Under the busy lock, with the
+// engine's context current.
 class TQScreenTargets
 {
 public:

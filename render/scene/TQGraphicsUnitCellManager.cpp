@@ -3,6 +3,7 @@
 #include "foundation/VectorMath.h"
 #include "render/engine/TQGLChecks.h"
 #include "render/engine/TQGLNameRegistry.h"
+#include "render/engine/TQImageTextureUpload.h"
 
 #include "display/TQPlotSpecs.h"
 #include "foundation/RecordConversions.h"
@@ -272,13 +273,7 @@ void TQGraphicsUnitCellManager::generateLabelsWithGraphicsEngine(TQPassContext &
 
     owner->glNames().generateTextures_count(&m_labelTexture, 1);
     glBindTexture(GL_TEXTURE_2D, m_labelTexture);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-    glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
-    glPixelStorei(GL_UNPACK_ALIGNMENT, 4);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, bitmap.width(), bitmap.height(), 0, GL_RGBA, GL_UNSIGNED_BYTE,
-                 bitmap.constBits());
+    uploadImageToBoundTexture(bitmap);
     glBindTexture(GL_TEXTURE_2D, 0);
 
     owner->glNames().generateBuffers_count(&m_labelTexCoords, 1);
