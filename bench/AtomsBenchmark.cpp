@@ -155,6 +155,8 @@ public:
     }
     // The probe draws nothing, so it holds nothing a layer could show.
     bool hasTranslucentContent() const override { return false; }
+    // It marks every pass, with or without a structure.
+    bool drawsOnlyWhatStructuresQueue() const override { return false; }
     void releaseStructure(const TQStructure &) override {}
     void teardown() override {}
 };

@@ -51,6 +51,7 @@ public:
     bool hasItemsToRedraw() const override { return m_wrapped->hasItemsToRedraw(); }
     // Timing a frame must not make it peel where it would not.
     bool hasTranslucentContent() const override { return m_wrapped->hasTranslucentContent(); }
+    bool drawsOnlyWhatStructuresQueue() const override { return m_wrapped->drawsOnlyWhatStructuresQueue(); }
     void processDrawListsWithGraphicsEngine(TQPassContext &engine) override
     {
         const FrameStagesInstant start = FrameStagesInstant::afterGPU();

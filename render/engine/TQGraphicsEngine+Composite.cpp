@@ -57,7 +57,7 @@ QString compositeProgramFor(const ScreenBuffers &buffers, int layers)
 void TQGraphicsEngine::drawComposite_layers(ScreenBuffers buffers, int layers)
 {
     // The peel of this eye may have made the set's layers after the copy.
-    buffers = *ownSetHoldingTargetsOf(buffers);
+    buffers = *ownSetReadyToDraw(buffers);
     glBindVertexArray(m_fixedGeometry->DSVAO());
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, buffers.OutputFramebuffer);
     TQGLChecks::checkGLError();
@@ -107,6 +107,21 @@ void TQGraphicsEngine::drawComposite_layers(ScreenBuffers buffers, int layers)
         glClear(GL_DEPTH_BUFFER_BIT);
         m_crystalAxesDrawing->drawAxesOnTop(true);
     }
+    glBindVertexArray(0);
+}
+
+void TQGraphicsEngine::drawBackgroundComposite(const ScreenBuffers &buffers, GLuint framebuffer)
+{
+    glBindVertexArray(m_fixedGeometry->DSVAO());
+    glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
+    glDisable(GL_DEPTH_TEST);
+    const GLuint program = setActiveShaderProgram(QStringLiteral("transparencyCompositeBackgroundShader"));
+    bindUnit(kBackgroundImageUnit, GL_TEXTURE_2D, buffers.BackgroundTexture);
+    setUniformInt(program, "backgroundImage", kBackgroundImageUnit);
+    setUniformInt(program, "transparentBackground", buffers.transparentBackground ? 1 : 0);
+    glColorMask(m_colorMask[0], m_colorMask[1], m_colorMask[2], GL_TRUE);
+    glDrawElements(GL_TRIANGLES, kQuadIndexCount, GL_UNSIGNED_INT, nullptr);
+    glEnable(GL_DEPTH_TEST);
     glBindVertexArray(0);
 }
 

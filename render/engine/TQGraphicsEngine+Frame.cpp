@@ -11,6 +11,7 @@
 #include "structure/TQStructure.h"
 
 #include <set>
+#include <utility>
 
 namespace {
 
@@ -58,17 +59,10 @@ bool TQGraphicsEngine::drawWithPlotSpecs_structures_updateScreen_needsFullRedraw
     } else
         updateMatricesOfVisibleStructures();
 
-    drawAllObjectsWithBuffers_viewportSize(m_displayBuffers, {double(m_viewportWidth), double(m_viewportHeight)});
-    setGLColourMaskAllOn();
-
-    if (m_canDrawOversized) {
-        endOversizedFrame(windowWidth, windowHeight);
-        // The down-sample writes the window's pixels as they would be copied
-        // from the anti-aliasing target, without the window-sized copy.
-        drawResizedScreen_intoFramebuffer(&m_displayBuffers, windowFramebuffer());
-        glBindFramebuffer(GL_FRAMEBUFFER, windowFramebuffer());
-    } else
-        copyPictureToWindow(m_displayBuffers.OutputFramebuffer);
+    if (fullReplot && frameShowsOnlyTheBackground())
+        drawBackgroundOnlyFrame();
+    else
+        drawPictureAndCopyToWindow(windowWidth, windowHeight);
     releaseAllTextureUnits();
     if (updateScreen && m_graphView != nullptr)
         m_graphView->swapBuffers();
@@ -80,6 +74,44 @@ bool TQGraphicsEngine::drawWithPlotSpecs_structures_updateScreen_needsFullRedraw
     releaseIdlePeelTargetsAsOf(now);
     TQGLChecks::checkGLError();
     return true;
+}
+
+void TQGraphicsEngine::drawPictureAndCopyToWindow(int windowWidth, int windowHeight)
+{
+    drawAllObjectsWithBuffers_viewportSize(m_displayBuffers, {double(m_viewportWidth), double(m_viewportHeight)});
+    setGLColourMaskAllOn();
+
+    if (m_canDrawOversized) {
+        endOversizedFrame(windowWidth, windowHeight);
+        // The down-sample writes the window's pixels as they would be copied
+        // from the anti-aliasing target, without the window-sized copy.
+        drawResizedScreen_intoFramebuffer(&m_displayBuffers, windowFramebuffer());
+        glBindFramebuffer(GL_FRAMEBUFFER, windowFramebuffer());
+    } else
+        copyPictureToWindow(m_displayBuffers.OutputFramebuffer);
+}
+
+bool TQGraphicsEngine::frameShowsOnlyTheBackground() const
+{
+    // Replotted without a structure, nothing reaches the opaque image or a
+    // peel layer: the managers' lists are empty, and neither the axes nor the
+    // queued commands draw. A frame drawn at twice the size is down-sampled
+    // from the output.
+    return m_allStructures.empty() && std::as_const(*m_scene).sceneManagers().drawOnlyWhatStructuresQueue() && !m_canDrawOversized
+           && !activePlotSpecs()->useStereo() && !unitCellDrawsOverPicture();
+}
+
+void TQGraphicsEngine::drawBackgroundOnlyFrame()
+{
+    m_colorMask = {true, true, true};
+    restoreFullViewport(m_viewportWidth, m_viewportHeight);
+    activePlotSpecs()->setStereoRotation(0.0);
+    bindEyeTextureUnits(m_displayBuffers);
+    drawViewAndBackgroundWithBuffers(m_displayBuffers, false);
+    drawGridPassWithBuffers(m_displayBuffers);
+    drawBackgroundComposite(m_displayBuffers, windowFramebuffer());
+    m_renderCommandQueue->clearRenderCommands();
+    glBindFramebuffer(GL_FRAMEBUFFER, windowFramebuffer());
 }
 
 bool TQGraphicsEngine::holdsIdlePeelTargets() const

@@ -87,8 +87,10 @@ void TQGraphicsEngine::bindEyeTextureUnits(const ScreenBuffers &buffers)
 
 void TQGraphicsEngine::drawOpaqueObjectsWithScreenBuffers(ScreenBuffers buffers)
 {
-    if (ScreenBuffers *own = ownSetHoldingTargetsOf(buffers); own != &buffers)
+    if (ScreenBuffers *own = ownSetReadyToDraw(buffers); own != &buffers) {
         m_screenTargets.prepareDepthTarget(own);
+        buffers = *own;
+    }
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, buffers.IntermediateFramebuffer);
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClearDepth(1.0);
@@ -131,7 +133,7 @@ void TQGraphicsEngine::drawTransparentObjectsWithScreenBuffers(ScreenBuffers buf
     }
     // A set makes its peel targets at its first peel; the copy this pass was
     // handed may predate them.
-    ScreenBuffers *own = ownSetHoldingTargetsOf(buffers);
+    ScreenBuffers *own = ownSetReadyToDraw(buffers);
     m_screenTargets.preparePeelTargets(own);
     buffers = *own;
     if (own == &m_displayBuffers)

@@ -35,12 +35,20 @@ void TQGraphicsEngine::allocatePreviewSet_width_height(ScreenBuffers *buffers, i
 
 ScreenBuffers *TQGraphicsEngine::ownSetHoldingTargetsOf(ScreenBuffers &buffers)
 {
-    // Every set has an intermediate target of its own before it draws.
+    // Every set has a background target of its own once it is sized.
     for (ScreenBuffers *own : {&m_displayBuffers, &m_previewBuffers, &m_structurePreviewBuffers, &m_imageExportBuffers}) {
-        if (own->IntermediateFramebuffer != 0 && own->IntermediateFramebuffer == buffers.IntermediateFramebuffer)
+        if (own->BackgroundFramebuffer != 0 && own->BackgroundFramebuffer == buffers.BackgroundFramebuffer)
             return own;
     }
     return &buffers;
+}
+
+ScreenBuffers *TQGraphicsEngine::ownSetReadyToDraw(ScreenBuffers &buffers)
+{
+    ScreenBuffers *own = ownSetHoldingTargetsOf(buffers);
+    if (own != &buffers)
+        m_screenTargets.preparePictureTargets(own);
+    return own;
 }
 
 const ScreenBuffers &TQGraphicsEngine::previewBuffers()

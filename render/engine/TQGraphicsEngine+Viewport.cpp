@@ -31,9 +31,8 @@ void TQGraphicsEngine::setViewportWidth_height(unsigned width, unsigned height)
     syncVolumeManagerViewport();
 
     m_screenTargets.sizeTransparencyBuffers_width_height(&m_displayBuffers, m_bufferWidth, m_bufferHeight);
-    m_screenTargets.allocateIntermediateBuffer_width_height(&m_displayBuffers, m_bufferWidth, m_bufferHeight);
+    m_screenTargets.sizePictureTargets_width_height(&m_displayBuffers, m_bufferWidth, m_bufferHeight);
     allocateBackgroundBuffer_width_height(&m_displayBuffers, m_bufferWidth, m_bufferHeight);
-    m_screenTargets.allocateOutputBuffer_width_height(&m_displayBuffers, m_bufferWidth, m_bufferHeight);
     // Frames down-sample straight into the window; the anti-aliasing target
     // is made again, at the new size, only by a down-sample asked for it.
     m_screenTargets.releaseAABuffer(&m_displayBuffers);

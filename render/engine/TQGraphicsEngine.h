@@ -451,6 +451,8 @@ private:
     // The engine's own set that a copy passed to a pass was taken from (the
     // passes take their sets by value); the copy itself when none is.
     ScreenBuffers *ownSetHoldingTargetsOf(ScreenBuffers &buffers);
+    // That set, with the opaque image and output its passes draw into made.
+    ScreenBuffers *ownSetReadyToDraw(ScreenBuffers &buffers);
 
     // The scene the frames draw (never null once the engine is made).
     std::shared_ptr<TQFrameScene> m_scene;
@@ -470,6 +472,12 @@ private:
     void beginOversizedFrame();
     void endOversizedFrame(int windowWidth, int windowHeight);
     void copyPictureToWindow(GLuint pictureFramebuffer);
+    void drawPictureAndCopyToWindow(int windowWidth, int windowHeight);
+    // A view with nothing in it composites its background and grid straight
+    // into the window: it never makes its opaque image, depth or output.
+    bool frameShowsOnlyTheBackground() const;
+    void drawBackgroundOnlyFrame();
+    void drawBackgroundComposite(const ScreenBuffers &buffers, GLuint framebuffer);
     GLuint windowFramebuffer() const;
     void updateMatricesOfVisibleStructures();
     void restoreRedBlueRemappedStructures();

@@ -44,6 +44,11 @@ public:
     // up. A frame in which no manager answers yes skips the peel. A manager
     // that cannot tell keeps the default and is peeled.
     virtual bool hasTranslucentContent() const { return true; }
+    // Whether everything this manager draws was queued by the frame's
+    // structures, so that a frame without structures, replotted in full,
+    // finds it empty and draws only its background. A manager filled another
+    // way (by hand, in tests and benchmarks) answers no.
+    virtual bool drawsOnlyWhatStructuresQueue() const { return true; }
 
     // ---- Process -----------------------------------------------------------
     virtual void processDrawListsWithGraphicsEngine(TQPassContext &engine) = 0;

@@ -27,6 +27,13 @@ bool TQSceneManagerList::hasTranslucentContent() const
                        [](const std::shared_ptr<TQSceneManager> &manager) { return manager->hasTranslucentContent(); });
 }
 
+bool TQSceneManagerList::drawOnlyWhatStructuresQueue() const
+{
+    return std::all_of(m_managers.begin(), m_managers.end(), [](const std::shared_ptr<TQSceneManager> &manager) {
+        return manager->drawsOnlyWhatStructuresQueue();
+    });
+}
+
 void TQSceneManagerList::processDrawListsWithGraphicsEngine(TQPassContext &engine)
 {
     forEachManager([&engine](TQSceneManager &manager) { manager.processDrawListsWithGraphicsEngine(engine); });

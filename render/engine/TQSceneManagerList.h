@@ -23,6 +23,7 @@ public:
     std::uint64_t drawListClears() const { return m_drawListClears; }
     bool hasItemsToRedraw() const;
     bool hasTranslucentContent() const;
+    bool drawOnlyWhatStructuresQueue() const;
     void processDrawListsWithGraphicsEngine(TQPassContext &engine);
     void drawForTransformFeedbackWithGraphicsEngine(TQPassContext &engine);
     void drawOpaqueWithGraphicsEngine(TQPassContext &engine);

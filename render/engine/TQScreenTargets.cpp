@@ -172,6 +172,24 @@ void TQScreenTargets::preparePeelTargets(ScreenBuffers *buffers)
     m_useArrayTextures = currentForm;
 }
 
+void TQScreenTargets::sizePictureTargets_width_height(ScreenBuffers *buffers, int width, int height)
+{
+    if (buffers->IntermediateFramebuffer != 0)
+        allocateIntermediateBuffer_width_height(buffers, width, height);
+    if (buffers->OutputFramebuffer != 0)
+        allocateOutputBuffer_width_height(buffers, width, height);
+}
+
+void TQScreenTargets::preparePictureTargets(ScreenBuffers *buffers)
+{
+    const int width = int(buffers->size[0]);
+    const int height = int(buffers->size[1]);
+    if (buffers->IntermediateFramebuffer == 0)
+        allocateIntermediateBuffer_width_height(buffers, width, height);
+    if (buffers->OutputFramebuffer == 0)
+        allocateOutputBuffer_width_height(buffers, width, height);
+}
+
 void TQScreenTargets::allocateIntermediateBuffer_width_height(ScreenBuffers *buffers, int width, int height)
 {
     if (buffers->IntermediateFramebuffer == 0)

@@ -67,6 +67,8 @@ constexpr CompositeEntry kCompositeEntries[] = {
      "transparencyCompositeArrayShader"},
     {"transparencyCompositeOpaqueShader", "transparencyCompositeShader", nullptr, nullptr, nullptr,
      "transparencyCompositeOpaqueShader"},
+    {"transparencyCompositeBackgroundShader", "transparencyCompositeShader", nullptr, nullptr, nullptr,
+     "transparencyCompositeBackgroundShader"},
     {"isosurfaceConstantColorShader", "isosurfaceShader", nullptr, nullptr, "isosurfaceShader",
      "isosurfaceConstantColorShader"},
     {"isosurfaceGradientShader", "isosurfaceShader", nullptr, nullptr, "isosurfaceShader",

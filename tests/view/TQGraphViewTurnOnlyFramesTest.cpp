@@ -151,6 +151,8 @@ public:
     void drawOpaqueWithGraphicsEngine(TQPassContext &) override { ++opaquePasses; }
     void drawTransparentLayer_withGraphicsEngine(int, TQPassContext &) override {}
     bool hasTranslucentContent() const override { return false; }
+    // It counts every opaque pass, with or without a structure.
+    bool drawsOnlyWhatStructuresQueue() const override { return false; }
     void releaseStructure(const TQStructure &) override {}
     void teardown() override {}
 

@@ -24,7 +24,7 @@ TEST_P(CompositeStages, LinkUnderThePreludeOfEachPath)
     TQTestGraphView view{master.context(), 8, 8};
     auto engine = TQViewScene::createEngineWithGraphView_profile(&view, 0);
     for (const char *name : {"transparencyCompositeShader", "transparencyCompositeArrayShader",
-                             "transparencyCompositeOpaqueShader", "aaShader",
+                             "transparencyCompositeOpaqueShader", "transparencyCompositeBackgroundShader", "aaShader",
                              "textureToScreenShader"}) {
         EXPECT_NE(engine->setActiveShaderProgram(QString::fromLatin1(name)), 0u) << name;
         for (const QString &line : log)
@@ -92,6 +92,8 @@ TEST_P(ScreenCopies, TheDownSampleAveragesEachTwoByTwoBlock)
     engine->setViewportWidth_height(8, 4);
     engine->getBusyLock();
     ASSERT_TRUE(engine->canDrawOversized());
+    // The output is made by the first pass that draws into the set.
+    engine->drawOpaqueObjectsWithScreenBuffers(engine->displayBuffers());
     ScreenBuffers buffers = engine->displayBuffers();
     ASSERT_EQ(buffers.size, (std::array<std::uint32_t, 2>{16, 8}));
     for (int column = 0; column < 16; ++column)

@@ -149,6 +149,18 @@ const std::vector<std::pair<float, ColorRec>> kLayeredWalls = {
     {-1.0f, kWallHiddenYellow}, {2.0f, kWallMiddleGreen}, {0.0f, kGreyWall}, {3.0f, kWallNearRed}, {1.0f, kWallFarBlue}};
 
 // The picture "over" makes of the walls, from the 8-bit values the layers hold.
+// The textures a view holds once it has drawn an opaque frame: the opaque
+// image, its depth and the output are made by its first frame that draws
+// more than the background.
+std::size_t texturesAfterAnOpaqueFrame(const TQGraphicsEngine &engine)
+{
+    const ScreenBuffers &buffers = engine.displayBuffers();
+    std::size_t count = engine.glNames().texturesInUse().size();
+    for (GLuint target : {buffers.IntermediateBuffer, buffers.IntermediateDepthRenderbuffer, buffers.OutputBuffer})
+        count += target == 0 ? 1 : 0;
+    return count;
+}
+
 std::array<double, 3> expectedOverOfTheWalls()
 {
     auto stored = [](double value) { return std::round(value * 255.0) / 255.0; };
@@ -227,9 +239,8 @@ TEST_P(FrameRenderCommands, PeelTargetsWaitForAFrameThatPeelsAndLeaveThePictureA
 {
     TQGLErrorWatch watch;
     const ScreenBuffers &buffers = frame.engine()->displayBuffers();
-    // An opaque frame adds the depth its first opaque pass makes, no more.
-    const std::size_t opaqueTextures =
-        frame.engine()->glNames().texturesInUse().size() + (buffers.IntermediateDepthRenderbuffer == 0 ? 1 : 0);
+    // An opaque frame adds the targets its first drawing makes, no more.
+    const std::size_t opaqueTextures = texturesAfterAnOpaqueFrame(*frame.engine());
     frame.queueWalls({{0.0f, kGreyWall}});
     ASSERT_TRUE(frame.draw());
     EXPECT_EQ(frame.engine()->peelLayersDrawn(), 0);
@@ -270,8 +281,7 @@ TEST_P(FrameRenderCommands, IdleOrHiddenPeelLayersAreGivenBackAndMadeAgainForThe
     TQGLErrorWatch watch;
     const std::shared_ptr<TQGraphicsEngine> engine = frame.engine();
     const ScreenBuffers &buffers = engine->displayBuffers();
-    const std::size_t opaqueTextures =
-        engine->glNames().texturesInUse().size() + (buffers.IntermediateDepthRenderbuffer == 0 ? 1 : 0);
+    const std::size_t opaqueTextures = texturesAfterAnOpaqueFrame(*engine);
     frame.queueWalls(kLayeredWalls);
     ASSERT_TRUE(frame.draw());
     ASSERT_TRUE(buffers.holdsPeelTargets());

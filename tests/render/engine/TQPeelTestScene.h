@@ -63,6 +63,8 @@ public:
                || std::any_of(m_quads.begin(), m_quads.end(), [](const Quad &quad) { return quad.translucent; });
     }
     void setClaimsTranslucentContent(bool claims) { m_claimsTranslucentContent = claims; }
+    // Its quads are added by hand, not queued by a structure.
+    bool drawsOnlyWhatStructuresQueue() const override { return false; }
     int clears() const { return m_clears; }
 
     void clearDrawLists() override { ++m_clears; }

@@ -23,6 +23,7 @@ public:
     void clearDrawLists() override { note(QStringLiteral("clear")); }
     bool hasItemsToRedraw() const override { return m_redraws; }
     bool hasTranslucentContent() const override { return translucent.value_or(TQSceneManager::hasTranslucentContent()); }
+    bool drawsOnlyWhatStructuresQueue() const override { return !filledByHand; }
     void processDrawListsWithGraphicsEngine(TQPassContext &engine) override { note(QStringLiteral("process"), &engine); }
     void drawForTransformFeedbackWithGraphicsEngine(TQPassContext &engine) override
     {
@@ -44,6 +45,7 @@ public:
     const TQPassContext *engineSeen = nullptr;
     // Unset: the interface's own answer.
     std::optional<bool> translucent;
+    bool filledByHand = false;
 
 private:
     void note(const QString &stage, const TQPassContext *engine = nullptr)
@@ -121,6 +123,21 @@ TEST(TQSceneManagerList, OnlyManagersThatAllAnswerNoSpareThePeel)
     cell->translucent = false;
     list.addManager(std::make_shared<RecordingManager>(QStringLiteral("unknown"), journal));
     EXPECT_TRUE(list.hasTranslucentContent());
+}
+
+// A frame without structures draws only its background while every manager
+// is filled by the structures alone; one filled by hand keeps the full frame.
+TEST(TQSceneManagerList, OneManagerFilledByHandKeepsFramesWithoutStructuresWhole)
+{
+    QStringList journal;
+    TQSceneManagerList list;
+    EXPECT_TRUE(list.drawOnlyWhatStructuresQueue());
+    list.addManager(std::make_shared<RecordingManager>(QStringLiteral("atoms"), journal));
+    EXPECT_TRUE(list.drawOnlyWhatStructuresQueue());
+    auto quads = std::make_shared<RecordingManager>(QStringLiteral("quads"), journal);
+    quads->filledByHand = true;
+    list.addManager(quads);
+    EXPECT_FALSE(list.drawOnlyWhatStructuresQueue());
 }
 
 } // namespace

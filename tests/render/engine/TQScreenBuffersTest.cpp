@@ -91,8 +91,11 @@ TEST_F(ScreenBuffers, AViewportSizeAllocatesTheDisplayTargetsAndThePeelItsOwn)
     EXPECT_EQ(set.ABufferTextures[0], 0u);
     EXPECT_EQ(set.ABufferMinDepthTexture, (std::array<std::uint32_t, 2>{0, 0}));
     EXPECT_EQ(set.ABufferDepthTexture, 0u);
-    for (GLuint framebuffer : {set.IntermediateFramebuffer, set.BackgroundFramebuffer, set.OutputFramebuffer})
-        EXPECT_TRUE(framebufferIsComplete(framebuffer)) << framebuffer;
+    EXPECT_TRUE(framebufferIsComplete(set.BackgroundFramebuffer));
+    // The opaque image and the output wait for a frame that draws more than
+    // the background: a view with nothing in it never holds them.
+    EXPECT_EQ(set.IntermediateFramebuffer, 0u);
+    EXPECT_EQ(set.OutputFramebuffer, 0u);
     // Drawn at the window size, nothing is down-sampled.
     EXPECT_FALSE(engine->canDrawOversized());
     EXPECT_EQ(set.AAFramebuffer, 0u);
@@ -245,6 +248,10 @@ TEST_F(ScreenBuffers, ALowDensityScreenDrawsAtTwiceTheWindowSize)
     EXPECT_EQ(engine->bufferWidth(), 100);
     EXPECT_EQ(engine->bufferHeight(), 60);
     EXPECT_EQ(engine->displayBuffers().size, (std::array<std::uint32_t, 2>{100, 60}));
+    master.engine()->compileShaderPrograms();
+    engine->getBusyLock();
+    engine->drawOpaqueObjectsWithScreenBuffers(engine->displayBuffers());
+    engine->releaseBusyLock();
     EXPECT_EQ(textureWidth(GL_TEXTURE_2D, engine->displayBuffers().OutputBuffer), 100);
     EXPECT_EQ(engine->viewportWidth(), 50);
     // Frames down-sample into the window: the anti-aliasing target waits for

@@ -405,6 +405,8 @@ public:
             std::exchange(ask, nullptr)();
     }
     void drawTransparentLayer_withGraphicsEngine(int, TQPassContext &) override {}
+    // It acts in every opaque pass, with or without a structure.
+    bool drawsOnlyWhatStructuresQueue() const override { return false; }
     void releaseStructure(const TQStructure &) override {}
     void teardown() override {}
 };
