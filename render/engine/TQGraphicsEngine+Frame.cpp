@@ -97,7 +97,8 @@ bool TQGraphicsEngine::frameShowsOnlyTheBackground() const
     // peel layer: the managers' lists are empty, and neither the axes nor the
     // queued commands draw. A frame drawn at twice the size is down-sampled
     // from the output.
-    return m_allStructures.empty() && std::as_const(*m_scene).sceneManagers().drawOnlyWhatStructuresQueue() && !m_canDrawOversized
+    const TQSceneManagerList &managers = std::as_const(*m_scene).sceneManagers();
+    return m_allStructures.empty() && managers.drawOnlyWhatStructuresQueue() && !m_canDrawOversized
            && !activePlotSpecs()->useStereo() && !unitCellDrawsOverPicture();
 }
 
