@@ -52,6 +52,16 @@ QString compositeProgramFor(const ScreenBuffers &buffers, int layers)
                                            : QStringLiteral("transparencyCompositeShader");
 }
 
+// The background's uniforms, then the full-window quad through the colour mask.
+void drawCompositeQuadOverBackground(GLuint program, const ScreenBuffers &buffers, std::array<bool, 3> colourMask)
+{
+    bindUnit(kBackgroundImageUnit, GL_TEXTURE_2D, buffers.BackgroundTexture);
+    setUniformInt(program, "backgroundImage", kBackgroundImageUnit);
+    setUniformInt(program, "transparentBackground", buffers.transparentBackground ? 1 : 0);
+    glColorMask(colourMask[0], colourMask[1], colourMask[2], GL_TRUE);
+    glDrawElements(GL_TRIANGLES, kQuadIndexCount, GL_UNSIGNED_INT, nullptr);
+}
+
 } // namespace
 
 void TQGraphicsEngine::drawComposite_layers(ScreenBuffers buffers, int layers)
@@ -68,8 +78,6 @@ void TQGraphicsEngine::drawComposite_layers(ScreenBuffers buffers, int layers)
     TQGLChecks::checkGLError();
     bindUnit(kOpaqueImageUnit, GL_TEXTURE_2D, buffers.IntermediateBuffer);
     setUniformInt(program, "opaqueImage", kOpaqueImageUnit);
-    bindUnit(kBackgroundImageUnit, GL_TEXTURE_2D, buffers.BackgroundTexture);
-    setUniformInt(program, "backgroundImage", kBackgroundImageUnit);
     TQGLChecks::checkGLError();
     if (layers > 0 && buffers.holdsLayersInOneArray()) {
         bindUnit(kFirstLayerUnit, GL_TEXTURE_2D_ARRAY, buffers.ABufferTexture);
@@ -84,10 +92,7 @@ void TQGraphicsEngine::drawComposite_layers(ScreenBuffers buffers, int layers)
     }
     TQGLChecks::checkGLError();
     setUniformInt(program, "layers", layers);
-    setUniformInt(program, "transparentBackground", buffers.transparentBackground ? 1 : 0);
-
-    glColorMask(m_colorMask[0], m_colorMask[1], m_colorMask[2], GL_TRUE);
-    glDrawElements(GL_TRIANGLES, kQuadIndexCount, GL_UNSIGNED_INT, nullptr);
+    drawCompositeQuadOverBackground(program, buffers, m_colorMask);
 
     glEnable(GL_DEPTH_TEST);
     glClearDepth(1.0);
@@ -116,11 +121,7 @@ void TQGraphicsEngine::drawBackgroundComposite(const ScreenBuffers &buffers, GLu
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, framebuffer);
     glDisable(GL_DEPTH_TEST);
     const GLuint program = setActiveShaderProgram(QStringLiteral("transparencyCompositeBackgroundShader"));
-    bindUnit(kBackgroundImageUnit, GL_TEXTURE_2D, buffers.BackgroundTexture);
-    setUniformInt(program, "backgroundImage", kBackgroundImageUnit);
-    setUniformInt(program, "transparentBackground", buffers.transparentBackground ? 1 : 0);
-    glColorMask(m_colorMask[0], m_colorMask[1], m_colorMask[2], GL_TRUE);
-    glDrawElements(GL_TRIANGLES, kQuadIndexCount, GL_UNSIGNED_INT, nullptr);
+    drawCompositeQuadOverBackground(program, buffers, m_colorMask);
     glEnable(GL_DEPTH_TEST);
     glBindVertexArray(0);
 }
