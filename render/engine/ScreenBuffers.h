@@ -36,6 +36,9 @@ struct ScreenBuffers {
     // The size every target of the set is drawn at; the peel targets follow it
     // once a frame of the set has peeled.
     std::array<std::uint32_t, 2> size{};
+    // The background target's own size: the set's, or a single texel for a
+    // background of one colour (every pass reads it clamped to its size).
+    std::array<std::uint32_t, 2> backgroundSize{};
     // The form the peel layers take (one array texture or nine textures),
     // chosen when the set was last sized; the engine's current choice may
     // have changed since (preview sets are sized once, the display set with

@@ -72,6 +72,11 @@ bool isOpaquePlainBackground(const TQPlotSpecs &plotSpecs)
 
 TQBackgroundPass::TQBackgroundPass(TQGraphicsEngine &engine) : m_engine(engine) {}
 
+bool TQBackgroundPass::fillsOneColour(const TQPlotSpecs &plotSpecs)
+{
+    return isOpaquePlainBackground(plotSpecs) && !plotSpecs.showGrid();
+}
+
 void TQBackgroundPass::drawBackgroundWithScreenBuffers(ScreenBuffers buffers)
 {
     glBindFramebuffer(GL_DRAW_FRAMEBUFFER, buffers.BackgroundFramebuffer);

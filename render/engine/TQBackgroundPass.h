@@ -14,6 +14,7 @@
 
 class QImage;
 class TQGraphicsEngine;
+class TQPlotSpecs;
 
 // The background pass of a view's engine, the first pass of every eye: the
 // set's background target gets the frame's colour, gradient and picture, or
@@ -39,6 +40,9 @@ public:
     // Decodes a picture into the background texture (once per picture, also
     // when it fails to decode); none deletes the texture.
     void setBackgroundImageData(const std::optional<QByteArray> &data);
+    // Whether the frame's background is one colour everywhere: a plain
+    // opaque colour (what the clear writes) with no grid drawn over it.
+    static bool fillsOneColour(const TQPlotSpecs &plotSpecs);
 
     // --- Kept fill ---------------------------------------------------------------
 

@@ -40,6 +40,7 @@ bool TQGraphicsEngine::drawWithPlotSpecs_structures_updateScreen_needsFullRedraw
     m_displayPeeledInFrame = false;
     m_allStructures = structures;
     setActivePlotSpecs(plotSpecs.copy());
+    sizeDisplayBackgroundToItsFill();
     if (fullReplot)
         clearDrawLists();
 
@@ -74,6 +75,14 @@ bool TQGraphicsEngine::drawWithPlotSpecs_structures_updateScreen_needsFullRedraw
     releaseIdlePeelTargetsAsOf(now);
     TQGLChecks::checkGLError();
     return true;
+}
+
+void TQGraphicsEngine::sizeDisplayBackgroundToItsFill()
+{
+    using Size = std::array<std::uint32_t, 2>;
+    const Size wanted = TQBackgroundPass::fillsOneColour(*activePlotSpecs()) ? Size{1, 1} : m_displayBuffers.size;
+    if (m_displayBuffers.backgroundSize != wanted)
+        allocateBackgroundBuffer_width_height(&m_displayBuffers, int(wanted[0]), int(wanted[1]));
 }
 
 void TQGraphicsEngine::drawPictureAndCopyToWindow(int windowWidth, int windowHeight)

@@ -32,7 +32,9 @@ void TQGraphicsEngine::setViewportWidth_height(unsigned width, unsigned height)
 
     m_screenTargets.sizeTransparencyBuffers_width_height(&m_displayBuffers, m_bufferWidth, m_bufferHeight);
     m_screenTargets.sizePictureTargets_width_height(&m_displayBuffers, m_bufferWidth, m_bufferHeight);
-    allocateBackgroundBuffer_width_height(&m_displayBuffers, m_bufferWidth, m_bufferHeight);
+    // A background held in a single texel stays so; each frame sizes it to its fill.
+    if (m_displayBuffers.backgroundSize != std::array<std::uint32_t, 2>{1, 1})
+        allocateBackgroundBuffer_width_height(&m_displayBuffers, m_bufferWidth, m_bufferHeight);
     // Frames down-sample straight into the window; the anti-aliasing target
     // is made again, at the new size, only by a down-sample asked for it.
     m_screenTargets.releaseAABuffer(&m_displayBuffers);

@@ -472,6 +472,7 @@ private:
     void beginOversizedFrame();
     void endOversizedFrame(int windowWidth, int windowHeight);
     void copyPictureToWindow(GLuint pictureFramebuffer);
+    void sizeDisplayBackgroundToItsFill();
     void drawPictureAndCopyToWindow(int windowWidth, int windowHeight);
     // A view with nothing in it composites its background and grid straight
     // into the window: it never makes its opaque image, depth or output.

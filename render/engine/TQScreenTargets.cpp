@@ -78,6 +78,7 @@ void TQScreenTargets::initialiseTexturesAndBuffers(ScreenBuffers *buffers)
     buffers->OutputFramebuffer = 0;
     buffers->BackgroundTexture = 0;
     buffers->BackgroundFramebuffer = 0;
+    buffers->backgroundSize = {};
     buffers->Ready = false;
     buffers->isPreview = false;
     buffers->transparentBackground = false;
@@ -252,6 +253,7 @@ void TQScreenTargets::allocateBackgroundBuffer_width_height(ScreenBuffers *buffe
     glBindFramebuffer(GL_FRAMEBUFFER, buffers->BackgroundFramebuffer);
     specifyColourTexture(buffers->BackgroundTexture, width, height);
     glFramebufferTexture2D(GL_FRAMEBUFFER, GL_COLOR_ATTACHMENT0, GL_TEXTURE_2D, buffers->BackgroundTexture, 0);
+    buffers->backgroundSize = {std::uint32_t(width), std::uint32_t(height)};
     glClearColor(0.0f, 0.0f, 0.0f, 0.0f);
     glClear(GL_COLOR_BUFFER_BIT);
     drawToColourAttachmentZeroOnly();

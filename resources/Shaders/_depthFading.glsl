@@ -4,9 +4,11 @@
 uniform int isDepthFading;
 uniform sampler2D backgroundTexture;
 
+// A background of one colour is held in a single texel.
 vec3 backgroundBehind()
 {
-    return texelFetch(backgroundTexture, ivec2(gl_FragCoord.xy), 0).rgb;
+    ivec2 texel = min(ivec2(gl_FragCoord.xy), textureSize(backgroundTexture, 0) - 1);
+    return texelFetch(backgroundTexture, texel, 0).rgb;
 }
 
 // `colour` at `fade` (1 near, 0 far) of the way from the background, when

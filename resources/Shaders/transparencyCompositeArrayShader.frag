@@ -17,7 +17,9 @@ vec4 over(vec4 front, vec4 behind)
 void main()
 {
     ivec2 texel = ivec2(gl_FragCoord.xy);
-    vec4 background = transparentBackground != 0 ? vec4(0.0) : texelFetch(backgroundImage, texel, 0);
+    // A background of one colour is held in a single texel.
+    ivec2 backgroundTexel = min(texel, textureSize(backgroundImage, 0) - 1);
+    vec4 background = transparentBackground != 0 ? vec4(0.0) : texelFetch(backgroundImage, backgroundTexel, 0);
     vec4 picture = over(texelFetch(opaqueImage, texel, 0), vec4(background.rgb * background.a, background.a));
     for (int layer = min(layers, 9) - 1; layer >= 0; --layer)
         picture = over(texelFetch(samples, ivec3(texel, layer), 0), picture);

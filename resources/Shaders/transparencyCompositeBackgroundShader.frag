@@ -9,7 +9,9 @@ out vec4 fragColor;
 void main()
 {
     ivec2 texel = ivec2(gl_FragCoord.xy);
-    vec4 background = transparentBackground != 0 ? vec4(0.0) : texelFetch(backgroundImage, texel, 0);
+    // A background of one colour is held in a single texel.
+    ivec2 backgroundTexel = min(texel, textureSize(backgroundImage, 0) - 1);
+    vec4 background = transparentBackground != 0 ? vec4(0.0) : texelFetch(backgroundImage, backgroundTexel, 0);
     vec4 picture = vec4(background.rgb * background.a, background.a);
     fragColor = picture.a > 0.0 ? vec4(picture.rgb / picture.a, picture.a) : vec4(0.0);
 }

@@ -38,7 +38,9 @@ vec4 overLayers(vec4 picture, ivec2 texel)
 void main()
 {
     ivec2 texel = ivec2(gl_FragCoord.xy);
-    vec4 background = transparentBackground != 0 ? vec4(0.0) : texelFetch(backgroundImage, texel, 0);
+    // A background of one colour is held in a single texel.
+    ivec2 backgroundTexel = min(texel, textureSize(backgroundImage, 0) - 1);
+    vec4 background = transparentBackground != 0 ? vec4(0.0) : texelFetch(backgroundImage, backgroundTexel, 0);
     vec4 picture = over(texelFetch(opaqueImage, texel, 0), vec4(background.rgb * background.a, background.a));
     picture = overLayers(picture, texel);
     fragColor = picture.a > 0.0 ? vec4(picture.rgb / picture.a, picture.a) : vec4(0.0);

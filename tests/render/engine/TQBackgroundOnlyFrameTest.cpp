@@ -1,13 +1,18 @@
-// A view with nothing in it composites its background (and grid) straight
-// into the window: the picture is the one the full frame draws, byte for byte,
-// and the view holds no opaque image, depth or output until something shows.
+// The view's targets sized to what its frames draw. A view with nothing in it
+// composites its background (and grid) straight into the window: the picture
+// is the one the full frame draws, byte for byte, and the view holds no opaque
+// image, depth or output until something shows. A background of one colour is
+// held in a single texel, which every pass reads as it would the whole target.
 #include "../TQGLErrorWatch.h"
 #include "../TQRenderTestSupport.h"
 #include "../TQTestGraphView.h"
+#include "../atoms_bonds/BondedCubicGridFixture.h"
+#include "../scene/CellPlanesGridTestScene.h"
 
 #include "display/TQGradient.h"
 #include "display/TQPlotSpecs.h"
 #include "render/engine/TQGLNameRegistry.h"
+#include "structure/TQModelType.h"
 #include "structure/TQStructure.h"
 
 #include <gtest/gtest.h>
@@ -144,7 +149,68 @@ TEST_P(BackgroundOnlyFrame, TheViewMakesItsPictureTargetsOnlyWhenSomethingShows)
     EXPECT_EQ(width, 29);
 }
 
+// Faded atoms read the background behind each fragment: from the single
+// texel of a one-colour background they get what the full target (made for
+// the grid) holds wherever no grid line runs.
+class OneTexelBackground : public ::testing::TestWithParam<int>
+{
+};
+
+TEST_P(OneTexelBackground, FadesAtomsAndBondsLikeTheWholeTarget)
+{
+    using namespace cell_planes_grid_test;
+    Scene scene(GetParam(), 64, 48);
+    scene.plotSpecs->setBackColorRec({0.2, 0.5, 0.8, 1.0});
+    // Faded towards the back of the crystal, never to nothing.
+    scene.plotSpecs->setDepthOpacityLower(0.3);
+    scene.plotSpecs->setDepthOpacityUpper(1.0);
+    scene.plotSpecs->setUseDepthFading(true);
+    scene.plotSpecs->setScale(4.0);
+    auto crystal = cubicCrystal(scene.plotSpecs, 30.0, 70.0, 10.0);
+    crystal->setModelType(kBallAndStickModel);
+    crystal->setBsSphereRadiusFrac(0.3);
+    crystal->setMinBSSphereRadius(0.1);
+    crystal->setBondRadiusFrac(0.1);
+    fillBondedCubicGrid(*crystal, 4);
+    crystal->setAtomZMax(10.0);
+    const ScreenBuffers &buffers = scene.engine()->displayBuffers();
+    TQGLErrorWatch watch;
+    const auto frame = [&scene, &crystal](bool grid, bool withCrystal) {
+        scene.plotSpecs->setShowGrid(grid);
+        scene.structures.clear();
+        if (withCrystal)
+            scene.structures.push_back(crystal);
+        // The first frame of the crystal builds its records, the second draws them.
+        EXPECT_TRUE(scene.drawFrame());
+        EXPECT_TRUE(scene.drawFrame());
+        return scene.windowPixels();
+    };
+
+    const std::vector<Rgba> fromOneTexel = frame(false, true);
+    EXPECT_EQ(buffers.backgroundSize, (std::array<std::uint32_t, 2>{1, 1}));
+    const std::vector<Rgba> fromTheTarget = frame(true, true);
+    EXPECT_EQ(buffers.backgroundSize, buffers.size);
+    const std::vector<Rgba> gridAlone = frame(true, false);
+    const std::vector<Rgba> background = frame(false, false);
+    EXPECT_EQ(buffers.backgroundSize, (std::array<std::uint32_t, 2>{1, 1}));
+
+    int compared = 0;
+    int crystalPixels = 0;
+    for (std::size_t pixel = 0; pixel < background.size(); ++pixel) {
+        if (gridAlone[pixel] != background[pixel])
+            continue;
+        ++compared;
+        crystalPixels += fromOneTexel[pixel] != background[pixel] ? 1 : 0;
+        EXPECT_EQ(fromOneTexel[pixel], fromTheTarget[pixel]) << "pixel " << pixel;
+    }
+    EXPECT_GT(compared, int(background.size()) / 2);
+    EXPECT_GT(crystalPixels, int(background.size()) / 10) << "the crystal shows";
+}
+
 INSTANTIATE_TEST_SUITE_P(BothPaths, BackgroundOnlyFrame, ::testing::Values(kTQProfile320Core, kTQProfile410Core),
+                         [](const auto &info) { return info.param == kTQProfile320Core ? "Path32" : "Path41"; });
+
+INSTANTIATE_TEST_SUITE_P(BothPaths, OneTexelBackground, ::testing::Values(kTQProfile320Core, kTQProfile410Core),
                          [](const auto &info) { return info.param == kTQProfile320Core ? "Path32" : "Path41"; });
 
 } // namespace
