@@ -17,6 +17,7 @@
 #include "structure/TQPolyhedron.h"
 #include "structure/TQModelType.h"
 #include "structure/TQStructureDrawSink.h"
+#include "structure/TQVisibleObjects.h"
 
 #include <algorithm>
 #include <array>
@@ -272,7 +273,7 @@ class StructureFrame
 {
 public:
     StructureFrame(TQStructure &structure, TQStructureDrawSink &sink)
-        : m_structure(structure), m_sink(sink), m_recording(sink.recordsPicking())
+        : m_structure(structure), m_sink(sink), m_picking(sink.pickingListFor(structure))
     {
     }
 
@@ -472,8 +473,8 @@ private:
     {
         if (!list)
             return;
-        if (m_recording)
-            m_structure.visibleObjects().keepList(list);
+        if (m_picking)
+            m_picking->keepList(list);
         for (const std::shared_ptr<T> &item : *list) {
             if (item)
                 body(item);
@@ -483,8 +484,8 @@ private:
     template <class T>
     void recordVisible(const std::shared_ptr<T> &object)
     {
-        if (m_recording && object)
-            m_structure.visibleObjects().add(object);
+        if (m_picking && object)
+            m_picking->add(object);
     }
 
     // decide(element) for every element of the list on all cores.
@@ -584,8 +585,8 @@ private:
     template <class T>
     void recordVisible(const TQObjectArrayRef<T> &list, const std::vector<uint32_t> &places)
     {
-        if (m_recording)
-            m_structure.visibleObjects().addPlacesOfList(list, places);
+        if (m_picking)
+            m_picking->addPlacesOfList(list, places);
     }
 
     void queueElbowJoints(const std::shared_ptr<TQBond> &bond, bool atAtom1, bool atAtom2)
@@ -688,7 +689,8 @@ private:
 
     TQStructure &m_structure;
     TQStructureDrawSink &m_sink;
-    bool m_recording;
+    // Null when the sink keeps no picking list.
+    TQVisibleObjects *m_picking;
 };
 
 } // namespace
@@ -705,12 +707,11 @@ void TQStructure::drawInView(TQStructureDrawSink &sink)
         sink.generateOrthoDepthProfileForStructure(*this);
     if (!atoms())
         return;
-    if (sink.recordsPicking()) {
-        m_visibleObjects.clear();
-        setVisibleObjectsAreSorted(false);
+    if (TQVisibleObjects *picking = sink.pickingListFor(*this)) {
+        picking->clear();
         // Room for every atom and bond at once, not grown by copies.
         const TQBondArrayRef bondList = bonds();
-        m_visibleObjects.reserve(atoms()->size() + (bondList ? bondList->size() : 0));
+        picking->reserve(atoms()->size() + (bondList ? bondList->size() : 0));
     }
     calculatePlotBounds();
     calculateMinBallRadius();
@@ -739,13 +740,6 @@ void TQStructure::drawInView(TQStructureDrawSink &sink)
     }
     drawAtomVectorsInView(sink);
     drawSurfaceAndDatasetsWithSink(sink);
-}
-
-void TQStructure::addVisibleObject(std::shared_ptr<TQSelection> object)
-{
-    if (!object)
-        return;
-    m_visibleObjects.addOnItsOwn(std::move(object));
 }
 
 // ---- Radii ------------------------------------------------------------------------------------

@@ -1,6 +1,6 @@
-// The object under a point of the view: the objects the last frame recorded,
-// front-most first, each tested at its own depth; a hit on a translucent
-// polyhedron stands for what is seen through it.
+// The object under a point of the view: the objects a view's last frame
+// recorded in its picking list, front-most first, each tested at its own
+// depth; a hit on a translucent polyhedron stands for what is seen through it.
 #include "structure/TQStructure.h"
 
 #include "model/TQAtom.h"
@@ -9,12 +9,10 @@
 #include "platform/TQLog.h"
 #include "structure/TQPickingPerspective.h"
 #include "structure/TQPolyhedron.h"
+#include "structure/TQVisibleObjects.h"
 
 #include <QRectF>
 
-#include <algorithm>
-#include <cmath>
-#include <limits>
 #include <utility>
 
 namespace {
@@ -30,33 +28,43 @@ bool pickingBoundsContain(const QRectF &bounds, QPointF point)
            point.y() < bounds.top() + bounds.height();
 }
 
-// The sort key: larger z first; an object that is missing comes first, so the
-// walk reports it, and a depth that is not a number comes last.
-double pickingSortKey(const TQSelection *object)
+// Seen through a translucent polyhedron at (x, y): the first recorded vertex
+// atom not in front of the depth that contains the point.
+std::shared_ptr<TQAtom> firstRecordedVertexBehind(const TQVisibleObjects &visible, const TQAtomList &vertices,
+                                                  double depth, double x, double y)
 {
-    if (!object)
-        return std::numeric_limits<double>::infinity();
-    const double z = object->zOrthoCoordinate();
-    return std::isnan(z) ? -std::numeric_limits<double>::infinity() : z;
+    for (const std::shared_ptr<TQAtom> &vertex : vertices) {
+        if (vertex && !(vertex->zOrthoCoordinate() > depth) && vertex->containsPoint(x, y) &&
+            visible.holds(vertex.get()))
+            return vertex;
+    }
+    return nullptr;
+}
+
+// The first recorded bond from a vertex not in front of the host to the host
+// that contains the point.
+std::shared_ptr<TQBond> firstRecordedBondToHost(const TQStructure &structure, const TQVisibleObjects &visible,
+                                                const TQAtomList &vertices, const std::shared_ptr<TQAtom> &host,
+                                                double x, double y)
+{
+    const double hostDepth = host->zOrthoCoordinate();
+    for (const std::shared_ptr<TQAtom> &vertex : vertices) {
+        if (!vertex || vertex->zOrthoCoordinate() > hostDepth)
+            continue;
+        const std::shared_ptr<TQBond> bond = structure.bondFromAtom_toAtom(vertex.get(), host.get());
+        if (bond && bond->containsPoint(x, y) && visible.holds(bond.get()))
+            return bond;
+    }
+    return nullptr;
 }
 
 } // namespace
 
-void TQStructure::sortVisibleObjectsFrontFirst()
-{
-    if (visibleObjectsAreSorted())
-        return;
-    // Each depth is read once: a bond's depth locks both its atoms, and a
-    // comparison sort would read it again at every step.
-    m_visibleObjects.stableSortLargestFirst(pickingSortKey);
-    setVisibleObjectsAreSorted(true);
-}
-
-std::shared_ptr<TQSelection> TQStructure::objectAtPoint_viewDistance_classType(double x, double y,
-                                                                               double viewDistance,
+std::shared_ptr<TQSelection> TQStructure::objectAtPoint_viewDistance_classType(TQVisibleObjects &visible, double x,
+                                                                               double y, double viewDistance,
                                                                                const std::type_info *classType)
 {
-    if (m_visibleObjects.empty())
+    if (visible.empty())
         return nullptr;
     const TQPickingPerspective perspective(plotCentre(), maxDim(), viewDistance);
     // Taken at the front, where the picture is largest; a front at or behind
@@ -66,9 +74,9 @@ std::shared_ptr<TQSelection> TQStructure::objectAtPoint_viewDistance_classType(d
         !pickingBoundsContain(plotBounds(), perspective.viewPointAt(x, y, front)))
         return nullptr;
 
-    sortVisibleObjectsFrontFirst();
-    for (std::size_t i = 0; i < m_visibleObjects.size(); ++i) {
-        const TQSelection *object = m_visibleObjects.objectAt(i);
+    visible.sortFrontFirst();
+    for (std::size_t i = 0; i < visible.size(); ++i) {
+        const TQSelection *object = visible.objectAt(i);
         if (!object) {
             TQLog::processLog(QStringLiteral("invalid object detected in visibleObjects array!"));
             return nullptr;
@@ -82,40 +90,44 @@ std::shared_ptr<TQSelection> TQStructure::objectAtPoint_viewDistance_classType(d
             continue;
         if (classType != nullptr) {
             if (typeid(*object) == *classType)
-                return m_visibleObjects.sharedObjectAt(i);
+                return visible.sharedObjectAt(i);
             continue;
         }
-        std::shared_ptr<TQSelection> hit = m_visibleObjects.sharedObjectAt(i);
+        std::shared_ptr<TQSelection> hit = visible.sharedObjectAt(i);
         if (const auto polyhedron = std::dynamic_pointer_cast<TQPolyhedron>(hit))
-            return objectAtStructurePoint_inPolyhedron(polyhedron, point.x(), point.y());
+            return objectAtStructurePoint_inPolyhedron(visible, polyhedron, point.x(), point.y());
         return hit;
     }
     return nullptr;
 }
 
-std::shared_ptr<TQSelection> TQStructure::objectAtPoint_viewDistance(double x, double y, double viewDistance)
+std::shared_ptr<TQSelection> TQStructure::objectAtPoint_viewDistance(TQVisibleObjects &visible, double x, double y,
+                                                                     double viewDistance)
 {
-    return objectAtPoint_viewDistance_classType(x, y, viewDistance, nullptr);
+    return objectAtPoint_viewDistance_classType(visible, x, y, viewDistance, nullptr);
 }
 
-std::shared_ptr<TQAtom> TQStructure::atomAtPoint_viewDistance(double x, double y, double viewDistance)
+std::shared_ptr<TQAtom> TQStructure::atomAtPoint_viewDistance(TQVisibleObjects &visible, double x, double y,
+                                                              double viewDistance)
 {
     if (const auto atom = std::dynamic_pointer_cast<TQAtom>(
-            objectAtPoint_viewDistance_classType(x, y, viewDistance, &typeid(TQAtom))))
+            objectAtPoint_viewDistance_classType(visible, x, y, viewDistance, &typeid(TQAtom))))
         return atom;
     const auto polyhedron = std::dynamic_pointer_cast<TQPolyhedron>(
-        objectAtPoint_viewDistance_classType(x, y, viewDistance, &typeid(TQPolyhedron)));
+        objectAtPoint_viewDistance_classType(visible, x, y, viewDistance, &typeid(TQPolyhedron)));
     return polyhedron ? polyhedron->hostAtom() : nullptr;
 }
 
-std::shared_ptr<TQBond> TQStructure::bondAtPoint_viewDistance(double x, double y, double viewDistance)
+std::shared_ptr<TQBond> TQStructure::bondAtPoint_viewDistance(TQVisibleObjects &visible, double x, double y,
+                                                              double viewDistance)
 {
     return std::dynamic_pointer_cast<TQBond>(
-        objectAtPoint_viewDistance_classType(x, y, viewDistance, &typeid(TQBond)));
+        objectAtPoint_viewDistance_classType(visible, x, y, viewDistance, &typeid(TQBond)));
 }
 
 std::shared_ptr<TQSelection>
-TQStructure::objectAtStructurePoint_inPolyhedron(const std::shared_ptr<TQPolyhedron> &polyhedron, double x,
+TQStructure::objectAtStructurePoint_inPolyhedron(const TQVisibleObjects &visible,
+                                                 const std::shared_ptr<TQPolyhedron> &polyhedron, double x,
                                                  double y) const
 {
     if (!polyhedron)
@@ -135,9 +147,9 @@ TQStructure::objectAtStructurePoint_inPolyhedron(const std::shared_ptr<TQPolyhed
     const TQAtomListRef vertices = polyhedron->vertexAtoms();
     if (!vertices)
         return polyhedron;
-    const std::shared_ptr<TQAtom> vertexHit = firstRecordedVertexBehind(*vertices, hostDepth, x, y);
+    const std::shared_ptr<TQAtom> vertexHit = firstRecordedVertexBehind(visible, *vertices, hostDepth, x, y);
     if (host && style == kPickTranslucentWithAtomAndBonds) {
-        if (const std::shared_ptr<TQBond> bondHit = firstRecordedBondToHost(*vertices, host, x, y)) {
+        if (const std::shared_ptr<TQBond> bondHit = firstRecordedBondToHost(*this, visible, *vertices, host, x, y)) {
             if (!vertexHit || bondHit->zOrthoCoordinate() > vertexHit->zOrthoCoordinate())
                 return bondHit;
         }
@@ -145,30 +157,4 @@ TQStructure::objectAtStructurePoint_inPolyhedron(const std::shared_ptr<TQPolyhed
     if (vertexHit)
         return vertexHit;
     return polyhedron;
-}
-
-std::shared_ptr<TQAtom> TQStructure::firstRecordedVertexBehind(const TQAtomList &vertices, double depth, double x,
-                                                               double y) const
-{
-    for (const std::shared_ptr<TQAtom> &vertex : vertices) {
-        if (vertex && !(vertex->zOrthoCoordinate() > depth) && vertex->containsPoint(x, y) &&
-            m_visibleObjects.holds(vertex.get()))
-            return vertex;
-    }
-    return nullptr;
-}
-
-std::shared_ptr<TQBond> TQStructure::firstRecordedBondToHost(const TQAtomList &vertices,
-                                                             const std::shared_ptr<TQAtom> &host, double x,
-                                                             double y) const
-{
-    const double hostDepth = host->zOrthoCoordinate();
-    for (const std::shared_ptr<TQAtom> &vertex : vertices) {
-        if (!vertex || vertex->zOrthoCoordinate() > hostDepth)
-            continue;
-        const std::shared_ptr<TQBond> bond = bondFromAtom_toAtom(vertex.get(), host.get());
-        if (bond && bond->containsPoint(x, y) && m_visibleObjects.holds(bond.get()))
-            return bond;
-    }
-    return nullptr;
 }

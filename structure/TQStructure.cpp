@@ -115,8 +115,6 @@ void TQStructure::init()
     setSurfacePoints(nullptr);
     setSurfaceDataset(nullptr);
     setSurfaceOriMat(matrixIdentity());
-    m_visibleObjects.clear();
-    setVisibleObjectsAreSorted(false);
     setVisAtomsForFastRotation(nullptr);
     setDateLastRotated(QDateTime());
     setRefreshOrthoCoordinatesTimer(nullptr);
@@ -348,12 +346,10 @@ void TQStructure::repointCopiedElementsOfStructure(const TQStructure &source)
 }
 
 // What every initialiser leaves behind whatever the source: no bond index
-// (it belongs to the bonds it was built from) and an empty picking list.
+// (it belongs to the bonds it was built from).
 void TQStructure::resetAfterInitialisation()
 {
     clearCachedBondsToSearch();
-    m_visibleObjects.clear();
-    setVisibleObjectsAreSorted(false);
 }
 
 // ---- Observation of the own arrays ------------------------------------------

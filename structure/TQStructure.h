@@ -11,7 +11,6 @@
 #include "structure/TQFormulaDictionary.h"
 #include "structure/SurfaceAtom.h"
 #include "structure/TQStructureArrays.h"
-#include "structure/TQVisibleObjects.h"
 #include "structure/TurboBondSearch.h"
 
 #include <QColor>
@@ -45,6 +44,7 @@ class TQPreviewImageSource;
 class TQReflectivity;
 class TQSelection;
 class TQStructureDrawSink;
+class TQVisibleObjects;
 
 // One structure in memory: its displayed atoms, bonds, coordination
 // polyhedra, bonding rules, atom vectors and volumetric datasets, its
@@ -782,11 +782,6 @@ public:
     // View x-y box of the visible atoms and of the tips of their vectors.
     QRectF plotBounds() const { return m_plotBounds.load(); }
     void setPlotBounds(const QRectF &bounds) { m_plotBounds.store(bounds); }
-    // The objects drawn in the last frame, for picking (main thread only).
-    TQVisibleObjects &visibleObjects() { return m_visibleObjects; }
-    const TQVisibleObjects &visibleObjects() const { return m_visibleObjects; }
-    bool visibleObjectsAreSorted() const { return m_visibleObjectsAreSorted.load(); }
-    void setVisibleObjectsAreSorted(bool sorted) { m_visibleObjectsAreSorted.store(sorted); }
     std::shared_ptr<TQAtom> dummyAtom() const { return m_dummyAtom.load(); }
     void setDummyAtom(std::shared_ptr<TQAtom> atom) { m_dummyAtom.store(std::move(atom)); }
     TQAtomArrayRef visAtomsForFastRotation() const { return m_visAtomsForFastRotation.load(); }
@@ -880,13 +875,11 @@ public:
     // -- Drawing by model type --
     //
     // Queues one frame's content into the sink it is handed (the scene of
-    // the view being drawn) and, when the sink asks for it
-    // (TQStructureDrawSink::recordsPicking), records what picking may find in
-    // visibleObjects; otherwise visibleObjects stays as it was.
+    // the view being drawn) and records what picking may find in the list the
+    // sink hands out for the structure (TQStructureDrawSink::pickingListFor);
+    // a sink without one leaves every list as it was.
 
     virtual void drawInView(TQStructureDrawSink &sink);
-    // Nothing for a null object.
-    void addVisibleObject(std::shared_ptr<TQSelection> object);
     void calculateMinBallRadius();
     // max(minBSSphereRadius, radius x bsSphereRadiusFrac).
     double ballRadiusForAtom(const TQAtom &atom) const;
@@ -948,8 +941,9 @@ public:
     //
     // A point (x, y) is in view units (A) in the plane of the view, where the
     // graph view's centre stands for plotCentre; the view distance d is 0 for
-    // an orthographic view. The lookups answer from the objects the last
-    // on-screen frame recorded, front-most first (main thread only).
+    // an orthographic view. The lookups answer from the picking list they are
+    // handed (what a view's last frame drew of the structure), front-most
+    // first (main thread only).
 
     // The perspective factor at view depth h: 1 for d = 0, otherwise
     // D / (D - (h - plotCentre.z)) with D = maxDim / 2 + d. A depth at or
@@ -962,24 +956,26 @@ public:
     // The front-most recorded object under the point, each taken at its own
     // depth; none outside plotBounds (taken at the front). With a class,
     // only an object of exactly that class; without one, a polyhedron hit is
-    // resolved by objectAtStructurePoint_inPolyhedron. Sorts visibleObjects
-    // the first time after a frame.
-    std::shared_ptr<TQSelection> objectAtPoint_viewDistance_classType(double x, double y, double viewDistance,
+    // resolved by objectAtStructurePoint_inPolyhedron. Sorts the list front
+    // first the first time after a frame.
+    std::shared_ptr<TQSelection> objectAtPoint_viewDistance_classType(TQVisibleObjects &visible, double x, double y,
+                                                                      double viewDistance,
                                                                       const std::type_info *classType);
-    std::shared_ptr<TQSelection> objectAtPoint_viewDistance(double x, double y, double viewDistance);
+    std::shared_ptr<TQSelection> objectAtPoint_viewDistance(TQVisibleObjects &visible, double x, double y,
+                                                            double viewDistance);
     // An atom under the point, else the host atom of a polyhedron under it.
-    std::shared_ptr<TQAtom> atomAtPoint_viewDistance(double x, double y, double viewDistance);
-    std::shared_ptr<TQBond> bondAtPoint_viewDistance(double x, double y, double viewDistance);
+    std::shared_ptr<TQAtom> atomAtPoint_viewDistance(TQVisibleObjects &visible, double x, double y,
+                                                     double viewDistance);
+    std::shared_ptr<TQBond> bondAtPoint_viewDistance(TQVisibleObjects &visible, double x, double y,
+                                                     double viewDistance);
     // What a hit on the polyhedron stands for: an opaque one itself; through
     // a translucent one the host atom (styles 9, 10), a recorded vertex atom
     // not in front of the host, or (style 10) the recorded bond from such a
     // vertex to the host, whichever is nearer. Without a host the centroid
     // stands in for its depth and only vertex atoms are looked for.
-    std::shared_ptr<TQSelection> objectAtStructurePoint_inPolyhedron(const std::shared_ptr<TQPolyhedron> &polyhedron,
+    std::shared_ptr<TQSelection> objectAtStructurePoint_inPolyhedron(const TQVisibleObjects &visible,
+                                                                     const std::shared_ptr<TQPolyhedron> &polyhedron,
                                                                      double x, double y) const;
-    // Orders visibleObjects front-most first (an unreadable depth last), once
-    // per frame.
-    void sortVisibleObjectsFrontFirst();
 
     // Selected items: visible selected atoms, any selected bond, selected
     // vectors on visible atoms, selected voxels of visible datasets.
@@ -1000,16 +996,6 @@ public:
     // oriMat has no inverse.
     void updateFractionalFromOrthogonalCoordinates();
 
-private:
-    // Seen through a translucent polyhedron at (x, y): the first recorded
-    // vertex atom not in front of the depth that contains the point, and the
-    // first recorded bond from such a vertex to the host that does.
-    std::shared_ptr<TQAtom> firstRecordedVertexBehind(const std::vector<std::shared_ptr<TQAtom>> &vertices,
-                                                      double depth, double x, double y) const;
-    std::shared_ptr<TQBond> firstRecordedBondToHost(const std::vector<std::shared_ptr<TQAtom>> &vertices,
-                                                    const std::shared_ptr<TQAtom> &host, double x, double y) const;
-
-public:
     // ---- Molecular surface (TQStructure+MolecularSurface.cpp) ---------------
 
     // The surface of the visible atoms (or only the selected ones) as a voxel
@@ -1101,8 +1087,6 @@ private:
     TQAtomicProperty<std::shared_ptr<const std::vector<VectorRec>>> m_surfacePoints;
     TQAtomicProperty<MatrixRec> m_surfaceOriMat;
     TQAtomicProperty<QRectF> m_plotBounds;
-    TQVisibleObjects m_visibleObjects;
-    TQAtomicProperty<bool> m_visibleObjectsAreSorted;
     TQAtomicProperty<std::shared_ptr<TQAtom>> m_dummyAtom;
     TQAtomicProperty<TQAtomArrayRef> m_visAtomsForFastRotation;
     TQAtomicProperty<QDateTime> m_dateLastRotated;

@@ -12,6 +12,7 @@ class TQBond;
 class TQLatticePlane;
 class TQPolyhedron;
 class TQStructure;
+class TQVisibleObjects;
 class TQVolumetricDataset;
 
 // Where a structure queues what it shows in a full replot. The core has no
@@ -28,10 +29,11 @@ class TQStructureDrawSink
 public:
     virtual ~TQStructureDrawSink() = default;
 
-    // Whether a structure records what picking may find (its visibleObjects)
-    // while it queues into this sink: a view's frame does; a thumbnail, which
-    // draws the same structures into a picture of its own, does not.
-    virtual bool recordsPicking() const { return true; }
+    // The list the structure records what picking may find into while it
+    // queues into this sink (what the sink's picture shows of it); null when
+    // the sink keeps none, as for a thumbnail, which draws the structures into
+    // a picture of its own.
+    virtual TQVisibleObjects *pickingListFor(const TQStructure & /*structure*/) { return nullptr; }
 
     virtual void drawAtom_forStructure(const std::shared_ptr<TQAtom> &atom, TQStructure &structure) = 0;
     virtual void drawEllipsoidForAtom_inStructure(const std::shared_ptr<TQAtom> &atom, TQStructure &structure) = 0;

@@ -1,13 +1,30 @@
 #include "structure/TQVisibleObjects.h"
 
 #include <algorithm>
+#include <cmath>
+#include <limits>
 #include <numeric>
+
+namespace {
+
+// The sort key: larger z first; an object that is missing comes first, so the
+// walk reports it, and a depth that is not a number comes last.
+double frontFirstSortKey(const TQSelection *object)
+{
+    if (!object)
+        return std::numeric_limits<double>::infinity();
+    const double z = object->zOrthoCoordinate();
+    return std::isnan(z) ? -std::numeric_limits<double>::infinity() : z;
+}
+
+} // namespace
 
 void TQVisibleObjects::clear()
 {
     m_entries.clear();
     m_lists.clear();
     m_ownObjects.clear();
+    m_sortedFrontFirst = false;
 }
 
 void TQVisibleObjects::addOnItsOwn(std::shared_ptr<TQSelection> object)
@@ -72,4 +89,14 @@ void TQVisibleObjects::sortEntriesByKeys(std::vector<double> &keys)
     for (std::size_t i = 0; i < order.size(); ++i)
         sorted[i] = m_entries[order[i]];
     m_entries = std::move(sorted);
+}
+
+void TQVisibleObjects::sortFrontFirst()
+{
+    if (m_sortedFrontFirst)
+        return;
+    // Each depth is read once: a bond's depth locks both its atoms, and a
+    // comparison sort would read it again at every step.
+    stableSortLargestFirst(frontFirstSortKey);
+    m_sortedFrontFirst = true;
 }

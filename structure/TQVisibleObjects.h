@@ -15,7 +15,8 @@
 // itself is kept, so every object it names lives as long as the entries), or
 // of an object recorded on its own. Nothing is counted on the objects
 // themselves while a frame records them; picking hands out the reference the
-// list holds.
+// list holds. The list also knows whether its entries stand front-most first
+// (sortFrontFirst), which picking asks for once per frame.
 class TQVisibleObjects
 {
 public:
@@ -24,7 +25,7 @@ public:
     std::size_t size() const { return m_entries.size(); }
     bool empty() const { return m_entries.empty(); }
     void reserve(std::size_t count) { m_entries.reserve(count); }
-    // Forgets the entries and lets the kept lists go.
+    // Forgets the entries and their order and lets the kept lists go.
     void clear();
 
     // Keeps the list while the entries live, so that its objects can be
@@ -103,6 +104,16 @@ public:
     std::shared_ptr<TQSelection> sharedObjectAt(std::size_t index) const;
     bool holds(const TQSelection *object) const;
 
+    // Orders the entries by depth, front-most first (a missing object first,
+    // so that a walk meets it, and an unreadable depth last), unless they
+    // stand so already. Entries added after an ordering wait for the next
+    // one, after clear or forgetFrontFirstOrder.
+    void sortFrontFirst();
+    bool isSortedFrontFirst() const { return m_sortedFrontFirst; }
+    // The objects moved in depth (the view turned): the next sortFrontFirst
+    // orders the entries again.
+    void forgetFrontFirstOrder() { m_sortedFrontFirst = false; }
+
     void swapEntries(std::size_t a, std::size_t b) { std::swap(m_entries[a], m_entries[b]); }
     // Orders the entries by key(object), larger first, equal keys keeping
     // their order; each key is asked once.
@@ -141,6 +152,7 @@ private:
     std::vector<Entry> m_entries;
     std::vector<KeptList> m_lists;
     std::vector<std::shared_ptr<TQSelection>> m_ownObjects;
+    bool m_sortedFrontFirst = false;
 };
 
 template <class Key>

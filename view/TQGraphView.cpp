@@ -15,6 +15,7 @@
 #include "render/frame/TQViewScene.h"
 #include "structure/TQCrystal.h"
 #include "structure/TQStructure.h"
+#include "structure/TQVisibleObjects.h"
 #include "view/GraphViewContentFit.h"
 #include "view/GraphViewGeometry.h"
 #include "view/TQGraphViewContext.h"
@@ -390,6 +391,9 @@ void TQGraphView::drawFrame()
             *m_plotSpecs, visible, !m_isDrawingPreview, m_needsFullRedraw && !onlyTurned);
         if (drawn)
             m_turnOnlyFrames.frameDrawn(visible, *m_plotSpecs);
+        // A structure that left the view takes what the view drew of it along.
+        if (TQViewScene *scene = TQViewScene::ofEngine(*m_engine))
+            scene->keepPickingListsOnlyOf(m_contents);
     }
     if (!drawn) {
         // Nothing to show yet: the widget's framebuffer must not keep garbage.
@@ -447,9 +451,16 @@ bool TQGraphView::prepareTurnOnlyFrame(const Contents &visible)
     for (const std::shared_ptr<TQStructure> &structure : visible) {
         structure->calculatePlotBounds();
         // Picking orders the visible objects front first again.
-        structure->setVisibleObjectsAreSorted(false);
+        if (TQVisibleObjects *picking = pickingListOf(*structure))
+            picking->forgetFrontFirstOrder();
     }
     return true;
+}
+
+TQVisibleObjects *TQGraphView::pickingListOf(const TQStructure &structure) const
+{
+    TQViewScene *scene = m_engine ? TQViewScene::ofEngine(*m_engine) : nullptr;
+    return scene ? scene->pickingListOf(structure) : nullptr;
 }
 
 void TQGraphView::requestUpdateViewDistance()

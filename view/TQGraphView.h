@@ -28,6 +28,7 @@ class TQOverlayParentView;
 class TQPlotSpecs;
 class TQStructure;
 class TQStylePreviews;
+class TQVisibleObjects;
 
 // The OpenGL view structures are drawn in. It owns one graphics engine, made
 // when the widget first gets its context (and made again when the widget moves
@@ -117,6 +118,9 @@ public:
     TQOverlayParentView *overlayParentView() const;
     // Whether a frame was drawn since the engine was made.
     bool hasDrawnFrame() const { return m_hasDrawnFrame; }
+    // What the view's frames last drew of the structure, for picking; null
+    // without an engine or when they drew none of it.
+    TQVisibleObjects *pickingListOf(const TQStructure &structure) const;
 
     // ---- Fields --------------------------------------------------------------------
 

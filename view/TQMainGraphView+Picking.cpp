@@ -9,6 +9,7 @@
 #include "platform/TQLog.h"
 #include "structure/TQPolyhedron.h"
 #include "structure/TQStructure.h"
+#include "structure/TQVisibleObjects.h"
 #include "view/GraphViewGeometry.h"
 #include "view/TQMainGraphViewGeometry.h"
 
@@ -96,14 +97,17 @@ std::shared_ptr<TQSelection> TQMainGraphView::objectAtPoint_classType_inStructur
     const double distance = viewDistanceForPicking();
     std::vector<PickedObject> hits;
     for (const std::shared_ptr<TQStructure> &candidate : visibleStructures()) {
+        TQVisibleObjects *const picking = pickingListOf(*candidate);
+        if (!picking)
+            continue;
         const QPointF q = orthoCoordinatesForScreenPoint_inStructure(point, candidate.get());
         std::shared_ptr<TQSelection> hit;
         if (classType != nullptr && *classType == typeid(TQAtom))
-            hit = candidate->atomAtPoint_viewDistance(q.x(), q.y(), distance);
+            hit = candidate->atomAtPoint_viewDistance(*picking, q.x(), q.y(), distance);
         else if (classType != nullptr && *classType == typeid(TQBond))
-            hit = candidate->bondAtPoint_viewDistance(q.x(), q.y(), distance);
+            hit = candidate->bondAtPoint_viewDistance(*picking, q.x(), q.y(), distance);
         else
-            hit = candidate->objectAtPoint_viewDistance(q.x(), q.y(), distance);
+            hit = candidate->objectAtPoint_viewDistance(*picking, q.x(), q.y(), distance);
         if (hit)
             hits.push_back({hit, candidate});
     }

@@ -64,10 +64,10 @@ public:
                                             TQStructure &structure) override;
     void drawSurfacePoints_forStructure(const std::shared_ptr<const std::vector<VectorRec>> &points,
                                         TQStructure &structure);
-    // On (the default) structures record what picking may find while they
-    // queue into the scene; a thumbnail drawn with the view's scene turns it
-    // off for its own queuing.
-    bool recordsPicking() const override { return m_recordsPicking; }
+    // On (the default) a scene that keeps picking lists hands them to the
+    // structures queuing into it; a thumbnail drawn with the view's scene
+    // turns it off for its own queuing.
+    bool recordsPicking() const { return m_recordsPicking; }
     void setRecordsPicking(bool records) { m_recordsPicking = records; }
     // The engine maps its depth-fading profile onto the structure.
     void generateOrthoDepthProfileForStructure(TQStructure &structure) override;

@@ -101,6 +101,13 @@ void TQViewScene::installVolumeManager()
     setSceneIntake_forKind(m_volumeManager, TQSceneIntake::Kind::Volumes);
 }
 
+// ---- Picking lists -------------------------------------------------------------------
+
+TQVisibleObjects *TQViewScene::pickingListFor(const TQStructure &structure)
+{
+    return recordsPicking() ? m_pickingLists.listFor(structure) : nullptr;
+}
+
 // ---- What the passes ask ----------------------------------------------------------------
 
 void TQViewScene::finishBackgroundRecordWrites()

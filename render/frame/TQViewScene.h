@@ -1,8 +1,10 @@
 #pragma once
 
 #include "render/engine/TQFrameScene.h"
+#include "structure/TQPickingLists.h"
 
 #include <memory>
+#include <span>
 
 class TQGraphViewInterface;
 class TQGraphicsAtomsManager;
@@ -18,7 +20,8 @@ class TQGraphicsVolumeManager;
 // (atoms, bonds, polyhedra, surfaces, unit cell, lattice planes, volumes and
 // the background grid), listed in frame order, fed by the draw-sink relay of
 // TQFrameScene and drawn by the view's engine, which holds the scene it is
-// given.
+// given. The scene also keeps what its frames drew of each structure, for
+// the view's picking.
 class TQViewScene final : public TQFrameScene
 {
 public:
@@ -42,6 +45,24 @@ public:
     std::shared_ptr<TQGraphicsLatticePlaneManager> latticePlaneManager() const { return m_latticePlaneManager; }
     std::shared_ptr<TQGraphicsGrid> gridManager() const { return m_gridManager; }
     const std::shared_ptr<TQGraphicsVolumeManager> &volumeManager() const { return m_volumeManager; }
+
+    // ---- Picking lists -------------------------------------------------------
+    //
+    // While picking is recorded (TQFrameScene::recordsPicking) a structure
+    // queuing into the scene fills its own list here.
+    TQVisibleObjects *pickingListFor(const TQStructure &structure) override;
+    // What the scene's frames last drew of the structure; null when the
+    // scene keeps no list of it.
+    TQVisibleObjects *pickingListOf(const TQStructure &structure) { return m_pickingLists.listOf(structure); }
+    const TQVisibleObjects *pickingListOf(const TQStructure &structure) const
+    {
+        return m_pickingLists.listOf(structure);
+    }
+    // The structures that left the view take their lists with them.
+    void keepPickingListsOnlyOf(std::span<const std::shared_ptr<TQStructure>> structures)
+    {
+        m_pickingLists.keepOnlyListsOf(structures);
+    }
 
     void finishBackgroundRecordWrites() override;
     bool unitCellDrawsOverPicture() const override;
@@ -82,4 +103,5 @@ private:
     std::shared_ptr<TQGraphicsLatticePlaneManager> m_latticePlaneManager;
     std::shared_ptr<TQGraphicsVolumeManager> m_volumeManager;
     std::shared_ptr<TQGraphicsSurfaceManager> m_surfaceManager;
+    TQPickingLists m_pickingLists;
 };

@@ -97,7 +97,6 @@ TEST_F(TQStructureCodingTest, DecodedStructureIsAsUsableAsABuiltOne)
     EXPECT_TRUE(structure->isObservingBonds());
     EXPECT_TRUE(structure->isObservingPolyhedra());
     EXPECT_EQ(structure->cachedBondsToSearch(), nullptr);
-    EXPECT_TRUE(structure->visibleObjects().empty());
 
     TQNoticeCounter atomNotices(TQStructure::atomsArrayChangedNotification, structure.get());
     TQNoticeCounter polyhedronNotices(TQStructure::polyhedraArrayChangedNotification, structure.get());

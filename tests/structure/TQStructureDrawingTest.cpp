@@ -7,6 +7,7 @@
 #include "model/TQUnitCellFrame.h"
 #include "structure/TQCrystal.h"
 #include "structure/TQModelType.h"
+#include "structure/TQVisibleObjects.h"
 #include "tests/structure/TQCrystalTestEnvironment.h"
 #include "tests/support/TQRecordingStructureDrawSink.h"
 #include "tests/support/TQTestLogCapture.h"
@@ -60,7 +61,7 @@ protected:
 
     bool recorded(const void *object) const
     {
-        const TQVisibleObjects &visible = structure->visibleObjects();
+        const TQVisibleObjects &visible = recorder->pickingListOf(*structure);
         for (std::size_t i = 0; i < visible.size(); ++i) {
             if (dynamic_cast<const void *>(visible.objectAt(i)) == object)
                 return true;
@@ -91,7 +92,7 @@ TEST_F(TQStructureDrawingTest, AHiddenStructureQueuesNothingAndAnEmptyOneOnlyRef
     EXPECT_EQ(structure->glOriMat().at(3, 3), 1.0f);
     ASSERT_EQ(sink().calls.size(), 1u);
     EXPECT_EQ(sink().calls[0].kind, DrawKind::DepthProfile);
-    EXPECT_TRUE(structure->visibleObjects().empty());
+    EXPECT_TRUE(sink().pickingListOf(*structure).empty());
     EXPECT_EQ(structure->minBallRadius(), 9999999.0);
 }
 
@@ -192,7 +193,7 @@ TEST_F(TQStructureDrawingTest, SpaceFillingDrawsTheFullRadiusAndNoBonds)
     ASSERT_EQ(atomCalls.size(), 2u);
     EXPECT_DOUBLE_EQ(atomCalls[0].radius, 1.3);
     EXPECT_TRUE(sink().callsOfKind(DrawKind::Bond).empty());
-    EXPECT_EQ(structure->visibleObjects().size(), 2u);
+    EXPECT_EQ(sink().pickingListOf(*structure).size(), 2u);
 }
 
 TEST_F(TQStructureDrawingTest, WireFrameSkipsStyleZeroAndHiddenEndsAndQueuesLabels)
@@ -307,7 +308,7 @@ TEST_F(TQStructureDrawingTest, ThermalEllipsoidsNeedASiteEllipsoid)
     EXPECT_DOUBLE_EQ(ellipsoids[1].radius, 0.15) << "the ellipsoid sphere radius";
     EXPECT_EQ(sink().itemsOfKind(DrawKind::Atom), std::vector<const void *>{plain.get()});
     EXPECT_DOUBLE_EQ(plain->plotRadius(), 0.5);
-    EXPECT_EQ(structure->visibleObjects().size(), 3u);
+    EXPECT_EQ(sink().pickingListOf(*structure).size(), 3u);
 }
 
 class TQStructurePolyhedralDrawingTest : public TQStructureDrawingTest
@@ -339,7 +340,7 @@ TEST_F(TQStructurePolyhedralDrawingTest, BondThicknessFollowsTheAtomsPolyhedronS
     ASSERT_EQ(sink().callsOfKind(DrawKind::Bond).size(), 1u);
     EXPECT_DOUBLE_EQ(sink().callsOfKind(DrawKind::Bond)[0].radius, 0.4 * 0.5) << "stick radius";
     EXPECT_TRUE(sink().callsOfKind(DrawKind::Atom).empty()) << "style 12 draws no atom";
-    EXPECT_EQ(structure->visibleObjects().size(), 3u);
+    EXPECT_EQ(sink().pickingListOf(*structure).size(), 3u);
 
     drawBondBetween(atomWithPolyStyle(7), atomWithPolyStyle(15));
     ASSERT_EQ(sink().callsOfKind(DrawKind::Bond).size(), 1u);
@@ -487,20 +488,67 @@ TEST_F(TQStructureDrawingTest, PreviewsLeaveThePickingListAlone)
     structure->setAtoms(makeObjectArray<TQAtom>({atom}));
     structure->setModelType(1);
     draw();
-    structure->setVisibleObjectsAreSorted(true);
+    TQVisibleObjects &picking = sink().pickingListOf(*structure);
+    picking.sortFrontFirst();
     auto added = atomWithRadius(1.0);
     structure->setAtoms(makeObjectArray<TQAtom>({atom, added}));
     sink().clear();
     sink().recordsPickingList = false;
     structure->drawInView(sink());
     EXPECT_EQ(sink().callsOfKind(DrawKind::Atom).size(), 2u) << "the preview draws everything";
-    EXPECT_EQ(structure->visibleObjects().size(), 1u);
-    EXPECT_TRUE(structure->visibleObjectsAreSorted());
+    EXPECT_EQ(picking.size(), 1u);
+    EXPECT_TRUE(picking.isSortedFrontFirst());
     sink().recordsPickingList = true;
 
     draw();
-    EXPECT_EQ(structure->visibleObjects().size(), 2u);
-    EXPECT_FALSE(structure->visibleObjectsAreSorted());
+    EXPECT_EQ(picking.size(), 2u);
+    EXPECT_FALSE(picking.isSortedFrontFirst());
+}
+
+// Two sinks drawing one structure (two views showing it) each pick from what
+// they drew: one that has since drawn less of the structure, or one that
+// records nothing (a thumbnail), leaves what the other picks as it was.
+TEST_F(TQStructureDrawingTest, EachSinkPicksFromWhatItDrewOfTheStructure)
+{
+    auto left = atomWithRadius(1.0);
+    auto right = atomWithRadius(1.0);
+    left->setOrthoCoordinates(VectorRec(-3.0, 0.0, 0.0));
+    right->setOrthoCoordinates(VectorRec(3.0, 0.0, 0.0));
+    auto bond = bondWithStyle(left, right, 1);
+    structure->setAtoms(makeObjectArray<TQAtom>({left, right}));
+    structure->setBonds(makeObjectArray<TQBond>({bond}));
+    structure->setPlotCentre(VectorRec(0.0, 0.0, 0.0));
+    structure->setMaxDim(20.0);
+    structure->setAtomZMax(0.0);
+    structure->setModelType(kBallAndStickModel);
+    draw();
+
+    TQRecordingStructureDrawSink atomsOnly;
+    structure->setModelType(kSpaceFillingModel);
+    structure->drawInView(atomsOnly);
+    TQRecordingStructureDrawSink thumbnail;
+    thumbnail.recordsPickingList = false;
+    structure->setModelType(kBallAndStickModel);
+    structure->drawInView(thumbnail);
+    ASSERT_EQ(thumbnail.callsOfKind(DrawKind::Bond).size(), 1u) << "the thumbnail draws the bond";
+
+    struct Case {
+        const char *sink;
+        TQVisibleObjects &picking;
+        std::size_t recorded;
+        std::shared_ptr<TQBond> bondInTheMiddle;
+    };
+    const Case cases[] = {
+        {"ball and stick", sink().pickingListOf(*structure), 3, bond},
+        {"atoms only", atomsOnly.pickingListOf(*structure), 2, nullptr},
+    };
+    for (const Case &c : cases) {
+        EXPECT_EQ(c.picking.size(), c.recorded) << c.sink;
+        EXPECT_EQ(structure->bondAtPoint_viewDistance(c.picking, 0.0, 0.0, 0.0), c.bondInTheMiddle) << c.sink;
+        EXPECT_EQ(structure->atomAtPoint_viewDistance(c.picking, -3.0, 0.0, 0.0), left) << c.sink;
+        EXPECT_EQ(structure->atomAtPoint_viewDistance(c.picking, 3.0, 0.0, 0.0), right) << c.sink;
+    }
+    EXPECT_EQ(thumbnail.pickingLists.size(), 0u);
 }
 
 TEST_F(TQStructureDrawingTest, ACrystalQueuesItsVisiblePlanesAndShownCellAroundTheStructure)
@@ -520,7 +568,7 @@ TEST_F(TQStructureDrawingTest, ACrystalQueuesItsVisiblePlanesAndShownCellAroundT
     EXPECT_EQ(sink().calls[0].kind, DrawKind::LatticePlane);
     EXPECT_EQ(sink().calls[0].item, shownPlane.get());
     EXPECT_EQ(sink().calls[1].kind, DrawKind::UnitCell);
-    EXPECT_TRUE(crystal->visibleObjects().empty());
+    EXPECT_TRUE(sink().pickingListOf(*crystal).empty());
 
     sink().clear();
     crystal->cellFrame()->setShow(false);
@@ -635,7 +683,8 @@ TEST_F(TQStructureDrawingTest, ObjectsOfAReplacedListArePickedUntilTheNextFrame)
     structure->setBonds(makeObjectArray<TQBond>({bond}));
     structure->setModelType(kBallAndStickModel);
     draw();
-    ASSERT_EQ(structure->visibleObjects().size(), 3u);
+    TQVisibleObjects &picking = sink().pickingListOf(*structure);
+    ASSERT_EQ(picking.size(), 3u);
     structure->setPlotCentre(VectorRec(0.0, 0.0, 0.0));
     structure->setMaxDim(20.0);
     structure->setAtomZMax(0.0);
@@ -651,12 +700,12 @@ TEST_F(TQStructureDrawingTest, ObjectsOfAReplacedListArePickedUntilTheNextFrame)
     bond.reset();
     ASSERT_FALSE(drawnAtom.expired()) << "the record keeps the list it names";
     ASSERT_FALSE(drawnBond.expired());
-    EXPECT_EQ(structure->atomAtPoint_viewDistance(0.0, 0.0, 0.0), drawnAtom.lock());
-    EXPECT_EQ(structure->bondAtPoint_viewDistance(3.0, 0.0, 0.0), drawnBond.lock());
+    EXPECT_EQ(structure->atomAtPoint_viewDistance(picking, 0.0, 0.0, 0.0), drawnAtom.lock());
+    EXPECT_EQ(structure->bondAtPoint_viewDistance(picking, 3.0, 0.0, 0.0), drawnBond.lock());
 
     draw();
     EXPECT_TRUE(drawnAtom.expired());
     EXPECT_TRUE(drawnBond.expired());
-    EXPECT_EQ(structure->visibleObjects().size(), 1u);
-    EXPECT_EQ(structure->atomAtPoint_viewDistance(0.0, 0.0, 0.0), nullptr);
+    EXPECT_EQ(picking.size(), 1u);
+    EXPECT_EQ(structure->atomAtPoint_viewDistance(picking, 0.0, 0.0, 0.0), nullptr);
 }

@@ -8,6 +8,7 @@
 #include "model/TQBond.h"
 #include "structure/TQPolyhedron.h"
 #include "structure/TQStructure.h"
+#include "structure/TQVisibleObjects.h"
 #include "tests/structure/TQStructureTestEnvironment.h"
 #include "tests/support/TQTestLogCapture.h"
 
@@ -52,11 +53,15 @@ protected:
 
     void record(std::initializer_list<std::shared_ptr<TQSelection>> objects)
     {
-        for (const std::shared_ptr<TQSelection> &object : objects)
-            structure->addVisibleObject(object);
+        for (const std::shared_ptr<TQSelection> &object : objects) {
+            if (object)
+                visible.add(object);
+        }
     }
 
     std::shared_ptr<TQStructure> structure;
+    // What a view's frame drew of the structure.
+    TQVisibleObjects visible;
 };
 
 // ---- Screen mapping ---------------------------------------------------------------
@@ -142,16 +147,17 @@ TEST_F(TQStructurePickingTest, TheNearerOfAnAtomAndABondIsAnsweredUnlessAClassIs
     };
     for (const Case c : {Case{1.0, true}, Case{-1.0, false}}) {
         auto crossing = shownAtom(2.0, 0.0, c.atomDepth, 0.5);
-        structure->visibleObjects().clear();
-        structure->setVisibleObjectsAreSorted(false);
+        visible.clear();
         record({bond, crossing, left, right});
 
-        const std::shared_ptr<TQSelection> hit = structure->objectAtPoint_viewDistance(2.0, 0.1, 0.0);
+        const std::shared_ptr<TQSelection> hit = structure->objectAtPoint_viewDistance(visible, 2.0, 0.1, 0.0);
         EXPECT_EQ(hit.get(), c.atomAnswered ? static_cast<TQSelection *>(crossing.get()) : bond.get())
             << "atom depth " << c.atomDepth;
-        EXPECT_EQ(structure->bondAtPoint_viewDistance(2.0, 0.1, 0.0), bond) << "the bond even behind an atom";
-        EXPECT_EQ(structure->atomAtPoint_viewDistance(2.0, 0.1, 0.0), crossing) << "the atom even behind a bond";
-        EXPECT_EQ(structure->objectAtPoint_viewDistance_classType(2.0, 0.1, 0.0, &typeid(TQPolyhedron)), nullptr);
+        EXPECT_EQ(structure->bondAtPoint_viewDistance(visible, 2.0, 0.1, 0.0), bond) << "the bond even behind an atom";
+        EXPECT_EQ(structure->atomAtPoint_viewDistance(visible, 2.0, 0.1, 0.0), crossing)
+            << "the atom even behind a bond";
+        EXPECT_EQ(structure->objectAtPoint_viewDistance_classType(visible, 2.0, 0.1, 0.0, &typeid(TQPolyhedron)),
+                  nullptr);
     }
 }
 
@@ -163,11 +169,13 @@ TEST_F(TQStructurePickingTest, AnAtomVectorIsAnsweredByItsTipsDepthWhileItsHostS
     vector->setShaftRadius(0.2);
     auto behind = shownAtom(1.5, 0.0, -1.0, 0.5);
     record({behind, host, vector});
-    EXPECT_EQ(structure->objectAtPoint_viewDistance(1.5, 0.05, 0.0).get(), static_cast<TQSelection *>(vector.get()));
-    EXPECT_EQ(structure->atomAtPoint_viewDistance(1.5, 0.05, 0.0), behind);
+    EXPECT_EQ(structure->objectAtPoint_viewDistance(visible, 1.5, 0.05, 0.0).get(),
+              static_cast<TQSelection *>(vector.get()));
+    EXPECT_EQ(structure->atomAtPoint_viewDistance(visible, 1.5, 0.05, 0.0), behind);
 
     host->setVisible(false);
-    EXPECT_EQ(structure->objectAtPoint_viewDistance(1.5, 0.05, 0.0).get(), static_cast<TQSelection *>(behind.get()));
+    EXPECT_EQ(structure->objectAtPoint_viewDistance(visible, 1.5, 0.05, 0.0).get(),
+              static_cast<TQSelection *>(behind.get()));
 }
 
 TEST_F(TQStructurePickingTest, EachObjectIsTestedWhereThePerspectiveDrawsIt)
@@ -175,10 +183,10 @@ TEST_F(TQStructurePickingTest, EachObjectIsTestedWhereThePerspectiveDrawsIt)
     // Behind the centre (factor 0.8) the atom at x = 3 is drawn at x = 2.4.
     auto atom = shownAtom(3.0, 0.0, -10.0, 0.5);
     record({atom});
-    EXPECT_EQ(structure->atomAtPoint_viewDistance(2.4, 0.0, 30.0), atom);
-    EXPECT_EQ(structure->atomAtPoint_viewDistance(3.0, 0.0, 30.0), nullptr);
-    EXPECT_EQ(structure->atomAtPoint_viewDistance(2.4, 0.0, 0.0), nullptr);
-    EXPECT_EQ(structure->atomAtPoint_viewDistance(3.0, 0.0, 0.0), atom);
+    EXPECT_EQ(structure->atomAtPoint_viewDistance(visible, 2.4, 0.0, 30.0), atom);
+    EXPECT_EQ(structure->atomAtPoint_viewDistance(visible, 3.0, 0.0, 30.0), nullptr);
+    EXPECT_EQ(structure->atomAtPoint_viewDistance(visible, 2.4, 0.0, 0.0), nullptr);
+    EXPECT_EQ(structure->atomAtPoint_viewDistance(visible, 3.0, 0.0, 0.0), atom);
 }
 
 TEST_F(TQStructurePickingTest, APointOutsideThePlotBoundsFindsNothing)
@@ -203,7 +211,7 @@ TEST_F(TQStructurePickingTest, APointOutsideThePlotBoundsFindsNothing)
     };
     for (const Case &c : cases) {
         structure->setPlotBounds(c.bounds);
-        EXPECT_EQ(structure->atomAtPoint_viewDistance(c.x, 0.0, 30.0) != nullptr, c.found)
+        EXPECT_EQ(structure->atomAtPoint_viewDistance(visible, c.x, 0.0, 30.0) != nullptr, c.found)
             << "bounds from " << c.bounds.left() << ", x " << c.x;
     }
 }
@@ -216,8 +224,8 @@ TEST_F(TQStructurePickingTest, NothingAtOrBehindTheEyeIsHitAndItHidesNothingBehi
     auto seen = shownAtom(0.0, 0.0, 0.0, 1.0);
     record({atEye, behindEye, seen});
     structure->setAtomZMax(65.0);
-    EXPECT_EQ(structure->objectAtPoint_viewDistance(0.0, 0.0, 30.0).get(), seen.get());
-    EXPECT_EQ(structure->objectAtPoint_viewDistance(3.0, 0.0, 30.0), nullptr);
+    EXPECT_EQ(structure->objectAtPoint_viewDistance(visible, 0.0, 0.0, 30.0).get(), seen.get());
+    EXPECT_EQ(structure->objectAtPoint_viewDistance(visible, 3.0, 0.0, 30.0), nullptr);
 }
 
 TEST_F(TQStructurePickingTest, TheRecordedObjectsAreSortedFrontFirstOncePerFrame)
@@ -230,32 +238,32 @@ TEST_F(TQStructurePickingTest, TheRecordedObjectsAreSortedFrontFirstOncePerFrame
     auto level = shownAtom(10, 0, 3.0, 0.5);
     record({back, front, unreadable, middle, level});
 
-    EXPECT_EQ(structure->atomAtPoint_viewDistance(0.0, 0.0, 0.0), front);
-    EXPECT_TRUE(structure->visibleObjectsAreSorted());
+    EXPECT_EQ(structure->atomAtPoint_viewDistance(visible, 0.0, 0.0, 0.0), front);
+    EXPECT_TRUE(visible.isSortedFrontFirst());
     const std::vector<const TQSelection *> expected{front.get(), level.get(), middle.get(), back.get(),
                                                     unreadable.get()};
     std::vector<const TQSelection *> order;
-    for (std::size_t i = 0; i < structure->visibleObjects().size(); ++i)
-        order.push_back(structure->visibleObjects().objectAt(i));
+    for (std::size_t i = 0; i < visible.size(); ++i)
+        order.push_back(visible.objectAt(i));
     EXPECT_EQ(order, expected);
 
     // Sorted once: a list that is marked sorted is walked as it stands.
-    structure->visibleObjects().swapEntries(0, 3);
-    EXPECT_EQ(structure->atomAtPoint_viewDistance(0.0, 0.0, 0.0), back);
+    visible.swapEntries(0, 3);
+    EXPECT_EQ(structure->atomAtPoint_viewDistance(visible, 0.0, 0.0, 0.0), back);
 }
 
 TEST_F(TQStructurePickingTest, AnEmptyOrBrokenListFindsNothing)
 {
     TQTestLogCapture log;
-    EXPECT_EQ(structure->objectAtPoint_viewDistance(0.0, 0.0, 0.0), nullptr);
+    EXPECT_EQ(structure->objectAtPoint_viewDistance(visible, 0.0, 0.0, 0.0), nullptr);
     EXPECT_TRUE(log.lines().isEmpty());
 
     auto atom = shownAtom(0, 0, 0, 1.0);
     record({atom});
-    structure->visibleObjects().addOnItsOwn(nullptr);
-    EXPECT_EQ(structure->objectAtPoint_viewDistance(0.0, 0.0, 0.0), nullptr);
+    visible.addOnItsOwn(nullptr);
+    EXPECT_EQ(structure->objectAtPoint_viewDistance(visible, 0.0, 0.0, 0.0), nullptr);
     EXPECT_TRUE(log.contains(QStringLiteral("invalid object detected in visibleObjects array!")));
-    EXPECT_EQ(structure->visibleObjects().size(), 2u) << "the list is not repaired";
+    EXPECT_EQ(visible.size(), 2u) << "the list is not repaired";
 }
 
 // ---- Polyhedra ---------------------------------------------------------------------
@@ -299,8 +307,8 @@ TEST_F(TQStructurePolyhedronPickingTest, AnOpaquePolyhedronIsAnsweredAndStandsFo
     ASSERT_GT(polyhedron->zOrthoCoordinate(), 0.0);
     // Over the vertex behind it the polyhedron hides the vertex; over no atom
     // it stands for its host.
-    EXPECT_EQ(structure->objectAtPoint_viewDistance(1.0, 0.05, 0.0).get(), polyhedron.get());
-    EXPECT_EQ(structure->atomAtPoint_viewDistance(-1.0, 0.5, 0.0), host);
+    EXPECT_EQ(structure->objectAtPoint_viewDistance(visible, 1.0, 0.05, 0.0).get(), polyhedron.get());
+    EXPECT_EQ(structure->atomAtPoint_viewDistance(visible, -1.0, 0.5, 0.0), host);
 }
 
 TEST_F(TQStructurePolyhedronPickingTest, ThroughATranslucentPolyhedronTheNearerOfVertexAndBondIsAnswered)
@@ -323,8 +331,7 @@ TEST_F(TQStructurePolyhedronPickingTest, ThroughATranslucentPolyhedronTheNearerO
     };
     for (const Case &c : cases) {
         build(c.style, true, c.vertexDepth);
-        structure->visibleObjects().clear();
-        structure->setVisibleObjectsAreSorted(false);
+        visible.clear();
         record({polyhedron, host, w, bond});
         if (c.vertexRecorded)
             record({v});
@@ -332,9 +339,9 @@ TEST_F(TQStructurePolyhedronPickingTest, ThroughATranslucentPolyhedronTheNearerO
                                       : c.answer == Case::Vertex ? static_cast<TQSelection *>(v.get())
                                                                  : static_cast<TQSelection *>(polyhedron.get());
         // Resolved at the polyhedron's depth, and through the whole lookup.
-        EXPECT_EQ(structure->objectAtStructurePoint_inPolyhedron(polyhedron, 1.0, 0.05).get(), expected)
+        EXPECT_EQ(structure->objectAtStructurePoint_inPolyhedron(visible, polyhedron, 1.0, 0.05).get(), expected)
             << "style " << c.style << ", vertex depth " << c.vertexDepth << ", recorded " << c.vertexRecorded;
-        EXPECT_EQ(structure->objectAtPoint_viewDistance(1.0, 0.05, 0.0).get(), expected)
+        EXPECT_EQ(structure->objectAtPoint_viewDistance(visible, 1.0, 0.05, 0.0).get(), expected)
             << "style " << c.style << ", vertex depth " << c.vertexDepth << ", recorded " << c.vertexRecorded;
     }
 }
@@ -343,7 +350,8 @@ TEST_F(TQStructurePolyhedronPickingTest, TheHostIsAnsweredThroughStylesNineAndTe
 {
     for (int32_t style : {8, 9, 10}) {
         build(style, true, -1.5);
-        const std::shared_ptr<TQSelection> answer = structure->objectAtStructurePoint_inPolyhedron(polyhedron, 0.0, 0.1);
+        const std::shared_ptr<TQSelection> answer =
+            structure->objectAtStructurePoint_inPolyhedron(visible, polyhedron, 0.0, 0.1);
         EXPECT_EQ(answer.get(), style == 8 ? static_cast<TQSelection *>(polyhedron.get()) : host.get())
             << "style " << style;
     }
@@ -356,14 +364,13 @@ TEST_F(TQStructurePolyhedronPickingTest, ATranslucentPolyhedronWithoutAHostIsRes
         record({polyhedron, v, bond, w});
         ASSERT_EQ(polyhedron->hostAtom(), nullptr);
         // Its middle stands in for the host's depth: the vertex behind it is seen.
-        EXPECT_EQ(structure->objectAtPoint_viewDistance(1.0, 0.05, 0.0).get(), v.get()) << "style " << style;
-        EXPECT_EQ(structure->objectAtStructurePoint_inPolyhedron(polyhedron, -1.0, 0.5).get(), polyhedron.get())
+        EXPECT_EQ(structure->objectAtPoint_viewDistance(visible, 1.0, 0.05, 0.0).get(), v.get()) << "style " << style;
+        EXPECT_EQ(structure->objectAtStructurePoint_inPolyhedron(visible, polyhedron, -1.0, 0.5).get(), polyhedron.get())
             << "style " << style;
-        EXPECT_EQ(structure->atomAtPoint_viewDistance(-1.0, 0.5, 0.0), nullptr) << "no host to stand for";
-        structure->visibleObjects().clear();
-        structure->setVisibleObjectsAreSorted(false);
+        EXPECT_EQ(structure->atomAtPoint_viewDistance(visible, -1.0, 0.5, 0.0), nullptr) << "no host to stand for";
+        visible.clear();
     }
-    EXPECT_EQ(structure->objectAtStructurePoint_inPolyhedron(nullptr, 0.0, 0.0), nullptr);
+    EXPECT_EQ(structure->objectAtStructurePoint_inPolyhedron(visible, nullptr, 0.0, 0.0), nullptr);
 }
 
 // ---- Selection and atom places -------------------------------------------------------

@@ -1,11 +1,13 @@
 // The record of drawn objects: elements of kept lists by place, anything else
-// on its own, in the order recorded either way.
+// on its own, in the order recorded either way, and ordered front first for
+// picking.
 #include "model/TQAtom.h"
 #include "structure/TQStructureArrays.h"
 #include "structure/TQVisibleObjects.h"
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <vector>
 
 namespace {
@@ -75,4 +77,45 @@ TEST(TQVisibleObjects, SortingByKeyKeepsTheOrderOfEqualKeys)
 
     visible.clear();
     EXPECT_TRUE(visible.empty());
+}
+
+// Front-most first: a missing object before everything, so that a walk meets
+// it, and an unreadable depth after everything; once ordered, the entries are
+// left as they stand until the list is cleared or told the depths moved.
+TEST(TQVisibleObjects, SortingFrontFirstOrdersOnceUntilClearedOrTheDepthsMove)
+{
+    const double nan = std::numeric_limits<double>::quiet_NaN();
+    const auto list = visibleAtomList(4);
+    const double depths[] = {-1.0, nan, 3.0, 2.0};
+    for (std::size_t i = 0; i < list->size(); ++i)
+        (*list)[i]->setOrthoCoordinates(VectorRec(0.0, 0.0, depths[i]));
+    TQVisibleObjects visible;
+    visible.keepList(list);
+    for (const auto &atom : *list)
+        visible.add(atom);
+    visible.addOnItsOwn(nullptr);
+    const auto order = [&visible] {
+        std::vector<const TQSelection *> objects;
+        for (std::size_t i = 0; i < visible.size(); ++i)
+            objects.push_back(visible.objectAt(i));
+        return objects;
+    };
+    const auto atom = [&list](std::size_t i) -> const TQSelection * { return (*list)[i].get(); };
+    EXPECT_FALSE(visible.isSortedFrontFirst());
+
+    visible.sortFrontFirst();
+    EXPECT_TRUE(visible.isSortedFrontFirst());
+    const std::vector<const TQSelection *> frontFirst{nullptr, atom(2), atom(3), atom(0), atom(1)};
+    EXPECT_EQ(order(), frontFirst);
+
+    (*list)[0]->setOrthoCoordinates(VectorRec(0.0, 0.0, 9.0));
+    visible.sortFrontFirst();
+    EXPECT_EQ(order(), frontFirst) << "ordered already";
+    visible.forgetFrontFirstOrder();
+    EXPECT_FALSE(visible.isSortedFrontFirst());
+    visible.sortFrontFirst();
+    EXPECT_EQ(order(), (std::vector<const TQSelection *>{nullptr, atom(0), atom(2), atom(3), atom(1)}));
+
+    visible.clear();
+    EXPECT_FALSE(visible.isSortedFrontFirst());
 }

@@ -3,7 +3,9 @@
 #include "model/TQAtom.h"
 #include "model/TQBond.h"
 #include "model/TQDrawingView.h"
+#include "structure/TQPickingLists.h"
 #include "structure/TQStructureDrawSink.h"
+#include "structure/TQVisibleObjects.h"
 
 #include <algorithm>
 #include <functional>
@@ -131,11 +133,24 @@ public:
     // profile the culls read, as the engine would).
     std::function<void(TQStructure &)> onDepthProfile;
 
-    bool recordsPicking() const override { return recordsPickingList; }
-    // Off: the structures drawn into this sink leave their picking lists alone.
+    TQVisibleObjects *pickingListFor(const TQStructure &structure) override
+    {
+        return recordsPickingList ? pickingLists.listFor(structure) : nullptr;
+    }
+    // What the structure recorded for picking in this sink; an empty list
+    // when it recorded nothing.
+    TQVisibleObjects &pickingListOf(const TQStructure &structure)
+    {
+        TQVisibleObjects *list = pickingLists.listOf(structure);
+        return list ? *list : m_noPickingList;
+    }
+    // Off: the structures drawn into this sink record nothing for picking.
     bool recordsPickingList = true;
+    TQPickingLists pickingLists;
 
 private:
+    TQVisibleObjects m_noPickingList;
+
     static double plotRadiusOf(const std::shared_ptr<TQAtom> &atom) { return atom ? atom->plotRadius() : 0.0; }
     static double radiusOf(const std::shared_ptr<TQBond> &bond) { return bond ? bond->radius() : 0.0; }
 

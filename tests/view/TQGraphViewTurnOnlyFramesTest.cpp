@@ -9,6 +9,7 @@
 #include "render/engine/TQSceneManager.h"
 #include "render/engine/TQSceneManagerList.h"
 #include "structure/AtomLabelContent.h"
+#include "structure/TQVisibleObjects.h"
 #include "view/TQGraphViewTurnOnlyFrames.h"
 
 #include <functional>
@@ -287,14 +288,16 @@ TEST_P(GraphViewTurnOnlyFrames, ATurnRedrawsTheFullReplotsPictureWithoutQueuingA
         for (int step = 1; step <= 3; ++step) {
             SCOPED_TRACE(step);
             // As a pick after the last frame leaves them.
-            crystal->setVisibleObjectsAreSorted(true);
+            TQVisibleObjects *picking = view()->pickingListOf(*crystal);
+            ASSERT_NE(picking, nullptr) << "the frame recorded what it drew";
+            picking->sortFrontFirst();
             view()->rotateByXAmount_yAmount_zAmount(10.0, 25.0, 5.0);
             const QImage turned = frame.drawAndRead();
             EXPECT_EQ(engine->fullReplots(), replots);
             EXPECT_EQ(counter->clears, clears) << "the draw lists stay";
             EXPECT_EQ(counter->processed, clears) << "nothing is processed again";
             EXPECT_GT(differingPixels(turned, unturned), 0) << "the turn shows";
-            EXPECT_FALSE(crystal->visibleObjectsAreSorted()) << "picking orders the turned objects again";
+            EXPECT_FALSE(picking->isSortedFrontFirst()) << "picking orders the turned objects again";
 
             view()->update();
             const QImage replotted = frame.drawAndRead();

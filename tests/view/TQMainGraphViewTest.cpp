@@ -578,6 +578,40 @@ TEST_P(MainGraphViewMeasuring, OfTwoStructuresOverlappingOnTheScreenTheAtomHighe
     EXPECT_EQ(view()->objectAtPoint_inStructure(QPointF(kViewWidth * 0.5, kViewHeight * 0.5), untouched), nullptr);
 }
 
+// The view picks from what its own frames drew; a structure taken out of the
+// view takes that along with the next frame.
+TEST_P(MainGraphViewMeasuring, AStructureTakenOutOfTheViewTakesWhatTheViewDrewOfItAlong)
+{
+    GraphViewLogWatch watch;
+    plotSpecs = flatPlotSpecs(kPointsPerAngstrom * view()->backingScaleFactor());
+    ASSERT_TRUE(frame.showActive());
+    auto kept = emptyCrystal(plotSpecs);
+    auto taken = emptyCrystal(plotSpecs);
+    const auto keptAtom = atomAtViewOffset(*kept, VectorRec(-3.0, 0.0, 0.0), QStringLiteral("K1"));
+    const auto takenAtom = atomAtViewOffset(*taken, VectorRec(3.0, 0.0, 0.0), QStringLiteral("T1"));
+    kept->setAtoms(makeObjectArray<TQAtom>({keptAtom}));
+    taken->setAtoms(makeObjectArray<TQAtom>({takenAtom}));
+    view()->setContents({kept, taken});
+    view()->setPlotSpecs(plotSpecs);
+    EXPECT_EQ(view()->pickingListOf(*kept), nullptr) << "nothing drawn yet";
+    frame.drawAndRead();
+    ASSERT_NE(view()->pickingListOf(*kept), nullptr);
+    ASSERT_NE(view()->pickingListOf(*taken), nullptr);
+    const QPointF centre(kViewWidth * 0.5, kViewHeight * 0.5);
+    const QPointF atTaken = centre + QPointF(3.0, 0.0) * kPointsPerAngstrom;
+    std::shared_ptr<TQStructure> structure;
+    EXPECT_EQ(view()->atomAtPoint_inStructure(atTaken, structure).get(), static_cast<TQSelection *>(takenAtom.get()));
+
+    view()->setContents({kept});
+    frame.drawAndRead();
+    EXPECT_EQ(view()->pickingListOf(*taken), nullptr);
+    ASSERT_NE(view()->pickingListOf(*kept), nullptr);
+    EXPECT_EQ(view()->atomAtPoint_inStructure(atTaken, structure), nullptr);
+    const QPointF atKept = centre + QPointF(-3.0, 0.0) * kPointsPerAngstrom;
+    EXPECT_EQ(view()->atomAtPoint_inStructure(atKept, structure).get(), static_cast<TQSelection *>(keptAtom.get()));
+    EXPECT_EQ(structure, kept);
+}
+
 TEST_P(MainGraphViewMeasuring, InPerspectiveTheCircleSitsOnTheAtomAsDrawn)
 {
     GraphViewLogWatch watch;

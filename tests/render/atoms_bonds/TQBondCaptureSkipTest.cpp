@@ -223,8 +223,10 @@ TEST_P(BondCaptureSkipPicking, TheBondDrawnAtAPixelIsPickedThereWhetherItsRecord
                             12))
             << "the bond is drawn at " << at[0] << "," << at[1];
         const QPointF point = viewPointOfPixel(at);
-        EXPECT_EQ(crystal->bondAtPoint_viewDistance(point.x(), point.y(), 0.0), bond);
-        EXPECT_EQ(crystal->objectAtPoint_viewDistance(point.x(), point.y(), 0.0).get(),
+        TQVisibleObjects *const picking = scene.pickingListOf(*crystal);
+        ASSERT_NE(picking, nullptr);
+        EXPECT_EQ(crystal->bondAtPoint_viewDistance(*picking, point.x(), point.y(), 0.0), bond);
+        EXPECT_EQ(crystal->objectAtPoint_viewDistance(*picking, point.x(), point.y(), 0.0).get(),
                   static_cast<TQSelection *>(bond.get()));
     }
 }

@@ -141,6 +141,9 @@ TEST_P(PickingFrame, TheAtomDrawnAtAPixelIsTheAtomPickedThere)
     crystal->setAtoms(makeObjectArray<TQAtom>({front, behind, lower, corner}));
     crystal->setBonds(makeObjectArray<TQBond>({bond}));
     drawTwoFrames();
+    TQVisibleObjects *const drawn = scene.pickingListOf(*crystal);
+    ASSERT_NE(drawn, nullptr);
+    TQVisibleObjects &picking = *drawn;
 
     struct Probe {
         const char *name;
@@ -161,8 +164,9 @@ TEST_P(PickingFrame, TheAtomDrawnAtAPixelIsTheAtomPickedThere)
             << probe.name << " at " << pixel[0] << "," << pixel[1] << ": " << shown[0] << " " << shown[1] << " "
             << shown[2];
         const QPointF point = viewPointOfPixel(pixel);
-        EXPECT_EQ(crystal->atomAtPoint_viewDistance(point.x(), point.y(), viewDistance()), probe.atom) << probe.name;
-        EXPECT_EQ(crystal->objectAtPoint_viewDistance(point.x(), point.y(), viewDistance()).get(),
+        EXPECT_EQ(crystal->atomAtPoint_viewDistance(picking, point.x(), point.y(), viewDistance()), probe.atom)
+            << probe.name;
+        EXPECT_EQ(crystal->objectAtPoint_viewDistance(picking, point.x(), point.y(), viewDistance()).get(),
                   static_cast<TQSelection *>(probe.atom.get()))
             << probe.name;
     }
@@ -170,14 +174,14 @@ TEST_P(PickingFrame, TheAtomDrawnAtAPixelIsTheAtomPickedThere)
     // The bond is not drawn yet; it is found where its midpoint is projected.
     const VectorRec midpoint(2.5, -2.5, -2.5);
     const QPointF onBond = viewPointOfPixel(pixelOfViewOffset(midpoint));
-    EXPECT_EQ(crystal->bondAtPoint_viewDistance(onBond.x(), onBond.y(), viewDistance()), bond);
-    EXPECT_EQ(crystal->atomAtPoint_viewDistance(onBond.x(), onBond.y(), viewDistance()), nullptr);
+    EXPECT_EQ(crystal->bondAtPoint_viewDistance(picking, onBond.x(), onBond.y(), viewDistance()), bond);
+    EXPECT_EQ(crystal->atomAtPoint_viewDistance(picking, onBond.x(), onBond.y(), viewDistance()), nullptr);
 
     // Beside everything: the background, and nothing picked.
     const std::array<int, 2> empty = pixelOfViewOffset(VectorRec(-4.0, -4.0, 0.0));
     EXPECT_TRUE(isNear(windowPixel(empty), {Scene::background.red, Scene::background.green, Scene::background.blue}, 6));
     const QPointF nowhere = viewPointOfPixel(empty);
-    EXPECT_EQ(crystal->objectAtPoint_viewDistance(nowhere.x(), nowhere.y(), viewDistance()), nullptr);
+    EXPECT_EQ(crystal->objectAtPoint_viewDistance(picking, nowhere.x(), nowhere.y(), viewDistance()), nullptr);
 }
 
 } // namespace picking_frame_test

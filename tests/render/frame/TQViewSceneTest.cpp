@@ -6,6 +6,7 @@
 
 #include "display/TQPlotSpecs.h"
 #include "model/TQAtom.h"
+#include "model/TQBond.h"
 #include "render/atoms_bonds/TQGraphicsAtomsManager.h"
 #include "render/atoms_bonds/TQGraphicsBondsManager.h"
 #include "render/engine/TQFrameScene.h"
@@ -19,6 +20,7 @@
 #include "render/scene/TQGraphicsVolumeManager.h"
 #include "structure/TQStructure.h"
 #include "structure/TQStructureArrays.h"
+#include "structure/TQVisibleObjects.h"
 
 #include <gtest/gtest.h>
 
@@ -121,6 +123,63 @@ TEST_F(ViewSceneTest, AFrameQueuesItsStructuresIntoTheSceneItWasGiven)
     ASSERT_TRUE(engine->drawWithPlotSpecs_structures_updateScreen_needsFullRedraw(*plotSpecs, {structure}, true, true));
     EXPECT_EQ(givenIntake->atoms.size(), 1u);
     EXPECT_EQ(intake->atoms.size(), 1u) << "the scene the engine no longer draws takes nothing";
+}
+
+// Two views showing one structure each keep what their own frames drew of it:
+// a scene that drew only part of the structure since, or drew it for a
+// thumbnail, leaves what the other picks as it was.
+TEST_F(ViewSceneTest, TwoScenesDrawingOneStructureEachPickFromWhatTheyDrew)
+{
+    auto other = std::make_unique<TQTestGraphView>(TQMasterGraphics::masterContext(), 8, 8);
+    ASSERT_TRUE(other->isReady());
+    other->createEngine();
+    TQViewScene &first = *TQViewScene::ofEngine(*view->graphicsEngine());
+    TQViewScene &second = *TQViewScene::ofEngine(*other->graphicsEngine());
+
+    auto structure = structureWithOneAtom();
+    const std::shared_ptr<TQAtom> left = structure->atoms()->front();
+    auto right = TQAtom::create();
+    right->setVisible(true);
+    right->setRadius(1.0);
+    left->setOrthoCoordinates(VectorRec(-3.0, 0.0, 0.0));
+    right->setOrthoCoordinates(VectorRec(3.0, 0.0, 0.0));
+    structure->setAtoms(makeObjectArray<TQAtom>({left, right}));
+    structure->setBonds(makeObjectArray<TQBond>({}));
+    structure->setBsSphereRadiusFrac(0.5);
+    structure->setMinBSSphereRadius(0.2);
+    structure->setPlotCentre(VectorRec(0.0, 0.0, 0.0));
+    structure->setMaxDim(20.0);
+    structure->setAtomZMax(0.0);
+    structure->drawInView(first);
+
+    // The second view draws the structure with its right atom hidden, then a
+    // thumbnail of it with every atom.
+    right->setVisible(false);
+    structure->drawInView(second);
+    right->setVisible(true);
+    second.setRecordsPicking(false);
+    structure->drawInView(second);
+    second.setRecordsPicking(true);
+    // The plot bounds are the structure's own, left by its last drawing.
+    structure->setPlotBounds(QRectF(-10.0, -10.0, 20.0, 20.0));
+
+    TQVisibleObjects *firstDrew = first.pickingListOf(*structure);
+    TQVisibleObjects *secondDrew = second.pickingListOf(*structure);
+    ASSERT_NE(firstDrew, nullptr);
+    ASSERT_NE(secondDrew, nullptr);
+    EXPECT_NE(firstDrew, secondDrew);
+    EXPECT_EQ(firstDrew->size(), 2u);
+    EXPECT_EQ(secondDrew->size(), 1u);
+    EXPECT_EQ(structure->atomAtPoint_viewDistance(*firstDrew, 3.0, 0.0, 0.0), right);
+    EXPECT_EQ(structure->atomAtPoint_viewDistance(*secondDrew, 3.0, 0.0, 0.0), nullptr);
+    EXPECT_EQ(structure->atomAtPoint_viewDistance(*firstDrew, -3.0, 0.0, 0.0), left);
+    EXPECT_EQ(structure->atomAtPoint_viewDistance(*secondDrew, -3.0, 0.0, 0.0), left);
+
+    // The structure leaves the second view only.
+    second.keepPickingListsOnlyOf({});
+    EXPECT_EQ(second.pickingListOf(*structure), nullptr);
+    EXPECT_EQ(first.pickingListOf(*structure), firstDrew);
+    other.reset();
 }
 
 } // namespace

@@ -13,8 +13,10 @@
 #include "foundation/TQReflectivity.h"
 #include "model/TQLatticePlane.h"
 #include "model/TQUnitCellFrame.h"
+#include "render/frame/TQViewScene.h"
 #include "structure/TQCrystal.h"
 #include "structure/TQStructureArrays.h"
+#include "structure/TQVisibleObjects.h"
 
 #include <gtest/gtest.h>
 
@@ -155,6 +157,13 @@ public:
     }
 
     Rgba pixel(std::array<double, 2> at) const { return view.windowPixel(int(at[0]), int(at[1])); }
+
+    // What the frames drew of the structure, as the view picks from it; null
+    // when they drew none of it.
+    TQVisibleObjects *pickingListOf(const TQStructure &structure) const
+    {
+        return TQViewScene::ofEngine(*engine())->pickingListOf(structure);
+    }
 
     std::vector<Rgba> windowPixels() const
     {
