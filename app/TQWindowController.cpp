@@ -32,11 +32,11 @@
 
 const QString TQWindowController::showSidebarKey = QStringLiteral("ShowSidebar");
 const QString TQWindowController::sidebarWidthKey = QStringLiteral("SidebarWidth");
+const QString TQWindowController::browserViewModeKey = QStringLiteral("BrowserViewMode");
 
 namespace {
 
 const QString kWindowFrameKey = QStringLiteral("WindowFrame");
-const QString kBrowserViewModeKey = QStringLiteral("BrowserViewMode");
 // Stored frames and sizes beyond these are damaged, not a window: the
 // factory values take their place.
 constexpr qint64 kWindowLargestCoordinate = 1 << 20;
@@ -68,7 +68,7 @@ QVariantMap TQWindowController::factoryDefaults()
         {QStringLiteral("WindowFrameWidth"), float(kWindowFactoryWidth)},
         {QStringLiteral("WindowFrameHeight"), float(kWindowFactoryHeight)},
         {TQCollectionViewController::thumbnailHeightKey, 150.0},
-        {kBrowserViewModeKey, qint32(1)},
+        {browserViewModeKey, qint32(1)},
         {TQStructureWindowController::animationTimePerFileKey, 6.0},
         {TQWindowState::animationTimePerStructureKey, 0.05},
         {TQWindowState::animationLoopBackAndForthKey, true},
@@ -107,7 +107,7 @@ void TQWindowController::init()
 {
     const TQUserDefaults &defaults = TQUserDefaults::standardUserDefaults();
     m_animationTimePerFile = defaults.doubleForKey(TQStructureWindowController::animationTimePerFileKey);
-    m_browserViewMode = int(defaults.integerForKey(kBrowserViewModeKey));
+    m_browserViewMode = int(defaults.integerForKey(browserViewModeKey));
     m_backBuffer.clear();
     m_forwardBuffer.clear();
     m_isWaitingForRedraw = false;
@@ -159,7 +159,7 @@ void TQWindowController::saveWindowFrame() const
         rect.insert(QStringLiteral("height"), frame.height());
         defaults.setData(QCborValue(rect).toCbor(), kWindowFrameKey);
     }
-    defaults.setInteger(qint32(m_browserViewMode), kBrowserViewModeKey);
+    defaults.setInteger(qint32(m_browserViewMode), browserViewModeKey);
 }
 
 bool TQWindowController::getSavedWindowFrame(QRect *frame) const

@@ -100,6 +100,7 @@ public:
     // Settings keys.
     static const QString showSidebarKey; // "ShowSidebar"
     static const QString sidebarWidthKey; // "SidebarWidth"
+    static const QString browserViewModeKey; // "BrowserViewMode"
 
     // What the window asks of the system while it is in full screen.
     enum PresentationOption {

@@ -14,6 +14,25 @@ const QString TQPlotSpecs::userViewDistanceKey = QStringLiteral("UserViewDistanc
 const QString TQPlotSpecs::useStereoKey = QStringLiteral("UseStereo");
 const QString TQPlotSpecs::redBlueStereoGreyscaleKey = QStringLiteral("RedBlueStereoGreyscale");
 const QString TQPlotSpecs::stereoStandoutKey = QStringLiteral("StereoStandout");
+const QString TQPlotSpecs::backPictureLayoutKey = QStringLiteral("BackPictureLayout");
+const QString TQPlotSpecs::backGradientScaleKey = QStringLiteral("BackGradientScale");
+const QString TQPlotSpecs::backGradientAngleKey = QStringLiteral("BackGradientAngle");
+const QString TQPlotSpecs::backGradientStyleKey = QStringLiteral("BackGradientStyle");
+const QString TQPlotSpecs::ambientIntensityKey = QStringLiteral("AmbientIntensity");
+const QString TQPlotSpecs::depthOpacityLowerKey = QStringLiteral("DepthOpacityLower");
+const QString TQPlotSpecs::depthOpacityUpperKey = QStringLiteral("DepthOpacityUpper");
+const QString TQPlotSpecs::depthBaseLowerKey = QStringLiteral("DepthBaseLower");
+const QString TQPlotSpecs::depthBaseUpperKey = QStringLiteral("DepthBaseUpper");
+const QString TQPlotSpecs::depthPlateauLowerKey = QStringLiteral("DepthPlateauLower");
+const QString TQPlotSpecs::depthPlateauUpperKey = QStringLiteral("DepthPlateauUpper");
+const QString TQPlotSpecs::viewDistanceKey = QStringLiteral("ViewDistance");
+const QString TQPlotSpecs::stereoModeKey = QStringLiteral("StereoMode");
+const QString TQPlotSpecs::stereoSeparationKey = QStringLiteral("StereoSeparation");
+
+QString TQPlotSpecs::pointIntensityKey(int light)
+{
+    return lightKey("PointIntensity", light);
+}
 
 // Where settings are read from: the user defaults or a dictionary. Records
 // are read with the program's key convention for each.
@@ -60,11 +79,11 @@ QVariantMap TQPlotSpecs::backgroundFactoryDefaults()
 {
     QVariantMap defaults{
         {QStringLiteral("UseBackGradient"), false},
-        {QStringLiteral("BackPictureLayout"), 4},
+        {backPictureLayoutKey, 4},
         {QStringLiteral("ShowGrid"), false},
-        {QStringLiteral("BackGradientScale"), 1.0},
-        {QStringLiteral("BackGradientAngle"), 0.0},
-        {QStringLiteral("BackGradientStyle"), 5},
+        {backGradientScaleKey, 1.0},
+        {backGradientAngleKey, 0.0},
+        {backGradientStyleKey, 5},
     };
     setColorRecInDictionary(defaults, QStringLiteral("BackColor"), colorRecMake(0, 0, 0, 1));
     setColorRecInDictionary(defaults, QStringLiteral("BackGradientStartColor"),
@@ -90,11 +109,11 @@ QVariantMap TQPlotSpecs::lightingFactoryDefaults()
     };
     QVariantMap defaults{
         {QStringLiteral("UseAmbientLighting"), true},
-        {QStringLiteral("AmbientIntensity"), 1.0},
+        {ambientIntensityKey, 1.0},
     };
     for (int light = 1; light <= kLightCount; ++light) {
         defaults.insert(lightKey("UseSpotlight", light), lights[light - 1].on);
-        defaults.insert(lightKey("PointIntensity", light), lights[light - 1].intensity);
+        defaults.insert(pointIntensityKey(light), lights[light - 1].intensity);
         setVectorRecInDictionary(defaults, lightKey("LightDirection", light), lights[light - 1].direction);
     }
     return defaults;
@@ -104,12 +123,12 @@ QVariantMap TQPlotSpecs::depthFadingFactoryDefaults()
 {
     return {
         {QStringLiteral("UseDepthFading"), false},
-        {QStringLiteral("DepthOpacityLower"), 0.0},
-        {QStringLiteral("DepthOpacityUpper"), 1.0},
-        {QStringLiteral("DepthBaseLower"), 0.0},
-        {QStringLiteral("DepthBaseUpper"), 1.0},
-        {QStringLiteral("DepthPlateauLower"), 0.8},
-        {QStringLiteral("DepthPlateauUpper"), 1.0},
+        {depthOpacityLowerKey, 0.0},
+        {depthOpacityUpperKey, 1.0},
+        {depthBaseLowerKey, 0.0},
+        {depthBaseUpperKey, 1.0},
+        {depthPlateauLowerKey, 0.8},
+        {depthPlateauUpperKey, 1.0},
     };
 }
 
@@ -118,7 +137,7 @@ QVariantMap TQPlotSpecs::perspectiveFactoryDefaults()
     // The last two belong to the view's perspective handling.
     return {
         {usePerspectiveKey, true},
-        {QStringLiteral("ViewDistance"), 100.0},
+        {viewDistanceKey, 100.0},
         {userViewDistanceKey, 0.61},
         {autoCalculateViewDistanceKey, true},
     };
@@ -129,8 +148,8 @@ QVariantMap TQPlotSpecs::stereoFactoryDefaults()
     return {
         {useStereoKey, false},
         {redBlueStereoGreyscaleKey, false},
-        {QStringLiteral("StereoMode"), 1},
-        {QStringLiteral("StereoSeparation"), 4.0},
+        {stereoModeKey, 1},
+        {stereoSeparationKey, 4.0},
         {stereoStandoutKey, 0.0},
     };
 }
@@ -179,7 +198,7 @@ void TQPlotSpecs::loadFromDictionary(const QVariantMap &dictionary)
     loadStereo(source);
     setUseBackGradient(source.boolean(QStringLiteral("UseBackGradient")));
     setBackColorRec(source.color(QStringLiteral("BackColor")));
-    setBackPictureLayout(source.integer(QStringLiteral("BackPictureLayout")));
+    setBackPictureLayout(source.integer(backPictureLayoutKey));
     setShowGrid(source.boolean(QStringLiteral("ShowGrid")));
     setBackPictureData(std::nullopt);
     loadBackgroundFromDictionary(dictionary);
@@ -200,12 +219,12 @@ void TQPlotSpecs::loadBackground(const SettingsSource &source)
     const ColorRec backColor = source.color(QStringLiteral("BackColor"));
     const ColorRec startColor = source.color(QStringLiteral("BackGradientStartColor"));
     const ColorRec stopColor = source.color(QStringLiteral("BackGradientStopColor"));
-    const double scale = source.number(QStringLiteral("BackGradientScale"));
-    const double angle = source.number(QStringLiteral("BackGradientAngle"));
-    const qint32 style = source.integer(QStringLiteral("BackGradientStyle"));
+    const double scale = source.number(backGradientScaleKey);
+    const double angle = source.number(backGradientAngleKey);
+    const qint32 style = source.integer(backGradientStyleKey);
     // The record is kept as stored: a colour object would round it.
     setBackColorRec(backColor);
-    setBackPictureLayout(source.integer(QStringLiteral("BackPictureLayout")));
+    setBackPictureLayout(source.integer(backPictureLayoutKey));
     setBackGradient(TQGradient::createWithStartColor_stopColor_scale_angle_style(startColor, stopColor, scale, angle,
                                                                                  style));
     setUseBackGradient(source.boolean(QStringLiteral("UseBackGradient")));
@@ -216,10 +235,10 @@ void TQPlotSpecs::loadLighting(const SettingsSource &source)
 {
     for (int light = 1; light <= kLightCount; ++light) {
         setUseSpotlight(light, source.boolean(lightKey("UseSpotlight", light)));
-        setPointIntensity(light, source.number(lightKey("PointIntensity", light)));
+        setPointIntensity(light, source.number(pointIntensityKey(light)));
     }
     setUseAmbientLighting(source.boolean(QStringLiteral("UseAmbientLighting")));
-    setAmbientIntensity(source.number(QStringLiteral("AmbientIntensity")));
+    setAmbientIntensity(source.number(ambientIntensityKey));
     for (int light = 1; light <= kLightCount; ++light)
         setLightDirection(light, source.vector(lightKey("LightDirection", light)));
 }
@@ -227,25 +246,25 @@ void TQPlotSpecs::loadLighting(const SettingsSource &source)
 void TQPlotSpecs::loadDepthFading(const SettingsSource &source)
 {
     setUseDepthFading(source.boolean(QStringLiteral("UseDepthFading")));
-    setDepthOpacityLower(source.number(QStringLiteral("DepthOpacityLower")));
-    setDepthOpacityUpper(source.number(QStringLiteral("DepthOpacityUpper")));
-    setDepthBaseLower(source.number(QStringLiteral("DepthBaseLower")));
-    setDepthBaseUpper(source.number(QStringLiteral("DepthBaseUpper")));
-    setDepthPlateauLower(source.number(QStringLiteral("DepthPlateauLower")));
-    setDepthPlateauUpper(source.number(QStringLiteral("DepthPlateauUpper")));
+    setDepthOpacityLower(source.number(depthOpacityLowerKey));
+    setDepthOpacityUpper(source.number(depthOpacityUpperKey));
+    setDepthBaseLower(source.number(depthBaseLowerKey));
+    setDepthBaseUpper(source.number(depthBaseUpperKey));
+    setDepthPlateauLower(source.number(depthPlateauLowerKey));
+    setDepthPlateauUpper(source.number(depthPlateauUpperKey));
 }
 
 void TQPlotSpecs::loadPerspective(const SettingsSource &source)
 {
     setUsePerspective(source.boolean(usePerspectiveKey));
-    setViewDistance(source.number(QStringLiteral("ViewDistance")));
+    setViewDistance(source.number(viewDistanceKey));
 }
 
 void TQPlotSpecs::loadStereo(const SettingsSource &source)
 {
     setUseStereo(source.boolean(useStereoKey));
     setUseRedBlueGreyscale(source.boolean(redBlueStereoGreyscaleKey));
-    setStereoMode(source.integer(QStringLiteral("StereoMode")));
-    setStereoSeparation(source.number(QStringLiteral("StereoSeparation")));
+    setStereoMode(source.integer(stereoModeKey));
+    setStereoSeparation(source.number(stereoSeparationKey));
     setStereoStandout(source.number(stereoStandoutKey));
 }

@@ -39,6 +39,22 @@ public:
     static const QString useStereoKey; // "UseStereo"
     static const QString redBlueStereoGreyscaleKey; // "RedBlueStereoGreyscale"
     static const QString stereoStandoutKey; // "StereoStandout"
+    static const QString backPictureLayoutKey; // "BackPictureLayout"
+    static const QString backGradientScaleKey; // "BackGradientScale"
+    static const QString backGradientAngleKey; // "BackGradientAngle"
+    static const QString backGradientStyleKey; // "BackGradientStyle"
+    static const QString ambientIntensityKey; // "AmbientIntensity"
+    static const QString depthOpacityLowerKey; // "DepthOpacityLower"
+    static const QString depthOpacityUpperKey; // "DepthOpacityUpper"
+    static const QString depthBaseLowerKey; // "DepthBaseLower"
+    static const QString depthBaseUpperKey; // "DepthBaseUpper"
+    static const QString depthPlateauLowerKey; // "DepthPlateauLower"
+    static const QString depthPlateauUpperKey; // "DepthPlateauUpper"
+    static const QString viewDistanceKey; // "ViewDistance"
+    static const QString stereoModeKey; // "StereoMode"
+    static const QString stereoSeparationKey; // "StereoSeparation"
+    // "PointIntensity1" to "PointIntensity4".
+    static QString pointIntensityKey(int light);
 
     static constexpr int kLightCount = 4;
     // Twelve (depth, opacity) pairs: six in fractions of the depth range,

@@ -4,21 +4,22 @@
 #include "foundation/TQCalibratedRGBColor.h"
 #include "platform/TQUserDefaults.h"
 
+const QString TQVolumetricDataset::volumeDisplayModeKey = QStringLiteral("VolumeDisplayMode");
+const QString TQVolumetricDataset::volumeColorScaleKey = QStringLiteral("VolumeColorScale");
+const QString TQVolumetricDataset::volumeOpacityKey = QStringLiteral("VolumeOpacity");
+const QString TQVolumetricDataset::volumeMinThresholdKey = QStringLiteral("VolumeMinThreshold");
+const QString TQVolumetricDataset::volumeMaxThresholdKey = QStringLiteral("VolumeMaxThreshold");
+const QString TQVolumetricDataset::volumePointSizeKey = QStringLiteral("VolumePointSize");
+
 namespace {
 
-const QString kVolumeDisplayModeKey = QStringLiteral("VolumeDisplayMode");
-const QString kVolumeColorScaleKey = QStringLiteral("VolumeColorScale");
 const QString kVolumeRemapColorScaleKey = QStringLiteral("VolumeRemapColorScale");
 const QString kVolumeShowAbsoluteValuesKey = QStringLiteral("VolumeShowAbsoluteValues");
 const QString kVolumeShowSaturationKey = QStringLiteral("VolumeShowSaturation");
 const QString kVolumeLockDataRangeKey = QStringLiteral("VolumeLockDataRange");
-const QString kVolumeOpacityKey = QStringLiteral("VolumeOpacity");
 const QString kVolumeMinSurfaceColorKey = QStringLiteral("VolumeMinSurfaceColor");
 const QString kVolumeMaxSurfaceColorKey = QStringLiteral("VolumeMaxSurfaceColor");
 const QString kVolumeTruncationColorKey = QStringLiteral("VolumeTruncationColor");
-const QString kVolumeMinThresholdKey = QStringLiteral("VolumeMinThreshold");
-const QString kVolumeMaxThresholdKey = QStringLiteral("VolumeMaxThreshold");
-const QString kVolumePointSizeKey = QStringLiteral("VolumePointSize");
 
 std::optional<QColor> colorFromArchivedData(const QByteArray &data)
 {
@@ -71,8 +72,8 @@ void TQVolumetricDataset::init()
     m_voxelType = VoxelDataTypeDouble;
 
     const TQUserDefaults &defaults = TQUserDefaults::standardUserDefaults();
-    m_displayMode = int32_t(defaults.integerForKey(kVolumeDisplayModeKey));
-    m_colorScale = int32_t(defaults.integerForKey(kVolumeColorScaleKey));
+    m_displayMode = int32_t(defaults.integerForKey(volumeDisplayModeKey));
+    m_colorScale = int32_t(defaults.integerForKey(volumeColorScaleKey));
     m_remapColorScale = defaults.boolForKey(kVolumeRemapColorScaleKey);
     m_showAbsoluteValues = defaults.boolForKey(kVolumeShowAbsoluteValuesKey);
     m_showSaturation = defaults.boolForKey(kVolumeShowSaturationKey);
@@ -80,9 +81,9 @@ void TQVolumetricDataset::init()
     m_minSurfaceColor = colorFromArchivedData(defaults.dataForKey(kVolumeMinSurfaceColorKey));
     m_maxSurfaceColor = colorFromArchivedData(defaults.dataForKey(kVolumeMaxSurfaceColorKey));
     m_truncationColor = colorFromArchivedData(defaults.dataForKey(kVolumeTruncationColorKey));
-    m_threshold = rangeRecMake(defaults.doubleForKey(kVolumeMinThresholdKey), defaults.doubleForKey(kVolumeMaxThresholdKey));
-    m_pointSize = defaults.doubleForKey(kVolumePointSizeKey);
-    m_opacity = defaults.doubleForKey(kVolumeOpacityKey);
+    m_threshold = rangeRecMake(defaults.doubleForKey(volumeMinThresholdKey), defaults.doubleForKey(volumeMaxThresholdKey));
+    m_pointSize = defaults.doubleForKey(volumePointSizeKey);
+    m_opacity = defaults.doubleForKey(volumeOpacityKey);
 
     m_numInputData = IntVectorRec();
     m_inputDataRange = RangeRec();
@@ -151,38 +152,38 @@ std::shared_ptr<TQVolumetricDataset> TQVolumetricDataset::copyWithZone() const
 QVariantMap TQVolumetricDataset::factoryDefaults()
 {
     QVariantMap defaults;
-    defaults.insert(kVolumeDisplayModeKey, int(DatasetDisplayModePointCloudGradient));
-    defaults.insert(kVolumeColorScaleKey, 2);
+    defaults.insert(volumeDisplayModeKey, int(DatasetDisplayModePointCloudGradient));
+    defaults.insert(volumeColorScaleKey, 2);
     defaults.insert(kVolumeRemapColorScaleKey, true);
     defaults.insert(kVolumeShowAbsoluteValuesKey, false);
     defaults.insert(kVolumeShowSaturationKey, false);
     defaults.insert(kVolumeLockDataRangeKey, false);
-    defaults.insert(kVolumeOpacityKey, 1.0);
+    defaults.insert(volumeOpacityKey, 1.0);
     setArchivedColor(defaults, kVolumeMinSurfaceColorKey, colorFromColorRec(colorRecMake(1.0, 1.0, 0.0, 1.0)));
     setArchivedColor(defaults, kVolumeMaxSurfaceColorKey, colorFromColorRec(colorRecMake(1.0, 0.0, 0.0, 1.0)));
     setArchivedColor(defaults, kVolumeTruncationColorKey, colorFromColorRec(colorRecMake(1.0, 1.0, 1.0, 1.0)));
-    defaults.insert(kVolumeMinThresholdKey, 0.0);
-    defaults.insert(kVolumeMaxThresholdKey, 1.0);
-    defaults.insert(kVolumePointSizeKey, 8.0);
+    defaults.insert(volumeMinThresholdKey, 0.0);
+    defaults.insert(volumeMaxThresholdKey, 1.0);
+    defaults.insert(volumePointSizeKey, 8.0);
     return defaults;
 }
 
 QVariantMap TQVolumetricDataset::dictionary() const
 {
     QVariantMap settings;
-    settings.insert(kVolumeDisplayModeKey, int(m_displayMode));
-    settings.insert(kVolumeColorScaleKey, int(m_colorScale));
+    settings.insert(volumeDisplayModeKey, int(m_displayMode));
+    settings.insert(volumeColorScaleKey, int(m_colorScale));
     settings.insert(kVolumeRemapColorScaleKey, m_remapColorScale);
     settings.insert(kVolumeShowAbsoluteValuesKey, m_showAbsoluteValues);
     settings.insert(kVolumeShowSaturationKey, m_showSaturation);
     settings.insert(kVolumeLockDataRangeKey, m_lockDataRange);
-    settings.insert(kVolumeOpacityKey, m_opacity);
+    settings.insert(volumeOpacityKey, m_opacity);
     setArchivedColor(settings, kVolumeMinSurfaceColorKey, m_minSurfaceColor);
     setArchivedColor(settings, kVolumeMaxSurfaceColorKey, m_maxSurfaceColor);
     setArchivedColor(settings, kVolumeTruncationColorKey, m_truncationColor);
-    settings.insert(kVolumeMinThresholdKey, m_threshold.min);
-    settings.insert(kVolumeMaxThresholdKey, m_threshold.max);
-    settings.insert(kVolumePointSizeKey, m_pointSize);
+    settings.insert(volumeMinThresholdKey, m_threshold.min);
+    settings.insert(volumeMaxThresholdKey, m_threshold.max);
+    settings.insert(volumePointSizeKey, m_pointSize);
     return settings;
 }
 

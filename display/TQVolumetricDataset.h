@@ -48,6 +48,14 @@ class TQVolumetricDataset : public TQCodingObject, public TQRedBlueStereo
 public:
     TQ_CODING_CLASS(TQVolumetricDataset)
 
+    // Settings keys.
+    static const QString volumeDisplayModeKey; // "VolumeDisplayMode"
+    static const QString volumeColorScaleKey; // "VolumeColorScale"
+    static const QString volumeOpacityKey; // "VolumeOpacity"
+    static const QString volumeMinThresholdKey; // "VolumeMinThreshold"
+    static const QString volumeMaxThresholdKey; // "VolumeMaxThreshold"
+    static const QString volumePointSizeKey; // "VolumePointSize"
+
     // Root initialiser: zero, NO, empty and none everywhere, no defaults read.
     TQVolumetricDataset() = default;
     TQVolumetricDataset(const TQVolumetricDataset &) = delete;

@@ -18,12 +18,11 @@
 #include <mutex>
 
 const QString TQAtomDescriptor::polyStyleKey = QStringLiteral("PolyStyle");
+const QString TQAtomDescriptor::sphereStyleKey = QStringLiteral("SphereStyle");
+const QString TQAtomDescriptor::anionPolyStyleKey = QStringLiteral("AnionPolyStyle");
+const QString TQAtomDescriptor::ellipsoidStyleKey = QStringLiteral("EllipsoidStyle");
 
 namespace {
-
-const QString kSphereStyleKey = QStringLiteral("SphereStyle");
-const QString kAnionPolyStyleKey = QStringLiteral("AnionPolyStyle");
-const QString kEllipsoidStyleKey = QStringLiteral("EllipsoidStyle");
 
 struct ClassDefaults {
     std::atomic<int32_t> sphereStyle{0};
@@ -66,17 +65,17 @@ TQOccupantList occupantsOf(const TQAtomDescriptor &descriptor)
 
 QVariantMap TQAtomDescriptor::factoryDefaults()
 {
-    return {{kSphereStyleKey, 14}, {polyStyleKey, 15}, {kAnionPolyStyleKey, 1}, {kEllipsoidStyleKey, 15}};
+    return {{sphereStyleKey, 14}, {polyStyleKey, 15}, {anionPolyStyleKey, 1}, {ellipsoidStyleKey, 15}};
 }
 
 void TQAtomDescriptor::loadDefaults()
 {
     const TQUserDefaults &defaults = TQUserDefaults::standardUserDefaults();
     ClassDefaults &values = classDefaults();
-    values.sphereStyle.store(int32_t(defaults.integerForKey(kSphereStyleKey)));
+    values.sphereStyle.store(int32_t(defaults.integerForKey(sphereStyleKey)));
     values.polyStyle.store(int32_t(defaults.integerForKey(polyStyleKey)));
-    values.anionPolyStyle.store(int32_t(defaults.integerForKey(kAnionPolyStyleKey)));
-    values.ellipsoidStyle.store(int32_t(defaults.integerForKey(kEllipsoidStyleKey)));
+    values.anionPolyStyle.store(int32_t(defaults.integerForKey(anionPolyStyleKey)));
+    values.ellipsoidStyle.store(int32_t(defaults.integerForKey(ellipsoidStyleKey)));
     values.generation.fetch_add(1);
 }
 
@@ -666,7 +665,7 @@ void TQAtomDescriptor::setColorObject(const QColor &color)
 
 QVariantMap TQAtomDescriptor::dictionary() const
 {
-    return {{kSphereStyleKey, sphereStyle()}, {polyStyleKey, polyStyle()}, {kEllipsoidStyleKey, ellipsoidStyle()}};
+    return {{sphereStyleKey, sphereStyle()}, {polyStyleKey, polyStyle()}, {ellipsoidStyleKey, ellipsoidStyle()}};
 }
 
 // ---- Red/blue stereo ----------------------------------------------------------------------

@@ -36,6 +36,9 @@ public:
 
     // Settings keys.
     static const QString polyStyleKey; // "PolyStyle"
+    static const QString sphereStyleKey; // "SphereStyle"
+    static const QString anionPolyStyleKey; // "AnionPolyStyle"
+    static const QString ellipsoidStyleKey; // "EllipsoidStyle"
 
     // Root initialiser: no occupants, no label, everything zero or NO.
     TQAtomDescriptor() = default;

@@ -18,11 +18,11 @@ const QString TQBond::bondStyleKey = QStringLiteral("BondStyle");
 const QString TQBond::bondColor1Key = QStringLiteral("BondColor1");
 const QString TQBond::bondColor2Key = QStringLiteral("BondColor2");
 const QString TQBond::bondReflectivityKey = QStringLiteral("BondReflectivity");
+const QString TQBond::bondRadiusKey = QStringLiteral("BondRadius");
 
 namespace {
 
 const QString kBondShowLabelKey = QStringLiteral("BondShowLabel");
-const QString kBondRadiusKey = QStringLiteral("BondRadius");
 // Registered with the structure's factory defaults.
 
 struct BondDefaults {
@@ -62,7 +62,7 @@ QString labelOrUndefined(const std::shared_ptr<TQAtom> &atom)
 
 QVariantMap TQBond::factoryDefaults()
 {
-    QVariantMap defaults{{bondStyleKey, 1}, {kBondShowLabelKey, false}, {kBondRadiusKey, 0.2}};
+    QVariantMap defaults{{bondStyleKey, 1}, {kBondShowLabelKey, false}, {bondRadiusKey, 0.2}};
     setColorRecInDictionary(defaults, bondColor1Key, ColorRec(0.5, 0.5, 0.5, 1.0));
     setColorRecInDictionary(defaults, bondColor2Key, ColorRec(1.0, 0.2, 0.2, 1.0));
     return defaults;
@@ -77,7 +77,7 @@ void TQBond::loadDefaults()
     values.color2.store(archivedBondColorForKey(defaults, bondColor2Key));
     values.reflectivity.store(reflectivityRecFromDictionary(defaults, bondReflectivityKey));
     values.showLabel.store(defaults.boolForKey(kBondShowLabelKey));
-    values.radius.store(defaults.doubleForKey(kBondRadiusKey));
+    values.radius.store(defaults.doubleForKey(bondRadiusKey));
     values.loaded.store(true);
     values.generation.fetch_add(1);
 }

@@ -46,6 +46,7 @@ public:
     static const QString bondColor1Key; // "BondColor1"
     static const QString bondColor2Key; // "BondColor2"
     static const QString bondReflectivityKey; // "BondReflectivity"
+    static const QString bondRadiusKey; // "BondRadius"
 
     // Root initialiser: no atoms, no rule, everything zero or NO.
     TQBond() = default;

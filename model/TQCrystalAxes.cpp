@@ -18,11 +18,11 @@ const QString TQCrystalAxes::axesFontNameKey = QStringLiteral("AxesFontName");
 const QString TQCrystalAxes::axesFontSizeKey = QStringLiteral("AxesFontSize");
 const QString TQCrystalAxes::axialVectorTypeKey = QStringLiteral("AxialVectorType");
 const QString TQCrystalAxes::axesReflectivityKey = QStringLiteral("AxesReflectivity");
+const QString TQCrystalAxes::axialVectorPositionKey = QStringLiteral("AxialVectorPosition");
 
 namespace {
 
 const QString kShowAxesKey = QStringLiteral("ShowAxes");
-const QString kPositionKey = QStringLiteral("AxialVectorPosition");
 const QString kXColorKey = QStringLiteral("AxialVectorXColor");
 const QString kYColorKey = QStringLiteral("AxialVectorYColor");
 const QString kZColorKey = QStringLiteral("AxialVectorZColor");
@@ -60,7 +60,7 @@ void TQCrystalAxes::loadDefaults()
     setFontName(defaults.stringForKey(axesFontNameKey));
     m_fontSize = defaults.doubleForKey(axesFontSizeKey);
     m_type = int(defaults.integerForKey(axialVectorTypeKey));
-    m_position = int(defaults.integerForKey(kPositionKey));
+    m_position = int(defaults.integerForKey(axialVectorPositionKey));
     // The records are kept as read: a pass through the colour object would
     // round the components to its 16-bit channels.
     setXColorRec(colorRecFromDefaults(defaults, kXColorKey));
@@ -152,7 +152,7 @@ QVariantMap TQCrystalAxes::factoryDefaults()
         {axesFontNameKey, QStringLiteral("Verdana")},
         {axesFontSizeKey, 14.0},
         {axialVectorTypeKey, 1},
-        {kPositionKey, 4},
+        {axialVectorPositionKey, 4},
     };
     setColorRecInDictionary(defaults, kXColorKey, ColorRec(1, 0, 0, 1));
     setColorRecInDictionary(defaults, kYColorKey, ColorRec(0, 0.5, 0, 1));

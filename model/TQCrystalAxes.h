@@ -34,6 +34,7 @@ public:
     static const QString axesFontSizeKey; // "AxesFontSize"
     static const QString axialVectorTypeKey; // "AxialVectorType"
     static const QString axesReflectivityKey; // "AxesReflectivity"
+    static const QString axialVectorPositionKey; // "AxialVectorPosition"
 
     // Corners of the view for `position`; 5 is the centre.
     enum Position { TopLeft = 1, TopRight = 2, BottomRight = 3, BottomLeft = 4, Centre = 5 };

@@ -12,17 +12,18 @@
 #include <cmath>
 #include <limits>
 
+const QString TQUnitCellFrame::unitCellFrameStyleKey = QStringLiteral("UnitCellFrameStyle");
+const QString TQUnitCellFrame::unitCellFrameWidthKey = QStringLiteral("UnitCellFrameWidth");
+const QString TQUnitCellFrame::unitCellFaceOpacityKey = QStringLiteral("UnitCellFaceOpacity");
+
 namespace {
 
 const QString kShowCellKey = QStringLiteral("ShowUnitCellFrame");
 const QString kSingleKey = QStringLiteral("SingleUnitCellFrame");
-const QString kCellStyleKey = QStringLiteral("UnitCellFrameStyle");
 const QString kOverlapCorrectionKey = QStringLiteral("UnitCellFrameOverlapCorrection");
 const QString kEmphasizeFrontEdgesKey = QStringLiteral("UnitCellFrameEmphasizeFrontEdges");
 const QString kShowCellLabelsKey = QStringLiteral("UnitCellFrameShowLabels");
-const QString kWidthKey = QStringLiteral("UnitCellFrameWidth");
 const QString kFillFacesKey = QStringLiteral("UnitCellFillFaces");
-const QString kFaceOpacityKey = QStringLiteral("UnitCellFaceOpacity");
 const QString kLineColorKey = QStringLiteral("UnitCellFrameColor");
 const QString kFaceColorKey = QStringLiteral("UnitCellFaceColor");
 
@@ -118,13 +119,13 @@ void TQUnitCellFrame::loadDefaults()
     const TQUserDefaults &defaults = TQUserDefaults::standardUserDefaults();
     m_show = defaults.boolForKey(kShowCellKey);
     m_single = defaults.boolForKey(kSingleKey);
-    m_style = int(defaults.integerForKey(kCellStyleKey));
+    m_style = int(defaults.integerForKey(unitCellFrameStyleKey));
     m_useOverlapCorrection = defaults.boolForKey(kOverlapCorrectionKey);
     m_emphasizeFrontEdges = defaults.boolForKey(kEmphasizeFrontEdgesKey);
     m_showLabels = defaults.boolForKey(kShowCellLabelsKey);
-    m_lineWidth = defaults.doubleForKey(kWidthKey);
+    m_lineWidth = defaults.doubleForKey(unitCellFrameWidthKey);
     m_fillFaces = defaults.boolForKey(kFillFacesKey);
-    m_faceOpacity = defaults.doubleForKey(kFaceOpacityKey);
+    m_faceOpacity = defaults.doubleForKey(unitCellFaceOpacityKey);
     setLineColor(colorFromDefaults(defaults, kLineColorKey));
     setFaceColor(colorFromDefaults(defaults, kFaceColorKey));
     resetBlock();
@@ -200,13 +201,13 @@ QVariantMap TQUnitCellFrame::factoryDefaults()
     QVariantMap defaults{
         {kShowCellKey, true},
         {kSingleKey, false},
-        {kCellStyleKey, 1},
+        {unitCellFrameStyleKey, 1},
         {kOverlapCorrectionKey, true},
         {kEmphasizeFrontEdgesKey, true},
         {kShowCellLabelsKey, false},
-        {kWidthKey, 1.0},
+        {unitCellFrameWidthKey, 1.0},
         {kFillFacesKey, false},
-        {kFaceOpacityKey, 0.25},
+        {unitCellFaceOpacityKey, 0.25},
     };
     setColorRecInDictionary(defaults, kLineColorKey, ColorRec(1, 1, 1, 1));
     setColorRecInDictionary(defaults, kFaceColorKey, ColorRec(1, 1, 1, 1));

@@ -6,6 +6,7 @@
 #include "platform/TQCodingObject.h"
 
 #include <QColor>
+#include <QString>
 #include <QVariantMap>
 
 #include <array>
@@ -20,6 +21,11 @@ class TQUnitCellFrame : public TQCodingObject, public TQRedBlueStereo
 {
 public:
     TQ_CODING_CLASS(TQUnitCellFrame)
+
+    // Settings keys.
+    static const QString unitCellFrameStyleKey; // "UnitCellFrameStyle"
+    static const QString unitCellFrameWidthKey; // "UnitCellFrameWidth"
+    static const QString unitCellFaceOpacityKey; // "UnitCellFaceOpacity"
 
     using Face = std::array<VectorRec, 4>;
 

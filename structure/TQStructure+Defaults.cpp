@@ -12,10 +12,27 @@
 
 const QString TQStructure::atomLabelFontNameKey = QStringLiteral("AtomLabelFontName");
 const QString TQStructure::surfaceOpacityKey = QStringLiteral("SurfaceOpacity");
+const QString TQStructure::modelTypeKey = QStringLiteral("ModelType");
+const QString TQStructure::surfaceTypeKey = QStringLiteral("SurfaceType");
+const QString TQStructure::surfaceStyleKey = QStringLiteral("SurfaceStyle");
+const QString TQStructure::surfaceProbeRadiusKey = QStringLiteral("SurfaceProbeRadius");
+const QString TQStructure::atomLabelTypeKey = QStringLiteral("AtomLabelType");
+const QString TQStructure::atomLabelPositionKey = QStringLiteral("AtomLabelPosition");
+const QString TQStructure::atomLabelFontSizeKey = QStringLiteral("AtomLabelFontSize");
+const QString TQStructure::minBallAndStickSphereRadiusKey = QStringLiteral("MinBallAndStickSphereRadius");
+const QString TQStructure::ballAndStickSphereRadiusFracKey = QStringLiteral("BallAndStickSphereRadiusFrac");
+const QString TQStructure::bondRadiusFracKey = QStringLiteral("BondRadiusFrac");
+const QString TQStructure::stickRadiusFracKey = QStringLiteral("StickRadiusFrac");
+const QString TQStructure::thinBondRadiusFracKey = QStringLiteral("ThinBondRadiusFrac");
+const QString TQStructure::ellipsoidProbabilityKey = QStringLiteral("EllipsoidProbability");
+const QString TQStructure::ellipsoidSphereRadiusKey = QStringLiteral("EllipsoidSphereRadius");
+const QString TQStructure::maxPolyhedralOutOfPlaneToleranceKey = QStringLiteral("MaxPolyhedralOutOfPlaneTolerance");
+const QString TQStructure::atomBondLineWidthKey = QStringLiteral("AtomBondLineWidth");
+const QString TQStructure::latticePlaneEdgeWidthKey = QStringLiteral("LatticePlaneEdgeWidth");
+const QString TQStructure::sphereTranslucencyKey = QStringLiteral("SphereTranslucency");
 
 namespace {
 
-const QString kModelTypeKey = QStringLiteral("ModelType");
 const QString kTitlePositionKey = QStringLiteral("TitlePosition");
 
 const QString kDefaultAtomReflectivityKey = QStringLiteral("AtomReflectivity");
@@ -23,34 +40,14 @@ const QString kDefaultSurfaceReflectivityKey = QStringLiteral("SurfaceReflectivi
 const QString kDefaultLatticePlaneReflectivityKey = QStringLiteral("LatticePlaneReflectivity");
 
 const QString kShowSurfaceKey = QStringLiteral("ShowSurface");
-const QString kSurfaceTypeKey = QStringLiteral("SurfaceType");
-const QString kSurfaceStyleKey = QStringLiteral("SurfaceStyle");
-const QString kSurfaceProbeRadiusKey = QStringLiteral("SurfaceProbeRadius");
 const QString kUseSurfaceColorKey = QStringLiteral("UseSurfaceColor");
 const QString kSurfaceColorKey = QStringLiteral("SurfaceColor");
 
-const QString kAtomLabelTypeKey = QStringLiteral("AtomLabelType");
-const QString kAtomLabelPositionKey = QStringLiteral("AtomLabelPosition");
 const QString kAtomLabelAutoPositionKey = QStringLiteral("AtomLabelAutoPosition");
-const QString kAtomLabelFontSizeKey = QStringLiteral("AtomLabelFontSize");
-
-const QString kMinBallAndStickSphereRadiusKey = QStringLiteral("MinBallAndStickSphereRadius");
-const QString kBallAndStickSphereRadiusFracKey = QStringLiteral("BallAndStickSphereRadiusFrac");
-const QString kBondRadiusFracKey = QStringLiteral("BondRadiusFrac");
-const QString kStickRadiusFracKey = QStringLiteral("StickRadiusFrac");
-const QString kThinBondRadiusFracKey = QStringLiteral("ThinBondRadiusFrac");
-
-const QString kEllipsoidProbabilityKey = QStringLiteral("EllipsoidProbability");
-const QString kEllipsoidSphereRadiusKey = QStringLiteral("EllipsoidSphereRadius");
 
 const QString kUseEllipsoidsInPolyhedraKey = QStringLiteral("UseEllipsoidsInPolyhedra");
 const QString kAllowConcavePolyhedraKey = QStringLiteral("AllowConcavePolyhedra");
 const QString kUseCurvatureShadingForPolyhedraKey = QStringLiteral("UseCurvatureShadingForPolyhedra");
-const QString kMaxPolyhedralOutOfPlaneToleranceKey = QStringLiteral("MaxPolyhedralOutOfPlaneTolerance");
-
-const QString kAtomBondLineWidthKey = QStringLiteral("AtomBondLineWidth");
-const QString kLatticePlaneEdgeWidthKey = QStringLiteral("LatticePlaneEdgeWidth");
-const QString kSphereTranslucencyKey = QStringLiteral("SphereTranslucency");
 
 // The stored values, converted to the property's type as the settings
 // machinery converts a number (or a text holding one).
@@ -80,7 +77,7 @@ private:
 QVariantMap TQStructure::factoryDefaults()
 {
     QVariantMap defaults{
-        {kModelTypeKey, 1},
+        {modelTypeKey, 1},
         {kTitlePositionKey, 1},
     };
     defaults.insert(reflectanceFactoryDefaults());
@@ -110,9 +107,9 @@ QVariantMap TQStructure::surfaceFactoryDefaults()
 {
     QVariantMap defaults{
         {kShowSurfaceKey, false},
-        {kSurfaceTypeKey, 2},
-        {kSurfaceStyleKey, 2},
-        {kSurfaceProbeRadiusKey, 1.41},
+        {surfaceTypeKey, 2},
+        {surfaceStyleKey, 2},
+        {surfaceProbeRadiusKey, 1.41},
         {kUseSurfaceColorKey, true},
         {surfaceOpacityKey, 0.95},
     };
@@ -123,30 +120,30 @@ QVariantMap TQStructure::surfaceFactoryDefaults()
 QVariantMap TQStructure::labelFactoryDefaults()
 {
     return {
-        {kAtomLabelTypeKey, 1},
-        {kAtomLabelPositionKey, 4},
+        {atomLabelTypeKey, 1},
+        {atomLabelPositionKey, 4},
         {kAtomLabelAutoPositionKey, true},
         {atomLabelFontNameKey, QStringLiteral("Helvetica")},
-        {kAtomLabelFontSizeKey, 12.0},
+        {atomLabelFontSizeKey, 12.0},
     };
 }
 
 QVariantMap TQStructure::ballAndStickFactoryDefaults()
 {
     return {
-        {kMinBallAndStickSphereRadiusKey, 0.2},
-        {kBallAndStickSphereRadiusFracKey, 0.4},
-        {kBondRadiusFracKey, 0.25},
-        {kStickRadiusFracKey, 0.4},
-        {kThinBondRadiusFracKey, 0.3},
+        {minBallAndStickSphereRadiusKey, 0.2},
+        {ballAndStickSphereRadiusFracKey, 0.4},
+        {bondRadiusFracKey, 0.25},
+        {stickRadiusFracKey, 0.4},
+        {thinBondRadiusFracKey, 0.3},
     };
 }
 
 QVariantMap TQStructure::ellipsoidFactoryDefaults()
 {
     return {
-        {kEllipsoidProbabilityKey, 0.5},
-        {kEllipsoidSphereRadiusKey, 0.2},
+        {ellipsoidProbabilityKey, 0.5},
+        {ellipsoidSphereRadiusKey, 0.2},
     };
 }
 
@@ -156,7 +153,7 @@ QVariantMap TQStructure::polyhedralFactoryDefaults()
         {kUseEllipsoidsInPolyhedraKey, false},
         {kAllowConcavePolyhedraKey, false},
         {kUseCurvatureShadingForPolyhedraKey, false},
-        {kMaxPolyhedralOutOfPlaneToleranceKey, 0.025},
+        {maxPolyhedralOutOfPlaneToleranceKey, 0.025},
     };
     defaults.insert(TQPolyhedron::factoryDefaults());
     return defaults;
@@ -165,9 +162,9 @@ QVariantMap TQStructure::polyhedralFactoryDefaults()
 QVariantMap TQStructure::lineFactoryDefaults()
 {
     return {
-        {kAtomBondLineWidthKey, 1.0},
-        {kLatticePlaneEdgeWidthKey, 2.0},
-        {kSphereTranslucencyKey, 0.5},
+        {atomBondLineWidthKey, 1.0},
+        {latticePlaneEdgeWidthKey, 2.0},
+        {sphereTranslucencyKey, 0.5},
     };
 }
 
@@ -175,7 +172,7 @@ QVariantMap TQStructure::lineFactoryDefaults()
 
 void TQStructure::loadDefaults()
 {
-    setModelType(StoredSettings().integer(kModelTypeKey));
+    setModelType(StoredSettings().integer(modelTypeKey));
     loadUnitCellDefaults();
     loadAxesDefaults();
     loadReflectanceDefaults();
@@ -209,9 +206,9 @@ void TQStructure::loadSurfaceDefaults()
 {
     const StoredSettings stored;
     setShowSurface(stored.boolean(kShowSurfaceKey));
-    setSurfaceType(stored.integer(kSurfaceTypeKey));
-    setSurfaceStyle(stored.integer(kSurfaceStyleKey));
-    setSurfaceProbeRadius(stored.number(kSurfaceProbeRadiusKey));
+    setSurfaceType(stored.integer(surfaceTypeKey));
+    setSurfaceStyle(stored.integer(surfaceStyleKey));
+    setSurfaceProbeRadius(stored.number(surfaceProbeRadiusKey));
     setUseSurfaceColor(stored.boolean(kUseSurfaceColorKey));
     // The record is kept as read, with its alpha made opaque: a pass through
     // the colour object would round the components to its 16-bit channels.
@@ -224,28 +221,28 @@ void TQStructure::loadSurfaceDefaults()
 void TQStructure::loadLabelDefaults()
 {
     const StoredSettings stored;
-    setAtomLabelType(stored.integer(kAtomLabelTypeKey));
-    setAtomLabelPosition(stored.integer(kAtomLabelPositionKey));
+    setAtomLabelType(stored.integer(atomLabelTypeKey));
+    setAtomLabelPosition(stored.integer(atomLabelPositionKey));
     setAtomLabelAutoPosition(stored.boolean(kAtomLabelAutoPositionKey));
     setLabelFontName(stored.text(atomLabelFontNameKey));
-    setLabelFontSize(stored.number(kAtomLabelFontSizeKey));
+    setLabelFontSize(stored.number(atomLabelFontSizeKey));
 }
 
 void TQStructure::loadBallAndStickDefaults()
 {
     const StoredSettings stored;
-    setMinBSSphereRadius(stored.number(kMinBallAndStickSphereRadiusKey));
-    setBsSphereRadiusFrac(stored.number(kBallAndStickSphereRadiusFracKey));
-    setBondRadiusFrac(stored.number(kBondRadiusFracKey));
-    setStickRadiusFrac(stored.number(kStickRadiusFracKey));
-    setThinBondRadiusFrac(stored.number(kThinBondRadiusFracKey));
+    setMinBSSphereRadius(stored.number(minBallAndStickSphereRadiusKey));
+    setBsSphereRadiusFrac(stored.number(ballAndStickSphereRadiusFracKey));
+    setBondRadiusFrac(stored.number(bondRadiusFracKey));
+    setStickRadiusFrac(stored.number(stickRadiusFracKey));
+    setThinBondRadiusFrac(stored.number(thinBondRadiusFracKey));
 }
 
 void TQStructure::loadEllipsoidDefaults()
 {
     const StoredSettings stored;
-    setEllipsoidProbability(stored.number(kEllipsoidProbabilityKey));
-    setEllipsoidSphereRadius(stored.number(kEllipsoidSphereRadiusKey));
+    setEllipsoidProbability(stored.number(ellipsoidProbabilityKey));
+    setEllipsoidSphereRadius(stored.number(ellipsoidSphereRadiusKey));
 }
 
 void TQStructure::loadPolyhedralDefaults()
@@ -256,16 +253,16 @@ void TQStructure::loadPolyhedralDefaults()
     setPolyTranslucency(stored.number(TQPolyhedron::polyTranslucencyKey));
     setAllowConcavePolyhedra(stored.boolean(kAllowConcavePolyhedraKey));
     setUseCurvatureShadingForPolyhedra(stored.boolean(kUseCurvatureShadingForPolyhedraKey));
-    setMaxPolyhedralOutOfPlaneTolerance(stored.number(kMaxPolyhedralOutOfPlaneToleranceKey));
+    setMaxPolyhedralOutOfPlaneTolerance(stored.number(maxPolyhedralOutOfPlaneToleranceKey));
     setUseEllipsoidsInPolyhedra(stored.boolean(kUseEllipsoidsInPolyhedraKey));
 }
 
 void TQStructure::loadLineDefaults()
 {
     const StoredSettings stored;
-    setAtomBondLineWidth(stored.number(kAtomBondLineWidthKey));
-    setLatticePlaneEdgeWidth(stored.number(kLatticePlaneEdgeWidthKey));
-    setSphereTranslucency(stored.number(kSphereTranslucencyKey));
+    setAtomBondLineWidth(stored.number(atomBondLineWidthKey));
+    setLatticePlaneEdgeWidth(stored.number(latticePlaneEdgeWidthKey));
+    setSphereTranslucency(stored.number(sphereTranslucencyKey));
 }
 
 // The scene settings keep their own groups; a structure passes these on.

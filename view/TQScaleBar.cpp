@@ -5,15 +5,16 @@
 #include "foundation/TQFonts.h"
 #include "platform/TQUserDefaults.h"
 
+const QString TQScaleBar::scaleBarDockChoiceKey = QStringLiteral("ScalebarDockChoice");
+const QString TQScaleBar::scaleBarFontSizeKey = QStringLiteral("ScalebarFontSize");
+const QString TQScaleBar::scaleBarGuideLengthKey = QStringLiteral("ScaleBarGuideLength");
+const QString TQScaleBar::scaleBarThicknessKey = QStringLiteral("ScaleBarThickness");
+const QString TQScaleBar::scaleBarInsetAmountKey = QStringLiteral("ScaleBarInsetAmount");
+
 namespace {
 
 const QString kScaleBarColorKey = QStringLiteral("ScalebarColor");
-const QString kScaleBarDockChoiceKey = QStringLiteral("ScalebarDockChoice");
-const QString kScaleBarFontSizeKey = QStringLiteral("ScalebarFontSize");
 const QString kScaleBarFontNameKey = QStringLiteral("ScalebarFontName");
-const QString kScaleBarGuideLengthKey = QStringLiteral("ScaleBarGuideLength");
-const QString kScaleBarThicknessKey = QStringLiteral("ScaleBarThickness");
-const QString kScaleBarInsetAmountKey = QStringLiteral("ScaleBarInsetAmount");
 const QString kScaleBarUsesShadowKey = QStringLiteral("ScaleBarUsesShadow");
 const QString kScaleBarUsesOutlineKey = QStringLiteral("ScaleBarUsesOutline");
 
@@ -25,12 +26,12 @@ QVariantMap TQScaleBar::factoryDefaults()
 {
     return {
         {kScaleBarColorKey, TQCalibratedRGBColor::archivedDataWithColorRec(ColorRec(1.0, 1.0, 1.0, 0.95))},
-        {kScaleBarDockChoiceKey, 8},
-        {kScaleBarFontSizeKey, kScaleBarFactoryFontSize},
+        {scaleBarDockChoiceKey, 8},
+        {scaleBarFontSizeKey, kScaleBarFactoryFontSize},
         {kScaleBarFontNameKey, TQFonts::systemFontOfSize(kScaleBarFactoryFontSize).family()},
-        {kScaleBarGuideLengthKey, 150.0},
-        {kScaleBarThicknessKey, 10.0},
-        {kScaleBarInsetAmountKey, 20.0},
+        {scaleBarGuideLengthKey, 150.0},
+        {scaleBarThicknessKey, 10.0},
+        {scaleBarInsetAmountKey, 20.0},
         {kScaleBarUsesShadowKey, true},
         {kScaleBarUsesOutlineKey, true},
     };
@@ -78,11 +79,11 @@ void TQScaleBar::loadSettingsFromDefaults(bool fromUserDefaults)
     const auto value = [&](const QString &key) {
         return fromUserDefaults ? defaults.objectForKey(key) : factory.value(key);
     };
-    const double size = value(kScaleBarFontSizeKey).toDouble();
-    m_dockChoice = int32_t(value(kScaleBarDockChoiceKey).toLongLong());
-    m_guideLength = value(kScaleBarGuideLengthKey).toDouble();
-    m_thickness = value(kScaleBarThicknessKey).toDouble();
-    m_insetAmount = value(kScaleBarInsetAmountKey).toDouble();
+    const double size = value(scaleBarFontSizeKey).toDouble();
+    m_dockChoice = int32_t(value(scaleBarDockChoiceKey).toLongLong());
+    m_guideLength = value(scaleBarGuideLengthKey).toDouble();
+    m_thickness = value(scaleBarThicknessKey).toDouble();
+    m_insetAmount = value(scaleBarInsetAmountKey).toDouble();
     m_useShadow = value(kScaleBarUsesShadowKey).toBool();
     m_useOutline = value(kScaleBarUsesOutlineKey).toBool();
     const QVariant archivedColor = value(kScaleBarColorKey);

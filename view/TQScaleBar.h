@@ -14,6 +14,13 @@
 class TQScaleBar
 {
 public:
+    // Settings keys.
+    static const QString scaleBarDockChoiceKey; // "ScalebarDockChoice"
+    static const QString scaleBarFontSizeKey; // "ScalebarFontSize"
+    static const QString scaleBarGuideLengthKey; // "ScaleBarGuideLength"
+    static const QString scaleBarThicknessKey; // "ScaleBarThickness"
+    static const QString scaleBarInsetAmountKey; // "ScaleBarInsetAmount"
+
     // Root initialiser: zero, NO, no colour, the default font.
     TQScaleBar() = default;
 
