@@ -50,19 +50,17 @@ void bondBindFields(GLuint buffer, int first, std::initializer_list<BondField> f
     }
 }
 
-// The columns of the record's rotation at consecutive locations: four of a
-// 4x4 rotation (a mat4 input), three of a 3x3 one (a mat3 input).
+// The three columns of the record's 3x3 rotation (a mat3 input) at
+// consecutive locations.
 template <typename Record>
 void bondBindRotation(GLuint buffer, int first, GLuint location, GLuint divisor = kPerInstance)
 {
-    constexpr std::size_t entries = std::extent_v<decltype(Record::rotation)>;
-    constexpr GLint side = entries == 16 ? 4 : 3;
-    static_assert(entries == std::size_t(side * side), "a square rotation");
+    static_assert(std::extent_v<decltype(Record::rotation)> == 9, "a 3x3 rotation");
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
     const std::size_t base = std::size_t(first) * sizeof(Record);
-    for (GLint column = 0; column < side; ++column)
-        bondBindField({location + GLuint(column), side, BondAttributeType::Float,
-                       offsetof(Record, rotation) + std::size_t(column * side) * sizeof(float)},
+    for (GLuint column = 0; column < 3; ++column)
+        bondBindField({location + column, 3, BondAttributeType::Float,
+                       offsetof(Record, rotation) + column * 3 * sizeof(float)},
                       GLsizei(sizeof(Record)), base, divisor);
 }
 

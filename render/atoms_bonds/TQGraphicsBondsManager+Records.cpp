@@ -83,15 +83,6 @@ std::array<float, 9> bondAxisAngle(BondVec3 n, float angle)
             t * n.x * n.z + s * n.y, t * n.y * n.z - s * n.x, t * n.z * n.z + c};
 }
 
-// The 4x4 column-major form of a 3x3 rotation, as the outline programs read it.
-void bondStoreRotation4x4(const float (&rotation)[9], float (&out)[16])
-{
-    for (int column = 0; column < 4; ++column) {
-        for (int row = 0; row < 4; ++row)
-            out[4 * column + row] = column < 3 && row < 3 ? rotation[3 * column + row] : (row == column ? 1.0f : 0.0f);
-    }
-}
-
 // What one bond needs of the structure, worked out once per call.
 struct BondFrame {
     MatrixRec reference;
@@ -593,7 +584,7 @@ void TQGraphicsBondsManager::copyBond_toBondOutline_inStructure_displacement(con
     std::copy(std::begin(bond.offsetAxis), std::end(bond.offsetAxis), outline.offsetAxis);
     outline.segmentLength = bond.segmentLength;
     outline.radius = bond.radius;
-    bondStoreRotation4x4(bond.rotation, outline.rotation);
+    std::copy(std::begin(bond.rotation), std::end(bond.rotation), outline.rotation);
     outline.outlineOffset[0] = displacement[0];
     outline.outlineOffset[1] = displacement[1];
     if (bond.style == 15)

@@ -33,12 +33,12 @@ const std::array<const char *, 7> dottedBondVaryings = {
     "tfAlpha",            "tfStyle",            "tfLocation",
 };
 
-const std::array<const char *, 19> bondOutlineVaryings = {
+const std::array<const char *, 18> bondOutlineVaryings = {
     "gl_SkipComponents3", "gl_SkipComponents3", "gl_SkipComponents4", "gl_SkipComponents1",
     "gl_SkipComponents2", "gl_SkipComponents3", "gl_SkipComponents1", "gl_SkipComponents1",
-    "gl_SkipComponents2", "gl_SkipComponents4", "gl_SkipComponents4", "gl_SkipComponents4",
-    "gl_SkipComponents4", "gl_SkipComponents2", "tfLocation",         "tfAlpha",
-    "tfStyle",            "tfBondDir",          "tfBondLength",
+    "gl_SkipComponents2", "gl_SkipComponents4", "gl_SkipComponents4", "gl_SkipComponents1",
+    "gl_SkipComponents2", "tfLocation",         "tfAlpha",            "tfStyle",
+    "tfBondDir",          "tfBondLength",
 };
 
 } // namespace TQTransformFeedbackVaryings

@@ -22,7 +22,8 @@ extern const std::array<const char *, 12> atomVectorVaryings;
 extern const std::array<const char *, 18> bondVaryings;
 // 52-byte dotted-bond sphere record.
 extern const std::array<const char *, 7> dottedBondVaryings;
-// 196-byte bond outline record.
-extern const std::array<const char *, 19> bondOutlineVaryings;
+// 168-byte bond outline record: skips bytes 0-123, then "tfLocation" (124),
+// "tfAlpha" (136), "tfStyle" (144), "tfBondDir" (152), "tfBondLength" (164).
+extern const std::array<const char *, 18> bondOutlineVaryings;
 
 } // namespace TQTransformFeedbackVaryings

@@ -42,16 +42,6 @@ BondVec bondApply(const MatrixRec &m, const float *v)
     return {float(result.x), float(result.y), float(result.z)};
 }
 
-// The outline's 4x4 rotation holds the bond record's 3x3 one.
-bool hasRotationOf(const BondOutlineInstanceRec &outline, const BondInstanceRec &record)
-{
-    for (int column = 0; column < 3; ++column) {
-        if (std::memcmp(outline.rotation + 4 * column, record.rotation + 3 * column, 3 * sizeof(float)) != 0)
-            return false;
-    }
-    return true;
-}
-
 // A linear fade from 0.2 at the back to 1 at the front.
 const float kFadeProfile[12] = {0, 0.2f, 0.2f, 0.36f, 0.4f, 0.52f, 0.6f, 0.68f, 0.8f, 0.84f, 1.0f, 1.0f};
 
@@ -361,7 +351,7 @@ TEST_P(BondRecordsGL, CapturedValuesEqualTheCPUsForARotatedCrystal)
         for (const BondOutlineInstanceRec &outline : outlines) {
             // Outline records carry no offset axis: find the bond record it was copied from.
             const auto source = std::find_if(built.begin(), built.end(), [&](const BondInstanceRec &r) {
-                return hasRotationOf(outline, r) &&
+                return std::memcmp(r.rotation, outline.rotation, sizeof r.rotation) == 0 &&
                        r.bondOffset == outline.bondOffset && r.segmentCentre == outline.segmentCentre;
             });
             ASSERT_NE(source, built.end());

@@ -153,15 +153,9 @@ TEST_F(BondRecords, BondRecordFieldsLandOnTheirBytes)
     EXPECT_FLOAT_EQ(bondFieldAt<float>(o, 68), 0.2f);
     EXPECT_FLOAT_EQ(bondFieldAt<float>(o, 72), 1.0f); // not thin
     EXPECT_FLOAT_EQ(bondFieldAt<float>(o, 76), 2.0f); // rings of style 9
-    // The outline programs read the 4x4 form of the bond's rotation.
-    for (std::size_t column = 0; column < 4; ++column) {
-        for (std::size_t row = 0; row < 4; ++row) {
-            const float expected = column < 3 && row < 3 ? r.rotation[3 * column + row] : (row == column ? 1.0f : 0.0f);
-            EXPECT_EQ(bondFieldAt<float>(o, 80 + 4 * (4 * column + row)), expected) << column << " " << row;
-        }
-    }
-    EXPECT_FLOAT_EQ(bondFieldAt<float>(o, 144), 1.0f);
-    EXPECT_FLOAT_EQ(bondFieldAt<float>(o, 148), 0.0f);
+    EXPECT_EQ(std::memcmp(reinterpret_cast<const unsigned char *>(&o) + 80, &r.rotation, sizeof r.rotation), 0);
+    EXPECT_FLOAT_EQ(bondFieldAt<float>(o, 116), 1.0f);
+    EXPECT_FLOAT_EQ(bondFieldAt<float>(o, 120), 0.0f);
 }
 
 // Atom A's colour belongs at A's end: whatever the direction, the rotation
