@@ -4,9 +4,11 @@
 #include <cstdint>
 
 // One instanced bond cylinder, line or cylinder piece as the GPU reads it:
-// 196 bytes, packed. The CPU builder fills bytes 0 to 163 and stores the
+// 168 bytes, packed. The CPU builder fills bytes 0 to 135 and stores the
 // neutral tfAlpha (1, 1) and tfStyle (100, 100); on the 4.1 path the
 // transform-feedback capture rewrites the last four fields every frame.
+// The rotation is only the turning part: every program reads it as a mat3,
+// so the 4x4 form's constant last row and column are not stored.
 struct BondInstanceRec {
     float endA[3];           //   0 fractional coordinates of end atom A
     float endB[3];           //  12 of end atom B
@@ -18,17 +20,17 @@ struct BondInstanceRec {
     int32_t selected;        //  68 0 or 1
     float bondOffset;        //  72 side offset of a multiple bond's line: 0, +1, -1
     float segmentCentre;     //  76 fraction of the bond; 0.5 whole
-    float rotation[16];      //  80 column-major, turns the prefab's +y onto A -> B
-    float offsetAxis[3];     // 144 unit offset direction of multiple bonds, else 0
-    float segmentLength;     // 156 fraction of the bond; 1 whole
-    float radius;            // 160
-    float tfLocation[3];     // 164 captured: view position of the piece's centre on the axis, from the plot centre
-    float tfLength;          // 176 captured: view length of the piece between the atoms' spheres
-    float tfAlpha[2];        // 180 captured: faded opacity at A and B; transparent when the smaller is below 1
-    float tfStyle[2];        // 188 captured: 1 when nothing of the bond shows between its atoms, else 0
+    float rotation[9];       //  80 3x3 column-major, turns the prefab's +y onto A -> B
+    float offsetAxis[3];     // 116 unit offset direction of multiple bonds, else 0
+    float segmentLength;     // 128 fraction of the bond; 1 whole
+    float radius;            // 132
+    float tfLocation[3];     // 136 captured: view position of the piece's centre on the axis, from the plot centre
+    float tfLength;          // 148 captured: view length of the piece between the atoms' spheres
+    float tfAlpha[2];        // 152 captured: faded opacity at A and B; transparent when the smaller is below 1
+    float tfStyle[2];        // 160 captured: 1 when nothing of the bond shows between its atoms, else 0
 };
 
-static_assert(sizeof(BondInstanceRec) == 196, "bond record size");
+static_assert(sizeof(BondInstanceRec) == 168, "bond record size");
 static_assert(offsetof(BondInstanceRec, endB) == 12);
 static_assert(offsetof(BondInstanceRec, color1) == 24);
 static_assert(offsetof(BondInstanceRec, color2) == 36);
@@ -39,10 +41,10 @@ static_assert(offsetof(BondInstanceRec, selected) == 68);
 static_assert(offsetof(BondInstanceRec, bondOffset) == 72);
 static_assert(offsetof(BondInstanceRec, segmentCentre) == 76);
 static_assert(offsetof(BondInstanceRec, rotation) == 80);
-static_assert(offsetof(BondInstanceRec, offsetAxis) == 144);
-static_assert(offsetof(BondInstanceRec, segmentLength) == 156);
-static_assert(offsetof(BondInstanceRec, radius) == 160);
-static_assert(offsetof(BondInstanceRec, tfLocation) == 164);
-static_assert(offsetof(BondInstanceRec, tfLength) == 176);
-static_assert(offsetof(BondInstanceRec, tfAlpha) == 180);
-static_assert(offsetof(BondInstanceRec, tfStyle) == 188);
+static_assert(offsetof(BondInstanceRec, offsetAxis) == 116);
+static_assert(offsetof(BondInstanceRec, segmentLength) == 128);
+static_assert(offsetof(BondInstanceRec, radius) == 132);
+static_assert(offsetof(BondInstanceRec, tfLocation) == 136);
+static_assert(offsetof(BondInstanceRec, tfLength) == 148);
+static_assert(offsetof(BondInstanceRec, tfAlpha) == 152);
+static_assert(offsetof(BondInstanceRec, tfStyle) == 160);

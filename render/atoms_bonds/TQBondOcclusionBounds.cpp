@@ -35,7 +35,7 @@ BoundsVector boundsTransformDirection(const GLMatrix4 &matrix, const BoundsVecto
 // the unit cylinder's axis, then the view rotation turns the result.
 BoundsVector boundsTurnedColumn(const BondInstanceRec &record, const GLMatrix4 &rotation, int column)
 {
-    const float *turn = record.rotation + 4 * column;
+    const float *turn = record.rotation + 3 * column;
     return boundsTransformDirection(rotation, {turn[0], turn[1], turn[2]});
 }
 

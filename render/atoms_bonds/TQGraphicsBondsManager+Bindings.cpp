@@ -8,6 +8,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <initializer_list>
+#include <type_traits>
 
 namespace {
 
@@ -49,14 +50,17 @@ void bondBindFields(GLuint buffer, int first, std::initializer_list<BondField> f
     }
 }
 
-// The four columns of the rotation at consecutive locations.
+// The three columns of the record's 3x3 rotation (a mat3 input) at
+// consecutive locations.
 template <typename Record>
-void bondBindRotation(GLuint buffer, int first, GLuint location, std::size_t offset, GLuint divisor = kPerInstance)
+void bondBindRotation(GLuint buffer, int first, GLuint location, GLuint divisor = kPerInstance)
 {
+    static_assert(std::extent_v<decltype(Record::rotation)> == 9, "a 3x3 rotation");
     glBindBuffer(GL_ARRAY_BUFFER, buffer);
     const std::size_t base = std::size_t(first) * sizeof(Record);
-    for (GLuint column = 0; column < 4; ++column)
-        bondBindField({location + column, 4, BondAttributeType::Float, offset + column * 4 * sizeof(float)},
+    for (GLuint column = 0; column < 3; ++column)
+        bondBindField({location + column, 3, BondAttributeType::Float,
+                       offsetof(Record, rotation) + column * 3 * sizeof(float)},
                       GLsizei(sizeof(Record)), base, divisor);
 }
 
@@ -158,7 +162,7 @@ void TQGraphicsBondsManager::bufferForShader_modelType_withOffset_buffers(GLuint
                        {15, 2, BondAttributeType::Float, offsetof(R, tfAlpha)},
                        {14, 2, BondAttributeType::Float, offsetof(R, tfStyle)}},
                       bondDivisorForStep(step));
-    bondBindRotation<R>(buffers.bondDataBufferOne(), offset, 5, offsetof(R, rotation), bondDivisorForStep(step));
+    bondBindRotation<R>(buffers.bondDataBufferOne(), offset, 5, bondDivisorForStep(step));
     const GLint labelTexture = glGetUniformLocation(program, "labelTexture");
     if (labelTexture >= 0) {
         glActiveTexture(GL_TEXTURE0 + m_texUnitForLabels);
@@ -196,7 +200,7 @@ void TQGraphicsBondsManager::bufferForShader320_modelType_fromBuffer_withOffset_
                        {10, 1, BondAttributeType::Float, offsetof(R, segmentLength)},
                        {14, 1, BondAttributeType::Float, offsetof(R, radius)}},
                       bondDivisorForStep(step));
-    bondBindRotation<R>(recordBuffer, offset, 5, offsetof(R, rotation), bondDivisorForStep(step));
+    bondBindRotation<R>(recordBuffer, offset, 5, bondDivisorForStep(step));
 }
 
 void TQGraphicsBondsManager::bufferOutlinesForShader_modelType_withOffset_buffers_useRotation(
@@ -215,7 +219,7 @@ void TQGraphicsBondsManager::bufferOutlinesForShader_modelType_withOffset_buffer
                        {5, 1, BondAttributeType::Float, offsetof(R, tfBondLength)}},
                       kPerInstance);
     if (useRotation)
-        bondBindRotation<R>(buffers.bondOutlineDataBufferOne(), offset, 12, offsetof(R, rotation));
+        bondBindRotation<R>(buffers.bondOutlineDataBufferOne(), offset, 12);
 }
 
 void TQGraphicsBondsManager::bufferOutlinesForShader320_modelType_withOffset_buffers_useRotation(
@@ -237,7 +241,7 @@ void TQGraphicsBondsManager::bufferOutlinesForShader320_modelType_withOffset_buf
                        {8, 2, BondAttributeType::Float, offsetof(R, outlineOffset)}},
                       kPerInstance);
     if (useRotation)
-        bondBindRotation<R>(buffers.bondOutlineDataBufferOne(), offset, 12, offsetof(R, rotation));
+        bondBindRotation<R>(buffers.bondOutlineDataBufferOne(), offset, 12);
 }
 
 void TQGraphicsBondsManager::bufferSpheresForShader_withOffset_buffers(GLuint, int offset,

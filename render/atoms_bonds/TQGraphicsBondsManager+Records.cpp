@@ -72,16 +72,15 @@ void bondStoreColor(float *target, ColorRec color)
     target[2] = float(color.blue);
 }
 
-// Rotation by angle about the unit axis (c, s, t = 1 - c), column-major.
-std::array<float, 16> bondAxisAngle(BondVec3 n, float angle)
+// Rotation by angle about the unit axis (c, s, t = 1 - c), 3x3 column-major.
+std::array<float, 9> bondAxisAngle(BondVec3 n, float angle)
 {
     const float c = std::cos(angle);
     const float s = std::sin(angle);
     const float t = 1.0f - c;
-    return {t * n.x * n.x + c,       t * n.x * n.y + s * n.z, t * n.x * n.z - s * n.y, 0.0f,
-            t * n.x * n.y - s * n.z, t * n.y * n.y + c,       t * n.y * n.z + s * n.x, 0.0f,
-            t * n.x * n.z + s * n.y, t * n.y * n.z - s * n.x, t * n.z * n.z + c,       0.0f,
-            0.0f,                    0.0f,                    0.0f,                    1.0f};
+    return {t * n.x * n.x + c,       t * n.x * n.y + s * n.z, t * n.x * n.z - s * n.y,
+            t * n.x * n.y - s * n.z, t * n.y * n.y + c,       t * n.y * n.z + s * n.x,
+            t * n.x * n.z + s * n.y, t * n.y * n.z - s * n.x, t * n.z * n.z + c};
 }
 
 // What one bond needs of the structure, worked out once per call.
@@ -325,7 +324,7 @@ void bondWriteFirstRecord(const BondWritten &bond, const BondEnds &ends, TQStruc
 
     const BondVec3 u = bondUnit({a.position[0] - b.position[0], a.position[1] - b.position[1],
                                  a.position[2] - b.position[2]});
-    const std::array<float, 16> rotation = TQGraphicsBondsManager::rotationForBondDirection({-u.x, -u.y, -u.z});
+    const std::array<float, 9> rotation = TQGraphicsBondsManager::rotationForBondDirection({-u.x, -u.y, -u.z});
     std::copy(rotation.begin(), rotation.end(), record.rotation);
 
     if (TQGraphicsBondsManager::isBondStyleDualBand(style)) {
@@ -543,7 +542,7 @@ MatrixRec TQGraphicsBondsManager::referenceFrameMatrixForStructure(const TQStruc
 
 // Turns +y onto the direction d. Near +y and -y the general form has no
 // axis; there it is a half turn about x onto -y, and no turn onto +y.
-std::array<float, 16> TQGraphicsBondsManager::rotationForBondDirection(std::array<float, 3> direction)
+std::array<float, 9> TQGraphicsBondsManager::rotationForBondDirection(std::array<float, 3> direction)
 {
     // u points the other way: the general form turns +y onto u, then half a
     // turn further onto d.

@@ -232,9 +232,9 @@ public:
     // The matrix of the structure's reference frame: identity for a molecule,
     // the [001] view of the direct metric tensor for a crystal.
     static MatrixRec referenceFrameMatrixForStructure(const TQStructure &structure);
-    // Column-major rotation that turns +y onto the unit direction from end A
-    // to end B.
-    static std::array<float, 16> rotationForBondDirection(std::array<float, 3> direction);
+    // Column-major 3x3 rotation that turns +y onto the unit direction from
+    // end A to end B.
+    static std::array<float, 9> rotationForBondDirection(std::array<float, 3> direction);
     // The sphere radius at which a cylinder bond ends at the atom.
     static float radiusForAtom_inStructure(const TQAtom &atom, const TQStructure &structure);
     // Distance from the atom's centre to its thermal ellipsoid's surface

@@ -37,7 +37,7 @@ struct TQGraphicsPrefabMesh;
 // and word w of the record is at texel index x words + w - pulledWordBase.
 // Where the GL has texture buffer ranges each chunk views only its own
 // records, so no view reaches the GL's texel limit (2^27 texels is common,
-// under the 49 words of three million bond records); elsewhere the view is
+// the 42 words of some 3.2 million bond records); elsewhere the view is
 // the buffer from its start, and records beyond the limit cannot be drawn
 // this way (canDrawRecordsBelow answers false; the caller draws them
 // instanced).

@@ -20,12 +20,12 @@ const std::array<const char *, 12> atomVectorVaryings = {
     "gl_SkipComponents1", "tfLocation",         "tfAlpha",            "tfStyle",
 };
 
-const std::array<const char *, 19> bondVaryings = {
+const std::array<const char *, 18> bondVaryings = {
     "gl_SkipComponents3", "gl_SkipComponents3", "gl_SkipComponents3", "gl_SkipComponents3",
     "gl_SkipComponents4", "gl_SkipComponents1", "gl_SkipComponents1", "gl_SkipComponents2",
-    "gl_SkipComponents4", "gl_SkipComponents4", "gl_SkipComponents4", "gl_SkipComponents4",
-    "gl_SkipComponents3", "gl_SkipComponents1", "gl_SkipComponents1", "tfLocation",
-    "tfLength",           "tfAlpha",            "tfStyle",
+    "gl_SkipComponents4", "gl_SkipComponents4", "gl_SkipComponents1", "gl_SkipComponents3",
+    "gl_SkipComponents1", "gl_SkipComponents1", "tfLocation",         "tfLength",
+    "tfAlpha",            "tfStyle",
 };
 
 const std::array<const char *, 7> dottedBondVaryings = {
@@ -33,12 +33,12 @@ const std::array<const char *, 7> dottedBondVaryings = {
     "tfAlpha",            "tfStyle",            "tfLocation",
 };
 
-const std::array<const char *, 19> bondOutlineVaryings = {
+const std::array<const char *, 18> bondOutlineVaryings = {
     "gl_SkipComponents3", "gl_SkipComponents3", "gl_SkipComponents4", "gl_SkipComponents1",
     "gl_SkipComponents2", "gl_SkipComponents3", "gl_SkipComponents1", "gl_SkipComponents1",
-    "gl_SkipComponents2", "gl_SkipComponents4", "gl_SkipComponents4", "gl_SkipComponents4",
-    "gl_SkipComponents4", "gl_SkipComponents2", "tfLocation",         "tfAlpha",
-    "tfStyle",            "tfBondDir",          "tfBondLength",
+    "gl_SkipComponents2", "gl_SkipComponents4", "gl_SkipComponents4", "gl_SkipComponents1",
+    "gl_SkipComponents2", "tfLocation",         "tfAlpha",            "tfStyle",
+    "tfBondDir",          "tfBondLength",
 };
 
 } // namespace TQTransformFeedbackVaryings

@@ -17,11 +17,13 @@ extern const std::array<const char *, 8> atomLabelVaryings;
 // 124-byte atom vector record: skips bytes 0-103, then "tfLocation" (104),
 // "tfAlpha" (116), "tfStyle" (120).
 extern const std::array<const char *, 12> atomVectorVaryings;
-// 196-byte bond record.
-extern const std::array<const char *, 19> bondVaryings;
+// 168-byte bond record: skips bytes 0-135, then "tfLocation" (136),
+// "tfLength" (148), "tfAlpha" (152), "tfStyle" (160).
+extern const std::array<const char *, 18> bondVaryings;
 // 52-byte dotted-bond sphere record.
 extern const std::array<const char *, 7> dottedBondVaryings;
-// 196-byte bond outline record.
-extern const std::array<const char *, 19> bondOutlineVaryings;
+// 168-byte bond outline record: skips bytes 0-123, then "tfLocation" (124),
+// "tfAlpha" (136), "tfStyle" (144), "tfBondDir" (152), "tfBondLength" (164).
+extern const std::array<const char *, 18> bondOutlineVaryings;
 
 } // namespace TQTransformFeedbackVaryings

@@ -11,7 +11,7 @@ layout(location = 6) in vec2 vThicknessRings; // radius factor, ring count
 layout(location = 7) in int vSelected;
 layout(location = 8) in vec2 vOutlineOffset;
 layout(location = 10) in vec2 vDepthFadingAlpha;
-layout(location = 12) in mat4 vBondRotationMatrix;
+layout(location = 12) in mat3 vBondRotationMatrix;
 
 uniform mat4 rotationMatrix;
 uniform float bondRadius;

@@ -13,7 +13,7 @@ layout(location = 7) in int vSelected;
 layout(location = 8) in vec2 vOutlineOffset;
 layout(location = 9) in vec2 vAtomRadii;
 layout(location = 10) in float vBondRadius;
-layout(location = 12) in mat4 vBondRotationMatrix;
+layout(location = 12) in mat3 vBondRotationMatrix;
 
 uniform mat4 orientationMatrix;
 uniform mat4 rotationMatrix;

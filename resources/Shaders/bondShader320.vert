@@ -8,7 +8,7 @@
 // y = -1, end B at y = +1), which the record's rotation turns onto the bond.
 #ifdef TQ_PULLED_RECORDS
 // The pulled form draws the view-facing strip without instancing: each vertex
-// reads its bond's record (49 words, laid out as BondInstanceRec) from the
+// reads its bond's record (42 words, laid out as BondInstanceRec) from the
 // record buffer's texture into the values the instanced form takes as inputs.
 uniform usamplerBuffer pulledRecords;
 uniform int pulledWordBase;
@@ -21,7 +21,7 @@ vec3 vBondEndOne;
 vec3 vBondEndTwo;
 vec2 vBondOffset;
 vec3 vBondingPlane;
-mat4 vBondRotationMatrix;
+mat3 vBondRotationMatrix;
 vec2 vAtomRadii;
 float vSegmentLength;
 ivec2 vBondStyle;
@@ -30,7 +30,7 @@ vec4 vBondColorTwo;
 float vBondRadius;
 
 const int kPulledCorners = 6;
-const int kPulledRecordWords = 49;
+const int kPulledRecordWords = 42;
 
 uint pulledWord(int record, int word)
 {
@@ -52,11 +52,6 @@ vec3 pulledVec3(int record, int word)
     return vec3(pulledFloat(record, word), pulledFloat(record, word + 1), pulledFloat(record, word + 2));
 }
 
-vec4 pulledVec4(int record, int word)
-{
-    return vec4(pulledVec3(record, word), pulledFloat(record, word + 3));
-}
-
 void loadPulledRecord()
 {
     int record = gl_VertexID / kPulledCorners;
@@ -69,11 +64,10 @@ void loadPulledRecord()
     // The style and selection are integers: their bits as stored.
     vBondStyle = ivec2(int(pulledWord(record, 16)), int(pulledWord(record, 17)));
     vBondOffset = pulledVec2(record, 18);
-    vBondRotationMatrix = mat4(pulledVec4(record, 20), pulledVec4(record, 24), pulledVec4(record, 28),
-                               pulledVec4(record, 32));
-    vBondingPlane = pulledVec3(record, 36);
-    vSegmentLength = pulledFloat(record, 39);
-    vBondRadius = pulledFloat(record, 40);
+    vBondRotationMatrix = mat3(pulledVec3(record, 20), pulledVec3(record, 23), pulledVec3(record, 26));
+    vBondingPlane = pulledVec3(record, 29);
+    vSegmentLength = pulledFloat(record, 32);
+    vBondRadius = pulledFloat(record, 33);
 }
 #else
 layout(location = 0) in vec3 vPosition;
@@ -81,7 +75,7 @@ layout(location = 1) in vec3 vBondEndOne;
 layout(location = 2) in vec3 vBondEndTwo;
 layout(location = 3) in vec2 vBondOffset; // side offset of this line (0, +1, -1), centre of the piece
 layout(location = 4) in vec3 vBondingPlane; // unit direction of the side offsets (reference frame)
-layout(location = 5) in mat4 vBondRotationMatrix;
+layout(location = 5) in mat3 vBondRotationMatrix;
 layout(location = 9) in vec2 vAtomRadii;
 layout(location = 10) in float vSegmentLength;
 layout(location = 11) in ivec2 vBondStyle; // style, selected

@@ -20,7 +20,7 @@ BondInstanceRec boundsRecord(std::array<float, 3> a, std::array<float, 3> b, flo
     record.segmentCentre = 0.5f;
     record.segmentLength = 1.0f;
     // The unit cylinder's y onto A -> B (along x here): x -> -y, y -> x.
-    const float turn[16] = {0, -1, 0, 0, 1, 0, 0, 0, 0, 0, 1, 0, 0, 0, 0, 1};
+    const float turn[9] = {0, -1, 0, 1, 0, 0, 0, 0, 1};
     std::copy(std::begin(turn), std::end(turn), record.rotation);
     return record;
 }

@@ -85,7 +85,7 @@ std::vector<BondInstanceRec> cullingPlacedRecords(int count)
         record.segmentCentre = 0.5f;
         record.segmentLength = 1.0f;
         record.radius = 0.25f;
-        record.rotation[0] = record.rotation[5] = record.rotation[10] = record.rotation[15] = 1.0f;
+        record.rotation[0] = record.rotation[4] = record.rotation[8] = 1.0f;
     }
     return records;
 }

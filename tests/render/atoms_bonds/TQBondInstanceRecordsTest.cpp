@@ -33,11 +33,11 @@ T bondFieldAt(const Record &record, std::size_t offset)
     return value;
 }
 
-// The column-major rotation applied to a vector.
+// The 3x3 column-major rotation applied to a vector.
 std::array<float, 3> bondRotate(const float *m, std::array<float, 3> v)
 {
-    return {m[0] * v[0] + m[4] * v[1] + m[8] * v[2], m[1] * v[0] + m[5] * v[1] + m[9] * v[2],
-            m[2] * v[0] + m[6] * v[1] + m[10] * v[2]};
+    return {m[0] * v[0] + m[3] * v[1] + m[6] * v[2], m[1] * v[0] + m[4] * v[1] + m[7] * v[2],
+            m[2] * v[0] + m[5] * v[1] + m[8] * v[2]};
 }
 
 class BondRecords : public ::testing::Test
@@ -131,14 +131,17 @@ TEST_F(BondRecords, BondRecordFieldsLandOnTheirBytes)
     EXPECT_EQ(bondFieldAt<int32_t>(r, 68), 1);
     EXPECT_FLOAT_EQ(bondFieldAt<float>(r, 72), 0.0f);
     EXPECT_FLOAT_EQ(bondFieldAt<float>(r, 76), 0.5f);
-    EXPECT_FLOAT_EQ(bondFieldAt<float>(r, 80 + 15 * 4), 1.0f);
-    EXPECT_FLOAT_EQ(bondFieldAt<float>(r, 144), 0.0f);
+    // The rotation's nine entries, then the offset axis.
+    const std::array<float, 3> along = bondRotate(r.rotation, {0, 1, 0});
+    for (int k = 0; k < 3; ++k)
+        EXPECT_FLOAT_EQ(bondFieldAt<float>(r, 80 + 12 + 4 * std::size_t(k)), along[std::size_t(k)]) << k;
+    EXPECT_FLOAT_EQ(bondFieldAt<float>(r, 116), 0.0f);
+    EXPECT_FLOAT_EQ(bondFieldAt<float>(r, 128), 1.0f);
+    EXPECT_FLOAT_EQ(bondFieldAt<float>(r, 132), 0.2f);
+    EXPECT_FLOAT_EQ(bondFieldAt<float>(r, 152), 1.0f);
     EXPECT_FLOAT_EQ(bondFieldAt<float>(r, 156), 1.0f);
-    EXPECT_FLOAT_EQ(bondFieldAt<float>(r, 160), 0.2f);
-    EXPECT_FLOAT_EQ(bondFieldAt<float>(r, 180), 1.0f);
-    EXPECT_FLOAT_EQ(bondFieldAt<float>(r, 184), 1.0f);
-    EXPECT_FLOAT_EQ(bondFieldAt<float>(r, 188), 100.0f);
-    EXPECT_FLOAT_EQ(bondFieldAt<float>(r, 192), 100.0f);
+    EXPECT_FLOAT_EQ(bondFieldAt<float>(r, 160), 100.0f);
+    EXPECT_FLOAT_EQ(bondFieldAt<float>(r, 164), 100.0f);
 
     ASSERT_EQ(written.outlines.size(), 1u);
     const BondOutlineInstanceRec &o = written.outlines[0];
@@ -150,9 +153,9 @@ TEST_F(BondRecords, BondRecordFieldsLandOnTheirBytes)
     EXPECT_FLOAT_EQ(bondFieldAt<float>(o, 68), 0.2f);
     EXPECT_FLOAT_EQ(bondFieldAt<float>(o, 72), 1.0f); // not thin
     EXPECT_FLOAT_EQ(bondFieldAt<float>(o, 76), 2.0f); // rings of style 9
-    EXPECT_EQ(std::memcmp(&o.rotation, &r.rotation, sizeof r.rotation), 0);
-    EXPECT_FLOAT_EQ(bondFieldAt<float>(o, 144), 1.0f);
-    EXPECT_FLOAT_EQ(bondFieldAt<float>(o, 148), 0.0f);
+    EXPECT_EQ(std::memcmp(reinterpret_cast<const unsigned char *>(&o) + 80, &r.rotation, sizeof r.rotation), 0);
+    EXPECT_FLOAT_EQ(bondFieldAt<float>(o, 116), 1.0f);
+    EXPECT_FLOAT_EQ(bondFieldAt<float>(o, 120), 0.0f);
 }
 
 // Atom A's colour belongs at A's end: whatever the direction, the rotation
@@ -189,7 +192,7 @@ TEST_F(BondRecords, RotationIsAProperRotationOntoTheBond)
         const float length = std::sqrt(raw[0] * raw[0] + raw[1] * raw[1] + raw[2] * raw[2]);
         const std::array<float, 3> d = {raw[0] / length, raw[1] / length, raw[2] / length};
         SCOPED_TRACE(testing::Message() << d[0] << " " << d[1] << " " << d[2]);
-        const std::array<float, 16> m = TQGraphicsBondsManager::rotationForBondDirection(d);
+        const std::array<float, 9> m = TQGraphicsBondsManager::rotationForBondDirection(d);
         const std::array<float, 3> along = bondRotate(m.data(), {0, 1, 0});
         // Near the y axis the turn is exact only up to the axis threshold.
         const double tolerance = std::abs(d[1]) >= 0.999f ? 0.05 : 1e-5;
@@ -199,13 +202,12 @@ TEST_F(BondRecords, RotationIsAProperRotationOntoTheBond)
             for (int j = 0; j < 3; ++j) {
                 float dot = 0.0f;
                 for (int k = 0; k < 3; ++k)
-                    dot += m[std::size_t(4 * i + k)] * m[std::size_t(4 * j + k)];
+                    dot += m[std::size_t(3 * i + k)] * m[std::size_t(3 * j + k)];
                 EXPECT_NEAR(dot, i == j ? 1.0f : 0.0f, 1e-5) << i << j;
             }
         const std::array<float, 3> x = bondRotate(m.data(), {1, 0, 0}), y = bondRotate(m.data(), {0, 1, 0}),
                                    z = bondRotate(m.data(), {0, 0, 1});
         EXPECT_NEAR(x[1] * y[2] - x[2] * y[1], z[0], 1e-5); // right-handed
-        EXPECT_NEAR(m[15], 1.0f, 0.0f);
     }
 }
 

@@ -71,7 +71,7 @@ std::array<float, 3> recordsFloats(VectorRec v)
 
 // The prefab's +y turned onto the bond, from end A's and B's reference-frame
 // positions in single precision.
-std::array<float, 16> recordsRotationOf(VectorRec positionA, VectorRec positionB)
+std::array<float, 9> recordsRotationOf(VectorRec positionA, VectorRec positionB)
 {
     const std::array<float, 3> a = recordsFloats(positionA), b = recordsFloats(positionB);
     std::array<float, 3> u{a[0] - b[0], a[1] - b[1], a[2] - b[2]};
@@ -105,7 +105,7 @@ BondInstanceRec recordsModelRecordOf(const TQBond &bond, const TQStructure &stru
     const std::array<float, 3> fracB = recordsFloats(recordsFracOf(ends[1]));
     std::copy(fracA.begin(), fracA.end(), record.endA);
     std::copy(fracB.begin(), fracB.end(), record.endB);
-    const std::array<float, 16> rotation = recordsRotationOf(positions[0], positions[1]);
+    const std::array<float, 9> rotation = recordsRotationOf(positions[0], positions[1]);
     std::copy(rotation.begin(), rotation.end(), record.rotation);
     const bool dualBand = Manager::isBondStyleDualBand(bond.style());
     recordsStoreColor(record.color1, dualBand ? (ends[0] ? ends[0]->color() : ColorRec()) : bond.color1());
