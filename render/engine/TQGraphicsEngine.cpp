@@ -24,9 +24,9 @@
 TQGraphicsEngine::TQGraphicsEngine()
     : m_fixedGeometry(std::make_unique<TQFixedGeometry>(*this)),
       m_crystalAxesDrawing(std::make_unique<TQCrystalAxesDrawing>(*this)),
-      m_backgroundPass(std::make_unique<TQBackgroundPass>(*this)),
       m_renderCommandQueue(std::make_unique<TQRenderCommandQueue>(*this)),
-      m_transferFunctionTexture(std::make_unique<TQTransferFunctionTexture>(*this))
+      m_transferFunctionTexture(std::make_unique<TQTransferFunctionTexture>(*this)),
+      m_backgroundPass(std::make_unique<TQBackgroundPass>(*this))
 {
 }
 
