@@ -37,6 +37,8 @@ const QString TQWindowController::browserViewModeKey = QStringLiteral("BrowserVi
 namespace {
 
 const QString kWindowFrameKey = QStringLiteral("WindowFrame");
+const QString kWindowFrameWidthKey = QStringLiteral("WindowFrameWidth");
+const QString kWindowFrameHeightKey = QStringLiteral("WindowFrameHeight");
 // Stored frames and sizes beyond these are damaged, not a window: the
 // factory values take their place.
 constexpr qint64 kWindowLargestCoordinate = 1 << 20;
@@ -65,8 +67,8 @@ QVariantMap TQWindowController::factoryDefaults()
         {TQWindowState::legendDockChoiceKey, qint32(3)},
         {TQWindowState::legendShowFrameKey, false},
         {TQWindowState::legendShowBackgroundKey, false},
-        {QStringLiteral("WindowFrameWidth"), float(kWindowFactoryWidth)},
-        {QStringLiteral("WindowFrameHeight"), float(kWindowFactoryHeight)},
+        {kWindowFrameWidthKey, float(kWindowFactoryWidth)},
+        {kWindowFrameHeightKey, float(kWindowFactoryHeight)},
         {TQCollectionViewController::thumbnailHeightKey, 150.0},
         {browserViewModeKey, qint32(1)},
         {TQStructureWindowController::animationTimePerFileKey, 6.0},
@@ -199,7 +201,7 @@ void TQWindowController::saveAnimationSettings() const
 
 QRect TQWindowController::defaultWindowFrameForVisibleSize(QSize visibleSize)
 {
-    const int width = windowStoredSizeOrFactory(QStringLiteral("WindowFrameWidth"), kWindowFactoryWidth);
-    const int height = windowStoredSizeOrFactory(QStringLiteral("WindowFrameHeight"), kWindowFactoryHeight);
+    const int width = windowStoredSizeOrFactory(kWindowFrameWidthKey, kWindowFactoryWidth);
+    const int height = windowStoredSizeOrFactory(kWindowFrameHeightKey, kWindowFactoryHeight);
     return QRect((visibleSize.width() - width) / 2, (visibleSize.height() - height) / 2, width, height);
 }

@@ -34,6 +34,21 @@ QString TQPlotSpecs::pointIntensityKey(int light)
     return lightKey("PointIntensity", light);
 }
 
+namespace {
+
+// Keys read and written only here.
+const QString kUseBackGradientKey = QStringLiteral("UseBackGradient");
+const QString kShowGridKey = QStringLiteral("ShowGrid");
+const QString kBackColorKey = QStringLiteral("BackColor");
+const QString kBackGradientStartColorKey = QStringLiteral("BackGradientStartColor");
+const QString kBackGradientStopColorKey = QStringLiteral("BackGradientStopColor");
+const QString kUseAmbientLightingKey = QStringLiteral("UseAmbientLighting");
+const QString kUseDepthFadingKey = QStringLiteral("UseDepthFading");
+constexpr const char *kUseSpotlightKeyStem = "UseSpotlight";
+constexpr const char *kLightDirectionKeyStem = "LightDirection";
+
+} // namespace
+
 // Where settings are read from: the user defaults or a dictionary. Records
 // are read with the program's key convention for each.
 class TQPlotSpecs::SettingsSource
@@ -78,17 +93,17 @@ QVariantMap TQPlotSpecs::factoryDefaults()
 QVariantMap TQPlotSpecs::backgroundFactoryDefaults()
 {
     QVariantMap defaults{
-        {QStringLiteral("UseBackGradient"), false},
+        {kUseBackGradientKey, false},
         {backPictureLayoutKey, 4},
-        {QStringLiteral("ShowGrid"), false},
+        {kShowGridKey, false},
         {backGradientScaleKey, 1.0},
         {backGradientAngleKey, 0.0},
         {backGradientStyleKey, 5},
     };
-    setColorRecInDictionary(defaults, QStringLiteral("BackColor"), colorRecMake(0, 0, 0, 1));
-    setColorRecInDictionary(defaults, QStringLiteral("BackGradientStartColor"),
+    setColorRecInDictionary(defaults, kBackColorKey, colorRecMake(0, 0, 0, 1));
+    setColorRecInDictionary(defaults, kBackGradientStartColorKey,
                             colorRecMake(26.0 / 255.0, 0, 46.0 / 255.0, 1));
-    setColorRecInDictionary(defaults, QStringLiteral("BackGradientStopColor"),
+    setColorRecInDictionary(defaults, kBackGradientStopColorKey,
                             colorRecMake(24.0 / 255.0, 0, 1.0 / 255.0, 1));
     return defaults;
 }
@@ -108,13 +123,13 @@ QVariantMap TQPlotSpecs::lightingFactoryDefaults()
         {false, vectorNormalize(vectorRecMake(1, 1, -1.69)), 0.5},
     };
     QVariantMap defaults{
-        {QStringLiteral("UseAmbientLighting"), true},
+        {kUseAmbientLightingKey, true},
         {ambientIntensityKey, 1.0},
     };
     for (int light = 1; light <= kLightCount; ++light) {
-        defaults.insert(lightKey("UseSpotlight", light), lights[light - 1].on);
+        defaults.insert(lightKey(kUseSpotlightKeyStem, light), lights[light - 1].on);
         defaults.insert(pointIntensityKey(light), lights[light - 1].intensity);
-        setVectorRecInDictionary(defaults, lightKey("LightDirection", light), lights[light - 1].direction);
+        setVectorRecInDictionary(defaults, lightKey(kLightDirectionKeyStem, light), lights[light - 1].direction);
     }
     return defaults;
 }
@@ -122,7 +137,7 @@ QVariantMap TQPlotSpecs::lightingFactoryDefaults()
 QVariantMap TQPlotSpecs::depthFadingFactoryDefaults()
 {
     return {
-        {QStringLiteral("UseDepthFading"), false},
+        {kUseDepthFadingKey, false},
         {depthOpacityLowerKey, 0.0},
         {depthOpacityUpperKey, 1.0},
         {depthBaseLowerKey, 0.0},
@@ -161,7 +176,7 @@ void TQPlotSpecs::loadDefaults()
     loadDepthFadingDefaults();
     loadPerspectiveDefaults();
     loadStereoDefaults();
-    setShowGrid(TQUserDefaults::standardUserDefaults().boolForKey(QStringLiteral("ShowGrid")));
+    setShowGrid(TQUserDefaults::standardUserDefaults().boolForKey(kShowGridKey));
 }
 
 void TQPlotSpecs::loadBackgroundDefaults()
@@ -196,10 +211,10 @@ void TQPlotSpecs::loadFromDictionary(const QVariantMap &dictionary)
     loadDepthFading(source);
     loadPerspective(source);
     loadStereo(source);
-    setUseBackGradient(source.boolean(QStringLiteral("UseBackGradient")));
-    setBackColorRec(source.color(QStringLiteral("BackColor")));
+    setUseBackGradient(source.boolean(kUseBackGradientKey));
+    setBackColorRec(source.color(kBackColorKey));
     setBackPictureLayout(source.integer(backPictureLayoutKey));
-    setShowGrid(source.boolean(QStringLiteral("ShowGrid")));
+    setShowGrid(source.boolean(kShowGridKey));
     setBackPictureData(std::nullopt);
     loadBackgroundFromDictionary(dictionary);
 }
@@ -216,9 +231,9 @@ void TQPlotSpecs::loadFactoryDefaults()
 
 void TQPlotSpecs::loadBackground(const SettingsSource &source)
 {
-    const ColorRec backColor = source.color(QStringLiteral("BackColor"));
-    const ColorRec startColor = source.color(QStringLiteral("BackGradientStartColor"));
-    const ColorRec stopColor = source.color(QStringLiteral("BackGradientStopColor"));
+    const ColorRec backColor = source.color(kBackColorKey);
+    const ColorRec startColor = source.color(kBackGradientStartColorKey);
+    const ColorRec stopColor = source.color(kBackGradientStopColorKey);
     const double scale = source.number(backGradientScaleKey);
     const double angle = source.number(backGradientAngleKey);
     const qint32 style = source.integer(backGradientStyleKey);
@@ -227,25 +242,25 @@ void TQPlotSpecs::loadBackground(const SettingsSource &source)
     setBackPictureLayout(source.integer(backPictureLayoutKey));
     setBackGradient(TQGradient::createWithStartColor_stopColor_scale_angle_style(startColor, stopColor, scale, angle,
                                                                                  style));
-    setUseBackGradient(source.boolean(QStringLiteral("UseBackGradient")));
+    setUseBackGradient(source.boolean(kUseBackGradientKey));
     setBackPictureData(std::nullopt);
 }
 
 void TQPlotSpecs::loadLighting(const SettingsSource &source)
 {
     for (int light = 1; light <= kLightCount; ++light) {
-        setUseSpotlight(light, source.boolean(lightKey("UseSpotlight", light)));
+        setUseSpotlight(light, source.boolean(lightKey(kUseSpotlightKeyStem, light)));
         setPointIntensity(light, source.number(pointIntensityKey(light)));
     }
-    setUseAmbientLighting(source.boolean(QStringLiteral("UseAmbientLighting")));
+    setUseAmbientLighting(source.boolean(kUseAmbientLightingKey));
     setAmbientIntensity(source.number(ambientIntensityKey));
     for (int light = 1; light <= kLightCount; ++light)
-        setLightDirection(light, source.vector(lightKey("LightDirection", light)));
+        setLightDirection(light, source.vector(lightKey(kLightDirectionKeyStem, light)));
 }
 
 void TQPlotSpecs::loadDepthFading(const SettingsSource &source)
 {
-    setUseDepthFading(source.boolean(QStringLiteral("UseDepthFading")));
+    setUseDepthFading(source.boolean(kUseDepthFadingKey));
     setDepthOpacityLower(source.number(depthOpacityLowerKey));
     setDepthOpacityUpper(source.number(depthOpacityUpperKey));
     setDepthBaseLower(source.number(depthBaseLowerKey));
