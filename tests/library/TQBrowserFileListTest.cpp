@@ -128,5 +128,7 @@ TEST_F(BrowserFileListTest, AFailedSaveKeepsTheOldListAndTellsTheUser)
     ASSERT_EQ(alerts.alerts().size(), 1);
     EXPECT_TRUE(alerts.alerts().front().startsWith(QStringLiteral("The list of files could not be saved.|")));
     EXPECT_TRUE(alerts.alerts().front().contains(path));
-    EXPECT_EQ(log.lines().size(), 1);
+    // Other work of the browser may log meanwhile; the failure is logged once.
+    const QStringList failures = log.lines().filter(QStringLiteral("could not save the file list to "));
+    EXPECT_EQ(failures.size(), 1) << log.lines().join(QLatin1Char('\n')).toStdString();
 }
