@@ -36,7 +36,7 @@ struct TQGraphicsPrefabMesh;
 // of the chunk) x n, so gl_VertexID / n is the record's index in its buffer
 // and word w of the record is at texel index x words + w - pulledWordBase.
 // Where the GL has texture buffer ranges each chunk views only its own
-// records, so no view reaches the GL's texel limit (2^27 texels is common,
+// records, so no view reaches the GL's texel limit (2^27 texels is common:
 // the 42 words of some 3.2 million bond records); elsewhere the view is
 // the buffer from its start, and records beyond the limit cannot be drawn
 // this way (canDrawRecordsBelow answers false; the caller draws them

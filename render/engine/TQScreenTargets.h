@@ -34,13 +34,13 @@ public:
     void sizeTransparencyBuffers_width_height(ScreenBuffers *buffers, int width, int height);
     // Makes the peel targets of a set about to peel, at its size and form.
     void preparePeelTargets(ScreenBuffers *buffers);
-    // The opaque image and its depth, which the output shares (a preview set's
-    // output has no depth).
     // The display set makes its opaque image and output at its first frame
     // that draws more than the background (a view with nothing in it holds
     // neither); once made, they follow every size of the set.
     void sizePictureTargets_width_height(ScreenBuffers *buffers, int width, int height);
     void preparePictureTargets(ScreenBuffers *buffers);
+    // The opaque image and its depth, which the output shares (a preview set's
+    // output has no depth).
     void allocateIntermediateBuffer_width_height(ScreenBuffers *buffers, int width, int height);
     void prepareDepthTarget(ScreenBuffers *buffers);
     void specifyDepthTarget_width_height(ScreenBuffers *buffers, int width, int height);
